@@ -1,0 +1,11 @@
+# Build constants. The defaults are the shipped build's values; every one is a cache setting.
+set(KORVANTA_VERSION "9.22.8" CACHE STRING "Version, major.minor.patch")
+set(KORVANTA_BRANCH_NAME "v9.22.8" CACHE STRING "Source branch or tag of the build")
+set(KORVANTA_BUILD_NUMBER "317567" CACHE STRING "Build sequence number")
+set(KORVANTA_ENVIRONMENT "production" CACHE STRING "Back-end environment the build is made for")
+set(KORVANTA_PRODUCT_NAME "korvanta" CACHE STRING "Lower-case product word")
+set(KORVANTA_COMPANY_NAME "Korvanta" CACHE STRING "The maker's company name")
+set(KORVANTA_ORGANIZATION_DOMAIN "korvanta.example" CACHE STRING "Host name of the maker's web site")
+set(KORVANTA_DEFAULT_PLATFORM_API "" CACHE STRING "Default platform API when no option names one")
+set(KORVANTA_SPECIAL_DEPLOY_CHANNEL "" CACHE STRING "Special deploy channel of a test build")
+set(KORVANTA_APP_ID "5f1c0a3e9b7d4c28a6e1f0b3d2c4a987" CACHE STRING "32 lower-case hex digits: application id in the running-instance name")

@@ -1,0 +1,69 @@
+# Test helpers shared by every test folder.
+#
+# korvanta_add_test(NAME <name> COMMAND <cmd...> [LABELS <l...>] [RESOURCE_LOCK <r...>]
+#                   [TIMEOUT <s>] [ENVIRONMENT <k=v...>])
+# Runs the command through tools/run-isolated.sh: a fresh temporary XDG data, cache, config
+# and runtime folder (and HOME) per test, the offscreen Qt platform, removed afterwards.
+#
+# korvanta_add_gtest(<target> SOURCES <src...> [LIBS <lib...>] [LABELS ...] [RESOURCE_LOCK ...]
+#                    [TIMEOUT <s>] [ENVIRONMENT ...] [MAIN core|gui|none])
+# Builds a GoogleTest executable (main with a QCoreApplication by default) and registers it.
+find_package(GTest REQUIRED)
+
+set(KORVANTA_RUN_ISOLATED "${CMAKE_SOURCE_DIR}/tools/run-isolated.sh")
+
+function(korvanta_add_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    if(NOT T_WORKING_DIRECTORY)
+        set(T_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+    add_test(NAME ${T_NAME} COMMAND sh "${KORVANTA_RUN_ISOLATED}" ${T_COMMAND}
+             WORKING_DIRECTORY "${T_WORKING_DIRECTORY}")
+    set(_env "KORVANTA_BIN_DIR=${KORVANTA_BIN_DIR}" "KORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+             "KORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR}" ${T_ENVIRONMENT})
+    if(KORVANTA_SANITIZE)
+        list(APPEND _env
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
+    if(T_LABELS)
+        set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+    if(T_RESOURCE_LOCK)
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+endfunction()
+
+function(korvanta_add_gtest target)
+    cmake_parse_arguments(T "" "TIMEOUT;MAIN" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ENVIRONMENT;ARGS" ${ARGN})
+    if(NOT T_MAIN)
+        set(T_MAIN core)
+    endif()
+    add_executable(${target} ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock korvanta_warnings)
+    if(T_MAIN STREQUAL "core")
+        target_link_libraries(${target} PRIVATE korvanta_testmain_core)
+    elseif(T_MAIN STREQUAL "gui")
+        target_link_libraries(${target} PRIVATE korvanta_testmain_gui)
+    endif()
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/bin")
+    korvanta_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> ${T_ARGS}
+                      LABELS ${T_LABELS} RESOURCE_LOCK ${T_RESOURCE_LOCK}
+                      TIMEOUT ${T_TIMEOUT} ENVIRONMENT ${T_ENVIRONMENT})
+endfunction()
+
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt, in name order.
+function(korvanta_add_subfolders base)
+    file(GLOB _children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${base}"
+         "${CMAKE_CURRENT_SOURCE_DIR}/${base}/*")
+    list(SORT _children)
+    foreach(_child IN LISTS _children)
+        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${base}/${_child}/CMakeLists.txt")
+            add_subdirectory("${base}/${_child}")
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+#!/bin/sh
+# Installs every Debian package that building, testing and running korvanta needs.
+# Non-interactive; runs apt-get update only when something is missing; does nothing
+# when everything is present. Works as root or through sudo.
+set -eu
+
+PACKAGES="
+ca-certificates
+build-essential
+cmake
+ninja-build
+ccache
+git
+pkg-config
+file
+openssl
+libssl-dev
+zlib1g-dev
+libx11-dev
+qt6-base-dev
+qt6-base-dev-tools
+qt6-declarative-dev
+qt6-declarative-dev-tools
+qt6-tools-dev
+qt6-tools-dev-tools
+qt6-l10n-tools
+qt6-multimedia-dev
+qt6-svg-dev
+qt6-5compat-dev
+qt6-qpa-plugins
+qml6-module-qtqml
+qml6-module-qtqml-models
+qml6-module-qtqml-workerscript
+qml6-module-qtquick
+qml6-module-qtquick-controls
+qml6-module-qtquick-layouts
+qml6-module-qtquick-shapes
+qml6-module-qtquick-templates
+qml6-module-qtquick-window
+qml6-module-qttest
+libgl-dev
+libqt6opengl6-dev
+protobuf-compiler
+libprotobuf-dev
+libgrpc++-dev
+libgrpc-dev
+protobuf-compiler-grpc
+golang-github-gogo-googleapis-dev
+libgtest-dev
+libgmock-dev
+googletest
+libbenchmark-dev
+xvfb
+xauth
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    echo "install-deps: all packages present"
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then
+    SUDO="sudo"
+fi
+
+echo "install-deps: installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

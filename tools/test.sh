@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: the whole suite in the normal
+# build, then the tests labelled "unit" again in an AddressSanitizer + UndefinedBehaviorSanitizer
+# build. Benchmarks are built, not run. Usage: tools/test.sh
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+sh tools/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 4)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== normal build"
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_DEPLOYMENT=local
+cmake --build build/ci -j "$jobs"
+
+echo "== tests"
+(cd build/ci && ctest -j "$jobs" --timeout 300)
+
+echo "== sanitizer build"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTA_SANITIZE=ON \
+    -DKORVANTA_BUILD_BENCH=OFF -DKORVANTA_DEPLOYMENT=local
+cmake --build build/asan -j "$jobs"
+
+echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+(cd build/asan && ctest -j "$jobs" -L unit --timeout 600)
+
+command -v ccache >/dev/null 2>&1 && ccache --show-stats | grep -E 'Hits|Misses' || true

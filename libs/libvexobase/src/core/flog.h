@@ -45,6 +45,57 @@ class QVariant;
 class QMessageLogContext;
 
 namespace flog {
+namespace detail {
+std::string enumKey(const QMetaEnum& metaEnum, int value);
+std::string rawPointer(const void* pointer);
+} // namespace detail
+} // namespace flog
+
+// Value formatters: the printed forms of Qt and standard types in messages and fields. They are
+// declared before the templates below so that those find them for values of any namespace.
+std::ostream& operator<<(std::ostream& out, const QString& value);
+std::ostream& operator<<(std::ostream& out, QLatin1String value);
+std::ostream& operator<<(std::ostream& out, const QStringList& value);
+std::ostream& operator<<(std::ostream& out, const QByteArray& value);
+std::ostream& operator<<(std::ostream& out, const QUrl& value);
+std::ostream& operator<<(std::ostream& out, const QObject* value);
+std::ostream& operator<<(std::ostream& out, const QSize& value);
+std::ostream& operator<<(std::ostream& out, const QSizeF& value);
+std::ostream& operator<<(std::ostream& out, const QPoint& value);
+std::ostream& operator<<(std::ostream& out, const QPointF& value);
+std::ostream& operator<<(std::ostream& out, const QRect& value);
+std::ostream& operator<<(std::ostream& out, const QRectF& value);
+std::ostream& operator<<(std::ostream& out, const QLine& value);
+std::ostream& operator<<(std::ostream& out, const QLineF& value);
+std::ostream& operator<<(std::ostream& out, const QDate& value);
+std::ostream& operator<<(std::ostream& out, const QTime& value);
+std::ostream& operator<<(std::ostream& out, const QDateTime& value);
+std::ostream& operator<<(std::ostream& out, const QLocale& value);
+std::ostream& operator<<(std::ostream& out, const QVariant& value);
+std::ostream& operator<<(std::ostream& out, const std::exception& value);
+std::ostream& operator<<(std::ostream& out, std::chrono::milliseconds value);
+std::ostream& operator<<(std::ostream& out, std::chrono::seconds value);
+
+// Enumerations registered with Qt's meta-object system print their key ("invalid" without one);
+// other scoped enumerations print their integer value like plain ones do.
+template <typename E, std::enable_if_t<std::is_enum_v<E> && QtPrivate::IsQEnumHelper<E>::Value, int> = 0>
+std::ostream& operator<<(std::ostream& out, E value)
+{
+    return out << flog::detail::enumKey(QMetaEnum::fromType<E>(), static_cast<int>(value));
+}
+
+template <typename E,
+    std::enable_if_t<std::is_enum_v<E> && !QtPrivate::IsQEnumHelper<E>::Value
+            && !std::is_convertible_v<E, std::underlying_type_t<E>>,
+        int> = 0>
+std::ostream& operator<<(std::ostream& out, E value)
+{
+    using underlying = std::underlying_type_t<E>;
+    // Character-sized enumerations still print as numbers.
+    return out << +static_cast<underlying>(value);
+}
+
+namespace flog {
 
 using level = std::int32_t;
 
@@ -57,12 +108,31 @@ constexpr level critical_level = 4;
 class output_hook;
 class exception;
 
+namespace detail {
+// Writes one value in its printed form: raw pointers as 16 upper-case hex digits, byte-sized
+// integers as numbers, everything else through its stream operator.
+template <typename T> void writeValue(std::ostream& out, const T& value)
+{
+    using type = std::decay_t<T>;
+    if constexpr (
+        std::is_pointer_v<
+            type> && !std::is_function_v<std::remove_pointer_t<type>> && !std::is_convertible_v<type, const char*> && !std::is_convertible_v<type, const QObject*>) {
+        out << rawPointer(value);
+    } else if constexpr (std::is_same_v<type, signed char> || std::is_same_v<type, unsigned char>) {
+        out << static_cast<int>(value);
+    } else {
+        out << value;
+    }
+}
+} // namespace detail
+
 // One named value; key and value are UTF-8, neither quoted nor escaped.
 class field {
 public:
     field(const char* key, const int& value);
     field(const char* key, bool value);
     field(const char* key, const char* value);
+    field(const char* key, std::nullptr_t);
     field(const char* key, const std::string& value);
     field(const char* key, const QString& value);
     field(const char* key, const QStringList& value);
@@ -72,18 +142,17 @@ public:
     field(const char* key, const std::exception& value);
 
     // Generic maker: any other value through its stream operator (booleans as "yes"/"no").
-    template<typename T,
-             typename = std::enable_if_t<!std::is_convertible_v<const T&, const QObject*>
-                                         && !std::is_same_v<std::decay_t<T>, int>
-                                         && !std::is_same_v<std::decay_t<T>, bool>
-                                         && !std::is_convertible_v<const T&, const char*>
-                                         && !std::is_same_v<std::decay_t<T>, std::string>
-                                         && !std::is_same_v<std::decay_t<T>, QString>
-                                         && !std::is_same_v<std::decay_t<T>, QStringList>
-                                         && !std::is_same_v<std::decay_t<T>, QUrl>
-                                         && !std::is_pointer_v<std::decay_t<T>>
-                                         && !std::is_base_of_v<std::exception, std::decay_t<T>>>>
+    template <typename T,
+        typename
+        = std::enable_if_t<!std::
+                               is_convertible_v<const T&, const QObject*> && !std::is_same_v<std::decay_t<T>, int> && !std::is_same_v<std::decay_t<T>, bool> && !std::is_convertible_v<const T&, const char*> && !std::is_same_v<std::decay_t<T>, std::string> && !std::is_same_v<std::decay_t<T>, QString> && !std::is_same_v<std::decay_t<T>, QStringList> && !std::is_same_v<std::decay_t<T>, QUrl> && !std::is_pointer_v<std::decay_t<T>> && !std::is_base_of_v<std::exception, std::decay_t<T>>>>
     field(const char* key, const T& value);
+
+    field(std::string key, std::string value) noexcept
+        : key(std::move(key))
+        , value(std::move(value))
+    {
+    }
 
     field(field&&) noexcept = default;
     field& operator=(field&&) noexcept = default;
@@ -113,16 +182,24 @@ public:
     ~record();
 
     record& operator<<(field&& f);
+    record& operator<<(const field& f);
     record& operator<<(exception&& e);
     record& operator<<(exception& e) { return *this << std::move(e); }
+    // A caught exception that cannot be emptied: its fields are copied.
+    record& operator<<(const exception& e);
     record& operator<<(const char* text);
 
-    template<typename T, typename = std::enable_if_t<!std::is_same_v<std::decay_t<T>, field>
-                                                     && !std::is_base_of_v<exception, std::decay_t<T>>>>
+    template <typename T,
+        typename = std::enable_if_t<
+            !std::is_same_v<std::decay_t<T>, field> && !std::is_base_of_v<exception, std::decay_t<T>>>>
     record& operator<<(const T& value)
     {
-        message << value;
-        return *this;
+        if constexpr (std::is_convertible_v<const T&, const char*>) {
+            return *this << static_cast<const char*>(value);
+        } else {
+            detail::writeValue(message, value);
+            return *this;
+        }
     }
 
     std::string messageText() const { return message.str(); }
@@ -139,8 +216,10 @@ public:
 class exception : public std::runtime_error {
 public:
     exception(const char* file, int line, const char* function, const std::string& message);
-    exception(const char* file, int line, const char* function, const QObject* object, const std::string& message);
-    exception(const char* file, int line, const char* function, const void* object, const std::string& message);
+    exception(
+        const char* file, int line, const char* function, const QObject* object, const std::string& message);
+    exception(
+        const char* file, int line, const char* function, const void* object, const std::string& message);
     exception(const exception&) = default;
     exception(exception&&) noexcept = default;
 
@@ -168,9 +247,9 @@ protected:
     void lock();
     void unlock();
 
-    std::atomic<std::int32_t> _spin{0};
-    std::atomic<level> _level{info_level};
-    std::atomic<bool> _color{false};
+    std::atomic<std::int32_t> _spin { 0 };
+    std::atomic<level> _level { info_level };
+    std::atomic<bool> _color { false };
 };
 
 class logger : public output_hook {
@@ -215,6 +294,13 @@ public:
     void write(const record& rec) override;
 };
 
+// Debugger output. Linux has no debugger output channel, so it writes nothing; it exists so that
+// the hook set is the same on every platform.
+class windebug_outputhook : public output_hook {
+public:
+    void write(const record& rec) override;
+};
+
 // The process-wide logger: level info, colour off and no hooks until start-up adds them.
 extern logger global_logger;
 
@@ -241,57 +327,32 @@ namespace detail {
 // template arguments or lambda suffixes ("void App::run(int)" -> "App::run").
 std::string functionName(const char* prettyFunction);
 std::string qobjectDebugForm(const QObject* object);
-std::string rawPointer(const void* pointer);
-std::string enumKey(const QMetaEnum& metaEnum, int value);
 
-template<typename T>
-std::string formatValue(const T& value)
+template <typename T> std::string formatValue(const T& value)
 {
     std::ostringstream stream;
-    stream << std::boolalpha << value;
+    stream << std::boolalpha;
+    writeValue(stream, value);
     return stream.str();
 }
 } // namespace detail
 
 } // namespace flog
 
-// Value formatters: the printed forms of Qt and standard types in messages and fields.
-std::ostream& operator<<(std::ostream& out, const QString& value);
-std::ostream& operator<<(std::ostream& out, const QStringList& value);
-std::ostream& operator<<(std::ostream& out, const QByteArray& value);
-std::ostream& operator<<(std::ostream& out, const QUrl& value);
-std::ostream& operator<<(std::ostream& out, const QObject* value);
-std::ostream& operator<<(std::ostream& out, const QSize& value);
-std::ostream& operator<<(std::ostream& out, const QSizeF& value);
-std::ostream& operator<<(std::ostream& out, const QPoint& value);
-std::ostream& operator<<(std::ostream& out, const QPointF& value);
-std::ostream& operator<<(std::ostream& out, const QRect& value);
-std::ostream& operator<<(std::ostream& out, const QRectF& value);
-std::ostream& operator<<(std::ostream& out, const QLine& value);
-std::ostream& operator<<(std::ostream& out, const QLineF& value);
-std::ostream& operator<<(std::ostream& out, const QDate& value);
-std::ostream& operator<<(std::ostream& out, const QTime& value);
-std::ostream& operator<<(std::ostream& out, const QDateTime& value);
-std::ostream& operator<<(std::ostream& out, const QLocale& value);
-std::ostream& operator<<(std::ostream& out, const QVariant& value);
-std::ostream& operator<<(std::ostream& out, std::chrono::milliseconds value);
-std::ostream& operator<<(std::ostream& out, std::chrono::seconds value);
-
-// Enumerations registered with Qt's meta-object system print their key ("invalid" without one).
-template<typename E, typename = std::enable_if_t<std::is_enum_v<E> && QtPrivate::IsQEnumHelper<E>::Value>>
-std::ostream& operator<<(std::ostream& out, E value)
-{
-    return out << flog::detail::enumKey(QMetaEnum::fromType<E>(), static_cast<int>(value));
-}
-
-template<typename T, typename>
+template <typename T, typename>
 flog::field::field(const char* k, const T& v)
     : key(k ? k : "nullptr")
     , value(flog::detail::formatValue(v))
 {
 }
 
-#define FLOG_FUNCTION (::flog::detail::functionName(__PRETTY_FUNCTION__).c_str())
+// The name is derived once per statement (and template instance) and kept for later records. It
+// is never freed, so statements in destructors of static objects may still run at exit.
+#define FLOG_FUNCTION                                                                                        \
+    ([](const char* pretty) {                                                                                \
+        static const std::string* const name = new std::string(::flog::detail::functionName(pretty));        \
+        return name->c_str();                                                                                \
+    }(__PRETTY_FUNCTION__))
 #define FLOG_DEBUG ::flog::global_logger.debug(__FILE__, __LINE__, FLOG_FUNCTION)
 #define FLOG_INFO ::flog::global_logger.info(__FILE__, __LINE__, FLOG_FUNCTION)
 #define FLOG_WARNING ::flog::global_logger.warning(__FILE__, __LINE__, FLOG_FUNCTION)
@@ -299,6 +360,7 @@ flog::field::field(const char* k, const T& v)
 #define FLOG_CRITICAL ::flog::global_logger.critical(__FILE__, __LINE__, FLOG_FUNCTION)
 #define FLOG_LOG(lvl) ::flog::global_logger.log((lvl), __FILE__, __LINE__, FLOG_FUNCTION)
 #define FLOG_EXCEPTION(message) ::flog::exception(__FILE__, __LINE__, FLOG_FUNCTION, (message))
-#define FLOG_OBJ_EXCEPTION(object, message) ::flog::exception(__FILE__, __LINE__, FLOG_FUNCTION, (object), (message))
+#define FLOG_OBJ_EXCEPTION(object, message)                                                                  \
+    ::flog::exception(__FILE__, __LINE__, FLOG_FUNCTION, (object), (message))
 // A field named after a member variable: FLOG_FIELD(_state) gives the key "state".
 #define FLOG_FIELD(member) ::flog::field(::flog::fieldKey(#member), (member))

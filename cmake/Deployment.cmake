@@ -11,3 +11,157 @@ set(KORVANTA_PLATFORM_API_PORT "50443" CACHE STRING "Local deployment: port of t
 set(KORVANTA_USER_STREAM_PORT "50444" CACHE STRING "Local deployment: port of the user-stream server")
 set(KORVANTA_MEDIA_PORT "50445" CACHE STRING "Local deployment: port of the media server")
 set(KORVANTA_UPDATE_PORT "50446" CACHE STRING "Local deployment: port of the update web server")
+
+# Production peers: the maker's hosts on port 443 and the pins of their keys (placeholders until
+# the real values are set).
+set(_korvanta_placeholder_pins "")
+foreach(_korvanta_i RANGE 1 8)
+    string(SHA256 _korvanta_pin "korvanta placeholder pin ${_korvanta_i}")
+    list(APPEND _korvanta_placeholder_pins "${_korvanta_pin}")
+endforeach()
+set(KORVANTA_PRODUCTION_PLATFORM_API_HOST "api.korvanta.example" CACHE STRING "Production: platform API host")
+set(KORVANTA_PRODUCTION_USER_STREAM_HOST "stream.korvanta.example" CACHE STRING "Production: user-stream host")
+set(KORVANTA_PRODUCTION_MEDIA_HOST "media.korvanta.example" CACHE STRING "Production: media server host")
+set(KORVANTA_PRODUCTION_UPDATE_HOST "update.korvanta.example" CACHE STRING "Production: update host")
+set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
+    "Production: SHA-256 of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex each (a list)")
+
+foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT)
+    if(NOT KORVANTA_${_korvanta_port} MATCHES "^[0-9]+$" OR KORVANTA_${_korvanta_port} GREATER 65535
+       OR KORVANTA_${_korvanta_port} LESS 1)
+        message(FATAL_ERROR "KORVANTA_${_korvanta_port} must be a port number, not '${KORVANTA_${_korvanta_port}}'")
+    endif()
+endforeach()
+
+# Local CA, server key and a second server key signed by the same CA, generated into the build
+# tree once (only what is missing). The tests use them in every deployment; a local deployment
+# pins the server key and trusts the CA.
+find_program(KORVANTA_OPENSSL_EXECUTABLE openssl REQUIRED)
+set(KORVANTA_DEPLOY_DIR "${CMAKE_BINARY_DIR}/deploy")
+set(KORVANTA_TEST_CA_CERT "${KORVANTA_DEPLOY_DIR}/ca.pem")
+set(KORVANTA_TEST_CA_KEY "${KORVANTA_DEPLOY_DIR}/ca.key")
+set(KORVANTA_TEST_SERVER_CERT "${KORVANTA_DEPLOY_DIR}/server.pem")
+set(KORVANTA_TEST_SERVER_KEY "${KORVANTA_DEPLOY_DIR}/server.key")
+set(KORVANTA_TEST_SECOND_CERT "${KORVANTA_DEPLOY_DIR}/second.pem")
+set(KORVANTA_TEST_SECOND_KEY "${KORVANTA_DEPLOY_DIR}/second.key")
+
+function(_korvanta_openssl)
+    execute_process(COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" ${ARGN}
+                    WORKING_DIRECTORY "${KORVANTA_DEPLOY_DIR}"
+                    RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
+    if(NOT _rc EQUAL 0)
+        message(FATAL_ERROR "openssl ${ARGN} failed: ${_err}")
+    endif()
+endfunction()
+
+function(_korvanta_make_server_certificate name common_name)
+    string(RANDOM LENGTH 16 ALPHABET "0123456789abcdef" _serial)
+    _korvanta_openssl(req -new -config "${KORVANTA_DEPLOY_DIR}/openssl.cnf" -subj "/CN=${common_name}"
+                      -newkey rsa:2048 -nodes -keyout "${name}.key" -out "${name}.csr")
+    _korvanta_openssl(x509 -req -in "${name}.csr" -CA ca.pem -CAkey ca.key -set_serial "0x1${_serial}"
+                      -days 825 -sha256 -extfile openssl.cnf -extensions server_ext -out "${name}.pem")
+    file(REMOVE "${KORVANTA_DEPLOY_DIR}/${name}.csr")
+endfunction()
+
+# SHA-256 over the DER SubjectPublicKeyInfo of a certificate, as 64 lower-case hex digits.
+function(_korvanta_spki_pin out certificate)
+    execute_process(COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" x509 -in "${certificate}" -noout -pubkey
+                    COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" pkey -pubin -outform DER
+                    COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" dgst -sha256 -r
+                    RESULT_VARIABLE _rc OUTPUT_VARIABLE _digest ERROR_VARIABLE _err)
+    string(REGEX MATCH "^[0-9a-f]+" _digest "${_digest}")
+    string(LENGTH "${_digest}" _length)
+    if(NOT _length EQUAL 64)
+        message(FATAL_ERROR "could not compute the key pin of ${certificate}: ${_err}")
+    endif()
+    set(${out} "${_digest}" PARENT_SCOPE)
+endfunction()
+
+file(MAKE_DIRECTORY "${KORVANTA_DEPLOY_DIR}")
+file(WRITE "${KORVANTA_DEPLOY_DIR}/openssl.cnf" [=[
+[req]
+distinguished_name = dn
+prompt = no
+[dn]
+CN = korvanta
+[ca_ext]
+basicConstraints = critical, CA:TRUE
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+[server_ext]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature, keyEncipherment
+extendedKeyUsage = serverAuth
+subjectAltName = IP:127.0.0.1, DNS:localhost
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+]=])
+if(NOT EXISTS "${KORVANTA_TEST_CA_CERT}" OR NOT EXISTS "${KORVANTA_TEST_CA_KEY}")
+    # A new CA invalidates every certificate it signed before.
+    file(REMOVE "${KORVANTA_TEST_SERVER_CERT}" "${KORVANTA_TEST_SERVER_KEY}"
+                "${KORVANTA_TEST_SECOND_CERT}" "${KORVANTA_TEST_SECOND_KEY}")
+    message(STATUS "Generating the local CA in ${KORVANTA_DEPLOY_DIR}")
+    _korvanta_openssl(req -x509 -config openssl.cnf -extensions ca_ext -subj "/CN=Korvanta Local CA"
+                      -newkey rsa:2048 -nodes -sha256 -days 3650 -keyout ca.key -out ca.pem)
+endif()
+if(NOT EXISTS "${KORVANTA_TEST_SERVER_CERT}" OR NOT EXISTS "${KORVANTA_TEST_SERVER_KEY}")
+    message(STATUS "Generating the local server key in ${KORVANTA_DEPLOY_DIR}")
+    _korvanta_make_server_certificate(server "localhost")
+endif()
+if(NOT EXISTS "${KORVANTA_TEST_SECOND_CERT}" OR NOT EXISTS "${KORVANTA_TEST_SECOND_KEY}")
+    message(STATUS "Generating the second local server key in ${KORVANTA_DEPLOY_DIR}")
+    _korvanta_make_server_certificate(second "localhost")
+endif()
+_korvanta_spki_pin(KORVANTA_TEST_SERVER_PIN "${KORVANTA_TEST_SERVER_CERT}")
+_korvanta_spki_pin(KORVANTA_TEST_SECOND_PIN "${KORVANTA_TEST_SECOND_CERT}")
+
+# Values of the chosen deployment.
+if(KORVANTA_DEPLOYMENT STREQUAL "local")
+    foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
+        set(KORVANTA_${_korvanta_service}_HOST_VALUE "127.0.0.1")
+        set(KORVANTA_${_korvanta_service}_PORT_VALUE "${KORVANTA_${_korvanta_service}_PORT}")
+    endforeach()
+    set(_korvanta_pins "${KORVANTA_TEST_SERVER_PIN}")
+    file(READ "${KORVANTA_TEST_CA_CERT}" KORVANTA_EXTRA_ROOT_PEM)
+    set(KORVANTA_DEPLOYMENT_IS_LOCAL true)
+else()
+    foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
+        set(KORVANTA_${_korvanta_service}_HOST_VALUE "${KORVANTA_PRODUCTION_${_korvanta_service}_HOST}")
+        set(KORVANTA_${_korvanta_service}_PORT_VALUE 443)
+    endforeach()
+    set(_korvanta_pins "${KORVANTA_PRODUCTION_PINS}")
+    set(KORVANTA_EXTRA_ROOT_PEM "")
+    set(KORVANTA_DEPLOYMENT_IS_LOCAL false)
+endif()
+
+if(_korvanta_pins STREQUAL "")
+    message(FATAL_ERROR "the deployment '${KORVANTA_DEPLOYMENT}' has no key pins")
+endif()
+set(KORVANTA_PINS_INITIALIZER "")
+foreach(_korvanta_pin IN LISTS _korvanta_pins)
+    if(NOT _korvanta_pin MATCHES "^[0-9a-f]+$")
+        message(FATAL_ERROR "key pin '${_korvanta_pin}' is not lower-case hexadecimal")
+    endif()
+    string(LENGTH "${_korvanta_pin}" _korvanta_length)
+    if(NOT _korvanta_length EQUAL 64)
+        message(FATAL_ERROR "key pin '${_korvanta_pin}' does not have 64 digits")
+    endif()
+    string(APPEND KORVANTA_PINS_INITIALIZER "QStringLiteral(\"${_korvanta_pin}\"), ")
+endforeach()
+foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
+    korvanta_cxx_string(KORVANTA_${_korvanta_service}_HOST_LITERAL "${KORVANTA_${_korvanta_service}_HOST_VALUE}")
+endforeach()
+if(KORVANTA_EXTRA_ROOT_PEM MATCHES "\\)korvanta_pem\"")
+    message(FATAL_ERROR "the extra root certificate cannot be embedded")
+endif()
+
+set(KORVANTA_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_values.cpp.in"
+               "${KORVANTA_GENERATED_DIR}/core/deployment_values.cpp" @ONLY)
+list(APPEND KORVANTA_GENERATED_CORE_SOURCES "${KORVANTA_GENERATED_DIR}/core/deployment_values.cpp")
+
+# Paths of the generated keys and certificates for the tests: include "test_certificates.h".
+configure_file("${CMAKE_CURRENT_LIST_DIR}/test_certificates.h.in"
+               "${KORVANTA_GENERATED_DIR}/test/test_certificates.h" @ONLY)
+add_library(korvanta_test_certificates INTERFACE)
+target_include_directories(korvanta_test_certificates INTERFACE "${KORVANTA_GENERATED_DIR}/test")

@@ -1,0 +1,31 @@
+#pragma once
+
+// The peers this build talks to, chosen when it is built: "production" (the maker's hosts and
+// key pins) or "local" (every service on 127.0.0.1 with a locally generated CA and server key).
+// The values live in one generated source file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace deployment {
+
+QString name();
+bool isLocal();
+
+QString platformApiHost();
+int platformApiPort();
+QString userStreamHost();
+int userStreamPort();
+QString mediaHost();
+int mediaPort();
+QString updateHost();
+int updatePort();
+
+// SHA-256 digests of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex digits each.
+QStringList pins();
+// PEM of extra root certificates trusted besides the system's and the built-in ones (the local
+// CA of a local deployment; empty in production).
+QByteArray extraRootCertificatePem();
+
+} // namespace deployment

@@ -1,0 +1,98 @@
+#pragma once
+
+// Helpers shared by the client and the updater: the launch id and request ids, the data folders
+// and the run's log file, the masking of secrets and user names before anything is logged, and
+// the small start-up functions (environment switches, argument lists, operating-system names,
+// languages). Everything here needs QtCore only.
+
+#include <cstdint>
+#include <string>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace flog {
+class logger;
+}
+
+namespace utils {
+
+// --- Launch id and ids ---
+
+// The 35 characters of launch ids and random names: a-z, 0-7 and 9 (no 8).
+inline constexpr char launchIdAlphabet[] = "abcdefghijklmnopqrstuvwxyz012345679";
+constexpr int launchIdAlphabetSize = sizeof(launchIdAlphabet) - 1;
+constexpr int launchIdLength = 20;
+
+// A copy of this run's 20-character launch id.
+std::string launchId();
+// Replaces the launch id (the updater takes over the client's id before its log file exists).
+// Call only before other threads start.
+void setLaunchId(const std::string& id);
+
+// `length` characters from the launch-id alphabet. For ids and names, never for secrets.
+std::string randomString(int length);
+
+// The launch id followed by a process-wide counter written with at least six digits.
+std::string nextRequestId();
+
+// "yyyyMMdd-HHmm" of `time`, "-", the launch id.
+QString timestampedLaunchId(const QDateTime& time);
+
+// --- Data folders (nothing here creates a folder) ---
+
+QString baseDataPath();
+QString dataPath(const QString& name);
+QString screenshotsPath();
+QString settingsPath();
+QString recordPath();
+// The logs folder + prefix-yyyyMMdd-HHmm-<launch id>.log; an empty prefix means the Qt
+// application name.
+QString logFilePath(const QString& prefix);
+
+// --- Log files ---
+
+// Creates the run's log file, adds its hook to `logger` and removes log files 90 days old or older.
+void createAndAddFileOutputHook(flog::logger& logger, const QString& prefix);
+void cleanupOldLogFiles(const QString& folder);
+constexpr int logFileMaxAgeDays = 90;
+
+// --- Masking before logging (each returns a masked copy) ---
+
+QString anonymizePath(const QString& text);
+QStringList anonymizePaths(const QStringList& texts);
+QStringList anonymizeTokenQuery(const QStringList& arguments);
+QStringList anonymizeCredentialArguments(const QStringList& arguments);
+QUrl anonymizeUrl(const QUrl& url, const QStringList& keys);
+QStringList anonymizeArguments(const QStringList& arguments, const QStringList& keys);
+// The query keys of launch and service links whose values are secret.
+QStringList secretQueryKeys();
+
+// --- Start-up helpers ---
+
+QStringList argumentsToStringList(int argc, char** argv);
+bool isEnvFlagSet(const char* name);
+bool stringToBool(const QString& text);
+QString applicationName();
+QString osName();
+bool isSameOs(const QString& a, const QString& b);
+QStringList filterArguments(const QStringList& items, const QStringList& prefixes);
+QString filePath(const QString& folder, const QString& name);
+QString timeZoneName();
+QString localeLanguageTag(const QString& localeName);
+QString defaultLanguage();
+
+// True when the running kernel's major.minor.patch is at least the given one.
+bool isOsVersionAtLeast(int major, int minor, int build);
+// The same comparison for a version text: its first three "."-separated parts, each read as its
+// leading decimal digits (none or missing: 0).
+bool isVersionAtLeast(const QString& version, int major, int minor, int build);
+
+namespace detail {
+// Test seam: sets the request counter so the next id carries `value`.
+void setRequestCounterForTesting(std::uint32_t value);
+} // namespace detail
+
+} // namespace utils

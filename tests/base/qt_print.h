@@ -1,0 +1,24 @@
+#pragma once
+
+// Readable GoogleTest output for Qt texts.
+
+#include <ostream>
+
+#include <QString>
+#include <QStringList>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        *out << (i ? ", " : "") << '"' << list.at(i).toStdString() << '"';
+    }
+    *out << ']';
+}
+QT_END_NAMESPACE

@@ -1,0 +1,60 @@
+#include "qmltypes/register_all_types.h"
+
+#include <QString>
+#include <QtQml/qqml.h>
+
+#include "crash/crash_reporter.h"
+#include "settings/dyn_settings.h"
+#include "settings/dyn_settings_map.h"
+#include "settings/dyn_settings_map_config.h"
+#include "settings/feature_manager.h"
+#include "settings/keyframe_on_demand_settings.h"
+#include "settings/setting.h"
+#include "settings/two_way_binding.h"
+#include "settings/wasm_settings.h"
+
+namespace libvexo {
+namespace {
+
+constexpr const char* uri = "qtvexo";
+constexpr int versionMajor = 1;
+constexpr int versionMinor = 0;
+
+// The reason QML gives when a document tries to create a type that only native code creates.
+const QString& uncreatableReason()
+{
+    static const QString reason = QStringLiteral("Provided by the dark side");
+    return reason;
+}
+
+void registerApplicationServiceTypes()
+{
+    qmlRegisterType<Setting>(uri, versionMajor, versionMinor, "Setting");
+    // DynSettings also serves as attached properties, so that documents reach its static
+    // invokables (migrateSettingsFile) on the type name.
+    qmlRegisterType<DynSettings>(uri, versionMajor, versionMinor, "DynSettings");
+    qmlRegisterType<DynSettingsMap>(uri, versionMajor, versionMinor, "DynSettingsMap");
+    qmlRegisterType<DynSettingsMapConfig>(uri, versionMajor, versionMinor, "DynSettingsMapConfig");
+    qmlRegisterType<WasmSettings>(uri, versionMajor, versionMinor, "WasmSettings");
+    qmlRegisterType<TwoWayBinding>(uri, versionMajor, versionMinor, "TwoWayBinding");
+    qmlRegisterUncreatableType<FeatureManager>(
+        uri, versionMajor, versionMinor, "FeatureManager", uncreatableReason());
+
+    qRegisterMetaType<KeyframeOnDemandSettings>("KeyframeOnDemandSettings");
+}
+
+void registerShellTypes()
+{
+    qmlRegisterUncreatableType<CrashReporter>(
+        uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
+}
+
+} // namespace
+
+void registerAllTypes()
+{
+    registerApplicationServiceTypes();
+    registerShellTypes();
+}
+
+} // namespace libvexo

@@ -126,7 +126,7 @@ TEST(LogFiles, UncreatableFolderGivesOneErrorAndNoFile)
 
     const auto errors = capture.withMessage("Failed to create logs directory");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].lvl, flog::error_level);
+    EXPECT_EQ(errors[0].level, flog::error_level);
     EXPECT_EQ(errors[0].field("directory"), utils::anonymizePath(logs).toStdString());
     EXPECT_TRUE(capture.withMessage("Failed to add FileOutputHook").empty());
     EXPECT_TRUE(QFileInfo(logs).isFile()) << "nothing was created in its place";
@@ -194,7 +194,7 @@ TEST(LogFiles, CleanupRemovesOldLogFilesOldestFirstUntilAYoungOne)
         EXPECT_EQ(
             static_cast<qsizetype>(removed.size()), static_cast<qsizetype>(c.files.size()) - c.kept.size());
         for (const CapturedRecord& record : removed) {
-            EXPECT_EQ(record.lvl, flog::debug_level);
+            EXPECT_EQ(record.level, flog::debug_level);
             EXPECT_TRUE(record.hasField("file"));
             EXPECT_TRUE(record.hasField("lastModified"));
         }

@@ -103,7 +103,7 @@ TEST_F(Sysinfo, MissingOsReleaseFallsBackWithOneError)
     EXPECT_EQ(description.version, QSysInfo::kernelVersion());
     const auto records = LogCapture::instance().records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].lvl, flog::error_level);
+    EXPECT_EQ(records[0].level, flog::error_level);
 }
 
 TEST_F(Sysinfo, OperatingSystemRecord)
@@ -113,7 +113,7 @@ TEST_F(Sysinfo, OperatingSystemRecord)
     sysinfo::operatingSystemInfo();
     const auto records = LogCapture::instance().withMessage("operating system info");
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].lvl, flog::info_level);
+    EXPECT_EQ(records[0].level, flog::info_level);
     EXPECT_EQ(records[0].field("productName"), "Debian GNU/Linux 12 (bookworm)");
     EXPECT_EQ(records[0].field("version"), "12 (kernel " + QSysInfo::kernelVersion().toStdString() + ")");
 }
@@ -140,8 +140,12 @@ TEST_F(Sysinfo, VideoCardsFromDrmDevices)
             { "cardFamily", "nouveau" }, { "driverVersion", "" }, { "driverDate", "" } },
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(records[i].lvl, flog::info_level);
-        EXPECT_EQ(records[i].fields, expected[i]) << "card " << i;
+        EXPECT_EQ(records[i].level, flog::info_level);
+        std::vector<std::pair<std::string, std::string>> fields;
+        for (const flog::field& f : records[i].fields) {
+            fields.emplace_back(f.key, f.value);
+        }
+        EXPECT_EQ(fields, expected[i]) << "card " << i;
     }
 }
 
@@ -182,9 +186,9 @@ TEST(SysinfoProxy, ReportNeverShowsCredentials)
     const CapturedRecord& record = records.front();
     std::vector<std::string> keys;
     for (const auto& field : record.fields) {
-        keys.push_back(field.first);
-        EXPECT_EQ(field.second.find("alice"), std::string::npos) << field.first;
-        EXPECT_EQ(field.second.find("s3cret"), std::string::npos) << field.first;
+        keys.push_back(field.key);
+        EXPECT_EQ(field.value.find("alice"), std::string::npos) << field.key;
+        EXPECT_EQ(field.value.find("s3cret"), std::string::npos) << field.key;
     }
     EXPECT_EQ(keys,
         (std::vector<std::string> {

@@ -53,7 +53,7 @@ TEST(WarningMessageBox, WithoutAScreenItGoesToTheLogAndReturns)
     utils::showWarningMessageBox(QStringLiteral("korvanta"), QStringLiteral("korvanta is already running."));
     const auto records = LogCapture::instance().records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].lvl, flog::warning_level);
+    EXPECT_EQ(records[0].level, flog::warning_level);
     EXPECT_EQ(records[0].field("title"), "korvanta");
     EXPECT_EQ(records[0].field("text"), "korvanta is already running.");
 }

@@ -175,7 +175,8 @@ TEST(CertificatePinning, AcceptsOnlyPinnedKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         EXPECT_EQ(certpin::checkCertificatePinning(c.certificate), c.accepted);
         const auto records = logs.records();
         if (std::string(c.message).empty()) {

@@ -184,7 +184,8 @@ TEST_F(UpdaterTest, ManifestSelection)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         _server->serveFile("/stable/linux/version.info", c.manifest);
         QSignalSpy changes(
             start({ _server->url("/stable/linux/version.info") }, false).get(), &Updater::updateInfoChanged);
@@ -197,13 +198,14 @@ TEST_F(UpdaterTest, ManifestSelection)
 
 TEST_F(UpdaterTest, ChosenItemsAreLogged)
 {
-    LogCapture logs;
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
     const QString sha = QString(64, QLatin1Char('b'));
     _server->serveFile("/stable/linux/version.info",
         manifest({ item("317569", "9.22.10", "a.bin", sha), item("317568", "9.22.9", "b.bin", sha) }));
     start({ _server->url("/stable/linux/version.info") }, false);
     ASSERT_EQ(waitForEnd(), Status::UpdateAvailable);
-    const auto found = logs.all("found a good version");
+    const auto found = logs.withMessage("found a good version");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].field("itemVersion"), "9.22.9");
     EXPECT_EQ(found[1].field("bestVersion"), "9.22.10");
@@ -240,7 +242,8 @@ TEST_F(UpdaterTest, OnlyA404MovesToTheNextManifest)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         _server->clearRequests();
         _server->respond("/testing/linux/version.info", c.firstStatus, "no");
         if (c.secondExists) {
@@ -304,7 +307,8 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         _server = std::make_unique<HttpsTestServer>();
         const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
         if (c.headFails) {
@@ -353,7 +357,8 @@ TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         QDir(_folder).removeRecursively();
         _server = std::make_unique<HttpsTestServer>();
         const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
@@ -367,7 +372,7 @@ TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
         for (int i = 1; i < gets.size(); ++i) {
             EXPECT_EQ(gets[i].header("range"), "bytes=" + QByteArray::number(i * 1000) + "-");
         }
-        EXPECT_EQ(logs.all("network error occurred, retrying download").size(), 5u);
+        EXPECT_EQ(logs.withMessage("network error occurred, retrying download").size(), 5u);
         if (c.status == Status::UpdateReady) {
             EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
         } else {
@@ -390,14 +395,15 @@ TEST_F(UpdaterTest, DigestMismatchRemovesTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         start({ serveUpdate("/files/setup.bin", content, c.expected) }, true);
         ASSERT_EQ(waitForEnd(), Status::Failed);
         const auto record = logs.find("sha256 signature of downloaded file is invalid");
         ASSERT_TRUE(record);
         EXPECT_EQ(record->field("downloaded"), sha256Hex(content).toStdString());
         EXPECT_EQ(record->field("expected"), c.expected.toStdString());
-        EXPECT_TRUE(record->has("obj"));
+        EXPECT_TRUE(record->hasField("obj"));
         EXPECT_FALSE(QFile::exists(_folder + "/setup.bin"));
     }
 }
@@ -414,7 +420,8 @@ TEST_F(UpdaterTest, UnpinnedServerFailsTheCheck)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         HttpsTestServer unpinned(HttpsTestServer::Certificate::Second);
         unpinned.serveFile("/files/setup.bin", content);
         unpinned.serveFile("/stable/linux/version.info",
@@ -441,7 +448,8 @@ TEST_F(UpdaterTest, UnpinnedServerFailsTheCheck)
 
 TEST_F(UpdaterTest, UntrustedCertificateFailsTheManifestRequest)
 {
-    LogCapture logs;
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
     const QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
     QSslConfiguration systemOnly = trusted;
     systemOnly.setCaCertificates(QSslConfiguration::systemCaCertificates());
@@ -463,7 +471,8 @@ TEST_F(UpdaterTest, UntrustedCertificateFailsTheManifestRequest)
 
 TEST_F(UpdaterTest, ShortWriteStopsTheDownload)
 {
-    LogCapture logs;
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
     const QByteArray content = setupBytes(200000);
     const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
 
@@ -570,7 +579,8 @@ TEST_F(UpdaterTest, DownloadFolderIsPrivate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         c.prepare();
         start({ manifestUrl }, true);
         EXPECT_EQ(waitForEnd(), Status::Failed);
@@ -602,7 +612,8 @@ TEST_F(UpdaterTest, DoUpdateOutsideUpdateReadyDoesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture logs;
+        LogCapture& logs = LogCapture::instance();
+        logs.clear();
         start({ c.prepare() }, c.autoDownload, updater);
         ASSERT_EQ(waitForEnd(), c.status);
         QSignalSpy changes(_updater.get(), &Updater::updateInfoChanged);
@@ -616,7 +627,8 @@ TEST_F(UpdaterTest, DoUpdateOutsideUpdateReadyDoesNothing)
 
 TEST_F(UpdaterTest, MissingUpdaterFails)
 {
-    LogCapture logs;
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
     start({ serveUpdate("/files/setup.bin", setupBytes(100)) }, true, _folder + "/../no-updater-here");
     ASSERT_EQ(waitForEnd(), Status::UpdateReady);
     _updater->doUpdate(QUrl("korvanta://cmd/joinRoom?roomId=r1"));
@@ -642,7 +654,8 @@ TEST_F(UpdaterTest, StartsTheUpdaterWithTheClientsCommandLine)
     ASSERT_TRUE(QFile::setPermissions(
         fakeUpdater, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
-    LogCapture logs;
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
     start({ serveUpdate("/files/setup.bin", setupBytes(3000)) }, true, fakeUpdater);
     ASSERT_EQ(waitForEnd(), Status::UpdateReady);
     const QUrl link("korvanta://cmd/joinRoom?roomId=new&token=secret-value");

@@ -207,7 +207,8 @@ TEST(UtilsBase, ClipboardAndGuiPlatform)
 
 TEST(UtilsBase, DestroyingTheWorkerEndsItsThreadAndLogsIt)
 {
-    LogCapture logs;
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
     auto* worker = new QObject();
     utils::runOnNewThread(worker, QStringLiteral("TestWorkerThread"), QThread::LowPriority);
     QThread* thread = worker->thread();

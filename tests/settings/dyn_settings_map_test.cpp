@@ -128,8 +128,8 @@ TEST_F(DynSettingsMapTest, refusalsLeaveTheMapUnchanged)
         return LogCapture::instance().withMessage("incompatible value");
     }();
     ASSERT_EQ(incompatible.size(), 1u);
-    EXPECT_EQ(incompatible[0].fieldValue("type given"), std::to_string(QMetaType::Double));
-    EXPECT_EQ(incompatible[0].fieldValue("type expected"), "Int");
+    EXPECT_EQ(incompatible[0].field("type given"), std::to_string(QMetaType::Double));
+    EXPECT_EQ(incompatible[0].field("type expected"), "Int");
 }
 
 TEST_F(DynSettingsMapTest, nothingIsAcceptedBeforeAConfig)

@@ -154,10 +154,10 @@ TEST_F(DynSettingsTest, diskValuesAreConvertedOrFallBackToTheDefault)
             "Value type from disk or defaultValue is incompatible with Setting");
         ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
         if (c.warned) {
-            EXPECT_EQ(warnings[0].lvl, flog::warning_level);
-            EXPECT_EQ(warnings[0].fieldValue("obj"),
+            EXPECT_EQ(warnings[0].level, flog::warning_level);
+            EXPECT_EQ(warnings[0].field("obj"),
                 "DynSettings[filename=" + file.toStdString() + ",localStorageLoaded=true,count=1]");
-            EXPECT_NE(warnings[0].fieldValue("setting").find("Setting[key=key"), std::string::npos);
+            EXPECT_NE(warnings[0].field("setting").find("Setting[key=key"), std::string::npos);
         }
     }
 }
@@ -247,9 +247,8 @@ TEST_F(DynSettingsTest, bypassReadsAndWritesNothingButStillReportsReady)
     const QString file = QStringLiteral("bypass.ini");
     writeSettingsFile(file, "[General]\na=5\n");
     DynSettings::setGlobalBypassSettings(true);
-    EXPECT_EQ(
-        LogCapture::instance().withMessage("changing DynSettings bypass loading and saving")[0].fieldValue(
-            "bypassSettings"),
+    EXPECT_EQ(LogCapture::instance().withMessage("changing DynSettings bypass loading and saving")[0].field(
+                  "bypassSettings"),
         "yes");
     {
         DynSettings settings;

@@ -64,8 +64,8 @@ TEST_P(FeatureManagerFieldTest, oneSettingsSignalPerChangedField)
     EXPECT_TRUE(c.recordHolds(settings.at(0).at(0).value<KeyframeOnDemandSettings>()));
     const auto records = LogCapture::instance().withMessage(c.logMessage);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].lvl, flog::debug_level);
-    EXPECT_EQ(records[0].fieldValue(c.logField),
+    EXPECT_EQ(records[0].level, flog::debug_level);
+    EXPECT_EQ(records[0].field(c.logField),
         c.newValue.typeId() == QMetaType::Bool ? std::string(c.newValue.toBool() ? "yes" : "no")
                                                : c.newValue.toString().toStdString());
 }

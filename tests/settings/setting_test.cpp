@@ -52,8 +52,8 @@ TEST_P(SettingConversionTest, convertsOrRefusesWithoutChangingTheValue)
     EXPECT_TRUE(setting.value().isNull()) << "a refused value must leave the default in place";
     const auto refusals = LogCapture::instance().withMessage("can't set a value of wrong type");
     ASSERT_EQ(refusals.size(), 1u);
-    EXPECT_EQ(refusals[0].lvl, flog::warning_level);
-    EXPECT_EQ(refusals[0].fieldValue("passedType"), c.input.typeName());
+    EXPECT_EQ(refusals[0].level, flog::warning_level);
+    EXPECT_EQ(refusals[0].field("passedType"), c.input.typeName());
 }
 
 const ConversionCase conversionCases[] = {
@@ -184,9 +184,9 @@ TEST_F(SettingTest, refusalsAreLoggedAndChangeNothing)
         EXPECT_EQ(setting.type(), Setting::Int);
         const auto records = LogCapture::instance().withMessage(c.message);
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].lvl, flog::error_level);
+        EXPECT_EQ(records[0].level, flog::error_level);
         if (c.field) {
-            EXPECT_EQ(records[0].fieldValue(c.field), c.fieldValue);
+            EXPECT_EQ(records[0].field(c.field), c.fieldValue);
         }
     }
 }
@@ -198,7 +198,7 @@ TEST_F(SettingTest, logRecordsDescribeTheSetting)
     setting.setKey(QStringLiteral("again"));
     const auto records = LogCapture::instance().withMessage("re-assigning the key is not supported");
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].fieldValue("obj"), "Setting[key=volume,type=int,value=7,defaultValue=3]");
+    EXPECT_EQ(records[0].field("obj"), "Setting[key=volume,type=int,value=7,defaultValue=3]");
     EXPECT_EQ(Setting::logForm(nullptr), "Setting[nullptr]");
 }
 

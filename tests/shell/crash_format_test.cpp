@@ -21,7 +21,6 @@
 namespace {
 
 using namespace crash::detail;
-using shelltest::LogCapture;
 
 std::string fixedReport(const ReportValues& values)
 {

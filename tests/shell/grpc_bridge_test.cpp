@@ -7,8 +7,6 @@
 
 namespace {
 
-using shelltest::LogCapture;
-
 TEST(GrpcBridgeTest, EntriesBecomeRecordsWithTheirLevels)
 {
     const ThirdPartyLibInitializer initializer;

@@ -9,8 +9,6 @@
 
 namespace {
 
-using shelltest::LogCapture;
-
 struct LinkCase {
     const char* name;
     QStringList arguments;

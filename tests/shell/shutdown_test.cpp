@@ -16,7 +16,6 @@
 
 namespace {
 
-using shelltest::LogCapture;
 using namespace std::chrono_literals;
 
 // Records the signals of the handler and the monitors in one ordered list. Its connections are made
@@ -150,7 +149,9 @@ TEST_F(ShutdownTest, AddRefusesItselfOtherThreadsAndLateObjects)
     const auto refused = LogCapture::instance().withMessage(
         "validate failed for object because it is running on a different thread");
     ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].hasField("obj", 0));
     EXPECT_FALSE(refused[0].field("obj", 0).empty());
+    EXPECT_TRUE(refused[0].hasField("obj", 1));
     EXPECT_FALSE(refused[0].field("obj", 1).empty());
     EXPECT_NO_THROW(monitor.add(nullptr));
     EXPECT_EQ(LogCapture::instance().withMessage("refusing to track a null object").size(), 1u);

@@ -111,16 +111,16 @@ TEST(LaunchId, TimestampedLaunchIdUsesTheGivenTime)
         QStringLiteral("20240501-0807-") + QString::fromStdString(utils::launchId()));
 }
 
-TEST(LaunchId, SetLaunchIdReplacesTheIdEverywhere)
+TEST(LaunchId, OverwriteLaunchIdReplacesTheIdEverywhere)
 {
     const std::string original = utils::launchId();
-    utils::setLaunchId("abcdefghij0123456799");
+    utils::overwriteLaunchId("abcdefghij0123456799");
     utils::detail::setRequestCounterForTesting(42);
     EXPECT_EQ(utils::launchId(), "abcdefghij0123456799");
     EXPECT_EQ(utils::nextRequestId(), "abcdefghij0123456799000042");
     EXPECT_TRUE(utils::timestampedLaunchId(QDateTime::currentDateTime())
                     .endsWith(QLatin1String("-abcdefghij0123456799")));
-    utils::setLaunchId(original);
+    utils::overwriteLaunchId(original);
 }
 
 } // namespace

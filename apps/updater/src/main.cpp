@@ -21,15 +21,6 @@ QString executableFolder(const char* argv0)
     return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
 }
 
-// Takes over the client's launch id, so that our log file and the setup's carry the id of the
-// client run that started the update. Log readers know this step as utils::overwriteLaunchId.
-void overwriteLaunchId(const std::string& id)
-{
-    flog::global_logger.debug(__FILE__, __LINE__, "utils::overwriteLaunchId")
-        << "overwriting launch id" << flog::field("prev", utils::launchId()) << flog::field("next", id);
-    utils::setLaunchId(id);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,7 +47,8 @@ int main(int argc, char** argv)
 
     if (!commandLine.launchId.isEmpty()) {
         if (updater::isValidLaunchId(commandLine.launchId)) {
-            overwriteLaunchId(commandLine.launchId.toStdString());
+            // Our log file and the setup's carry the id of the client run that started the update.
+            utils::overwriteLaunchId(commandLine.launchId.toStdString());
         } else {
             // The value itself is not logged: it is outside input that failed the check.
             FLOG_WARNING << "ignoring invalid launch id"

@@ -1,5 +1,7 @@
 #include "core/utils.h"
 
+#include "core/flog.h"
+
 #include <atomic>
 #include <cstdio>
 #include <random>
@@ -43,8 +45,9 @@ std::string launchId()
     return launchIdStorage();
 }
 
-void setLaunchId(const std::string& id)
+void overwriteLaunchId(const std::string& id)
 {
+    FLOG_DEBUG << "overwriting launch id" << flog::field("prev", launchIdStorage()) << flog::field("next", id);
     launchIdStorage() = id;
 }
 

@@ -28,9 +28,9 @@ constexpr int launchIdLength = 20;
 
 // A copy of this run's 20-character launch id.
 std::string launchId();
-// Replaces the launch id (the updater takes over the client's id before its log file exists).
-// Call only before other threads start.
-void setLaunchId(const std::string& id);
+// Replaces the launch id and logs the change (the updater takes over the client's id before its
+// log file exists). Call only before other threads start.
+void overwriteLaunchId(const std::string& id);
 
 // `length` characters from the launch-id alphabet. For ids and names, never for secrets.
 std::string randomString(int length);

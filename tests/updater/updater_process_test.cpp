@@ -1,5 +1,7 @@
 #include "updater_process.h"
 
+#include "core/utils.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -140,7 +142,8 @@ std::vector<Case> cases()
             QStringList {
                 "--console", "--debugupdater", "--setup=<root>/evil", "--launchid=zzz", "--", "tail" },
             clientLaunchId,
-            { { "launching setup process", { "setup=" + setup } },
+            // The log masks the user's folder, wherever the build tree lies.
+            { { "launching setup process", { "setup=" + utils::anonymizePath(setup) } },
                 { "relaunched korvanta successfully", {} } },
             {} },
 

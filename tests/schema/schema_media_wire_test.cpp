@@ -11,42 +11,17 @@
 #include <google/protobuf/message.h>
 
 #include "mediaService/wireProtocol.pb.h"
+#include "golden_wire.h"
 #include "schema_test_util.h"
 #include "vandrel/vandrelMain.pb.h"
 
 using schematest::bytes;
+using schematest::checkGolden;
+using schematest::make;
 using schematest::hex;
 using schematest::serialize;
 
 namespace {
-
-struct GoldenCase {
-    std::string name;
-    std::function<std::unique_ptr<google::protobuf::Message>()> build;
-    std::string expected;
-};
-
-template <typename T>
-std::function<std::unique_ptr<google::protobuf::Message>()> make(std::function<void(T&)> fill)
-{
-    return [fill] {
-        auto message = std::make_unique<T>();
-        fill(*message);
-        return std::unique_ptr<google::protobuf::Message>(std::move(message));
-    };
-}
-
-void checkGolden(const std::vector<GoldenCase>& cases)
-{
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto message = c.build();
-        EXPECT_EQ(hex(serialize(*message)), hex(c.expected));
-        std::unique_ptr<google::protobuf::Message> parsed(message->New());
-        ASSERT_TRUE(parsed->ParseFromString(c.expected));
-        EXPECT_EQ(hex(serialize(*parsed)), hex(c.expected));
-    }
-}
 
 } // namespace
 

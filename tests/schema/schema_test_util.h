@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,8 @@ inline std::string serialize(const google::protobuf::MessageLite& message)
         google::protobuf::io::StringOutputStream stream(&out);
         google::protobuf::io::CodedOutputStream coded(&stream);
         coded.SetSerializationDeterministic(true);
-        message.SerializeToCodedStream(&coded);
+        if (!message.SerializeToCodedStream(&coded))
+            throw std::runtime_error("serialisation failed: " + message.GetTypeName());
     }
     return out;
 }

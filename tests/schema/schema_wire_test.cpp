@@ -26,32 +26,16 @@
 #include "common/room.pb.h"
 #include "companyService/companyService.pb.h"
 #include "companyService/settingsService.pb.h"
+#include "golden_wire.h"
 #include "schema_test_util.h"
 
 using schematest::bytes;
+using schematest::checkGolden;
+using schematest::make;
 using schematest::hex;
 using schematest::serialize;
 
 namespace {
-
-struct GoldenCase {
-    std::string name;
-    std::function<std::unique_ptr<google::protobuf::Message>()> build;
-    std::string expected;
-};
-
-// Serialises each case, compares with its bytes, and parses the bytes back to the same message.
-void checkGolden(const std::vector<GoldenCase>& cases)
-{
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto message = c.build();
-        EXPECT_EQ(hex(serialize(*message)), hex(c.expected));
-        std::unique_ptr<google::protobuf::Message> parsed(message->New());
-        ASSERT_TRUE(parsed->ParseFromString(c.expected));
-        EXPECT_EQ(hex(serialize(*parsed)), hex(c.expected));
-    }
-}
 
 // The seven permissions every authenticate request asks for, in the client's order.
 void fillRequestedPermissions(authentication::AuthenticationRequest& request)
@@ -73,16 +57,6 @@ std::string requestedPermissionsBytes()
 }
 
 const std::string kAccessInfoR1 = bytes({ 0x0A, 0x04, 0x0A, 0x02, 'r', '1' });
-
-template <typename T>
-std::function<std::unique_ptr<google::protobuf::Message>()> make(std::function<void(T&)> fill)
-{
-    return [fill] {
-        auto message = std::make_unique<T>();
-        fill(*message);
-        return std::unique_ptr<google::protobuf::Message>(std::move(message));
-    };
-}
 
 // Collects what protobuf logs while alive.
 class ProtobufLogCapture {

@@ -2,9 +2,9 @@
 
 // Small helpers for comparing encoded messages with hand-written byte strings.
 
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message.h>
+
+#include "schema_test_util.h"
 
 #include <cctype>
 #include <cstdio>
@@ -46,15 +46,7 @@ inline std::string toHex(const std::string& bytes)
 // Serialises with a fixed map order so that maps with several entries compare stably.
 inline std::string deterministic(const google::protobuf::Message& message)
 {
-    std::string out;
-    {
-        google::protobuf::io::StringOutputStream stream(&out);
-        google::protobuf::io::CodedOutputStream coded(&stream);
-        coded.SetSerializationDeterministic(true);
-        if (!message.SerializeToCodedStream(&coded))
-            throw std::runtime_error("serialisation failed: " + message.GetTypeName());
-    }
-    return out;
+    return schematest::serialize(message);
 }
 
 inline std::string hexOf(const google::protobuf::Message& message)

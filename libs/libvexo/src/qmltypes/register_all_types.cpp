@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appservices/system_session_registration_helper.h"
+#include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
@@ -43,6 +45,15 @@ void registerApplicationServiceTypes()
     qRegisterMetaType<KeyframeOnDemandSettings>("KeyframeOnDemandSettings");
 }
 
+void registerSystemTypes()
+{
+    qmlRegisterUncreatableType<SystemUtilities>(
+        uri, versionMajor, versionMinor, "SystemUtilities", uncreatableReason());
+    qmlRegisterType<SystemSessionRegistrationHelper>(
+        uri, versionMajor, versionMinor, "SystemSessionRegistrationHelper");
+    qRegisterMetaType<WId>("WId");
+}
+
 void registerShellTypes()
 {
     qmlRegisterUncreatableType<CrashReporter>(
@@ -54,6 +65,7 @@ void registerShellTypes()
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerSystemTypes();
     registerShellTypes();
 }
 

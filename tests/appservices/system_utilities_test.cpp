@@ -381,7 +381,7 @@ TEST(SystemUtilitiesApplicationState, SuspendAndUnsuspendThroughTheSlot)
     const Case cases[] = {
         { Qt::ApplicationActive, "ApplicationActive" },
         { Qt::ApplicationInactive, "ApplicationInactive" },
-        { static_cast<Qt::ApplicationState>(0x40), "invalid" },
+        { static_cast<Qt::ApplicationState>(3), "invalid" }, // within the type, but no key
     };
     for (const Case& c : cases) {
         LogCapture::instance().clear();

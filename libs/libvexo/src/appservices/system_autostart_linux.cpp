@@ -167,8 +167,13 @@ std::optional<QString> readExecValue()
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
+    return execValueOfEntry(file.readAll());
+}
+
+std::optional<QString> execValueOfEntry(const QByteArray& fileText)
+{
     bool inGroup = false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(fileText).split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('['))) {

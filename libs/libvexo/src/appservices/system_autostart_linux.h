@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 
 namespace appservices::autostart {
@@ -24,5 +25,7 @@ bool write(const QString& applicationName, const QString& program);
 bool remove();
 // The raw Exec= value of the entry's [Desktop Entry] group; nothing without file or key.
 std::optional<QString> readExecValue();
+// The same for the text of a desktop file.
+std::optional<QString> execValueOfEntry(const QByteArray& fileText);
 
 } // namespace appservices::autostart

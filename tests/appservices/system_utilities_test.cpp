@@ -379,8 +379,7 @@ TEST(SystemUtilitiesApplicationState, SuspendAndUnsuspendThroughTheSlot)
         const char* stateName;
     };
     const Case cases[] = {
-        { Qt::ApplicationActive, "ApplicationActive" },
-        { Qt::ApplicationInactive, "ApplicationInactive" },
+        { Qt::ApplicationActive, "ApplicationActive" }, { Qt::ApplicationInactive, "ApplicationInactive" },
         { static_cast<Qt::ApplicationState>(3), "invalid" }, // within the type, but no key
     };
     for (const Case& c : cases) {

@@ -136,6 +136,37 @@ TEST(SystemUtilitiesX11, BadWindowAnswersFalseAndTheProcessLivesOn)
     EXPECT_TRUE(SystemUtilities::instance()->raiseWindow(window));
 }
 
+TEST(SystemUtilitiesX11, AsksAWindowManagerThatSupportsActiveWindow)
+{
+    // The test plays the window manager: it takes the root's redirection and announces
+    // _NET_ACTIVE_WINDOW, then looks at what arrives.
+    XDisplay x;
+    const Window window = x.createWindow();
+    const Atom supported = XInternAtom(x.get(), "_NET_SUPPORTED", x11::False);
+    const Atom activeWindow = XInternAtom(x.get(), "_NET_ACTIVE_WINDOW", x11::False);
+    XSelectInput(x.get(), x.root(), SubstructureRedirectMask | SubstructureNotifyMask);
+    XChangeProperty(x.get(), x.root(), supported, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&activeWindow), 1);
+    XSync(x.get(), x11::False);
+
+    EXPECT_TRUE(SystemUtilities::instance()->raiseWindow(window));
+    XSync(x.get(), x11::False);
+    XEvent event {};
+    const bool received = XCheckTypedEvent(x.get(), ClientMessage, &event) != 0;
+
+    XDeleteProperty(x.get(), x.root(), supported);
+    XSelectInput(x.get(), x.root(), NoEventMask);
+    XSync(x.get(), x11::False);
+
+    ASSERT_TRUE(received);
+    EXPECT_EQ(event.xclient.message_type, activeWindow);
+    EXPECT_EQ(event.xclient.window, window);
+    EXPECT_EQ(event.xclient.format, 32);
+    EXPECT_EQ(event.xclient.data.l[0], 2); // the user asked
+    // The manager decides: the window itself was neither mapped nor raised by us.
+    EXPECT_FALSE(x.isViewable(window));
+}
+
 TEST(SystemUtilitiesX11, GraphicsClassFollowsTheRendererAndLeavesNoContextCurrent)
 {
     QString renderer;

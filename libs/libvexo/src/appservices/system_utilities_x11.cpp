@@ -1,5 +1,8 @@
 #include "appservices/system_utilities_x11.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/x11_wrapper.h"
 
 namespace appservices::xwindow {
@@ -49,51 +52,44 @@ struct DisplayCloser {
     ~DisplayCloser() { XCloseDisplay(display); }
 };
 
-constexpr long iconicState = 3; // ICCCM WM_STATE IconicState
+constexpr unsigned long iconicState = 3; // ICCCM WM_STATE IconicState
 constexpr long sourceUserAction = 2; // _NET_ACTIVE_WINDOW source indication: the user asked
 
-bool isIconic(Display* display, Window window)
+// The 32-bit items of a window property of the given type (Xlib hands them over as longs);
+// empty when the property is missing, of another type or format.
+std::vector<unsigned long> property32(Display* display, Window window, Atom name, Atom type, long maxItems)
 {
-    const Atom wmState = XInternAtom(display, "WM_STATE", x11::False);
-    Atom type = x11::None;
+    Atom actualType = x11::None;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(
-        display, window, wmState, 0, 2, x11::False, wmState, &type, &format, &count, &remaining, &data);
-    bool iconic = false;
-    if (status == x11::Success && data && format == 32 && count >= 1) {
-        iconic = reinterpret_cast<long*>(data)[0] == iconicState;
+    const int status = XGetWindowProperty(display, window, name, 0, maxItems, x11::False, type, &actualType,
+        &format, &count, &remaining, &data);
+    std::vector<unsigned long> items;
+    if (status == x11::Success && data && format == 32 && actualType == type) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
     }
     if (data) {
         XFree(data);
     }
-    return iconic;
+    return items;
+}
+
+bool isIconic(Display* display, Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", x11::False);
+    const auto state = property32(display, window, wmState, wmState, 2);
+    return !state.empty() && state.front() == iconicState;
 }
 
 // Whether a window manager announces _NET_ACTIVE_WINDOW in _NET_SUPPORTED on the root.
 bool managerSupportsActiveWindow(Display* display, Window root, Atom activeWindow)
 {
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", x11::False);
-    Atom type = x11::None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(
-        display, root, supported, 0, 4096, x11::False, XA_ATOM, &type, &format, &count, &remaining, &data);
-    bool found = false;
-    if (status == x11::Success && data && format == 32) {
-        const auto* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) {
-            found = atoms[i] == activeWindow;
-        }
-    }
-    if (data) {
-        XFree(data);
-    }
-    return found;
+    const auto atoms = property32(display, root, supported, XA_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), activeWindow) != atoms.end();
 }
 
 } // namespace

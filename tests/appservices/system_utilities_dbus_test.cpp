@@ -115,11 +115,16 @@ TEST(DBusFull, LockEventsWhileAHelperHoldsAWindow)
     LockSpies spies;
 
     // Lock, then LockedHint: one lock.
+    LogCapture::instance().clear();
     ASSERT_TRUE(mocks().lockSession(ownSession));
     ASSERT_TRUE(mocks().setLockedHint(ownSession, true));
     mocks().settle();
     EXPECT_EQ(spies.seen(), "1 ; 1");
     EXPECT_TRUE(utilities->systemLocked());
+    const auto records = LogCapture::instance().withMessage("lock screen");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, flog::debug_level);
+    EXPECT_EQ(records[0].field("systemLocked"), "yes");
 
     spies.clear();
     ASSERT_TRUE(mocks().unlockSession(ownSession));

@@ -25,6 +25,7 @@
 #include "base/private_folder.h"
 #include "core/buildinfo.h"
 #include "core/console.h"
+#include "core/errno_text.h"
 #include "core/flog.h"
 #include "core/utils.h"
 
@@ -287,7 +288,7 @@ QString Updater::openSetupFile(const QString& path, bool* existed)
         fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     }
     if (fd < 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return utils::errnoText(errno);
     }
     struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {

@@ -52,6 +52,7 @@ googletest
 libbenchmark-dev
 xvfb
 xauth
+tzdata
 "
 
 missing=""

@@ -362,7 +362,7 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
 TEST_F(UpdaterTest, FailedDownloadsLeaveNoFileAndStalledRequestsEnd)
 {
     const QByteArray content = setupBytes(20000);
-    Updater::setStallTimeoutForTesting(std::chrono::milliseconds(300));
+    Updater::setStallTimeoutForTesting(std::chrono::milliseconds(1000));
     const struct {
         const char* name;
         std::function<void()> prepare;

@@ -529,6 +529,9 @@ void Updater::handleNetworkError(QNetworkReply::NetworkError code)
     if (_partialRetryCount + 1 > maxPartialRetries) {
         FLOG_ERROR << "network error occurred, max partial retry count reached" << flog::objField(this)
                    << flog::field("error", code);
+        // Ended here, not on `finished`: the reply may be gone before that arrives.
+        disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
+        finishDownload(reply);
         return;
     }
     disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);

@@ -2,6 +2,8 @@
 
 #include "core/flog.h"
 
+#include "core/errno_text.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -608,7 +610,9 @@ file_hook::file_hook(const std::string& path)
     // meanwhile, and every line is on disk as soon as write() returns.
     _impl->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (_impl->fd < 0) {
-        throw FLOG_OBJ_EXCEPTION(this, "failed to open log file") << field("filename", path);
+        const int error = errno;
+        throw FLOG_OBJ_EXCEPTION(this, "failed to open log file")
+            << field("filename", path) << field("error", utils::errnoText(error));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <locale>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -137,6 +138,9 @@ void appendTimestamp(std::string& out, std::int64_t ticks)
 }
 
 constexpr int messageColumnWidth = 54;
+
+// Pause instructions a lock waiter spends before it starts yielding its core.
+constexpr int maxSpinsBeforeYield = 256;
 
 bool isControl(unsigned char c)
 {
@@ -502,9 +506,17 @@ void output_hook::set_color(bool on)
 void output_hook::lock()
 {
     // Busy wait: a hook holds its lock only for the write of one formatted line. Waiters read
-    // the word until it looks free, so they do not bounce its cache line while spinning.
+    // the word until it looks free, so they do not bounce its cache line while spinning. With
+    // more writers than free cores the holder may be descheduled mid-write: after a bounded spin
+    // a waiter yields its core instead of burning it (8 threads spent several times the CPU per
+    // record of a mutex without this).
+    int spins = 0;
     while (_spin.exchange(1, std::memory_order_acquire) != 0) {
         while (_spin.load(std::memory_order_relaxed) != 0) {
+            if (++spins > maxSpinsBeforeYield) {
+                std::this_thread::yield();
+                continue;
+            }
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
@@ -668,6 +680,11 @@ void format_line(std::ostream& out, const record& rec, bool color)
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
         out.flush();
     });
+}
+
+void format_line(std::string& out, const record& rec, bool color)
+{
+    appendLine(out, rec, color);
 }
 
 std::string format_timestamp(std::int64_t ticks)

@@ -136,6 +136,18 @@ protected:
         return _server->url("/stable/linux/version.info");
     }
 
+    // A fresh start for one row of a table: cleared records, no download folder, a new server
+    // with a manifest naming "/files/setup.bin" with `content`.
+    QUrl freshUpdate(const QByteArray& content)
+    {
+        LogCapture::instance().clear();
+        QDir(_folder).removeRecursively();
+        _server = std::make_unique<HttpsTestServer>();
+        return serveUpdate("/files/setup.bin", content);
+    }
+
+    QStringList filesInFolder() const { return QDir(_folder).entryList(QDir::Files | QDir::Hidden); }
+
     QString _folder;
     std::unique_ptr<HttpsTestServer> _server;
     std::unique_ptr<Updater> _updater;
@@ -319,10 +331,7 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture& logs = LogCapture::instance();
-        logs.clear();
-        QDir(_folder).removeRecursively();
-        _server = std::make_unique<HttpsTestServer>();
-        const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
+        const QUrl manifestUrl = freshUpdate(content);
         if (c.headFails) {
             _server->failHead("/files/setup.bin", 500);
         }
@@ -336,7 +345,7 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
         start({ manifestUrl }, true);
         ASSERT_EQ(waitForEnd(), Status::UpdateReady) << logs.dump();
         EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
-        EXPECT_EQ(QDir(_folder).entryList(QDir::Files | QDir::Hidden), QStringList { "setup.bin" })
+        EXPECT_EQ(filesInFolder(), QStringList { "setup.bin" })
             << "the verified setup is the only file left";
         EXPECT_EQ(_server->requests("HEAD", "/files/setup.bin").size(), c.heads);
         const auto gets = _server->requests("GET", "/files/setup.bin");
@@ -383,17 +392,14 @@ TEST_F(UpdaterTest, FailedDownloadsLeaveNoFileAndStalledRequestsEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture& logs = LogCapture::instance();
-        logs.clear();
-        QDir(_folder).removeRecursively();
-        _server = std::make_unique<HttpsTestServer>();
-        const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
+        const QUrl manifestUrl = freshUpdate(content);
         c.prepare();
         start({ manifestUrl }, true);
         ASSERT_EQ(waitForEnd(), c.status) << logs.dump();
         EXPECT_TRUE(logs.find(c.record)) << logs.dump();
         if (c.status == Status::Failed) {
-            EXPECT_TRUE(QDir(_folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
-                << QDir(_folder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+            EXPECT_TRUE(filesInFolder().isEmpty())
+                << filesInFolder().join(' ').toStdString();
         } else {
             EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
         }
@@ -431,10 +437,7 @@ TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture& logs = LogCapture::instance();
-        logs.clear();
-        QDir(_folder).removeRecursively();
-        _server = std::make_unique<HttpsTestServer>();
-        const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
+        const QUrl manifestUrl = freshUpdate(content);
         _server->dropAfter("/files/setup.bin", 1000, c.drops);
 
         start({ manifestUrl }, true);
@@ -451,7 +454,7 @@ TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
         } else {
             EXPECT_TRUE(logs.find("network error occurred, max partial retry count reached"));
             EXPECT_TRUE(logs.find("download failed with error"));
-            EXPECT_TRUE(QDir(_folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the partial file was left";
+            EXPECT_TRUE(filesInFolder().isEmpty()) << "the partial file was left";
         }
     }
 }
@@ -477,7 +480,7 @@ TEST_F(UpdaterTest, DigestMismatchRemovesTheFile)
         EXPECT_EQ(record->field("downloaded"), sha256Hex(content).toStdString());
         EXPECT_EQ(record->field("expected"), c.expected.toStdString());
         EXPECT_TRUE(record->hasField("obj"));
-        EXPECT_TRUE(QDir(_folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(filesInFolder().isEmpty());
     }
 }
 
@@ -563,7 +566,7 @@ TEST_F(UpdaterTest, ShortWriteStopsTheDownload)
     EXPECT_EQ(status, Status::Failed);
     EXPECT_TRUE(logs.find("failed to write the setup file"));
     EXPECT_FALSE(logs.find("download finished"));
-    EXPECT_TRUE(QDir(_folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
 }
 
 TEST(UpdaterFileName, OnlyAPlainNameIsLeft)

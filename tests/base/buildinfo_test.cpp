@@ -167,7 +167,8 @@ TEST(Deployment, GeneratedCertificatesAreFreshAndTheCaIsConstrained)
     for (int i = 0; i < sk_GENERAL_SUBTREE_num(constraints->permittedSubtrees); ++i) {
         const GENERAL_NAME* name = sk_GENERAL_SUBTREE_value(constraints->permittedSubtrees, i)->base;
         if (name->type == GEN_DNS) {
-            permitted.push_back("DNS:" + std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(name->d.dNSName))));
+            permitted.push_back(
+                "DNS:" + std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(name->d.dNSName))));
         } else if (name->type == GEN_IPADD) {
             const unsigned char* bytes = ASN1_STRING_get0_data(name->d.iPAddress);
             const int length = ASN1_STRING_length(name->d.iPAddress);
@@ -180,12 +181,13 @@ TEST(Deployment, GeneratedCertificatesAreFreshAndTheCaIsConstrained)
     }
     EXPECT_EQ(permitted, (std::vector<std::string> { "IP:127.0.0.1/255.255.255.255", "DNS:localhost" }));
     EXPECT_TRUE(X509_get_ext_by_NID(ca.get(), NID_name_constraints, -1) >= 0
-        && X509_EXTENSION_get_critical(X509_get_ext(ca.get(), X509_get_ext_by_NID(ca.get(), NID_name_constraints, -1))));
+        && X509_EXTENSION_get_critical(
+            X509_get_ext(ca.get(), X509_get_ext_by_NID(ca.get(), NID_name_constraints, -1))));
 
     // Regenerated at configure time once less than 30 days remain.
     const time_t in30Days = time(nullptr) + 30 * 24 * 3600;
-    for (const char* path :
-        { testcerts::caCertificatePath, testcerts::serverCertificatePath, testcerts::secondCertificatePath }) {
+    for (const char* path : { testcerts::caCertificatePath, testcerts::serverCertificatePath,
+             testcerts::secondCertificatePath }) {
         const auto certificate = loadCertificate(path);
         ASSERT_TRUE(certificate) << path;
         time_t limit = in30Days;

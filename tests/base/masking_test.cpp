@@ -136,11 +136,13 @@ TEST(Masking, UrlQueryValuesOfSecretKeysMoveToTheEndMasked)
                            "h?roomId=1&token=...&username=...&password=...&exitUrl=...&magicToken=...&"
                            "refreshedToken=...") },
         // Keys match in any letter case.
-        { QStringLiteral("korvanta://h?Token=x&roomId=2"), QStringLiteral("korvanta://h?roomId=2&Token=...") },
+        { QStringLiteral("korvanta://h?Token=x&roomId=2"),
+            QStringLiteral("korvanta://h?roomId=2&Token=...") },
         { QStringLiteral("korvanta://h?PASSWORD=p&ExitURL=e&tOkEn=t"),
             QStringLiteral("korvanta://h?tOkEn=...&PASSWORD=...&ExitURL=...") },
         // The user-info password goes, the user name stays.
-        { QStringLiteral("https://bob:hunter2@h.example/p?roomId=3"), QStringLiteral("https://bob@h.example/p?roomId=3") },
+        { QStringLiteral("https://bob:hunter2@h.example/p?roomId=3"),
+            QStringLiteral("https://bob@h.example/p?roomId=3") },
         { QStringLiteral("korvanta://h/path"), QStringLiteral("korvanta://h/path") },
     };
     for (const auto& [in, out] : cases) {

@@ -73,7 +73,8 @@ TEST(KilledInstances, LiveLockHolderMakesSendFailOnceTheWaitEnds)
     ASSERT_EQ(stuck.waitFor("ready"), "ready") << stuck.allOutput().toStdString();
 
     // The lock wait is cut to 200 ms for the test; the holder never lets go.
-    InstanceProcess sender({ "send", key.text(), QString::fromLatin1(QByteArray("late link").toHex()), "200" });
+    InstanceProcess sender(
+        { "send", key.text(), QString::fromLatin1(QByteArray("late link").toHex()), "200" });
     EXPECT_EQ(sender.exitCode(), 4);
     const QString output = sender.allOutput();
     EXPECT_TRUE(output.contains("failed to lock QSharedMemory")) << output.toStdString();

@@ -259,6 +259,7 @@ int main(int argc, char** argv)
         say(std::string("error: ") + e.what());
         return 4;
     }
-    std::cerr << "usage: instance_probe mark | channel <key> | send <key> <hex> [ms] | stuck <key> [locked]\n";
+    std::cerr
+        << "usage: instance_probe mark | channel <key> | send <key> <hex> [ms] | stuck <key> [locked]\n";
     return 2;
 }

@@ -192,7 +192,8 @@ TEST_F(PlantedObjects, ChannelWorksBesideForeignObjectsAtTheOldNames)
 
     for (const bool withRuntimeFolder : { true, false }) {
         SCOPED_TRACE(withRuntimeFolder ? "with XDG_RUNTIME_DIR" : "without XDG_RUNTIME_DIR");
-        ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", withRuntimeFolder ? std::optional<QByteArray>(runtime) : std::nullopt);
+        ScopedEnv runtimeEnv(
+            "XDG_RUNTIME_DIR", withRuntimeFolder ? std::optional<QByteArray>(runtime) : std::nullopt);
         ScopedEnv tempEnv("TMPDIR", temp);
         ChannelKey key;
         const QByteArray uid = ".u" + QByteArray::number(::geteuid());
@@ -203,7 +204,8 @@ TEST_F(PlantedObjects, ChannelWorksBesideForeignObjectsAtTheOldNames)
         }
 
         InstanceProcess listener({ "channel", key.text() });
-        ASSERT_EQ(listener.waitFor("main="), "main=yes threads_added=1") << listener.allOutput().toStdString();
+        ASSERT_EQ(listener.waitFor("main="), "main=yes threads_added=1")
+            << listener.allOutput().toStdString();
         EXPECT_EQ(listener.waitFor("own_fds"), "own_fds=2 inheritable=0");
         EXPECT_EQ(listener.waitFor("modes="), "modes=600,600,600");
         ASSERT_EQ(listener.waitFor("ready"), "ready");

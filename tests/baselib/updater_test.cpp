@@ -345,8 +345,7 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
         start({ manifestUrl }, true);
         ASSERT_EQ(waitForEnd(), Status::UpdateReady) << logs.dump();
         EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
-        EXPECT_EQ(filesInFolder(), QStringList { "setup.bin" })
-            << "the verified setup is the only file left";
+        EXPECT_EQ(filesInFolder(), QStringList { "setup.bin" }) << "the verified setup is the only file left";
         EXPECT_EQ(_server->requests("HEAD", "/files/setup.bin").size(), c.heads);
         const auto gets = _server->requests("GET", "/files/setup.bin");
         ASSERT_EQ(gets.size(), c.gets);
@@ -398,8 +397,7 @@ TEST_F(UpdaterTest, FailedDownloadsLeaveNoFileAndStalledRequestsEnd)
         ASSERT_EQ(waitForEnd(), c.status) << logs.dump();
         EXPECT_TRUE(logs.find(c.record)) << logs.dump();
         if (c.status == Status::Failed) {
-            EXPECT_TRUE(filesInFolder().isEmpty())
-                << filesInFolder().join(' ').toStdString();
+            EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(' ').toStdString();
         } else {
             EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
         }
@@ -766,7 +764,8 @@ TEST_F(UpdaterTest, StartsTheUpdaterWithTheClientsCommandLine)
     const auto launched = logs.find("launched updater process");
     ASSERT_TRUE(launched);
     EXPECT_EQ(launched->field("args").find("secret-value"), std::string::npos) << launched->field("args");
-    EXPECT_EQ(launched->field("args").find("positional-secret"), std::string::npos) << launched->field("args");
+    EXPECT_EQ(launched->field("args").find("positional-secret"), std::string::npos)
+        << launched->field("args");
 }
 
 TEST_F(UpdaterTest, WorksAfterMovingToAWorkerThread)

@@ -9,7 +9,10 @@
 namespace {
 
 struct LogsWhenDestroyed {
-    ~LogsWhenDestroyed() { FLOG_INFO << "logged from a static destructor\nforged" << flog::field("value", "a\rb"); }
+    ~LogsWhenDestroyed()
+    {
+        FLOG_INFO << "logged from a static destructor\nforged" << flog::field("value", "a\rb");
+    }
 };
 
 LogsWhenDestroyed logsWhenDestroyed;

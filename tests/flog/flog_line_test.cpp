@@ -98,7 +98,8 @@ TEST(LineLayout, ControlCharactersAreEscapedInMessagesAndValues)
         std::string raw;
         std::string written;
     } cases[] = {
-        { "line feed", "a\nINFO[2024-05-01 08:15:42.007] forged", "a\\nINFO[2024-05-01 08:15:42.007] forged" },
+        { "line feed", "a\nINFO[2024-05-01 08:15:42.007] forged",
+            "a\\nINFO[2024-05-01 08:15:42.007] forged" },
         { "carriage return", "a\rb", "a\\rb" },
         { "both", "a\r\nb", "a\\r\\nb" },
         { "tab", "a\tb", "a\\x09b" },

@@ -54,8 +54,7 @@ struct RoundTripCase {
     QByteArray line; // the line in the file, when it is worth pinning
 };
 
-class DynSettingsRoundTripTest : public DynSettingsTest,
-                                 public ::testing::WithParamInterface<RoundTripCase> {
+class DynSettingsRoundTripTest : public DynSettingsTest, public ::testing::WithParamInterface<RoundTripCase> {
 protected:
     // An invalid default stands for a setting declared without one.
     static Setting* makeSetting(const RoundTripCase& c, QObject* parent)
@@ -476,7 +475,8 @@ TEST_F(DynSettingsTest, formatErrorIsReportedOncePerFile)
     second.addSetting(again);
     again->setValue(5);
     save(second);
-    EXPECT_EQ(LogCapture::instance().problems(), std::vector<std::string> { "Format error in QSettings file" });
+    EXPECT_EQ(
+        LogCapture::instance().problems(), std::vector<std::string> { "Format error in QSettings file" });
 }
 
 TEST_F(DynSettingsTest, unwritableFolderIsReported)

@@ -268,8 +268,8 @@ TEST(CrashFormatTest, UtcOffsetHoldsAcrossTheNextTransition)
         const UtcOffset offset = localUtcOffset(start);
         ASSERT_NE(offset.nextTransition, INT64_MAX) << "no transition in this time zone";
         EXPECT_NE(offset.seconds, offset.secondsAfterTransition);
-        for (const std::int64_t at : { start, offset.nextTransition - 1, offset.nextTransition,
-                 offset.nextTransition + 86400 * 30 }) {
+        for (const std::int64_t at :
+            { start, offset.nextTransition - 1, offset.nextTransition, offset.nextTransition + 86400 * 30 }) {
             EXPECT_EQ(offset.at(at), QDateTime::fromSecsSinceEpoch(at, Qt::LocalTime).offsetFromUtc()) << at;
         }
     }

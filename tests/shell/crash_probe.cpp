@@ -82,7 +82,8 @@ void announceAddress(const void* address)
         // The worker's own stack overflows: the handler needs an alternate stack on that thread.
         auto* worker = new Worker;
         utils::runOnNewThread(worker, QStringLiteral("overflowing worker"), QThread::NormalPriority);
-        QMetaObject::invokeMethod(worker, [worker] { worker->overflow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->overflow(); }, Qt::QueuedConnection);
         for (int i = 0; i < 1000; ++i)
             QThread::msleep(10);
     } else if (std::strcmp(kind, "external") == 0) {

@@ -180,7 +180,8 @@ TEST_F(CrashTest, StackOverflowOnAWorkerThreadLeavesTheReport)
     QFile file(latestReport());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no report: the handler had no stack to run on";
     const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
-    EXPECT_EQ(report.value("CrashReport.ExceptionInfo").toString(), QStringLiteral("Memory Access Violation"));
+    EXPECT_EQ(
+        report.value("CrashReport.ExceptionInfo").toString(), QStringLiteral("Memory Access Violation"));
     EXPECT_EQ(report.value("CrashReport.AppState").toString(), QStringLiteral("StateInRoom"));
     const QString log = logOfRun(crash);
     EXPECT_TRUE(log.contains("unhandled exception occurred")) << log.toStdString();

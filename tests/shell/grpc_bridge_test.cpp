@@ -73,8 +73,7 @@ TEST(GrpcBridgeTest, NothingIsBridgedOnceTheInitializerIsGone)
     captured.seek(0);
     const QByteArray text = captured.readAll();
     EXPECT_TRUE(text.startsWith('E')) << text.toStdString();
-    EXPECT_TRUE(text.contains("grpc_bridge_test.cpp:")
-        && text.trimmed().endsWith("after shutdown"))
+    EXPECT_TRUE(text.contains("grpc_bridge_test.cpp:") && text.trimmed().endsWith("after shutdown"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("info after shutdown")) << text.toStdString();
 }

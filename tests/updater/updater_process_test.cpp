@@ -6,11 +6,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -308,7 +308,8 @@ QDateTime stampOf(const QString& log, const QString& message)
     if (lines.size() != 1)
         return {};
     const qsizetype open = lines.first().indexOf(QLatin1Char('['));
-    QDateTime stamp = QDateTime::fromString(lines.first().mid(open + 1, 23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    QDateTime stamp
+        = QDateTime::fromString(lines.first().mid(open + 1, 23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     stamp.setTimeSpec(Qt::UTC);
     return stamp;
 }
@@ -320,10 +321,12 @@ TEST(UpdaterProcess, SecretsOfLaunchLinksStayOutOfEveryLog)
         secretClientArguments(fakeClientProgram())));
     ASSERT_TRUE(run.waitForExit()) << "updater did not end";
     EXPECT_EQ(run.exitCode(), 0);
-    ASSERT_TRUE(run.waitForRecord(QStringLiteral("client"), clientStartTimeoutMs)) << run.output().toStdString();
+    ASSERT_TRUE(run.waitForRecord(QStringLiteral("client"), clientStartTimeoutMs))
+        << run.output().toStdString();
 
     const QString log = run.updaterLog();
-    EXPECT_FALSE(linesWithMessage(log, QStringLiteral("updater app starting")).isEmpty()) << log.toStdString();
+    EXPECT_FALSE(linesWithMessage(log, QStringLiteral("updater app starting")).isEmpty())
+        << log.toStdString();
     EXPECT_FALSE(linesWithMessage(log, QStringLiteral("relaunched korvanta successfully")).isEmpty());
     const QDir logs(run.logsPath());
     const QStringList files = logs.entryList(QDir::Files);
@@ -343,12 +346,14 @@ TEST(UpdaterProcess, SecretsOfLaunchLinksStayOutOfEveryLog)
         flog::logger logger;
         logger.add_hook(std::make_unique<flog::file_hook>(path.toStdString()));
         const QStringList arguments = secretClientArguments(QStringLiteral("/opt/korvanta/korvanta"));
-        logger.info(__FILE__, __LINE__, "test") << "program arguments"
-                                                << flog::field("args", utils::anonymizeArguments(arguments, utils::secretQueryKeys()));
+        logger.info(__FILE__, __LINE__, "test")
+            << "program arguments"
+            << flog::field("args", utils::anonymizeArguments(arguments, utils::secretQueryKeys()));
         for (const QString& argument : arguments) {
             logger.info(__FILE__, __LINE__, "test")
                 << "link" << flog::field("masked", utils::anonymizeLink(argument, utils::secretQueryKeys()))
-                << flog::field("url", utils::anonymizeUrl(QUrl(argument, QUrl::TolerantMode), utils::secretQueryKeys()));
+                << flog::field("url",
+                       utils::anonymizeUrl(QUrl(argument, QUrl::TolerantMode), utils::secretQueryKeys()));
         }
     }
     QFile file(path);

@@ -6,8 +6,8 @@
 // of log lines. Nothing here locks or allocates on the crash path.
 
 #include <atomic>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include <QString>

@@ -104,9 +104,8 @@ bool InterprocessSharedMemory::takeMainMark()
     if (::flock(_markFd, LOCK_EX | LOCK_NB) == 0) {
         return true;
     }
-    _error = errno == EWOULDBLOCK
-        ? QStringLiteral("another process serves the channel")
-        : errnoText("flock", errno);
+    _error = errno == EWOULDBLOCK ? QStringLiteral("another process serves the channel")
+                                  : errnoText("flock", errno);
     ::close(_markFd);
     _markFd = -1;
     return false;

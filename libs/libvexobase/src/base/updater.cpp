@@ -569,10 +569,12 @@ void Updater::finishDownload(QNetworkReply* reply)
             throw FLOG_OBJ_EXCEPTION(this, "sha256 signature of downloaded file is invalid")
                 << flog::field("downloaded", digest) << flog::field("expected", _expectedSha256);
         }
-        if (::rename(QFile::encodeName(_file->fileName()).constData(), QFile::encodeName(_finalSetupPath).constData())
+        if (::rename(QFile::encodeName(_file->fileName()).constData(),
+                QFile::encodeName(_finalSetupPath).constData())
             != 0) {
             throw FLOG_OBJ_EXCEPTION(this, "failed to rename the verified setup file")
-                << flog::field("from", masked(_file->fileName())) << flog::field("to", masked(_finalSetupPath))
+                << flog::field("from", masked(_file->fileName()))
+                << flog::field("to", masked(_finalSetupPath))
                 << flog::field("error", utils::errnoText(errno));
         }
         _file->setFileName(_finalSetupPath);
@@ -591,7 +593,8 @@ void Updater::deleteOtherSetupFiles(const QString& folder, const QString& keep)
 {
     // Files only: the updater's copy has a subfolder of its own.
     QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+        dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (name == keep) {
             continue;
         }

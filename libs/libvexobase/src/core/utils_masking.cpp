@@ -82,7 +82,8 @@ const QRegularExpression& linkPattern()
 // The password of a link's user info ("scheme://user:password@"), group 1 keeping what precedes it.
 const QRegularExpression& userInfoPasswordPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/?#@:]*):[^/?#]*@"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/?#@:]*):[^/?#]*@"));
     return pattern;
 }
 
@@ -241,7 +242,8 @@ QStringList restartArguments(const QStringList& arguments)
     bool linkFollows = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        const bool link = linkFollows || argument.startsWith(urlPrefix) || linkPattern().match(argument).hasMatch();
+        const bool link
+            = linkFollows || argument.startsWith(urlPrefix) || linkPattern().match(argument).hasMatch();
         linkFollows = argument == urlOption;
         if (!link && !linkFollows) {
             result << argument;

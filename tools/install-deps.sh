@@ -55,6 +55,7 @@ xauth
 dbus-daemon
 python3-dbusmock
 libgl1-mesa-dri
+tzdata
 "
 
 missing=""

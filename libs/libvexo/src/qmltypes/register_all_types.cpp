@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appservices/popout_window.h"
 #include "crash/crash_reporter.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
@@ -49,12 +50,18 @@ void registerShellTypes()
         uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
 }
 
+void registerPopoutTypes()
+{
+    qmlRegisterType<PopoutWindow>(uri, versionMajor, versionMinor, "PopoutWindow");
+}
+
 } // namespace
 
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
     registerShellTypes();
+    registerPopoutTypes();
 }
 
 } // namespace libvexo

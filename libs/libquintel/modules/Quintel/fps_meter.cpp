@@ -43,8 +43,10 @@ void FPSMeter::setForceRedraw(bool value)
 void FPSMeter::itemChange(ItemChange change, const ItemChangeData& value)
 {
     if (change == QQuickItem::ItemSceneChange) {
-        if (window() != nullptr) {
-            disconnect(window(), &QQuickWindow::frameSwapped, this, &FPSMeter::recalculateFPS);
+        // Qt has already cleared window() when the item leaves its window: the tracked one is
+        // the one to disconnect.
+        if (_window != nullptr) {
+            disconnect(_window, &QQuickWindow::frameSwapped, this, &FPSMeter::recalculateFPS);
         }
         _window = value.window;
         if (value.window != nullptr) {

@@ -1,0 +1,68 @@
+#pragma once
+
+// Tests under a private Xvfb: the server (started before Qt, stopped when the test ends, and
+// killed by the kernel should the test die first) and the test's own X connection for XTest
+// input, shape queries, stacking order, window properties and root screenshots.
+
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace quinteltest {
+
+class XvfbServer {
+public:
+    // Starts Xvfb with one screen of `width` x `height` and sets DISPLAY. Throws on failure.
+    XvfbServer(int width, int height);
+    ~XvfbServer();
+
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    QString display() const { return _display; }
+
+private:
+    pid_t _pid = -1;
+    QString _display;
+};
+
+// The test's own connection to the server (not Qt's).
+class XClient {
+public:
+    XClient();
+    ~XClient();
+
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    void movePointer(int x, int y);
+    void pressButton();
+    void releaseButton();
+    void click(int x, int y);
+    void sync();
+
+    // A plain window below ours that records the button presses it receives.
+    unsigned long createWindowBelow(const QRect& geometry, QColor background);
+    // Button presses received by windows of this connection since the last call.
+    QList<unsigned long> takeButtonPresses();
+
+    QList<QRect> boundingShape(unsigned long window);
+    QList<QRect> inputShape(unsigned long window);
+    // Top-level windows in stacking order, bottom first.
+    QList<unsigned long> stackingOrder();
+    QList<QString> atomListProperty(unsigned long window, const char* name);
+    QColor rootPixel(int x, int y);
+
+    void* display() const { return _display; }
+
+private:
+    QList<QRect> shape(unsigned long window, int kind);
+
+    void* _display = nullptr;
+    QList<unsigned long> _presses;
+};
+
+} // namespace quinteltest

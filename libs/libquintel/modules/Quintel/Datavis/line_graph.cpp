@@ -25,6 +25,47 @@ float toFloat(const QVariant& value, bool* ok)
     return value.toFloat(ok);
 }
 
+// One data set: its numeric elements in order, the number of all its elements, and whether
+// some element was not a number (it counts as 0 for the automatic range).
+struct DataSet {
+    QList<float> numbers;
+    qsizetype elements = 0;
+    bool hasNonNumbers = false;
+};
+
+DataSet readDataSet(const QVariant& set)
+{
+    DataSet result;
+    // GraphData's float lists (and plain number lists) are read without a variant per sample.
+    if (set.metaType() == QMetaType::fromType<QList<float>>()) {
+        result.numbers = set.value<QList<float>>();
+        result.elements = result.numbers.size();
+        return result;
+    }
+    if (set.metaType() == QMetaType::fromType<QList<double>>()) {
+        const QList<double> values = set.value<QList<double>>();
+        result.numbers.reserve(values.size());
+        for (double v : values) {
+            result.numbers.append(static_cast<float>(v));
+        }
+        result.elements = values.size();
+        return result;
+    }
+    const QVariantList values = set.toList();
+    result.elements = values.size();
+    result.numbers.reserve(values.size());
+    for (const QVariant& value : values) {
+        bool ok = false;
+        const float v = toFloat(value, &ok);
+        if (ok) {
+            result.numbers.append(v);
+        } else {
+            result.hasNonNumbers = true;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 LineGraph::LineGraph(QQuickItem* parent)
@@ -170,19 +211,23 @@ QSGNode* LineGraph::buildNodeTree(QSGNode* oldNode)
     const float h = static_cast<float>(height());
     const float p = _padding;
 
+    QList<DataSet> sets;
+    sets.reserve(_datasets.size());
+    for (const QVariant& set : _datasets) {
+        sets.append(readDataSet(set));
+    }
+
     float rangeMin = _min;
     float rangeMax = _max;
     if (_autoScaleMax) {
-        for (const QVariant& set : _datasets) {
-            const QVariantList values = set.toList();
-            for (const QVariant& value : values) {
-                bool ok = false;
-                float v = toFloat(value, &ok);
-                if (!ok) {
-                    v = 0;
-                }
+        for (const DataSet& set : sets) {
+            for (float v : set.numbers) {
                 rangeMin = std::min(rangeMin, v);
                 rangeMax = std::max(rangeMax, v);
+            }
+            if (set.hasNonNumbers) {
+                rangeMin = std::min(rangeMin, 0.0f);
+                rangeMax = std::max(rangeMax, 0.0f);
             }
         }
     }
@@ -232,20 +277,11 @@ QSGNode* LineGraph::buildNodeTree(QSGNode* oldNode)
         root->appendChildNode(makeNode(line, colorAt(_thresholdColors, i)));
     }
 
-    const qsizetype firstCount = _datasets.isEmpty() ? 0 : _datasets.first().toList().size();
+    const qsizetype firstCount = sets.isEmpty() ? 0 : sets.first().elements;
     // A first data set of fewer than two elements gives no usable step: every point lies at x = P.
     const float step = firstCount >= 2 ? (w - 2 * p) / static_cast<float>(firstCount - 1) : 0.0f;
-    for (qsizetype i = 0; i < _datasets.size(); ++i) {
-        const QVariantList values = _datasets[i].toList();
-        QList<float> selected;
-        selected.reserve(values.size());
-        for (const QVariant& value : values) {
-            bool ok = false;
-            const float v = toFloat(value, &ok);
-            if (ok) {
-                selected.append(v);
-            }
-        }
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        const QList<float>& selected = sets[i].numbers;
         if (selected.isEmpty()) {
             continue;
         }

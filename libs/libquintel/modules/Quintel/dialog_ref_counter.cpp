@@ -12,6 +12,8 @@ DialogRefCounter::DialogRefCounter(QQuickItem* parent)
 
 DialogRefCounter::~DialogRefCounter()
 {
+    // The item base announces its window change while it is destroyed, after this part is gone.
+    disconnect(this, &QQuickItem::windowChanged, this, &DialogRefCounter::attachToWindow);
     attachToWindow(nullptr);
 }
 

@@ -46,6 +46,8 @@ QuintelWindow::~QuintelWindow()
 {
     emit quintelWindowClosing();
     _dialogCounters.clear();
+    // The window base still signals while it is destroyed; this part must not hear it.
+    disconnect(this, nullptr, this, nullptr);
 }
 
 bool QuintelWindow::windowFlagEnableTitle() const

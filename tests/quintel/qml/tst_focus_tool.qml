@@ -25,6 +25,13 @@ Item {
 
     Item { id: empty }
 
+    Window {
+        id: otherWindow
+        width: 50
+        height: 50
+        Rectangle { anchors.fill: parent; focus: true }
+    }
+
     TestCase {
         id: testCase
         name: "FocusTool"

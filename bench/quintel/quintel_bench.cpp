@@ -96,7 +96,8 @@ void BM_LineGraphNodes_baseline(benchmark::State& state)
         QSGGeometry::updateRectGeometry(background, QRectF(0, 0, width, height));
         background->setDrawingMode(QSGGeometry::DrawTriangleStrip);
         root->appendChildNode(flatNode(background, Qt::black));
-        auto* grid = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 24, 0, QSGGeometry::UnsignedShortType);
+        auto* grid = new QSGGeometry(
+            QSGGeometry::defaultAttributes_Point2D(), 24, 0, QSGGeometry::UnsignedShortType);
         grid->setDrawingMode(QSGGeometry::DrawLines);
         QSGGeometry::Point2D* g = grid->vertexDataAsPoint2D();
         for (int i = 0; i < 6; ++i) {
@@ -115,7 +116,8 @@ void BM_LineGraphNodes_baseline(benchmark::State& state)
             strip->setDrawingMode(QSGGeometry::DrawLineStrip);
             QSGGeometry::Point2D* v = strip->vertexDataAsPoint2D();
             for (int i = 0; i < samples; ++i) {
-                v[i].set(padding + static_cast<float>(i) * step, bottom - values[s][i] / 100.0f * (bottom - padding));
+                v[i].set(padding + static_cast<float>(i) * step,
+                    bottom - values[s][i] / 100.0f * (bottom - padding));
             }
             root->appendChildNode(flatNode(strip, colors[s]));
         }

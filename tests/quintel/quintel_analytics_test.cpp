@@ -82,8 +82,10 @@ TEST_F(AnalyticsTest, PageViewsPostIndentedJsonWithHeadersAndReferrers)
 {
     QSignalSpy completed(analytics.get(), &Analytics::requestCompleted);
     QSignalSpy failed(analytics.get(), &Analytics::requestError);
-    analytics->setDefaultProperties({ { QStringLiteral("a"), 1 }, { QStringLiteral("b"), QStringLiteral("default") } });
-    analytics->trackPageView(QStringLiteral("SettingsView"), { { QStringLiteral("b"), QStringLiteral("call") } });
+    analytics->setDefaultProperties(
+        { { QStringLiteral("a"), 1 }, { QStringLiteral("b"), QStringLiteral("default") } });
+    analytics->trackPageView(
+        QStringLiteral("SettingsView"), { { QStringLiteral("b"), QStringLiteral("call") } });
     analytics->trackPageView(QStringLiteral("SettingsView"), {}, QStringLiteral("Main/"));
     ASSERT_TRUE(waitForReplies(completed, failed, 2));
     ASSERT_EQ(failed.size(), 0) << failed[0][0].toString().toStdString();

@@ -149,7 +149,8 @@ TEST_F(LineGraphTest, EqualRangePutsEverythingAtTheTop)
             EXPECT_FLOAT_EQ(g->vertexDataAsPoint2D()[k].y, 0);
         }
     }
-    EXPECT_EQ(colorOf(nodes[1]), QColor(QStringLiteral("#333333"))) << "a missing colour draws in the grid colour";
+    EXPECT_EQ(colorOf(nodes[1]), QColor(QStringLiteral("#333333")))
+        << "a missing colour draws in the grid colour";
 }
 
 TEST_F(LineGraphTest, AutoScaleWidensToTheData)
@@ -184,7 +185,8 @@ TEST_F(LineGraphTest, GridLinesAndTheirCounts)
 
 TEST_F(LineGraphTest, ShortFirstSetGivesAZeroStep)
 {
-    graph.setDatasets({ QVariant::fromValue(QVariantList { 5 }), QVariant::fromValue(QVariantList { 1, 2, 3 }) });
+    graph.setDatasets(
+        { QVariant::fromValue(QVariantList { 5 }), QVariant::fromValue(QVariantList { 1, 2, 3 }) });
     auto root = build();
     const auto nodes = nodesOf(root.get());
     ASSERT_EQ(nodes.size(), 3u);

@@ -101,19 +101,22 @@ private:
         int localX = 0;
         int localY = 0;
         unsigned int mask = 0;
-        XQueryPointer(_display, DefaultRootWindow(_display), &rootReturn, &childReturn, &x, &y, &localX, &localY, &mask);
+        XQueryPointer(_display, DefaultRootWindow(_display), &rootReturn, &childReturn, &x, &y, &localX,
+            &localY, &mask);
         Window child = 0;
         int windowX = 0;
         int windowY = 0;
-        XTranslateCoordinates(_display, window, DefaultRootWindow(_display), 0, 0, &windowX, &windowY, &child);
+        XTranslateCoordinates(
+            _display, window, DefaultRootWindow(_display), 0, 0, &windowX, &windowY, &child);
         _moving = window;
         _windowStart = QPoint(windowX, windowY);
         _pointerStart = QPoint(x, y);
         // The client lets go of its own grab just before it asks; the server may still see it for
         // a moment.
         for (int attempt = 0; attempt < 200; ++attempt) {
-            if (XGrabPointer(_display, DefaultRootWindow(_display), x11::False, ButtonReleaseMask | PointerMotionMask,
-                    GrabModeAsync, GrabModeAsync, x11::None, x11::None, CurrentTime)
+            if (XGrabPointer(_display, DefaultRootWindow(_display), x11::False,
+                    ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, x11::None, x11::None,
+                    CurrentTime)
                 == GrabSuccess) {
                 grabbing = true;
                 return;
@@ -199,7 +202,8 @@ TEST(FakeWindowManagerTest, OneMoveRequestPerDragAndTheNextDragStillMoves)
     EXPECT_EQ(windowManager->moveResizeRequests, 1);
     // The window manager takes over near the first changed position and moves the window with
     // the rest of the drag.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return movedBy(window.position(), QPoint(100, 100), QPoint(40, 20)); }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return movedBy(window.position(), QPoint(100, 100), QPoint(40, 20)); }, 5000))
         << window.position().x() << "," << window.position().y();
 
     // The release went to the window manager; the next pointer move ends our side of the drag.

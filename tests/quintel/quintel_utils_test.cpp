@@ -73,7 +73,8 @@ TEST_F(QuintelUtilsTest, CompressedBase64RoundTrips)
 {
     EXPECT_EQ(utils->compressStringWithBase64(QString()), QStringLiteral("AAAAAA=="));
     EXPECT_EQ(utils->uncompressStringWithBase64(QStringLiteral("AAAAAA==")), QString());
-    const QString texts[] = { QStringLiteral("hello"), QStringLiteral("Grüße, 世界 🎉"), QString(2000, QChar('x')) };
+    const QString texts[]
+        = { QStringLiteral("hello"), QStringLiteral("Grüße, 世界 🎉"), QString(2000, QChar('x')) };
     for (const QString& text : texts) {
         EXPECT_EQ(utils->uncompressStringWithBase64(utils->compressStringWithBase64(text)), text);
     }

@@ -160,7 +160,8 @@ TEST(QuintelWindowTest, PlacementTable)
         QPoint expected;
     };
     const Case cases[] = {
-        { "band on the screen: unchanged", QRect(200, 100, 400, 300), QMargins(8, 30, 8, 8), QPoint(200, 100) },
+        { "band on the screen: unchanged", QRect(200, 100, 400, 300), QMargins(8, 30, 8, 8),
+            QPoint(200, 100) },
         { "top too high: below the frame", QRect(200, 5, 400, 300), QMargins(8, 30, 8, 8), QPoint(200, 30) },
         { "no frame: the point lies in the area", QRect(200, 5, 400, 300), QMargins(), QPoint(200, 5) },
         { "right of every screen: to the left edge", QRect(2500, 100, 400, 300), QMargins(), QPoint(0, 100) },

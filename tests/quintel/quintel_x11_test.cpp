@@ -59,8 +59,10 @@ DragArea* fill(QQuickWindow* window)
 {
     auto* area = new DragArea(window->contentItem());
     area->setSize(QSizeF(window->size()));
-    QObject::connect(window, &QWindow::widthChanged, area, [area, window] { area->setSize(QSizeF(window->size())); });
-    QObject::connect(window, &QWindow::heightChanged, area, [area, window] { area->setSize(QSizeF(window->size())); });
+    QObject::connect(
+        window, &QWindow::widthChanged, area, [area, window] { area->setSize(QSizeF(window->size())); });
+    QObject::connect(
+        window, &QWindow::heightChanged, area, [area, window] { area->setSize(QSizeF(window->size())); });
     return area;
 }
 
@@ -158,8 +160,8 @@ TEST_F(X11Test, DragMovesAndBandDragResizesWithoutAWindowManager)
         flushQt();
     }
     x.releaseButton();
-    EXPECT_TRUE(settle([&] { return window.position() == QPoint(150, 130); })) << window.position().x() << ","
-                                                                                << window.position().y();
+    EXPECT_TRUE(settle([&] { return window.position() == QPoint(150, 130); }))
+        << window.position().x() << "," << window.position().y();
     EXPECT_TRUE(settle([&] { return !window.moving(); }));
 
     // The right band: the window grows by the drag.
@@ -195,8 +197,8 @@ TEST_F(X11Test, WindowShownUnderTheResetPointerMovesByTheDragAlone)
     x.movePointer(630, 185);
     flushQt();
     x.releaseButton();
-    EXPECT_TRUE(settle([&] { return second.position() == QPoint(580, 135); })) << second.position().x() << ","
-                                                                               << second.position().y();
+    EXPECT_TRUE(settle([&] { return second.position() == QPoint(580, 135); }))
+        << second.position().x() << "," << second.position().y();
     EXPECT_EQ(first.position(), QPoint(500, 100));
 }
 
@@ -217,7 +219,8 @@ TEST_F(X11Test, ScreenFrameBordersTheScreenAndLetsClicksThrough)
     EXPECT_TRUE(x.inputShape(id).isEmpty()) << "transparent for input";
 
     const int y = screen.center().y();
-    EXPECT_TRUE(settle([&] { return x.rootPixel(1, y) == QColor(255, 0, 0); })) << x.rootPixel(1, y).name().toStdString();
+    EXPECT_TRUE(settle([&] { return x.rootPixel(1, y) == QColor(255, 0, 0); }))
+        << x.rootPixel(1, y).name().toStdString();
     EXPECT_EQ(x.rootPixel(screen.width() - 2, y), QColor(255, 0, 0));
     EXPECT_EQ(x.rootPixel(screen.center().x(), 1), QColor(255, 0, 0));
     EXPECT_EQ(x.rootPixel(screen.center().x(), screen.height() - 2), QColor(255, 0, 0));

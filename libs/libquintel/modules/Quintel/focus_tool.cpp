@@ -137,12 +137,14 @@ QVariantMap FocusTool::moveFocus(QQuickItem* target, bool forward, bool wrapArou
     return resultMap(success, atStart, atEnd);
 }
 
-QVariantMap FocusTool::focusNext(QQuickItem* target, bool wrapAround, bool includeTarget, bool /*ignoreEmpty*/)
+QVariantMap FocusTool::focusNext(
+    QQuickItem* target, bool wrapAround, bool includeTarget, bool /*ignoreEmpty*/)
 {
     return moveFocus(target, true, wrapAround, includeTarget);
 }
 
-QVariantMap FocusTool::focusPrev(QQuickItem* target, bool wrapAround, bool includeTarget, bool /*ignoreEmpty*/)
+QVariantMap FocusTool::focusPrev(
+    QQuickItem* target, bool wrapAround, bool includeTarget, bool /*ignoreEmpty*/)
 {
     return moveFocus(target, false, wrapAround, includeTarget);
 }

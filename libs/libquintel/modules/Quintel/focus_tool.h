@@ -12,7 +12,8 @@ class FocusTool : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int lastFocusReason READ lastFocusReason NOTIFY lastFocusReasonChanged)
-    Q_PROPERTY(bool isKeyboardLastFocusReason READ isKeyboardLastFocusReason NOTIFY keyboardLastFocusReasonChanged)
+    Q_PROPERTY(
+        bool isKeyboardLastFocusReason READ isKeyboardLastFocusReason NOTIFY keyboardLastFocusReasonChanged)
 
 public:
     explicit FocusTool(QObject* parent = nullptr);

@@ -61,7 +61,8 @@ void FPSMeter::paint(QPainter* /*painter*/)
     if (_forceRedraw) {
         // paint may run on the render thread, where update() must not be called: ask for the
         // next paint on the item's own thread instead.
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
     }
 }
 

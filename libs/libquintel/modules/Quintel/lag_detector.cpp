@@ -86,7 +86,8 @@ void LagDetector::checkMainThreadResponsiveness()
             updateSeverity(late);
             emit mainThreadBlocked(late);
             if (_debug && late > 2 * _blockThresholdMs) {
-                qDebug() << "main thread blocked for" << late << "ms (threshold:" << _blockThresholdMs << "ms)";
+                qDebug() << "main thread blocked for" << late << "ms (threshold:" << _blockThresholdMs
+                         << "ms)";
             }
         } else if (_blockSeverity > 0) {
             updateSeverity(0);
@@ -105,8 +106,8 @@ void LagDetector::updateSeverity(qint64 late)
         if (_blockSeverity == 0) {
             return;
         }
-        const auto slow = std::count_if(
-            _history.cbegin(), _history.cend(), [threshold](qint64 v) { return static_cast<double>(v) > threshold * 0.5; });
+        const auto slow = std::count_if(_history.cbegin(), _history.cend(),
+            [threshold](qint64 v) { return static_cast<double>(v) > threshold * 0.5; });
         const auto n = _history.size();
         if (n > 0 && n * 0.2 > static_cast<double>(slow)) {
             const int halved = static_cast<int>(_blockSeverity * 0.5);

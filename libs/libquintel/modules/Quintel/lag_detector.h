@@ -13,11 +13,13 @@
 class LagDetector : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int blockThresholdMs READ blockThresholdMs WRITE setBlockThresholdMs NOTIFY blockThresholdMsChanged)
+    Q_PROPERTY(
+        int blockThresholdMs READ blockThresholdMs WRITE setBlockThresholdMs NOTIFY blockThresholdMsChanged)
     Q_PROPERTY(int blockSeverity READ blockSeverity NOTIFY blockSeverityChanged)
     Q_PROPERTY(bool isBlocked READ isBlocked NOTIFY isBlockedChanged)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
-    Q_PROPERTY(int checkIntervalMs READ checkIntervalMs WRITE setCheckIntervalMs NOTIFY checkIntervalMsChanged)
+    Q_PROPERTY(
+        int checkIntervalMs READ checkIntervalMs WRITE setCheckIntervalMs NOTIFY checkIntervalMsChanged)
     Q_PROPERTY(bool debug READ debug WRITE setDebug NOTIFY debugChanged)
 
 public:

@@ -7,8 +7,10 @@ QuintelCutoutWindow::QuintelCutoutWindow(QWindow* parent)
     : QuintelFramelessWindow(parent)
 {
     connect(this, &QuintelCutoutWindow::inputCutoutChanged, this, &QuintelCutoutWindow::updateCutoutMask);
-    connect(this, &QuintelCutoutWindow::inputCutoutEnabledChanged, this, &QuintelCutoutWindow::updateCutoutMask);
-    connect(this, &QWindow::screenChanged, this, &QuintelCutoutWindow::updateCutoutMask, Qt::QueuedConnection);
+    connect(
+        this, &QuintelCutoutWindow::inputCutoutEnabledChanged, this, &QuintelCutoutWindow::updateCutoutMask);
+    connect(
+        this, &QWindow::screenChanged, this, &QuintelCutoutWindow::updateCutoutMask, Qt::QueuedConnection);
     // A size change renews the mask as well: a grown window would otherwise neither draw nor take
     // input in its new area.
     connect(this, &QWindow::widthChanged, this, &QuintelCutoutWindow::updateCutoutMask);
@@ -51,7 +53,9 @@ void QuintelCutoutWindow::updateCutoutMask()
     setMask(whole.subtracted(QRegion(_inputCutout)));
     _maskScreen = QWindow::screen();
     if (_maskScreen != nullptr) {
-        connect(_maskScreen, &QScreen::physicalDotsPerInchChanged, this, &QuintelCutoutWindow::updateCutoutMask);
-        connect(_maskScreen, &QScreen::logicalDotsPerInchChanged, this, &QuintelCutoutWindow::updateCutoutMask);
+        connect(
+            _maskScreen, &QScreen::physicalDotsPerInchChanged, this, &QuintelCutoutWindow::updateCutoutMask);
+        connect(
+            _maskScreen, &QScreen::logicalDotsPerInchChanged, this, &QuintelCutoutWindow::updateCutoutMask);
     }
 }

@@ -269,8 +269,9 @@ void QuintelFramelessWindow::onScreenChanged(QScreen* newScreen)
     if (newScreen == _lastScreen) {
         return;
     }
-    if (_resizing && (_resizeEdges.testFlag(BorderTop) || _resizeEdges.testFlag(BorderLeft)) && _lastScreen != nullptr
-        && newScreen != nullptr && !qFuzzyCompare(_lastScreen->devicePixelRatio(), newScreen->devicePixelRatio())) {
+    if (_resizing && (_resizeEdges.testFlag(BorderTop) || _resizeEdges.testFlag(BorderLeft))
+        && _lastScreen != nullptr && newScreen != nullptr
+        && !qFuzzyCompare(_lastScreen->devicePixelRatio(), newScreen->devicePixelRatio())) {
         stopMoveOrResize();
     }
     _lastScreen = newScreen;

@@ -11,7 +11,8 @@ class QuintelFramelessWindow : public QuintelWindow {
     Q_PROPERTY(bool resizing READ resizing NOTIFY resizingChanged)
     Q_PROPERTY(bool resizable READ resizable WRITE setResizable NOTIFY resizableChanged)
     Q_PROPERTY(Qt::CursorShape suggestedCursor READ suggestedCursor NOTIFY suggestedCursorChanged)
-    Q_PROPERTY(int resizeBorderSize READ resizeBorderSize WRITE setResizeBorderSize NOTIFY resizeBorderSizeChanged)
+    Q_PROPERTY(
+        int resizeBorderSize READ resizeBorderSize WRITE setResizeBorderSize NOTIFY resizeBorderSizeChanged)
     Q_PROPERTY(int resizeTopBorderSize READ resizeTopBorderSize WRITE setResizeTopBorderSize NOTIFY
             resizeTopBorderSizeChanged)
     Q_PROPERTY(int screenIndex READ screenIndex NOTIFY screenIndexChanged)

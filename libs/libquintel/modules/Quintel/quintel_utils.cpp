@@ -25,8 +25,8 @@ QuintelUtils::QuintelUtils(QObject* parent)
     : QObject(parent)
 {
     if (everCreated) {
-        throw flog::exception(__FILE__, __LINE__, "QuintelUtils::QuintelUtils",
-            "there's already an instance of QuintelUtils");
+        throw flog::exception(
+            __FILE__, __LINE__, "QuintelUtils::QuintelUtils", "there's already an instance of QuintelUtils");
     }
     everCreated = true;
     theInstance = this;

@@ -21,7 +21,8 @@ class QuintelUtils : public QObject {
     Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
     Q_PROPERTY(QRect virtualScreenGeometry READ virtualScreenGeometry WRITE setVirtualScreenGeometry NOTIFY
             virtualScreenGeometryChanged)
-    Q_PROPERTY(QMargins safeAreaMargins READ safeAreaMargins WRITE setSafeAreaMargins NOTIFY safeAreaMarginsChanged)
+    Q_PROPERTY(
+        QMargins safeAreaMargins READ safeAreaMargins WRITE setSafeAreaMargins NOTIFY safeAreaMarginsChanged)
     Q_PROPERTY(QScreen* primaryScreen READ primaryScreen WRITE writePrimaryScreen NOTIFY primaryScreenChanged)
     Q_PROPERTY(bool isWasmOSMac READ isWasmOSMac CONSTANT)
     Q_PROPERTY(bool isWasmOSWin READ isWasmOSWin CONSTANT)

@@ -161,7 +161,8 @@ void QuintelWindow::setWindowFlagStaysOnTop(bool value)
 void QuintelWindow::setWindowFlagAcceptsFocus(bool value)
 {
     if (windowFlagAcceptsFocus() != value) {
-        setFlags(value ? (flags() & ~Qt::WindowDoesNotAcceptFocus) : (flags() | Qt::WindowDoesNotAcceptFocus));
+        setFlags(
+            value ? (flags() & ~Qt::WindowDoesNotAcceptFocus) : (flags() | Qt::WindowDoesNotAcceptFocus));
         emit windowFlagAcceptsFocusChanged(value);
     }
 }
@@ -205,7 +206,8 @@ void QuintelWindow::updateScreen()
     }
     _trackedScreen = current;
     if (_trackedScreen != nullptr) {
-        connect(_trackedScreen, &QScreen::physicalDotsPerInchChanged, this, &QuintelWindow::updateDevicePixelRatio);
+        connect(_trackedScreen, &QScreen::physicalDotsPerInchChanged, this,
+            &QuintelWindow::updateDevicePixelRatio);
         // A screen that goes away must not stay tracked (its signal connections die with it).
         connect(_trackedScreen, &QObject::destroyed, this, [this] { _trackedScreen = nullptr; });
     }
@@ -280,8 +282,8 @@ void QuintelWindow::raiseAndActivateWindow()
     requestActivate();
 }
 
-QRect QuintelWindow::placeGeometry(
-    const QRect& geometry, const QList<QRect>& availableGeometries, const QMargins& frameMargins, int* screenIndex)
+QRect QuintelWindow::placeGeometry(const QRect& geometry, const QList<QRect>& availableGeometries,
+    const QMargins& frameMargins, int* screenIndex)
 {
     const int target = utils::bestScreenIndex(geometry, availableGeometries);
     if (screenIndex != nullptr) {
@@ -290,7 +292,8 @@ QRect QuintelWindow::placeGeometry(
     if (target < 0) {
         return geometry;
     }
-    const QRect probe(QPoint(geometry.left(), geometry.top() - 16), QPoint(geometry.right(), geometry.top() - 7));
+    const QRect probe(
+        QPoint(geometry.left(), geometry.top() - 16), QPoint(geometry.right(), geometry.top() - 7));
     for (const QRect& area : availableGeometries) {
         if (area.intersects(probe)) {
             return geometry;
@@ -299,8 +302,8 @@ QRect QuintelWindow::placeGeometry(
     QRect area = availableGeometries[target];
     area.setLeft(area.left() + frameMargins.left());
     area.setTop(area.top() + frameMargins.top());
-    const QPoint candidates[] = { geometry.topLeft(), QPoint(area.left(), geometry.y()),
-        QPoint(geometry.x(), area.top()) };
+    const QPoint candidates[]
+        = { geometry.topLeft(), QPoint(area.left(), geometry.y()), QPoint(geometry.x(), area.top()) };
     QPoint corner = area.topLeft();
     for (const QPoint& candidate : candidates) {
         if (area.contains(candidate)) {

@@ -22,14 +22,14 @@ class QuintelWindow : public QQuickWindow {
             windowFlagEnableTitleChanged)
     Q_PROPERTY(bool windowFlagEnableFullscreenButton READ windowFlagEnableFullscreenButton WRITE
             setWindowFlagEnableFullscreenButton NOTIFY windowFlagEnableFullscreenButtonChanged)
-    Q_PROPERTY(bool windowFlagEnableSystemMenu READ windowFlagEnableSystemMenu WRITE setWindowFlagEnableSystemMenu
-            NOTIFY windowFlagEnableSystemMenuChanged)
+    Q_PROPERTY(bool windowFlagEnableSystemMenu READ windowFlagEnableSystemMenu WRITE
+            setWindowFlagEnableSystemMenu NOTIFY windowFlagEnableSystemMenuChanged)
     Q_PROPERTY(bool windowFlagEnableMinMaxButtons READ windowFlagEnableMinMaxButtons WRITE
             setWindowFlagEnableMinMaxButtons NOTIFY windowFlagEnableMinMaxButtonsChanged)
     Q_PROPERTY(bool windowFlagEnableCloseButton READ windowFlagEnableCloseButton WRITE
             setWindowFlagEnableCloseButton NOTIFY windowFlagEnableCloseButtonChanged)
-    Q_PROPERTY(bool windowFlagFramelessWindow READ windowFlagFramelessWindow WRITE setWindowFlagFramelessWindow
-            NOTIFY windowFlagFramelessWindowChanged)
+    Q_PROPERTY(bool windowFlagFramelessWindow READ windowFlagFramelessWindow WRITE
+            setWindowFlagFramelessWindow NOTIFY windowFlagFramelessWindowChanged)
     Q_PROPERTY(bool windowFlagNoDropShadow READ windowFlagNoDropShadow WRITE setWindowFlagNoDropShadow NOTIFY
             windowFlagNoDropShadowChanged)
     Q_PROPERTY(bool windowFlagStaysOnTop READ windowFlagStaysOnTop WRITE setWindowFlagStaysOnTop NOTIFY
@@ -88,8 +88,8 @@ public:
 
     // Where setGeometryAndScreen places `geometry` among screens with these work areas, for a
     // window with these frame margins. `screenIndex` receives the chosen screen (-1: none).
-    static QRect placeGeometry(
-        const QRect& geometry, const QList<QRect>& availableGeometries, const QMargins& frameMargins, int* screenIndex);
+    static QRect placeGeometry(const QRect& geometry, const QList<QRect>& availableGeometries,
+        const QMargins& frameMargins, int* screenIndex);
 
 signals:
     void windowFlagEnableTitleChanged(bool value);

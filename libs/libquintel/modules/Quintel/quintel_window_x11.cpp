@@ -24,8 +24,8 @@ bool windowManagerSupports(Display* display, Atom feature)
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, x11::False, XA_ATOM, &type,
-            &format, &count, &remaining, &data)
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, x11::False, XA_ATOM,
+            &type, &format, &count, &remaining, &data)
             != x11::Success
         || data == nullptr) {
         return false;
@@ -63,7 +63,7 @@ void QuintelWindow::restackAboveOthers()
     event.xclient.data.l[0] = sourcePager;
     event.xclient.data.l[1] = 0; // no sibling: above every other window
     event.xclient.data.l[2] = stackAbove;
-    XSendEvent(display, DefaultRootWindow(display), x11::False, SubstructureRedirectMask | SubstructureNotifyMask,
-        &event);
+    XSendEvent(display, DefaultRootWindow(display), x11::False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
 }

@@ -216,7 +216,8 @@ void PopoutWindow::testMouseInCutoutMask()
 {
     const QPoint cursor = QCursor::pos();
     const QRect g = geometry();
-    const bool transparent = !g.contains(cursor) || !cutoutRegion(size(), _inputCutout).contains(cursor - g.topLeft());
+    const bool transparent
+        = !g.contains(cursor) || !cutoutRegion(size(), _inputCutout).contains(cursor - g.topLeft());
     if (transparent == _transparentToInput) {
         return;
     }

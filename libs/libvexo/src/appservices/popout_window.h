@@ -15,8 +15,10 @@ class PopoutWindow : public QQuickWindow {
     Q_PROPERTY(bool dragging READ dragging NOTIFY draggingChanged)
     Q_PROPERTY(bool resizing READ resizing NOTIFY resizingChanged)
     Q_PROPERTY(int mouseBorder READ mouseBorder NOTIFY mouseBorderChanged)
-    Q_PROPERTY(int resizeBorderSize READ resizeBorderSize WRITE setResizeBorderSize NOTIFY resizeBorderSizeChanged)
-    Q_PROPERTY(float forceAspectRatio READ forceAspectRatio WRITE setForceAspectRatio NOTIFY forceAspectRatioChanged)
+    Q_PROPERTY(
+        int resizeBorderSize READ resizeBorderSize WRITE setResizeBorderSize NOTIFY resizeBorderSizeChanged)
+    Q_PROPERTY(
+        float forceAspectRatio READ forceAspectRatio WRITE setForceAspectRatio NOTIFY forceAspectRatioChanged)
     Q_PROPERTY(QSize sizeMask READ sizeMask WRITE setSizeMask NOTIFY sizeMaskChanged)
     Q_PROPERTY(QRect inputCutout READ inputCutout WRITE setInputCutout NOTIFY inputCutoutChanged)
     Q_PROPERTY(bool inputCutoutEnabled READ inputCutoutEnabled WRITE setInputCutoutEnabled NOTIFY

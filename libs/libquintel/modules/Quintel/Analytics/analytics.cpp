@@ -115,7 +115,8 @@ void Analytics::trackPageEvent(QString eventName, QString url, QVariantMap props
     const QByteArray indented = document.toJson(QJsonDocument::Indented);
     if (_debug) {
         flog::global_logger.debug(__FILE__, __LINE__, "Analytics::trackPageEvent")
-            << flog::objField(this) << "[Analytics] " << (_dryRun ? "would send [dryRun]" : "sending") << " event:"
+            << flog::objField(this) << "[Analytics] " << (_dryRun ? "would send [dryRun]" : "sending")
+            << " event:"
             << flog::field("jsonString", QString::fromUtf8(document.toJson(QJsonDocument::Compact)))
             << flog::field("userAgentString", sendUserAgent ? _userAgent->userAgentString() : QString());
     }
@@ -165,10 +166,12 @@ void Analytics::handleNetworkReply(QNetworkReply* reply)
         const QString statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         const QByteArray response = reply->readAll();
         const QVariantMap details { { QStringLiteral("status"), status },
-            { QStringLiteral("statusText"), statusText }, { QStringLiteral("response"), QString::fromUtf8(response) },
+            { QStringLiteral("statusText"), statusText },
+            { QStringLiteral("response"), QString::fromUtf8(response) },
             { QStringLiteral("errorCode"), static_cast<int>(reply->error()) },
             { QStringLiteral("errorString"), reply->errorString() } };
-        const QString message = QStringLiteral("request failed with status: %1 (%2)").arg(status).arg(reply->errorString());
+        const QString message
+            = QStringLiteral("request failed with status: %1 (%2)").arg(status).arg(reply->errorString());
         if (_debug) {
             flog::global_logger.debug(__FILE__, __LINE__, "Analytics::handleNetworkReply")
                 << flog::objField(this) << "[Analytics] network error:" << message;

@@ -47,7 +47,8 @@ public:
 
     QString referrer() const { return _referrer; }
 
-    Q_INVOKABLE void trackPageView(QString componentTypeName, QVariantMap props = {}, QString url = QString());
+    Q_INVOKABLE void trackPageView(
+        QString componentTypeName, QVariantMap props = {}, QString url = QString());
     Q_INVOKABLE void trackPageEvent(QString eventName, QString url, QVariantMap props = {});
     Q_INVOKABLE void trackAppEvent(QString eventName, QVariantMap props = {});
     Q_INVOKABLE void trackUsageEvent(QString eventName, QVariantMap props = {});

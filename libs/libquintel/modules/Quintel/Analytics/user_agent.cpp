@@ -120,7 +120,8 @@ void UserAgent::updateUserAgentString()
 {
     QString text = _userAgentOverride;
     if (text.isEmpty()) {
-        text = QStringLiteral("%1/%2 (%3; %4; %5)").arg(_appName, _version, _platform, _customOs, _customLanguage);
+        text = QStringLiteral("%1/%2 (%3; %4; %5)")
+                   .arg(_appName, _version, _platform, _customOs, _customLanguage);
     }
     if (!_customString.isEmpty()) {
         text += QStringLiteral(" [%1]").arg(_customString);

@@ -13,7 +13,8 @@ class UserAgent : public QObject {
     Q_PROPERTY(QString version READ version WRITE setVersion NOTIFY versionChanged)
     Q_PROPERTY(QString platform READ platform WRITE setPlatform NOTIFY platformChanged)
     Q_PROPERTY(QString customOs READ customOs WRITE setCustomOs NOTIFY customOsChanged)
-    Q_PROPERTY(QString customLanguage READ customLanguage WRITE setCustomLanguage NOTIFY customLanguageChanged)
+    Q_PROPERTY(
+        QString customLanguage READ customLanguage WRITE setCustomLanguage NOTIFY customLanguageChanged)
     Q_PROPERTY(QString customString READ customString WRITE setCustomString NOTIFY customStringChanged)
     Q_PROPERTY(bool includeInstanceHash READ includeInstanceHash WRITE setIncludeInstanceHash NOTIFY
             includeInstanceHashChanged)

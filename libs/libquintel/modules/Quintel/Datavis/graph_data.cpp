@@ -130,6 +130,6 @@ void GraphData::updateStatistics()
 QString GraphData::statistics() const
 {
     return QStringLiteral("VAL: %1, AVG: %2, MAX: %3, MIN: %4")
-        .arg(QString::number(_inputValue, 'f', 2), QString::number(_average, 'f', 2), QString::number(_max, 'f', 2),
-            QString::number(_min, 'f', 2));
+        .arg(QString::number(_inputValue, 'f', 2), QString::number(_average, 'f', 2),
+            QString::number(_max, 'f', 2), QString::number(_min, 'f', 2));
 }

@@ -15,7 +15,8 @@ class GraphData : public QObject {
     Q_PROPERTY(int bufferSize READ bufferSize WRITE setBufferSize NOTIFY bufferSizeChanged)
     Q_PROPERTY(int forcedUpdateInterval READ forcedUpdateInterval WRITE setForcedUpdateInterval NOTIFY
             forcedUpdateIntervalChanged)
-    Q_PROPERTY(bool enableStatistics READ enableStatistics WRITE setEnableStatistics NOTIFY enableStatisticsChanged)
+    Q_PROPERTY(
+        bool enableStatistics READ enableStatistics WRITE setEnableStatistics NOTIFY enableStatisticsChanged)
     Q_PROPERTY(float average READ average NOTIFY statisticsChanged)
     Q_PROPERTY(float max READ max NOTIFY statisticsChanged)
     Q_PROPERTY(float min READ min NOTIFY statisticsChanged)

@@ -264,7 +264,9 @@ QSGNode* LineGraph::buildNodeTree(QSGNode* oldNode)
 
     const float bottom = h - p;
     const float span = rangeMax - rangeMin;
-    auto mapY = [&](float value) { return span == 0.0f ? 0.0f : bottom - (value - rangeMin) / span * (bottom - p); };
+    auto mapY = [&](float value) {
+        return span == 0.0f ? 0.0f : bottom - (value - rangeMin) / span * (bottom - p);
+    };
 
     for (qsizetype i = 0; i < _thresholds.size(); ++i) {
         bool ok = false;
@@ -285,7 +287,8 @@ QSGNode* LineGraph::buildNodeTree(QSGNode* oldNode)
         if (selected.isEmpty()) {
             continue;
         }
-        auto* strip = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), static_cast<int>(selected.size()));
+        auto* strip
+            = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), static_cast<int>(selected.size()));
         strip->setDrawingMode(QSGGeometry::DrawLineStrip);
         strip->setLineWidth(1);
         QSGGeometry::Point2D* v = strip->vertexDataAsPoint2D();

@@ -23,7 +23,8 @@ class LineGraph : public QQuickItem {
     Q_PROPERTY(QVariantList thresholdColors READ thresholdColors WRITE setThresholdColors NOTIFY
             thresholdColorsChanged)
     Q_PROPERTY(QColor gridLineColor READ gridLineColor WRITE setGridLineColor NOTIFY gridLineColorChanged)
-    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(
+        QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     Q_PROPERTY(float padding READ padding WRITE setPadding NOTIFY paddingChanged)
 
 public:

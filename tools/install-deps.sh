@@ -55,6 +55,9 @@ googletest
 libbenchmark-dev
 xvfb
 xauth
+dbus-daemon
+python3-dbusmock
+libgl1-mesa-dri
 "
 
 missing=""

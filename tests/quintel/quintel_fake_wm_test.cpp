@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "base/x11_wrapper.h"
 #include "quintel_frameless_window.h"
 #include "x11_test_support.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -251,7 +254,12 @@ TEST(FakeWindowManagerTest, OneRestackPerRaiseButNoneForFullscreenOrStaysOnTop)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    quinteltest::XvfbServer server(1280, 800);
+    XvfbServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     int result = 0;
     {

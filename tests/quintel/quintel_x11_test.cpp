@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <optional>
 
@@ -18,6 +20,7 @@
 #include "quintel_frameless_window.h"
 #include "quintel_screen_frame.h"
 #include "x11_test_support.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -282,7 +285,12 @@ TEST_F(X11Test, RenderedGraphShowsTheDataLineAtItsMappedRow)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    quinteltest::XvfbServer server(1280, 800);
+    XvfbServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     // The graph test renders with OpenGL (Mesa).
     qunsetenv("QT_QUICK_BACKEND");

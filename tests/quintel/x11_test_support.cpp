@@ -2,15 +2,7 @@
 
 #include <QByteArray>
 
-#include <cerrno>
-#include <csignal>
 #include <stdexcept>
-#include <string>
-
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "base/x11_wrapper.h"
 
@@ -24,58 +16,6 @@ Display* dpy(void* display)
 }
 
 } // namespace
-
-XvfbServer::XvfbServer(int width, int height)
-{
-    int fds[2];
-    if (pipe(fds) != 0) {
-        throw std::runtime_error("xvfb: pipe failed");
-    }
-    const pid_t parent = getpid();
-    _pid = fork();
-    if (_pid < 0) {
-        throw std::runtime_error("xvfb: fork failed");
-    }
-    if (_pid == 0) {
-        // The server must never outlive the test, even one that crashes.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(1);
-        }
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, STDERR_FILENO);
-        }
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-        throw std::runtime_error("xvfb: the server did not start");
-    }
-    _display = QStringLiteral(":") + QString::fromStdString(number);
-    qputenv("DISPLAY", _display.toUtf8());
-}
-
-XvfbServer::~XvfbServer()
-{
-    if (_pid > 0) {
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
-    }
-}
 
 XClient::XClient()
     : _display(XOpenDisplay(nullptr))

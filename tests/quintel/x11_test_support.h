@@ -1,33 +1,14 @@
 #pragma once
 
-// Tests under a private Xvfb: the server (started before Qt, stopped when the test ends, and
-// killed by the kernel should the test die first) and the test's own X connection for XTest
-// input, shape queries, stacking order, window properties and root screenshots.
+// Tests under a private Xvfb (xvfb_server.h): the test's own X connection for XTest input, shape
+// queries, stacking order, window properties and root screenshots.
 
 #include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
 
-#include <sys/types.h>
-
 namespace quinteltest {
-
-class XvfbServer {
-public:
-    // Starts Xvfb with one screen of `width` x `height` and sets DISPLAY. Throws on failure.
-    XvfbServer(int width, int height);
-    ~XvfbServer();
-
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-
-    QString display() const { return _display; }
-
-private:
-    pid_t _pid = -1;
-    QString _display;
-};
 
 // The test's own connection to the server (not Qt's).
 class XClient {

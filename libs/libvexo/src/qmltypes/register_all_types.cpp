@@ -4,6 +4,8 @@
 #include <QtQml/qqml.h>
 
 #include "appservices/popout_window.h"
+#include "appservices/system_session_registration_helper.h"
+#include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
@@ -44,6 +46,15 @@ void registerApplicationServiceTypes()
     qRegisterMetaType<KeyframeOnDemandSettings>("KeyframeOnDemandSettings");
 }
 
+void registerSystemTypes()
+{
+    qmlRegisterUncreatableType<SystemUtilities>(
+        uri, versionMajor, versionMinor, "SystemUtilities", uncreatableReason());
+    qmlRegisterType<SystemSessionRegistrationHelper>(
+        uri, versionMajor, versionMinor, "SystemSessionRegistrationHelper");
+    qRegisterMetaType<WId>("WId");
+}
+
 void registerShellTypes()
 {
     qmlRegisterUncreatableType<CrashReporter>(
@@ -60,6 +71,7 @@ void registerPopoutTypes()
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerSystemTypes();
     registerShellTypes();
     registerPopoutTypes();
 }

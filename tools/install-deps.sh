@@ -19,7 +19,6 @@ zlib1g-dev
 libx11-dev
 libxext-dev
 libxtst-dev
-libgl1-mesa-dri
 qt6-base-dev
 qt6-base-dev-tools
 qt6-declarative-dev

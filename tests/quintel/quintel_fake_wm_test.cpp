@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include <poll.h>
@@ -21,7 +20,6 @@
 #include "base/x11_wrapper.h"
 #include "quintel_frameless_window.h"
 #include "x11_test_support.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -253,21 +251,16 @@ TEST(FakeWindowManagerTest, OneRestackPerRaiseButNoneForFullscreenOrStaysOnTop)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    XvfbServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        FakeWindowManager manager; // announces its features before Qt reads them
-        windowManager = &manager;
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-        windowManager = nullptr;
-    }
-    return result;
+    std::unique_ptr<FakeWindowManager> manager;
+    return quinteltest::runTestsUnderXvfb(
+        argc, argv,
+        [&manager] {
+            // Announces its features before Qt reads them.
+            manager = std::make_unique<FakeWindowManager>();
+            windowManager = manager.get();
+        },
+        [&manager] {
+            windowManager = nullptr;
+            manager.reset();
+        });
 }

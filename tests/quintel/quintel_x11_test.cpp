@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <memory>
 #include <optional>
 
@@ -20,7 +18,6 @@
 #include "quintel_frameless_window.h"
 #include "quintel_screen_frame.h"
 #include "x11_test_support.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -284,20 +281,7 @@ TEST_F(X11Test, RenderedGraphShowsTheDataLineAtItsMappedRow)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    XvfbServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     // The graph test renders with OpenGL (Mesa).
     qunsetenv("QT_QUICK_BACKEND");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return quinteltest::runTestsUnderXvfb(argc, argv);
 }

@@ -1,10 +1,16 @@
 #include "x11_test_support.h"
 
+#include <QApplication>
 #include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <stdexcept>
 
 #include "base/x11_wrapper.h"
+#include "xvfb_server.h"
 
 namespace quinteltest {
 
@@ -16,6 +22,31 @@ Display* dpy(void* display)
 }
 
 } // namespace
+
+int runTestsUnderXvfb(int argc, char** argv, const std::function<void()>& beforeApplication,
+    const std::function<void()>& afterTests)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    XvfbServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (beforeApplication) {
+        beforeApplication();
+    }
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (afterTests) {
+        afterTests();
+    }
+    return result;
+}
 
 XClient::XClient()
     : _display(XOpenDisplay(nullptr))

@@ -3,12 +3,20 @@
 // Tests under a private Xvfb (xvfb_server.h): the test's own X connection for XTest input, shape
 // queries, stacking order, window properties and root screenshots.
 
+#include <functional>
+
 #include <QColor>
 #include <QList>
 #include <QRect>
 #include <QString>
 
 namespace quinteltest {
+
+// The main of a test under X11: starts a private Xvfb, points Qt's xcb platform at it, runs
+// `beforeApplication` (for anything that must exist before Qt reads the server), then the tests
+// inside a QApplication, then `afterTests` while the server still runs. The server stops last.
+int runTestsUnderXvfb(int argc, char** argv, const std::function<void()>& beforeApplication = {},
+    const std::function<void()>& afterTests = {});
 
 // The test's own connection to the server (not Qt's).
 class XClient {

@@ -6,8 +6,15 @@
 # and runtime folder (and HOME) per test, the offscreen Qt platform, removed afterwards.
 #
 # korvanta_add_gtest(<target> SOURCES <src...> [LIBS <lib...>] [LABELS ...] [RESOURCE_LOCK ...]
-#                    [TIMEOUT <s>] [ENVIRONMENT ...] [MAIN core|gui|none])
-# Builds a GoogleTest executable (main with a QCoreApplication by default) and registers it.
+#                    [TIMEOUT <s>] [ENVIRONMENT ...] [MAIN core|gui|widgets|none])
+# Builds a GoogleTest executable (main with a QCoreApplication by default, a QGuiApplication
+# or a QApplication) and registers it.
+#
+# korvanta_add_qml_tests(RUNNER <target> FILES <tst_*.qml...> [LABELS ...] [ENVIRONMENT ...]
+#                        [TIMEOUT <s>])
+# Registers one CTest per QML test file, run by the Quick Test runner in a process of its own,
+# twice: once with the engine's compiled-unit cache ("<file>_cache") and once with
+# QML_DISABLE_DISK_CACHE=1 as the client runs ("<file>_nocache").
 find_package(GTest REQUIRED)
 
 set(KORVANTA_RUN_ISOLATED "${CMAKE_SOURCE_DIR}/tools/run-isolated.sh")
@@ -51,6 +58,8 @@ function(korvanta_add_gtest target)
         target_link_libraries(${target} PRIVATE korvanta_testmain_core)
     elseif(T_MAIN STREQUAL "gui")
         target_link_libraries(${target} PRIVATE korvanta_testmain_gui)
+    elseif(T_MAIN STREQUAL "widgets")
+        target_link_libraries(${target} PRIVATE korvanta_testmain_widgets)
     endif()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/bin")
     korvanta_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> ${T_ARGS}
@@ -67,5 +76,18 @@ function(korvanta_add_subfolders base)
         if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${base}/${_child}/CMakeLists.txt")
             add_subdirectory("${base}/${_child}")
         endif()
+    endforeach()
+endfunction()
+
+function(korvanta_add_qml_tests)
+    cmake_parse_arguments(T "" "RUNNER;TIMEOUT" "FILES;LABELS;ENVIRONMENT" ${ARGN})
+    foreach(_file IN LISTS T_FILES)
+        get_filename_component(_path "${_file}" ABSOLUTE)
+        get_filename_component(_name "${_file}" NAME_WE)
+        korvanta_add_test(NAME ${T_RUNNER}_${_name}_cache COMMAND $<TARGET_FILE:${T_RUNNER}> -input "${_path}"
+                          LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT} ENVIRONMENT ${T_ENVIRONMENT})
+        korvanta_add_test(NAME ${T_RUNNER}_${_name}_nocache COMMAND $<TARGET_FILE:${T_RUNNER}> -input "${_path}"
+                          LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT}
+                          ENVIRONMENT ${T_ENVIRONMENT} QML_DISABLE_DISK_CACHE=1)
     endforeach()
 endfunction()

@@ -17,6 +17,8 @@ openssl
 libssl-dev
 zlib1g-dev
 libx11-dev
+libxext-dev
+libxtst-dev
 qt6-base-dev
 qt6-base-dev-tools
 qt6-declarative-dev

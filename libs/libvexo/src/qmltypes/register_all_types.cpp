@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appservices/popout_window.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
@@ -60,6 +61,11 @@ void registerShellTypes()
         uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
 }
 
+void registerPopoutTypes()
+{
+    qmlRegisterType<PopoutWindow>(uri, versionMajor, versionMinor, "PopoutWindow");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -67,6 +73,7 @@ void registerAllTypes()
     registerApplicationServiceTypes();
     registerSystemTypes();
     registerShellTypes();
+    registerPopoutTypes();
 }
 
 } // namespace libvexo

@@ -1,0 +1,61 @@
+// The Quick Test runner of the component library, set up as the client sets up its engine: a
+// QApplication, the library's static plugins, the resource import path and the client's types.
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+#include "qmltypes/register_all_types.h"
+
+Q_IMPORT_QML_PLUGIN(QuintelPlugin)
+Q_IMPORT_QML_PLUGIN(Quintel_AnalyticsPlugin)
+Q_IMPORT_QML_PLUGIN(Quintel_DatavisPlugin)
+
+namespace {
+
+// What the tests need beyond QML: the pointer, resources and window masks.
+class QuintelTestHelper : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void setCursorPos(int x, int y) { QCursor::setPos(x, y); }
+
+    Q_INVOKABLE QString readResource(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    Q_INVOKABLE bool maskContains(QWindow* window, int x, int y) const
+    {
+        return window != nullptr && window->mask().contains(QPoint(x, y));
+    }
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qmlRegisterSingletonType<QuintelTestHelper>("QuintelTest", 1, 0, "QuintelTestHelper",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new QuintelTestHelper; });
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    libvexo::registerAllTypes();
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "quintel", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "quintel_qml_test.moc"

@@ -1,0 +1,287 @@
+// Under a private Xvfb (no window manager), with XTest input: holes in cutout and pop-out
+// windows, frameless drags, the screen frame's border, stacking, and a rendered graph line.
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "appservices/popout_window.h"
+#include "line_graph.h"
+#include "quintel_cutout_window.h"
+#include "quintel_frameless_window.h"
+#include "quintel_screen_frame.h"
+#include "x11_test_support.h"
+
+namespace {
+
+using quinteltest::XClient;
+
+// Presses on it start a move or resize of its frameless window; releases end it (what the
+// library's resize helper does in QML).
+class DragArea : public QQuickItem {
+public:
+    explicit DragArea(QQuickItem* parent)
+        : QQuickItem(parent)
+    {
+        setAcceptedMouseButtons(Qt::LeftButton);
+    }
+
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
+        if (auto* frameless = qobject_cast<QuintelFramelessWindow*>(window())) {
+            frameless->startMoveOrResize();
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (auto* frameless = qobject_cast<QuintelFramelessWindow*>(window())) {
+            frameless->stopMoveOrResize();
+        }
+        event->accept();
+    }
+};
+
+// A press target filling the window.
+DragArea* fill(QQuickWindow* window)
+{
+    auto* area = new DragArea(window->contentItem());
+    area->setSize(QSizeF(window->size()));
+    QObject::connect(
+        window, &QWindow::widthChanged, area, [area, window] { area->setSize(QSizeF(window->size())); });
+    QObject::connect(
+        window, &QWindow::heightChanged, area, [area, window] { area->setSize(QSizeF(window->size())); });
+    return area;
+}
+
+bool showAndWait(QWindow* window)
+{
+    window->show();
+    return QTest::qWaitForWindowExposed(window);
+}
+
+// Runs Qt's event loop until the condition holds (bounded).
+template <typename Condition> bool settle(Condition condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+void flushQt()
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+}
+
+QRegion regionOf(const QList<QRect>& rects)
+{
+    QRegion region;
+    for (const QRect& r : rects) {
+        region += r;
+    }
+    return region;
+}
+
+class X11Test : public ::testing::Test {
+protected:
+    XClient x;
+};
+
+TEST_F(X11Test, ClickInACutoutHoleReachesTheWindowBelow)
+{
+    const unsigned long below = x.createWindowBelow(QRect(0, 0, 600, 400), Qt::blue);
+    QuintelCutoutWindow window;
+    window.setGeometry(50, 50, 300, 200);
+    DragArea* area = fill(&window);
+    ASSERT_TRUE(showAndWait(&window));
+    window.setInputCutout(QRect(10, 10, 100, 50));
+    window.setInputCutoutEnabled(true);
+    flushQt();
+
+    const QRegion expected = QRegion(0, 0, 300, 200).subtracted(QRegion(10, 10, 100, 50));
+    EXPECT_EQ(regionOf(x.boundingShape(window.winId())), expected);
+
+    x.takeButtonPresses();
+    x.click(50 + 50, 50 + 30);
+    flushQt();
+    EXPECT_EQ(x.takeButtonPresses(), QList<unsigned long> { below });
+    EXPECT_EQ(area->presses, 0);
+
+    x.click(50 + 200, 50 + 150);
+    EXPECT_TRUE(settle([area] { return area->presses == 1; }));
+    EXPECT_TRUE(x.takeButtonPresses().isEmpty());
+}
+
+TEST_F(X11Test, ClickInAPopoutHoleReachesTheWindowBelow)
+{
+    const unsigned long below = x.createWindowBelow(QRect(0, 0, 800, 600), Qt::blue);
+    PopoutWindow window;
+    DragArea* area = fill(&window);
+    window.setInputCutout(QRect(10, 20, 30, 40));
+    window.setInputCutoutEnabled(true);
+    ASSERT_TRUE(showAndWait(&window));
+    flushQt();
+    const QRect g = window.geometry();
+    EXPECT_EQ(regionOf(x.boundingShape(window.winId())),
+        QRegion(0, 0, 640, 480).subtracted(QRegion(QRect(QPoint(10, 20), QPoint(610, 440)))));
+
+    x.takeButtonPresses();
+    x.click(g.x() + 300, g.y() + 200);
+    flushQt();
+    EXPECT_EQ(x.takeButtonPresses(), QList<unsigned long> { below });
+    x.click(g.x() + 5, g.y() + 5);
+    EXPECT_TRUE(settle([area] { return area->presses == 1; }));
+}
+
+TEST_F(X11Test, DragMovesAndBandDragResizesWithoutAWindowManager)
+{
+    QuintelFramelessWindow window;
+    window.setGeometry(100, 100, 300, 200);
+    window.setResizeBorderSize(10);
+    fill(&window);
+    ASSERT_TRUE(showAndWait(&window));
+
+    x.movePointer(200, 200);
+    flushQt();
+    x.pressButton();
+    for (int step = 1; step <= 5; ++step) {
+        x.movePointer(200 + 10 * step, 200 + 6 * step);
+        flushQt();
+    }
+    x.releaseButton();
+    EXPECT_TRUE(settle([&] { return window.position() == QPoint(150, 130); }))
+        << window.position().x() << "," << window.position().y();
+    EXPECT_TRUE(settle([&] { return !window.moving(); }));
+
+    // The right band: the window grows by the drag.
+    const QRect g = window.geometry();
+    x.movePointer(g.right() - 3, g.center().y());
+    flushQt();
+    x.pressButton();
+    x.movePointer(g.right() + 37, g.center().y());
+    flushQt();
+    x.releaseButton();
+    EXPECT_TRUE(settle([&] { return window.width() == 340; })) << window.width();
+    EXPECT_EQ(window.position(), g.topLeft());
+}
+
+TEST_F(X11Test, WindowShownUnderTheResetPointerMovesByTheDragAlone)
+{
+    QuintelFramelessWindow first;
+    first.setGeometry(500, 100, 200, 150);
+    fill(&first);
+    ASSERT_TRUE(showAndWait(&first));
+    x.movePointer(600, 170);
+    flushQt();
+
+    QuintelFramelessWindow second;
+    second.setGeometry(550, 120, 200, 150);
+    fill(&second);
+    ASSERT_TRUE(showAndWait(&second));
+    flushQt();
+    // No move over the new window before the press.
+    x.pressButton();
+    x.movePointer(620, 180);
+    flushQt();
+    x.movePointer(630, 185);
+    flushQt();
+    x.releaseButton();
+    EXPECT_TRUE(settle([&] { return second.position() == QPoint(580, 135); }))
+        << second.position().x() << "," << second.position().y();
+    EXPECT_EQ(first.position(), QPoint(500, 100));
+}
+
+TEST_F(X11Test, ScreenFrameBordersTheScreenAndLetsClicksThrough)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const unsigned long below = x.createWindowBelow(screen, QColor(0, 0, 255));
+    QuintelScreenFrame frame;
+    frame.setColor(QColor(255, 0, 0));
+    frame.setBorderSize(4);
+    frame.setScreenIndex(0);
+    utils::BorderedFrame* border = frame.frameForTesting();
+    ASSERT_TRUE(settle([border] { return border->windowHandle() != nullptr && border->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(border->windowHandle()));
+    const unsigned long id = border->winId();
+    EXPECT_EQ(border->geometry(), screen);
+    EXPECT_TRUE(x.atomListProperty(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    EXPECT_TRUE(x.inputShape(id).isEmpty()) << "transparent for input";
+
+    const int y = screen.center().y();
+    EXPECT_TRUE(settle([&] { return x.rootPixel(1, y) == QColor(255, 0, 0); }))
+        << x.rootPixel(1, y).name().toStdString();
+    EXPECT_EQ(x.rootPixel(screen.width() - 2, y), QColor(255, 0, 0));
+    EXPECT_EQ(x.rootPixel(screen.center().x(), 1), QColor(255, 0, 0));
+    EXPECT_EQ(x.rootPixel(screen.center().x(), screen.height() - 2), QColor(255, 0, 0));
+    EXPECT_EQ(x.rootPixel(4 + 2, y), QColor(0, 0, 255)) << "the inside shows the window below";
+    EXPECT_EQ(x.rootPixel(screen.center().x(), y), QColor(0, 0, 255));
+
+    x.takeButtonPresses();
+    x.click(1, y);
+    flushQt();
+    EXPECT_EQ(x.takeButtonPresses(), QList<unsigned long> { below });
+}
+
+TEST_F(X11Test, RaisedWindowIsAboveItsSibling)
+{
+    QuintelWindow a;
+    a.setGeometry(10, 10, 100, 100);
+    QuintelWindow b;
+    b.setGeometry(20, 20, 100, 100);
+    ASSERT_TRUE(showAndWait(&a));
+    ASSERT_TRUE(showAndWait(&b));
+    a.raiseAndActivateWindow();
+    flushQt();
+    const QList<unsigned long> order = x.stackingOrder();
+    const qsizetype ia = order.indexOf(a.winId());
+    const qsizetype ib = order.indexOf(b.winId());
+    ASSERT_GE(ia, 0);
+    ASSERT_GE(ib, 0);
+    EXPECT_GT(ia, ib);
+}
+
+TEST_F(X11Test, RenderedGraphShowsTheDataLineAtItsMappedRow)
+{
+    QQuickWindow window;
+    window.setGeometry(0, 0, 220, 120);
+    auto* graph = new LineGraph(window.contentItem());
+    graph->setSize(QSizeF(220, 120));
+    graph->setNumColumns(0);
+    graph->setNumRows(0);
+    graph->setDataColors({ QColor(0, 255, 0) });
+    graph->setDatasets({ QVariant::fromValue(QVariantList { 50, 50, 50 }) });
+    ASSERT_TRUE(showAndWait(&window));
+    QImage image;
+    ASSERT_TRUE(settle([&] {
+        image = window.grabWindow();
+        return !image.isNull();
+    }));
+    // 50 of 0..100 maps to row 60; the line runs from x 10 to 210.
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy) {
+        const QColor c = image.pixelColor(110, 60 + dy);
+        found = c.green() > 200 && c.red() < 60 && c.blue() < 60;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(image.pixelColor(110, 20), QColor(0, 0, 0)) << "background elsewhere";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The graph test renders with OpenGL (Mesa).
+    qunsetenv("QT_QUICK_BACKEND");
+    return quinteltest::runTestsUnderXvfb(argc, argv);
+}

@@ -1,0 +1,205 @@
+#include "x11_test_support.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <stdexcept>
+
+#include "base/x11_wrapper.h"
+#include "xvfb_server.h"
+
+namespace quinteltest {
+
+namespace {
+
+Display* dpy(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+} // namespace
+
+int runTestsUnderXvfb(int argc, char** argv, const std::function<void()>& beforeApplication,
+    const std::function<void()>& afterTests)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    XvfbServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (beforeApplication) {
+        beforeApplication();
+    }
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (afterTests) {
+        afterTests();
+    }
+    return result;
+}
+
+XClient::XClient()
+    : _display(XOpenDisplay(nullptr))
+{
+    if (_display == nullptr) {
+        throw std::runtime_error("cannot open the test's X connection");
+    }
+}
+
+XClient::~XClient()
+{
+    XCloseDisplay(dpy(_display));
+}
+
+void XClient::movePointer(int x, int y)
+{
+    XTestFakeMotionEvent(dpy(_display), 0, x, y, 0);
+    sync();
+}
+
+void XClient::pressButton()
+{
+    XTestFakeButtonEvent(dpy(_display), 1, x11::True, 0);
+    sync();
+}
+
+void XClient::releaseButton()
+{
+    XTestFakeButtonEvent(dpy(_display), 1, x11::False, 0);
+    sync();
+}
+
+void XClient::click(int x, int y)
+{
+    movePointer(x, y);
+    pressButton();
+    releaseButton();
+}
+
+void XClient::sync()
+{
+    XSync(dpy(_display), x11::False);
+}
+
+unsigned long XClient::createWindowBelow(const QRect& geometry, QColor background)
+{
+    Display* d = dpy(_display);
+    const unsigned long pixel = background.rgb() & 0xFFFFFFu;
+    const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), geometry.x(), geometry.y(),
+        static_cast<unsigned>(geometry.width()), static_cast<unsigned>(geometry.height()), 0, 0, pixel);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = x11::True;
+    XChangeWindowAttributes(d, window, CWOverrideRedirect, &attributes);
+    XSelectInput(d, window, ButtonPressMask);
+    XMapWindow(d, window);
+    XLowerWindow(d, window);
+    sync();
+    return window;
+}
+
+QList<unsigned long> XClient::takeButtonPresses()
+{
+    Display* d = dpy(_display);
+    sync();
+    while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == x11::ButtonPress) {
+            _presses.append(event.xbutton.window);
+        }
+    }
+    QList<unsigned long> taken;
+    taken.swap(_presses);
+    return taken;
+}
+
+QList<QRect> XClient::shape(unsigned long window, int kind)
+{
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(dpy(_display), window, kind, &count, &ordering);
+    QList<QRect> result;
+    for (int i = 0; i < count; ++i) {
+        result.append(QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height));
+    }
+    if (rectangles != nullptr) {
+        XFree(rectangles);
+    }
+    return result;
+}
+
+QList<QRect> XClient::boundingShape(unsigned long window)
+{
+    return shape(window, ShapeBounding);
+}
+
+QList<QRect> XClient::inputShape(unsigned long window)
+{
+    return shape(window, ShapeInput);
+}
+
+QList<unsigned long> XClient::stackingOrder()
+{
+    Display* d = dpy(_display);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    QList<unsigned long> order;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            order.append(children[i]);
+        }
+        XFree(children);
+    }
+    return order;
+}
+
+QList<QString> XClient::atomListProperty(unsigned long window, const char* name)
+{
+    Display* d = dpy(_display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    QList<QString> names;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, x11::False), 0, 1024, x11::False, XA_ATOM, &type,
+            &format, &count, &remaining, &data)
+            == x11::Success
+        && data != nullptr) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* atomName = XGetAtomName(d, atoms[i]);
+            names.append(QString::fromLatin1(atomName));
+            XFree(atomName);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+QColor XClient::rootPixel(int x, int y)
+{
+    Display* d = dpy(_display);
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return QColor();
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return QColor(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+        static_cast<int>(pixel & 0xFF));
+}
+
+} // namespace quinteltest

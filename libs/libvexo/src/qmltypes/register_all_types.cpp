@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "audio/audio_data.h"
+#include "audio/audio_pipeline_stage.h"
+#include "audio/vad_detector.h"
+#include "audio/webrtc_audio_processor.h"
 #include "crash/crash_reporter.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
@@ -49,12 +53,26 @@ void registerShellTypes()
         uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
 }
 
+void registerAudioTypes()
+{
+    qmlRegisterUncreatableType<WebRTCAudioProcessor>(
+        uri, versionMajor, versionMinor, "WebRTCAudioProcessor", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(
+        VADDetector::staticMetaObject, uri, versionMajor, versionMinor, "VADDetector", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(WebRTCAudioNoiseSuppression::staticMetaObject, uri, versionMajor, versionMinor,
+                                     "WebRTCAudioNoiseSuppression", uncreatableReason());
+    // One stage object for every engine, alive until the process ends.
+    qmlRegisterSingletonInstance(uri, versionMajor, versionMinor, "AudioPipelineStage", new AudioPipelineStage);
+    qRegisterMetaType<AudioData>("AudioData");
+}
+
 } // namespace
 
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
     registerShellTypes();
+    registerAudioTypes();
 }
 
 } // namespace libvexo

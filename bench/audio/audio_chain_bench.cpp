@@ -13,10 +13,9 @@
 
 #include <benchmark/benchmark.h>
 #include <speex/speex_preprocess.h>
-#include <webrtc/common.h>
-#include <webrtc/modules/audio_processing/include/audio_processing.h>
 
 #include "audio/bass_audio_backend.h"
+#include "bare_apm.h"
 #include "rnnoise.h"
 
 namespace {
@@ -73,34 +72,13 @@ void chain(benchmark::State& state)
 
 void bareApm(benchmark::State& state)
 {
-    webrtc::Config config;
-    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
-    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
-    config.Set<webrtc::ExperimentalAgc>(new webrtc::ExperimentalAgc(false));
-    std::unique_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create(config));
-    const webrtc::StreamConfig mono(48000, 1);
-    apm->Initialize({{mono, mono, mono, mono}});
-    apm->echo_cancellation()->Enable(true);
-    apm->echo_cancellation()->enable_metrics(true);
-    apm->echo_cancellation()->enable_delay_logging(true);
-    apm->noise_suppression()->set_level(webrtc::NoiseSuppression::kModerate);
-    apm->noise_suppression()->Enable(true);
-    apm->gain_control()->set_mode(webrtc::GainControl::kAdaptiveDigital);
-    apm->gain_control()->Enable(true);
+    std::unique_ptr<webrtc::AudioProcessing> apm = bareapm::create();
     std::vector<float> render(480);
     std::vector<float> capture(480);
     for (auto _ : state) {
-        for (int piece = 0; piece < blocksPerSecond * 2; ++piece) {
-            for (int i = 0; i < 480; ++i) {
-                const std::size_t k = static_cast<std::size_t>(piece * 480 + i);
-                render[static_cast<std::size_t>(i)] = (farStereo()[2 * k] + farStereo()[2 * k + 1]) * 0.5f;
-            }
-            float* r = render.data();
-            apm->ProcessReverseStream(&r, mono, mono, &r);
-            std::copy(nearSignal().begin() + piece * 480, nearSignal().begin() + (piece + 1) * 480, capture.begin());
-            float* c = capture.data();
-            apm->set_stream_delay_ms(60);
-            apm->ProcessStream(&c, mono, mono, &c);
+        for (std::size_t piece = 0; piece < blocksPerSecond * 2; ++piece) {
+            bareapm::processPiece(*apm, farStereo().data() + piece * 960, nearSignal().data() + piece * 480, render,
+                                  capture);
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <sndfile.h>
 
+#include "audioengine/sound_decoder.h"
+
 namespace testsignals {
 namespace {
 
@@ -179,19 +181,9 @@ std::vector<float> readWav(const std::string& path)
     return info.channels == 1 ? all : channel(all, info.channels, 0);
 }
 
-bool writeWav(const std::string& path, const std::vector<float>& mono, int rate)
+bool writeWav(const std::string& path, const std::vector<float>& mono)
 {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* snd = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!snd) {
-        return false;
-    }
-    sf_writef_float(snd, mono.data(), static_cast<sf_count_t>(mono.size()));
-    sf_close(snd);
-    return true;
+    return audioengine::writeMonoWav(path, mono);
 }
 
 } // namespace testsignals

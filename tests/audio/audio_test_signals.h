@@ -23,6 +23,6 @@ std::vector<unsigned char> encodeTone(const std::string& format, int rate, doubl
 std::vector<unsigned char> encode(const std::string& format, int rate, int channels, const std::vector<float>& samples);
 // Mono 48 kHz float from a WAV file; empty when it cannot be read.
 std::vector<float> readWav(const std::string& path);
-bool writeWav(const std::string& path, const std::vector<float>& mono, int rate = 48000);
+bool writeWav(const std::string& path, const std::vector<float>& mono); // 48 kHz float
 
 } // namespace testsignals

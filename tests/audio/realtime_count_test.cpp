@@ -13,10 +13,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <webrtc/common.h>
-#include <webrtc/modules/audio_processing/include/audio_processing.h>
 
 #include "audio/bass_audio_backend.h"
+#include "bare_apm.h"
 
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
@@ -114,33 +113,12 @@ TEST(RealTime, ChainAllocatesAndLocksNoMoreThanTheBareModule)
     runChain(0, blocks / 2); // warm-up
     const Counts chain = count([&] { runChain(blocks / 2, blocks); });
 
-    webrtc::Config config;
-    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
-    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
-    config.Set<webrtc::ExperimentalAgc>(new webrtc::ExperimentalAgc(false));
-    std::unique_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create(config));
-    const webrtc::StreamConfig mono(48000, 1);
-    apm->Initialize({{mono, mono, mono, mono}});
-    apm->echo_cancellation()->Enable(true);
-    apm->echo_cancellation()->enable_metrics(true);
-    apm->echo_cancellation()->enable_delay_logging(true);
-    apm->noise_suppression()->Enable(true);
-    apm->gain_control()->set_mode(webrtc::GainControl::kAdaptiveDigital);
-    apm->gain_control()->Enable(true);
+    std::unique_ptr<webrtc::AudioProcessing> apm = bareapm::create();
     std::vector<float> render(480);
     std::vector<float> capture(480);
     auto runBare = [&](int from, int to) {
-        for (int piece = from * 2; piece < to * 2; ++piece) {
-            for (std::size_t i = 0; i < 480; ++i) {
-                const std::size_t k = static_cast<std::size_t>(piece) * 480 + i;
-                render[i] = (far[2 * k] + far[2 * k + 1]) * 0.5f;
-            }
-            float* r = render.data();
-            apm->ProcessReverseStream(&r, mono, mono, &r);
-            std::copy(near.begin() + piece * 480, near.begin() + (piece + 1) * 480, capture.begin());
-            float* c = capture.data();
-            apm->set_stream_delay_ms(60);
-            apm->ProcessStream(&c, mono, mono, &c);
+        for (std::size_t piece = static_cast<std::size_t>(from) * 2; piece < static_cast<std::size_t>(to) * 2; ++piece) {
+            bareapm::processPiece(*apm, far.data() + piece * 960, near.data() + piece * 480, render, capture);
         }
     };
     runBare(0, blocks / 2);

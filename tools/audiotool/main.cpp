@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QMetaEnum>
 #include <QVariantMap>
-#include <sndfile.h>
 
 #include "audio/audio_pipeline_stage.h"
 #include "audio/bass_audio_backend.h"
@@ -116,21 +115,6 @@ bool readMono(const std::string& path, std::vector<float>* mono)
         }
         mono->push_back(sum / static_cast<float>(sound.channels));
     }
-    return true;
-}
-
-bool writeMonoWav(const std::string& path, const std::vector<float>& mono)
-{
-    SF_INFO info{};
-    info.samplerate = ae::mixRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* snd = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!snd) {
-        return false;
-    }
-    sf_writef_float(snd, mono.data(), static_cast<sf_count_t>(mono.size()));
-    sf_close(snd);
     return true;
 }
 
@@ -261,7 +245,7 @@ int runRecord(const Options& o)
         return lostDevice();
     }
     waiter.samples.resize(waiter.wanted);
-    return writeMonoWav(o.positional[1], waiter.samples) ? 0 : exitFailure;
+    return ae::writeMonoWav(o.positional[1], waiter.samples) ? 0 : exitFailure;
 }
 
 int runChain(const Options& o)
@@ -329,7 +313,7 @@ int runChain(const Options& o)
         const bool transmit = backend.applyPreprocessorsToRecording(block);
         backend.applyPostProcessing(block, transmit);
     }
-    return writeMonoWav(o.positional[1], tapped) ? 0 : exitFailure;
+    return ae::writeMonoWav(o.positional[1], tapped) ? 0 : exitFailure;
 }
 
 } // namespace

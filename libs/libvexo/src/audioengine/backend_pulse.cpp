@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <pulse/pulseaudio.h>
@@ -47,6 +48,39 @@ int errorFromPulse(int paError)
 {
     return paError == PA_ERR_ACCESS ? errorAccess : errorDevice;
 }
+
+// The answers of one enumeration: the server's defaults, then its sinks and sources.
+struct DeviceQuery {
+    std::string defaultSink;
+    std::string defaultSource;
+    std::vector<BackendDevice> sinks;
+    std::vector<BackendDevice> sources;
+    bool done = false;
+    pa_threaded_mainloop* loop = nullptr;
+
+    // One sink or source per call until the end of the list.
+    template <typename Info> static void add(pa_context*, const Info* info, int eol, void* user)
+    {
+        auto* query = static_cast<DeviceQuery*>(user);
+        if (eol != 0 || !info) {
+            query->done = true;
+            pa_threaded_mainloop_signal(query->loop, 0);
+            return;
+        }
+        BackendDevice d;
+        d.driver = info->name ? info->name : "";
+        d.name = info->description ? info->description : d.driver;
+        d.flags = formFactorType(info->proplist);
+        if constexpr (std::is_same_v<Info, pa_source_info>) {
+            d.flags |= (d.driver == query->defaultSource ? deviceDefault : 0u) |
+                       (info->monitor_of_sink != PA_INVALID_INDEX ? deviceNotListed : 0u);
+            query->sources.push_back(d);
+        } else {
+            d.flags |= d.driver == query->defaultSink ? deviceDefault : 0u;
+            query->sinks.push_back(d);
+        }
+    }
+};
 
 class PulseBackend;
 
@@ -93,19 +127,12 @@ public:
         if (!ensureContextLocked()) {
             return false;
         }
-        struct Query {
-            std::string defaultSink;
-            std::string defaultSource;
-            std::vector<BackendDevice> sinks;
-            std::vector<BackendDevice> sources;
-            bool done = false;
-            pa_threaded_mainloop* loop = nullptr;
-        } q;
+        DeviceQuery q;
         q.loop = _loop;
         pa_operation* op = pa_context_get_server_info(
             _context,
             [](pa_context*, const pa_server_info* info, void* user) {
-                auto* query = static_cast<Query*>(user);
+                auto* query = static_cast<DeviceQuery*>(user);
                 if (info) {
                     query->defaultSink = info->default_sink_name ? info->default_sink_name : "";
                     query->defaultSource = info->default_source_name ? info->default_source_name : "";
@@ -118,43 +145,12 @@ public:
             return false;
         }
         q.done = false;
-        op = pa_context_get_sink_info_list(
-            _context,
-            [](pa_context*, const pa_sink_info* info, int eol, void* user) {
-                auto* query = static_cast<Query*>(user);
-                if (eol != 0 || !info) {
-                    query->done = true;
-                    pa_threaded_mainloop_signal(query->loop, 0);
-                    return;
-                }
-                BackendDevice d;
-                d.driver = info->name ? info->name : "";
-                d.name = info->description ? info->description : d.driver;
-                d.flags = formFactorType(info->proplist) | (d.driver == query->defaultSink ? deviceDefault : 0u);
-                query->sinks.push_back(d);
-            },
-            &q);
+        op = pa_context_get_sink_info_list(_context, &DeviceQuery::add<pa_sink_info>, &q);
         if (!awaitOperationLocked(op, [&] { return q.done; })) {
             return false;
         }
         q.done = false;
-        op = pa_context_get_source_info_list(
-            _context,
-            [](pa_context*, const pa_source_info* info, int eol, void* user) {
-                auto* query = static_cast<Query*>(user);
-                if (eol != 0 || !info) {
-                    query->done = true;
-                    pa_threaded_mainloop_signal(query->loop, 0);
-                    return;
-                }
-                BackendDevice d;
-                d.driver = info->name ? info->name : "";
-                d.name = info->description ? info->description : d.driver;
-                d.flags = formFactorType(info->proplist) | (d.driver == query->defaultSource ? deviceDefault : 0u) |
-                          (info->monitor_of_sink != PA_INVALID_INDEX ? deviceNotListed : 0u);
-                query->sources.push_back(d);
-            },
-            &q);
+        op = pa_context_get_source_info_list(_context, &DeviceQuery::add<pa_source_info>, &q);
         if (!awaitOperationLocked(op, [&] { return q.done; })) {
             return false;
         }
@@ -469,25 +465,12 @@ private:
         for (;;) {
             {
                 Lock lock(_loop);
-                while (!s->stop && !s->failed) {
-                    if (pa_stream_get_state(s->stream) != PA_STREAM_READY) {
-                        s->failed = true;
-                        break;
-                    }
+                waitLocked(s, [&] {
                     const size_t writable = pa_stream_writable_size(s->stream);
-                    if (writable != static_cast<size_t>(-1) && writable >= periodBytes) {
-                        break;
-                    }
-                    pa_threaded_mainloop_wait(_loop);
-                }
+                    return writable != static_cast<size_t>(-1) && writable >= periodBytes;
+                });
             }
-            if (s->stop) {
-                return;
-            }
-            if (s->failed) {
-                if (s->lost) {
-                    s->lost();
-                }
+            if (ended(s)) {
                 return;
             }
             s->render(period.data(), periodFrames);
@@ -498,6 +481,36 @@ private:
         }
     }
 
+    // Waits on the main loop (locked) until `ready` holds, the stream is stopped or it failed.
+    template <typename Ready> void waitLocked(PulseStream* s, Ready ready)
+    {
+        while (!s->stop && !s->failed) {
+            if (pa_stream_get_state(s->stream) != PA_STREAM_READY) {
+                s->failed = true;
+                break;
+            }
+            if (ready()) {
+                break;
+            }
+            pa_threaded_mainloop_wait(_loop);
+        }
+    }
+
+    // True when the data thread must end; a failed stream reports its loss first.
+    static bool ended(PulseStream* s)
+    {
+        if (s->stop) {
+            return true;
+        }
+        if (s->failed) {
+            if (s->lost) {
+                s->lost();
+            }
+            return true;
+        }
+        return false;
+    }
+
     void record(PulseStream* s)
     {
         std::vector<float> data;
@@ -505,17 +518,10 @@ private:
             data.clear();
             {
                 Lock lock(_loop);
-                while (!s->stop && !s->failed) {
-                    if (pa_stream_get_state(s->stream) != PA_STREAM_READY) {
-                        s->failed = true;
-                        break;
-                    }
+                waitLocked(s, [&] {
                     const size_t readable = pa_stream_readable_size(s->stream);
-                    if (readable != 0 && readable != static_cast<size_t>(-1)) {
-                        break;
-                    }
-                    pa_threaded_mainloop_wait(_loop);
-                }
+                    return readable != 0 && readable != static_cast<size_t>(-1);
+                });
                 if (!s->stop && !s->failed) {
                     const void* bytes = nullptr;
                     size_t length = 0;
@@ -530,13 +536,7 @@ private:
                     }
                 }
             }
-            if (s->stop) {
-                return;
-            }
-            if (s->failed) {
-                if (s->lost) {
-                    s->lost();
-                }
+            if (ended(s)) {
                 return;
             }
             if (!data.empty()) {

@@ -131,12 +131,16 @@ struct Engine {
     std::vector<DeviceInfo> captureDevices;
     bool serverReachable = false;
 
-    bool playbackOpen = false;
-    int playbackDevice = -1;
-    std::uint64_t playbackSession = 0;
-    bool captureOpen = false;
-    int captureDevice = -1;
-    std::uint64_t captureSession = 0;
+    // One open device per direction; the session number tells periods and loss reports of an
+    // earlier open apart from the current one.
+    struct DeviceState {
+        bool open = false;
+        int device = -1;
+        std::uint64_t session = 0;
+    };
+    DeviceState playback;
+    DeviceState capture;
+    DeviceState& of(bool output) { return output ? playback : capture; }
     int waitMs = defaultWaitMs;
 };
 
@@ -476,7 +480,7 @@ void renderPeriod(std::uint64_t session, float* stereo, int frames)
     std::vector<ObjectPtr> tops;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.playbackOpen || e.playbackSession != session) {
+        if (!e.playback.open || e.playback.session != session) {
             return;
         }
         for (const Slot& slot : e.table) {
@@ -501,7 +505,7 @@ void deliverCapture(std::uint64_t session, const float* mono, int frames)
     std::vector<ObjectPtr> records;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.captureOpen || e.captureSession != session) {
+        if (!e.capture.open || e.capture.session != session) {
             return;
         }
         for (const Slot& slot : e.table) {
@@ -547,17 +551,13 @@ void deviceLost(bool output, std::uint64_t session)
     std::vector<Event> events;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        const bool current = output ? (e.playbackOpen && e.playbackSession == session)
-                                    : (e.captureOpen && e.captureSession == session);
+        Engine::DeviceState& state = e.of(output);
+        const bool current = state.open && state.session == session;
         if (!current) {
             return;
         }
         // Once per open: a later loss report of the same session finds a new session number.
-        if (output) {
-            ++e.playbackSession;
-        } else {
-            ++e.captureSession;
-        }
+        ++state.session;
         for (const Slot& slot : e.table) {
             const ObjectPtr& o = slot.object;
             if (o && o->kind != Kind::Sample && o->output == output) {
@@ -655,6 +655,15 @@ std::vector<Handle> handlesOf(Engine& e, bool output)
     return handles;
 }
 
+bool freeOfKind(Handle h, Kind kind)
+{
+    ObjectPtr o = lookup(h);
+    if (!o || o->kind != kind) {
+        return fail(errorHandle);
+    }
+    return freeObject(h) ? ok() : fail(errorHandle);
+}
+
 ObjectPtr newChannel(Kind kind, int channels)
 {
     auto o = std::make_shared<Object>();
@@ -667,7 +676,7 @@ Handle addChannel(const ObjectPtr& o, bool needPlayback)
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    if (needPlayback && !e.playbackOpen) {
+    if (needPlayback && !e.playback.open) {
         return failHandle(errorNotInitialised);
     }
     const Handle h = addLocked(e, o);
@@ -676,6 +685,73 @@ Handle addChannel(const ObjectPtr& o, bool needPlayback)
     }
     t_error = errorNone;
     return h;
+}
+
+// Opens the playback (output) or capture device of that number through the back end.
+bool openDevice(bool output, int device)
+{
+    Engine& e = engine();
+    std::string driver;
+    std::uint64_t session = 0;
+    {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        Engine::DeviceState& state = e.of(output);
+        if (state.open) {
+            return fail(errorAlreadyInitialised);
+        }
+        const bool noSound = output && device == playbackDeviceNoSound;
+        if (!noSound && !driverFor(e, output, device, &driver)) {
+            return fail(errorDevice);
+        }
+        // Open under the mutex: a period checks the session before it runs.
+        session = ++state.session;
+        state.open = true;
+        state.device = device;
+    }
+    auto lost = [output, session] { deviceLost(output, session); };
+    const int result =
+        output ? e.backend->openPlayback(
+                     driver, device == playbackDeviceNoSound,
+                     [session](float* stereo, int frames) { renderPeriod(session, stereo, frames); }, lost)
+               : e.backend->openCapture(
+                     driver, [session](const float* mono, int frames) { deliverCapture(session, mono, frames); }, lost);
+    if (result != errorNone) {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        e.of(output).open = false;
+        e.of(output).device = -1;
+        return fail(result);
+    }
+    return ok();
+}
+
+// Closes the device (after its last period) and frees everything that belongs to it.
+bool closeDevice(bool output)
+{
+    Engine& e = engine();
+    {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        if (!e.of(output).open) {
+            return fail(errorNotInitialised);
+        }
+    }
+    if (output) {
+        e.backend->closePlayback();
+    } else {
+        e.backend->closeCapture();
+    }
+    std::vector<Handle> handles;
+    {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        Engine::DeviceState& state = e.of(output);
+        state.open = false;
+        state.device = -1;
+        ++state.session;
+        handles = handlesOf(e, output);
+    }
+    for (Handle h : handles) {
+        freeObject(h);
+    }
+    return ok();
 }
 
 } // namespace
@@ -731,64 +807,19 @@ bool recordGetDeviceInfo(int device, DeviceInfo* info)
 
 bool init(int device)
 {
-    Engine& e = engine();
-    std::string driver;
-    std::uint64_t session = 0;
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (e.playbackOpen) {
-            return fail(errorAlreadyInitialised);
-        }
-        if (device != playbackDeviceNoSound && !driverFor(e, true, device, &driver)) {
-            return fail(errorDevice);
-        }
-        session = ++e.playbackSession;
-        // Open under the mutex: a render period checks the session before it runs.
-        e.playbackOpen = true;
-        e.playbackDevice = device;
-    }
-    const int result = e.backend->openPlayback(
-        driver, device == playbackDeviceNoSound,
-        [session](float* stereo, int frames) { renderPeriod(session, stereo, frames); },
-        [session] { deviceLost(true, session); });
-    if (result != errorNone) {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        e.playbackOpen = false;
-        e.playbackDevice = -1;
-        return fail(result);
-    }
-    return ok();
+    return openDevice(true, device);
 }
 
 bool freeDevice()
 {
-    Engine& e = engine();
-    std::vector<Handle> handles;
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.playbackOpen) {
-            return fail(errorNotInitialised);
-        }
-    }
-    e.backend->closePlayback();
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        e.playbackOpen = false;
-        e.playbackDevice = -1;
-        ++e.playbackSession;
-        handles = handlesOf(e, true);
-    }
-    for (Handle h : handles) {
-        freeObject(h);
-    }
-    return ok();
+    return closeDevice(true);
 }
 
 bool getInfo(PlaybackInfo* info)
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    if (!e.playbackOpen) {
+    if (!e.playback.open) {
         return fail(errorNotInitialised);
     }
     if (info) {
@@ -802,74 +833,31 @@ bool isStarted()
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    return e.playbackOpen;
+    return e.playback.open;
 }
 
 int currentDevice()
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    return e.playbackDevice;
+    return e.playback.device;
 }
 
 bool recordInit(int device)
 {
-    Engine& e = engine();
-    std::string driver;
-    std::uint64_t session = 0;
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (e.captureOpen) {
-            return fail(errorAlreadyInitialised);
-        }
-        if (!driverFor(e, false, device, &driver)) {
-            return fail(errorDevice);
-        }
-        session = ++e.captureSession;
-        e.captureOpen = true;
-        e.captureDevice = device;
-    }
-    const int result = e.backend->openCapture(
-        driver, [session](const float* mono, int frames) { deliverCapture(session, mono, frames); },
-        [session] { deviceLost(false, session); });
-    if (result != errorNone) {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        e.captureOpen = false;
-        e.captureDevice = -1;
-        return fail(result);
-    }
-    return ok();
+    return openDevice(false, device);
 }
 
 bool recordFree()
 {
-    Engine& e = engine();
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.captureOpen) {
-            return fail(errorNotInitialised);
-        }
-    }
-    e.backend->closeCapture();
-    std::vector<Handle> handles;
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        e.captureOpen = false;
-        e.captureDevice = -1;
-        ++e.captureSession;
-        handles = handlesOf(e, false);
-    }
-    for (Handle h : handles) {
-        freeObject(h);
-    }
-    return ok();
+    return closeDevice(false);
 }
 
 bool recordIsInitialised()
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
-    return e.captureOpen;
+    return e.capture.open;
 }
 
 Handle recordStart(int freq, int channels, RecordProc proc, void* user)
@@ -880,7 +868,7 @@ Handle recordStart(int freq, int channels, RecordProc proc, void* user)
     }
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.captureOpen) {
+        if (!e.capture.open) {
             return failHandle(errorNotInitialised);
         }
     }
@@ -910,11 +898,7 @@ Handle streamCreate(int freq, int channels, StreamProc proc, void* user)
 
 bool streamFree(Handle stream)
 {
-    ObjectPtr o = lookup(stream);
-    if (!o || o->kind != Kind::Stream) {
-        return fail(errorHandle);
-    }
-    return freeObject(stream) ? ok() : fail(errorHandle);
+    return freeOfKind(stream, Kind::Stream);
 }
 
 Handle mixerCreate(int freq, int channels)
@@ -1113,7 +1097,7 @@ bool channelPlay(Handle channel, bool restart)
             c->playing = true;
             return ok();
         }
-        if (!e.playbackOpen) {
+        if (!e.playback.open) {
             return fail(errorNotInitialised);
         }
         if (c->flags & flagDecode) {
@@ -1253,11 +1237,7 @@ Handle sampleGetChannel(Handle sample)
 
 bool sampleFree(Handle sample)
 {
-    ObjectPtr s = lookup(sample);
-    if (!s || s->kind != Kind::Sample) {
-        return fail(errorHandle);
-    }
-    return freeObject(sample) ? ok() : fail(errorHandle);
+    return freeOfKind(sample, Kind::Sample);
 }
 
 Handle musicLoad(const void* data, std::uint64_t length, std::uint32_t flags)
@@ -1274,11 +1254,7 @@ Handle musicLoad(const void* data, std::uint64_t length, std::uint32_t flags)
 
 bool musicFree(Handle music)
 {
-    ObjectPtr m = lookup(music);
-    if (!m || m->kind != Kind::Music) {
-        return fail(errorHandle);
-    }
-    return freeObject(music) ? ok() : fail(errorHandle);
+    return freeOfKind(music, Kind::Music);
 }
 
 } // namespace audioengine

@@ -140,4 +140,19 @@ bool decodeSound(const void* data, std::uint64_t length, DecodedSound* out)
     return !out->samples.empty();
 }
 
+bool writeMonoWav(const std::string& path, const std::vector<float>& mono)
+{
+    SF_INFO info{};
+    info.samplerate = mixRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* snd = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!snd) {
+        return false;
+    }
+    sf_writef_float(snd, mono.data(), static_cast<sf_count_t>(mono.size()));
+    sf_close(snd);
+    return true;
+}
+
 } // namespace audioengine

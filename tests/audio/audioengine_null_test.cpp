@@ -2,6 +2,7 @@
 // test, capture from queued buffers and playback into memory.
 
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -538,4 +539,50 @@ TEST_F(NullEngine, SoundFilesPlayAtRightPitchAndLengthGarbageRefused)
     EXPECT_EQ(ae::errorCode(), ae::errorFormat);
     EXPECT_EQ(ae::musicLoad(garbage.data(), garbage.size(), 0), 0u);
     EXPECT_EQ(ae::sampleLoad(nullptr, 0, 1, 0), 0u);
+}
+
+TEST_F(NullEngine, MixerThreadsPullSourcesSideBySide)
+{
+    ASSERT_TRUE(ae::init(1));
+    const ae::Handle mixer = ae::mixerCreate(48000, 2);
+    float threads = 0;
+    ASSERT_TRUE(ae::channelGetAttribute(mixer, ae::attributeMixerThreads, &threads));
+    EXPECT_EQ(threads, 2.0f);
+    struct Meeting {
+        std::atomic<int> inside{0};
+        bool waitForOther = true;
+        std::mutex mutex;
+        std::vector<std::thread::id> ids;
+    } meeting;
+    auto proc = [](ae::Handle, void* buffer, std::uint32_t bytes, void* user) -> std::uint32_t {
+        auto* m = static_cast<Meeting*>(user);
+        {
+            std::lock_guard<std::mutex> lock(m->mutex);
+            m->ids.push_back(std::this_thread::get_id());
+        }
+        ++m->inside;
+        // With two pulling threads both sources are inside at once; one thread would never get here.
+        while (m->waitForOther && m->inside < 2) {
+            std::this_thread::yield();
+        }
+        std::memset(buffer, 0, bytes);
+        return bytes;
+    };
+    const ae::Handle a = ae::streamCreate(48000, 1, proc, &meeting);
+    const ae::Handle b = ae::streamCreate(48000, 1, proc, &meeting);
+    ae::mixerAddChannel(mixer, a, 0);
+    ae::mixerAddChannel(mixer, b, 0);
+    ASSERT_TRUE(ae::channelPlay(mixer, false));
+    at::advance(1);
+    ASSERT_EQ(meeting.ids.size(), 2u);
+    EXPECT_NE(meeting.ids[0], meeting.ids[1]);
+
+    meeting.waitForOther = false;
+    meeting.ids.clear();
+    ASSERT_TRUE(ae::channelSetAttribute(mixer, ae::attributeMixerThreads, 1));
+    at::advance(3);
+    ASSERT_EQ(meeting.ids.size(), 6u);
+    for (auto id : meeting.ids) {
+        EXPECT_EQ(id, meeting.ids.front()) << "one thread pulls them all";
+    }
 }

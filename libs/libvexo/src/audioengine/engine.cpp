@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -311,43 +314,58 @@ bool takeVolumes(Object& o, int frames, std::vector<float>& gains, std::vector<E
 
 bool pullChannel(const ObjectPtr& o, float* out, int frames, std::vector<Event>& events);
 
-// Adds `frames` frames of the channel, scaled by its volume, to the stereo or mono `mix`.
-void mixSource(const ObjectPtr& o, float* mix, int mixChannels, int frames, std::vector<Event>& events)
+// One source's period: its samples and per-frame gains, and what to run once no lock is held.
+struct Rendered {
+    std::vector<float> buffer;
+    std::vector<float> gains;
+    std::vector<Event> events;
+    bool valid = false;
+};
+
+// Pulls `frames` frames of the channel and takes its volumes; handles its end.
+void renderSource(const ObjectPtr& o, int frames, Rendered& r)
 {
     Engine& e = engine();
-    std::vector<float> buffer(static_cast<std::size_t>(frames) * static_cast<std::size_t>(o->channels), 0.0f);
-    bool ended = pullChannel(o, buffer.data(), frames, events);
-    std::vector<float> gains;
+    r.buffer.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(o->channels), 0.0f);
+    r.valid = false;
+    const bool ended = pullChannel(o, r.buffer.data(), frames, r.events);
     bool slideEnded = false;
-    {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (o->freed) {
-            return;
-        }
-        if (o->kind == Kind::Mixer) {
-            gains.assign(static_cast<std::size_t>(frames), 1.0f); // applied before its DSP
-        } else {
-            slideEnded = takeVolumes(*o, frames, gains, events);
-        }
-        if (ended || slideEnded) {
-            o->playing = false;
-            if (o->parent) {
-                if (ObjectPtr parent = lookupLocked(e, o->parent)) {
-                    auto& s = parent->sources;
-                    s.erase(std::remove(s.begin(), s.end(), o), s.end());
-                }
-                o->parent = 0;
-                queueSyncs(*o, mixerSyncEnd, 0, events);
+    std::lock_guard<std::mutex> lock(e.mutex);
+    if (o->freed) {
+        return;
+    }
+    if (o->kind == Kind::Mixer) {
+        r.gains.assign(static_cast<std::size_t>(frames), 1.0f); // applied before its DSP
+    } else {
+        slideEnded = takeVolumes(*o, frames, r.gains, r.events);
+    }
+    if (ended || slideEnded) {
+        o->playing = false;
+        if (o->parent) {
+            if (ObjectPtr parent = lookupLocked(e, o->parent)) {
+                auto& s = parent->sources;
+                s.erase(std::remove(s.begin(), s.end(), o), s.end());
             }
-            if ((o->mixerFlags & mixerFlagAutoFree) || slideEnded) {
-                events.push_back(Event{nullptr, 0, 0, 0, nullptr, o->handle});
-            }
+            o->parent = 0;
+            queueSyncs(*o, mixerSyncEnd, 0, r.events);
+        }
+        if ((o->mixerFlags & mixerFlagAutoFree) || slideEnded) {
+            r.events.push_back(Event{nullptr, 0, 0, 0, nullptr, o->handle});
         }
     }
+    r.valid = true;
+}
+
+// Adds a rendered source to the stereo or mono `mix` (mono sources on both sides).
+void addRendered(const Rendered& r, int channels, float* mix, int mixChannels, int frames)
+{
+    if (!r.valid) {
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
-        const float g = gains[static_cast<std::size_t>(i)];
-        if (o->channels == 1) {
-            const float v = buffer[static_cast<std::size_t>(i)] * g;
+        const float g = r.gains[static_cast<std::size_t>(i)];
+        if (channels == 1) {
+            const float v = r.buffer[static_cast<std::size_t>(i)] * g;
             if (mixChannels == 2) {
                 mix[2 * i] += v;
                 mix[2 * i + 1] += v;
@@ -355,16 +373,104 @@ void mixSource(const ObjectPtr& o, float* mix, int mixChannels, int frames, std:
                 mix[i] += v;
             }
         } else {
-            const float l = buffer[static_cast<std::size_t>(2 * i)] * g;
-            const float r = buffer[static_cast<std::size_t>(2 * i + 1)] * g;
+            const float l = r.buffer[static_cast<std::size_t>(2 * i)] * g;
+            const float rr = r.buffer[static_cast<std::size_t>(2 * i + 1)] * g;
             if (mixChannels == 2) {
                 mix[2 * i] += l;
-                mix[2 * i + 1] += r;
+                mix[2 * i + 1] += rr;
             } else {
-                mix[i] += (l + r) * 0.5f;
+                mix[i] += (l + rr) * 0.5f;
             }
         }
     }
+}
+
+void mixSource(const ObjectPtr& o, float* mix, int mixChannels, int frames, std::vector<Event>& events)
+{
+    Rendered r;
+    renderSource(o, frames, r);
+    addRendered(r, o->channels, mix, mixChannels, frames);
+    events.insert(events.end(), r.events.begin(), r.events.end());
+}
+
+// Threads that pull the sources of a mixer side by side, the mixing thread among them. One job
+// at a time; a pull from inside a job (a mixer in a mixer) runs on its own thread.
+class PullPool {
+public:
+    void run(int count, int threads, const std::function<void(int)>& job)
+    {
+        if (threads <= 1 || count <= 1 || t_inPool) {
+            for (int i = 0; i < count; ++i) {
+                job(i);
+            }
+            return;
+        }
+        std::lock_guard<std::mutex> one(_runMutex);
+        t_inPool = true;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _job = &job;
+            _count = count;
+            _next = 0;
+            _helpersWanted = std::min(threads, count) - 1;
+            while (static_cast<int>(_workers) < _helpersWanted) {
+                std::thread([this] { workerLoop(); }).detach(); // they live as long as the process
+                ++_workers;
+            }
+        }
+        _cv.notify_all();
+        for (int i; (i = _next.fetch_add(1)) < count;) {
+            job(i);
+        }
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _helpersWanted = 0;
+            _done.wait(lock, [&] { return _active == 0; });
+            _job = nullptr;
+        }
+        t_inPool = false;
+    }
+
+private:
+    void workerLoop()
+    {
+        t_inPool = true;
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _cv.wait(lock, [&] { return _job && _helpersWanted > 0; });
+            --_helpersWanted;
+            ++_active;
+            const std::function<void(int)>* job = _job;
+            const int count = _count;
+            lock.unlock();
+            for (int i; (i = _next.fetch_add(1)) < count;) {
+                (*job)(i);
+            }
+            lock.lock();
+            --_active;
+            _done.notify_all();
+        }
+    }
+
+    static thread_local bool t_inPool;
+    std::mutex _runMutex;
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    std::condition_variable _done;
+    const std::function<void(int)>* _job = nullptr;
+    int _count = 0;
+    std::atomic<int> _next{0};
+    int _helpersWanted = 0;
+    int _active = 0;
+    std::size_t _workers = 0;
+};
+
+thread_local bool PullPool::t_inPool = false;
+
+PullPool& pullPool()
+{
+    static PullPool* pool = new PullPool;
+    return *pool;
 }
 
 // Fills `frames` frames of the channel's own format. Returns true when the channel ended.
@@ -435,6 +541,7 @@ bool pullChannel(const ObjectPtr& o, float* out, int frames, std::vector<Event>&
         std::fill(out, out + want, 0.0f);
         std::vector<ObjectPtr> sources;
         std::vector<Dsp> dsps;
+        int threads = defaultMixerThreads;
         {
             std::lock_guard<std::mutex> lock(e.mutex);
             for (const ObjectPtr& s : o->sources) {
@@ -442,9 +549,16 @@ bool pullChannel(const ObjectPtr& o, float* out, int frames, std::vector<Event>&
                     sources.push_back(s);
                 }
             }
+            threads = o->mixerThreads;
         }
-        for (const ObjectPtr& s : sources) {
-            mixSource(s, out, o->channels, frames, events);
+        // Pulled side by side, summed in source order.
+        std::vector<Rendered> rendered(sources.size());
+        pullPool().run(static_cast<int>(sources.size()), threads, [&](int i) {
+            renderSource(sources[static_cast<std::size_t>(i)], frames, rendered[static_cast<std::size_t>(i)]);
+        });
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            addRendered(rendered[i], sources[i]->channels, out, o->channels, frames);
+            events.insert(events.end(), rendered[i].events.begin(), rendered[i].events.end());
         }
         std::vector<float> gains;
         {

@@ -586,3 +586,46 @@ TEST_F(NullEngine, MixerThreadsPullSourcesSideBySide)
         EXPECT_EQ(id, meeting.ids.front()) << "one thread pulls them all";
     }
 }
+
+TEST_F(NullEngine, SampleIsSizedByWhatDecodesNotByTheHeader)
+{
+    ASSERT_TRUE(ae::init(1));
+    // A 48 kHz mono 16-bit WAV whose header claims about a billion frames over 200 real ones.
+    std::vector<unsigned char> wav;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            wav.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&](std::uint16_t v) {
+        wav.push_back(static_cast<unsigned char>(v));
+        wav.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    tag("RIFF");
+    u32(0x7ffffff8u);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(48000);
+    u32(96000);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(0x7ffffff0u);
+    for (int i = 0; i < 200; ++i) {
+        u16(16384);
+    }
+    const ae::Handle sample = ae::sampleLoad(wav.data(), wav.size(), 1, 0);
+    ASSERT_NE(sample, 0u) << ae::errorCode();
+    const ae::Handle ch = ae::sampleGetChannel(sample);
+    at::takePlayback();
+    ASSERT_TRUE(ae::channelPlay(ch, true));
+    at::advance(1);
+    const std::vector<float> out = at::takePlayback();
+    EXPECT_NEAR(out[2 * 199], 0.5f, 1e-4f);
+    EXPECT_EQ(out[2 * 200], 0.0f);
+    EXPECT_EQ(ae::channelIsActive(ch), ae::activeStopped) << "it ended after its 200 frames";
+}

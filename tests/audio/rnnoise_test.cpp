@@ -168,6 +168,10 @@ TEST(Rnnoise, EightThreadsAgree)
 
 TEST(Rnnoise, CreateDestroyAndResetLoopsKeepRssFlat)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's quarantine keeps freed memory resident: RSS says nothing there.
+    GTEST_SKIP() << "RSS is measured in the build without the address sanitizer";
+#endif
     std::vector<float> piece(frame, 0.01f);
     for (int i = 0; i < 50; ++i) { // warm-up
         RnnoiseDenoiser d;

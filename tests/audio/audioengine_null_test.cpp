@@ -341,7 +341,7 @@ TEST_F(NullEngine, EndedSourceWithAutoFreeAndLoopingSample)
     for (int i = 0; i < 300; ++i) {
         data[static_cast<std::size_t>(i)] = static_cast<float>(i) / 300.0f;
     }
-    const ae::Handle sample = ae::sampleCreate(300 * 4, 48000, 1, 1, 0);
+    const ae::Handle sample = ae::sampleCreate(300 * 4, 48000, 1, 1, ae::sampleFlagFloat);
     ASSERT_NE(sample, 0u);
     ASSERT_TRUE(ae::sampleSetData(sample, data.data()));
     const ae::Handle ch = ae::sampleGetChannel(sample);
@@ -356,10 +356,20 @@ TEST_F(NullEngine, EndedSourceWithAutoFreeAndLoopingSample)
     ae::channelFlags(ch, 0, ae::flagLoop);
     at::advance(2);
     EXPECT_EQ(ae::channelIsActive(ch), ae::activeStopped);
-    // A second channel of the same sample is independent.
-    const ae::Handle ch2 = ae::sampleGetChannel(sample);
+    // A second channel of the same sample is independent; a decoding one plays only in a mixer.
+    const ae::Handle ch2 = ae::sampleGetChannel(sample, ae::flagDecode | ae::sampleChannelStream);
     EXPECT_NE(ch2, ch);
     EXPECT_EQ(ae::channelIsActive(ch2), ae::activeStopped);
+    EXPECT_FALSE(ae::channelPlay(ch2, false));
+    EXPECT_EQ(ae::errorCode(), ae::errorNotAvailable);
+    const ae::Handle mixer2 = ae::mixerCreate(48000, 2);
+    ASSERT_TRUE(ae::mixerAddChannel(mixer2, ch2, ae::mixerFlagAutoFree));
+    ASSERT_TRUE(ae::channelPlay(mixer2, false));
+    at::takePlayback();
+    at::advance(1);
+    out = at::takePlayback();
+    EXPECT_FLOAT_EQ(out[2 * 5], data[5]);
+    EXPECT_EQ(ae::channelFlags(ch2, 0, 0), ae::dataError) << "its 300 frames ended in the mixer: freed";
 }
 
 TEST_F(NullEngine, CallsFromCallbacksAndFreeFromOwnCallback)

@@ -1334,7 +1334,7 @@ bool sampleSetData(Handle sample, const void* data)
     return ok();
 }
 
-Handle sampleGetChannel(Handle sample)
+Handle sampleGetChannel(Handle sample, std::uint32_t flags)
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lock(e.mutex);
@@ -1344,7 +1344,7 @@ Handle sampleGetChannel(Handle sample)
     }
     ObjectPtr c = newChannel(Kind::SampleChannel, s->channels);
     c->data = s->sampleData;
-    c->flags = s->flags & flagLoop;
+    c->flags = (s->flags & flagLoop) | (flags & flagDecode);
     const Handle h = addLocked(e, c);
     return h ? (t_error = errorNone, h) : failHandle(errorMemory);
 }

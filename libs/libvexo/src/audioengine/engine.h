@@ -70,7 +70,9 @@ constexpr int mixerSyncEnd = 2;     // a source ended in its mixer
 // --- Channel flags ---
 constexpr std::uint32_t flagLoop = 4;
 constexpr std::uint32_t mixerFlagAutoFree = 0x40000;
-constexpr std::uint32_t flagDecode = 0x200000; // a music only read with channelGetData
+constexpr std::uint32_t flagDecode = 0x200000; // a channel only pulled by a mixer or read with channelGetData
+constexpr std::uint32_t sampleFlagFloat = 256;      // sample data are 32-bit floats (always so here)
+constexpr std::uint32_t sampleChannelStream = 2;    // a sample channel that is a stream of its own
 // What a stream callback ORs into its result when the stream has ended.
 constexpr std::uint32_t streamEnd = 0x80000000u;
 
@@ -147,7 +149,9 @@ std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes);
 Handle sampleLoad(const void* data, std::uint64_t length, int maxPlaybacks, std::uint32_t flags);
 Handle sampleCreate(std::uint32_t bytes, int freq, int channels, int maxPlaybacks, std::uint32_t flags);
 bool sampleSetData(Handle sample, const void* data);
-Handle sampleGetChannel(Handle sample);
+// A playable channel of the sample; flags: flagDecode, sampleChannelStream (every channel here
+// is independent of the others).
+Handle sampleGetChannel(Handle sample, std::uint32_t flags = 0);
 bool sampleFree(Handle sample);
 Handle musicLoad(const void* data, std::uint64_t length, std::uint32_t flags);
 bool musicFree(Handle music);

@@ -17,14 +17,10 @@ TEST(PulseEngineLoss, KillingServerFiresDeviceFailOnceOnEachOpenDevice)
     ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
     ASSERT_TRUE(ae::init(ae::playbackDeviceDefault));
     ASSERT_TRUE(ae::recordInit(captureNumber("korvanta_pipe")));
-    const ae::Handle mixer = ae::mixerCreate(48000, 2);
-    ASSERT_TRUE(ae::channelPlay(mixer, false));
-    const ae::Handle rec = ae::recordStart(48000, 1, [](ae::Handle, const void*, std::uint32_t, void*) { return true; }, nullptr);
-    ASSERT_TRUE(ae::channelPlay(rec, false));
-    pulsetest::SyncCounter outLost;
-    pulsetest::SyncCounter inLost;
-    ae::channelSetSync(mixer, ae::syncDeviceFail, pulsetest::SyncCounter::proc, &outLost);
-    ae::channelSetSync(rec, ae::syncDeviceFail, pulsetest::SyncCounter::proc, &inLost);
+    pulsetest::OpenDevicesWatch watch;
+    ASSERT_TRUE(watch.start());
+    pulsetest::SyncCounter& outLost = watch.outLost;
+    pulsetest::SyncCounter& inLost = watch.inLost;
     server.kill();
     outLost.wait(1);
     inLost.wait(1);

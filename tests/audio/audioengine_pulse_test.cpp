@@ -197,14 +197,10 @@ TEST_F(PulseEngine, UnloadingOpenSinkOrSourceFiresDeviceFailOnce)
     ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
     ASSERT_TRUE(ae::init(playbackNumber("korvanta_gone")));
     ASSERT_TRUE(ae::recordInit(captureNumber("korvanta_gone_src.monitor")));
-    const ae::Handle mixer = ae::mixerCreate(48000, 2);
-    ASSERT_TRUE(ae::channelPlay(mixer, false));
-    const ae::Handle rec = ae::recordStart(48000, 1, [](ae::Handle, const void*, std::uint32_t, void*) { return true; }, nullptr);
-    ASSERT_TRUE(ae::channelPlay(rec, false));
-    pulsetest::SyncCounter outLost;
-    pulsetest::SyncCounter inLost;
-    ASSERT_NE(ae::channelSetSync(mixer, ae::syncDeviceFail, pulsetest::SyncCounter::proc, &outLost), 0u);
-    ASSERT_NE(ae::channelSetSync(rec, ae::syncDeviceFail, pulsetest::SyncCounter::proc, &inLost), 0u);
+    pulsetest::OpenDevicesWatch watch;
+    ASSERT_TRUE(watch.start());
+    pulsetest::SyncCounter& outLost = watch.outLost;
+    pulsetest::SyncCounter& inLost = watch.inLost;
 
     ASSERT_TRUE(server.unloadModule(sinkModule));
     outLost.wait(1);

@@ -59,6 +59,26 @@ struct SyncCounter {
     }
 };
 
+// A playing mixer and a playing recording on the open devices, each counting its device-fail
+// syncs.
+struct OpenDevicesWatch {
+    audioengine::Handle mixer = 0;
+    audioengine::Handle recording = 0;
+    SyncCounter outLost;
+    SyncCounter inLost;
+
+    // False when a step fails.
+    bool start()
+    {
+        namespace ae = audioengine;
+        mixer = ae::mixerCreate(ae::mixRate, 2);
+        recording = ae::recordStart(ae::mixRate, 1, [](ae::Handle, const void*, std::uint32_t, void*) { return true; }, nullptr);
+        return mixer && recording && ae::channelPlay(mixer, false) && ae::channelPlay(recording, false) &&
+               ae::channelSetSync(mixer, ae::syncDeviceFail, SyncCounter::proc, &outLost) != 0 &&
+               ae::channelSetSync(recording, ae::syncDeviceFail, SyncCounter::proc, &inLost) != 0;
+    }
+};
+
 // Collects capture until `wanted` samples arrived.
 struct Recorder {
     std::mutex mutex;

@@ -58,7 +58,22 @@ dbus-daemon
 python3-dbusmock
 libgl1-mesa-dri
 tzdata
+libpulse-dev
+pulseaudio
+pulseaudio-utils
+libwebrtc-audio-processing-dev
+libspeexdsp-dev
+libsndfile1-dev
+wabt
+espeak-ng
+sox
 "
+
+# RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is
+# there (a node from elsewhere conflicts with Debian's).
+if ! command -v npm >/dev/null 2>&1; then
+    PACKAGES="$PACKAGES nodejs npm"
+fi
 
 missing=""
 for p in $PACKAGES; do
@@ -69,7 +84,7 @@ done
 
 if [ -z "$missing" ]; then
     echo "install-deps: all packages present"
-    exit 0
+    exec sh "$(dirname "$0")/fetch-rnnoise.sh"
 fi
 
 SUDO=""
@@ -82,3 +97,5 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 # shellcheck disable=SC2086
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+
+exec sh "$(dirname "$0")/fetch-rnnoise.sh"

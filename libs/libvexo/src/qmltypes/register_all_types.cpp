@@ -6,6 +6,10 @@
 #include "appservices/popout_window.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
+#include "audio/audio_data.h"
+#include "audio/audio_pipeline_stage.h"
+#include "audio/vad_detector.h"
+#include "audio/webrtc_audio_processor.h"
 #include "crash/crash_reporter.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
@@ -66,6 +70,19 @@ void registerPopoutTypes()
     qmlRegisterType<PopoutWindow>(uri, versionMajor, versionMinor, "PopoutWindow");
 }
 
+void registerAudioTypes()
+{
+    qmlRegisterUncreatableType<WebRTCAudioProcessor>(
+        uri, versionMajor, versionMinor, "WebRTCAudioProcessor", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(
+        VADDetector::staticMetaObject, uri, versionMajor, versionMinor, "VADDetector", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(WebRTCAudioNoiseSuppression::staticMetaObject, uri, versionMajor, versionMinor,
+                                     "WebRTCAudioNoiseSuppression", uncreatableReason());
+    // One stage object for every engine, alive until the process ends.
+    qmlRegisterSingletonInstance(uri, versionMajor, versionMinor, "AudioPipelineStage", new AudioPipelineStage);
+    qRegisterMetaType<AudioData>("AudioData");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -74,6 +91,7 @@ void registerAllTypes()
     registerSystemTypes();
     registerShellTypes();
     registerPopoutTypes();
+    registerAudioTypes();
 }
 
 } // namespace libvexo

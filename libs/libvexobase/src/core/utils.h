@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 namespace flog {
 class logger;
@@ -101,6 +102,11 @@ bool isOsVersionAtLeast(int major, int minor, int build);
 // The same comparison for a version text: its first three "."-separated parts, each read as its
 // leading decimal digits (none or missing: 0).
 bool isVersionAtLeast(const QString& version, int major, int minor, int build);
+
+// --- Conversions ---
+
+// One integer variant per element, in order.
+QVariantList toVariantList(const QList<int>& values);
 
 namespace detail {
 // Test seam: sets the request counter so the next id carries `value`.

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the engine needs of a sound system: device lists, one playback sink that pulls mixed
+// stereo periods from the engine and one capture source that pushes mono frames to it. Every
+// callback runs on a thread of the back end's own, never on the sound system's.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audioengine {
+
+struct BackendDevice {
+    std::string driver;
+    std::string name;
+    std::uint32_t flags = 0; // deviceDefault, deviceNotListed, device type byte
+};
+
+// Fills `frames` stereo frames of 48000 Hz float.
+using RenderFn = std::function<void(float* stereo, int frames)>;
+// Receives mono 48000 Hz float frames.
+using CaptureFn = std::function<void(const float* mono, int frames)>;
+using LostFn = std::function<void()>;
+
+constexpr int periodFrames = 960; // 20 ms
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    // The sinks and sources; false when the sound system cannot be reached.
+    virtual bool enumerate(std::vector<BackendDevice>& sinks, std::vector<BackendDevice>& sources) = 0;
+    // driver "" = the system default; discard = the "No sound" device on the engine's clock.
+    virtual int openPlayback(const std::string& driver, bool discard, RenderFn render, LostFn lost) = 0;
+    virtual void closePlayback() = 0;
+    virtual int openCapture(const std::string& driver, CaptureFn capture, LostFn lost) = 0;
+    virtual int startCapture() = 0;
+    virtual void closeCapture() = 0;
+    virtual void setWaitLimitMs(int ms) = 0;
+};
+
+std::unique_ptr<Backend> createPulseBackend();
+std::unique_ptr<Backend> createNullBackend();
+
+} // namespace audioengine

@@ -1,0 +1,44 @@
+#pragma once
+
+// Test interface of the null back end: scripted devices, faults and a virtual clock. Periods
+// advance only when a test steps the clock; each step renders on the engine's playback thread
+// and returns once done.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audioengine/backend.h"
+
+namespace audioengine::testing {
+
+// Selects the null back end for this process; call before the first engine call.
+void useNullBackend();
+
+struct NullScript {
+    std::vector<BackendDevice> sinks{{"null-output", "Null Output", deviceDefaultFlag()}};
+    std::vector<BackendDevice> sources{{"null-input", "Null Input", deviceDefaultFlag()}};
+    bool reachable = true;      // false: enumeration fails, opens fail
+    bool failPlaybackOpen = false;
+    bool failCaptureOpen = false;
+    bool refuseCaptureStart = false; // record start fails with the access error
+    static std::uint32_t deviceDefaultFlag() { return 2; }
+};
+
+void setScript(const NullScript& script);
+NullScript script();
+
+// Runs `periods` playback periods (20 ms each) and delivers up to that much queued capture.
+void advance(int periods);
+// Queues mono frames for capture; they arrive in whole granules while the capture plays.
+void pushCapture(const std::vector<float>& mono);
+// Takes the stereo frames played so far (the "No sound" device records nothing).
+std::vector<float> takePlayback();
+// The open device fails: playback, capture or both.
+void losePlayback();
+void loseCapture();
+// Whether a device is open and with which driver ("" = default).
+bool playbackOpen(std::string* driver = nullptr);
+bool captureOpen(std::string* driver = nullptr);
+
+} // namespace audioengine::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+// Signals and measurements shared by the audio tests.
+
+#include <string>
+#include <vector>
+
+namespace testsignals {
+
+std::vector<float> ramp(int samples);
+std::vector<float> sine(double frequency, double amplitude, int samples, int rate = 48000);
+// One channel out of interleaved samples.
+std::vector<float> channel(const std::vector<float>& interleaved, int channels, int index);
+// Samples from the first to the last whose magnitude reaches `threshold` (0 when none does).
+std::size_t soundLength(const std::vector<float>& samples, float threshold);
+// Frequency from the zero crossings.
+double frequency(const std::vector<float>& samples, int rate);
+double rms(const std::vector<float>& samples);
+double db(double ratio);
+// A mono tone of `seconds` encoded in memory as "wav", "ogg" (Vorbis) or "flac".
+std::vector<unsigned char> encodeTone(const std::string& format, int rate, double frequency, double amplitude,
+                                      double seconds);
+std::vector<unsigned char> encode(const std::string& format, int rate, int channels, const std::vector<float>& samples);
+// Mono 48 kHz float from a WAV file; empty when it cannot be read.
+std::vector<float> readWav(const std::string& path);
+bool writeWav(const std::string& path, const std::vector<float>& mono); // 48 kHz float
+
+} // namespace testsignals

@@ -1,0 +1,36 @@
+import QtQuick
+import QtTest
+import qtvexo 1.0
+
+// The audio names documents see in the qtvexo module.
+TestCase {
+    name: "AudioRegistration"
+
+    function test_stageSingleton() {
+        compare(AudioPipelineStage.allStages(), [0, 1, 2, 3, 4, 5, 6])
+        compare(AudioPipelineStage.toString(AudioPipelineStage.RNNoise), "RNNoise")
+        compare(AudioPipelineStage.description(AudioPipelineStage.None), "Hear no evil.")
+        compare(AudioPipelineStage.PostProcessing, 6)
+    }
+
+    function test_enumNamespaces() {
+        compare(VADDetector.RnnoiseVadProbability, 1)
+        compare(VADDetector.VolumeGate, 2)
+        compare(VADDetector.Hold, 4)
+        compare(VADDetector.AdjacentSpeechFramesThreshold, 8)
+        compare(VADDetector.AdjacentSpeechBuffer, 16)
+        compare(WebRTCAudioNoiseSuppression.Low, 0)
+        compare(WebRTCAudioNoiseSuppression.VeryHigh, 3)
+    }
+
+    function test_processorIsUncreatable() {
+        let failed = false
+        try {
+            Qt.createQmlObject("import qtvexo 1.0; WebRTCAudioProcessor {}", this)
+        } catch (e) {
+            failed = true
+            verify(e.qmlErrors[0].message.indexOf("Provided by the dark side") >= 0, e.qmlErrors[0].message)
+        }
+        verify(failed)
+    }
+}

@@ -1,7 +1,9 @@
 // Against a stand-in window manager: it announces _NET_WM_MOVERESIZE and _NET_RESTACK_WINDOW in
 // _NET_SUPPORTED before Qt starts, reads the client messages sent to the root window, and on a
 // move request grabs the pointer and moves the window until the button goes up, as a real one
-// does (the client never sees that release).
+// does (the client never sees that release). Qt's xcb platform sends a cancel request
+// (_NET_WM_MOVERESIZE, action 11) when it sees that release itself; like a real window manager the
+// stand-in ends a move it runs for that window on it and never takes it for a new move.
 
 #include <QApplication>
 #include <QQuickItem>
@@ -9,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <unistd.h>
@@ -54,11 +59,23 @@ public:
         XCloseDisplay(_display);
     }
 
+    // Move requests (_NET_WM_MOVERESIZE_MOVE); cancels are not counted.
     std::atomic<int> moveResizeRequests { 0 };
     std::atomic<int> restackRequests { 0 };
     std::atomic<bool> grabbing { false };
 
+    // Whether a restack request for `window` came in. Requests of one client arrive in the order it
+    // sent them, so once its last one is here, every earlier one has been counted.
+    bool restackRequested(WId window) const
+    {
+        const std::lock_guard<std::mutex> lock(_restackedMutex);
+        return std::find(_restacked.begin(), _restacked.end(), window) != _restacked.end();
+    }
+
 private:
+    static constexpr long moveAction = 8; // _NET_WM_MOVERESIZE_MOVE
+    static constexpr long cancelAction = 11; // _NET_WM_MOVERESIZE_CANCEL
+
     void run()
     {
         pollfd fds[2] = { { ConnectionNumber(_display), POLLIN, 0 }, { _stop[0], POLLIN, 0 } };
@@ -77,19 +94,35 @@ private:
     void handle(const XEvent& event)
     {
         if (event.type == ClientMessage && event.xclient.message_type == _restack) {
+            {
+                const std::lock_guard<std::mutex> lock(_restackedMutex);
+                _restacked.push_back(event.xclient.window);
+            }
             ++restackRequests;
         } else if (event.type == ClientMessage && event.xclient.message_type == _moveResize) {
-            ++moveResizeRequests;
-            startMove(event.xclient.window);
+            if (event.xclient.data.l[2] == moveAction) {
+                ++moveResizeRequests;
+                startMove(event.xclient.window);
+            } else if (event.xclient.data.l[2] == cancelAction && grabbing
+                && event.xclient.window == _moving) {
+                endMove();
+            }
         } else if (event.type == MotionNotify && grabbing) {
             XMoveWindow(_display, _moving, _windowStart.x() + event.xmotion.x_root - _pointerStart.x(),
                 _windowStart.y() + event.xmotion.y_root - _pointerStart.y());
             XFlush(_display);
         } else if (event.type == x11::ButtonRelease && grabbing) {
-            XUngrabPointer(_display, CurrentTime);
-            XFlush(_display);
-            grabbing = false;
+            endMove();
         }
+    }
+
+    // The grab is gone at the server before the test sees `grabbing` drop, so its next input
+    // reaches the client.
+    void endMove()
+    {
+        XUngrabPointer(_display, CurrentTime);
+        XSync(_display, x11::False);
+        grabbing = false;
     }
 
     // Follows the pointer from where it is when the move starts.
@@ -133,6 +166,8 @@ private:
     Window _moving = 0;
     QPoint _windowStart;
     QPoint _pointerStart;
+    mutable std::mutex _restackedMutex;
+    std::vector<unsigned long> _restacked;
     std::thread _thread;
 };
 
@@ -242,8 +277,7 @@ TEST(FakeWindowManagerTest, OneRestackPerRaiseButNoneForFullscreenOrStaysOnTop)
     last.setGeometry(200, 10, 100, 100);
     last.show();
     last.raiseAndActivateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager->restackRequests >= before + 2; }, 5000));
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager->restackRequested(last.winId()); }, 5000));
     EXPECT_EQ(windowManager->restackRequests, before + 2);
 }
 

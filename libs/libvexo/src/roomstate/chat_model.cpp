@@ -71,9 +71,11 @@ void ChatModel::addChatMsgWithTime(ChatMsgInfo info, QDateTime receivedAt)
         delete msg;
         return;
     }
-    connect(msg, &ChatMsg::readChanged, this, &ChatModel::itemDataChanged);
-    connect(msg, &ChatMsg::textChanged, this, &ChatModel::itemDataChanged);
-    connect(msg, &ChatMsg::htmlChanged, this, &ChatModel::itemDataChanged);
+    // The message comes with the connection: QObject::sender() walks every connection to the model.
+    const auto rowChanged = [this, msg] { msgDataChanged(msg); };
+    connect(msg, &ChatMsg::readChanged, this, rowChanged);
+    connect(msg, &ChatMsg::textChanged, this, rowChanged);
+    connect(msg, &ChatMsg::htmlChanged, this, rowChanged);
     if (msg->type() == ChatMsgType::Transcription) {
         emit newLanguage(msg->language(), msg->language() != msg->sourceLanguage());
     }
@@ -102,7 +104,11 @@ void ChatModel::deleteMsg(QString msgId)
 
 void ChatModel::itemDataChanged()
 {
-    auto* msg = qobject_cast<ChatMsg*>(sender());
+    msgDataChanged(qobject_cast<ChatMsg*>(sender()));
+}
+
+void ChatModel::msgDataChanged(ChatMsg* msg)
+{
     if (!msg) {
         return;
     }

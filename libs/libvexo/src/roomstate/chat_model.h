@@ -42,6 +42,8 @@ public slots:
     void itemDataChanged();
 
 private:
+    void msgDataChanged(ChatMsg* msg);
+
     UserModel* _userModel = nullptr;
     ModelItemList<ChatMsg*> _msgs;
     quint64 _localIds = 0;

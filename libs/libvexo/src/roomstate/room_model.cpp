@@ -100,16 +100,19 @@ void RoomModel::updateRooms(QList<RoomInfo> roomInfos)
     }
 
     for (Room* room : created) {
-        connect(room, &Room::nameChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::parentIdChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::parentRoomChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::joinableChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::sortIndexChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::staticRoomCountChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::favoriteChanged, this, &RoomModel::itemDataChanged);
-        connect(room, &Room::parentIdChanged, this, &RoomModel::checkParentRoom);
+        // The handlers get the room from the connection: QObject::sender() walks every connection
+        // to the model, which grows with the company's rooms.
+        const auto rowChanged = [this, room] { roomDataChanged(room); };
+        connect(room, &Room::nameChanged, this, rowChanged);
+        connect(room, &Room::parentIdChanged, this, rowChanged);
+        connect(room, &Room::parentRoomChanged, this, rowChanged);
+        connect(room, &Room::joinableChanged, this, rowChanged);
+        connect(room, &Room::sortIndexChanged, this, rowChanged);
+        connect(room, &Room::staticRoomCountChanged, this, rowChanged);
+        connect(room, &Room::favoriteChanged, this, rowChanged);
+        connect(room, &Room::parentIdChanged, this, [this, room] { checkParentRoom(room); });
         connect(room, &Room::parentIdChanged, this, &RoomModel::processParentIdChange);
-        connect(room, &Room::parentRoomChanged, this, &RoomModel::checkParentRoom);
+        connect(room, &Room::parentRoomChanged, this, [this, room] { checkParentRoom(room); });
         connect(room, &Room::requestRoomFeatureChange, this, &RoomModel::requestRoomFeatureChange);
     }
 
@@ -152,7 +155,11 @@ void RoomModel::clear()
 
 void RoomModel::checkParentRoom()
 {
-    auto* room = qobject_cast<Room*>(sender());
+    checkParentRoom(qobject_cast<Room*>(sender()));
+}
+
+void RoomModel::checkParentRoom(Room* room)
+{
     if (room && room->hasUnresolvedParent()) {
         _unresolvedRooms.insert(room);
     }
@@ -169,7 +176,11 @@ void RoomModel::processParentIdChange(QString previousParentId, QString newParen
 
 void RoomModel::itemDataChanged()
 {
-    auto* room = qobject_cast<Room*>(sender());
+    roomDataChanged(qobject_cast<Room*>(sender()));
+}
+
+void RoomModel::roomDataChanged(Room* room)
+{
     if (!room) {
         return;
     }

@@ -60,6 +60,8 @@ private slots:
 
 private:
     void changeChildRoomCount(int delta);
+    void roomDataChanged(Room* room);
+    void checkParentRoom(Room* room);
 
     int _childRoomCount = 0;
     QSet<Room*> _unresolvedRooms;

@@ -52,13 +52,17 @@ bool User::interpreter() const
 
 void User::setUserInfo(const UserInfo& n)
 {
+    // Records arrive for every change in the room; the printed participant is only made when debug
+    // records are written.
+    const bool debug = flog::global_logger.get_level() <= flog::debug_level;
     const auto obj = [this] { return printedField("obj", this); };
     const bool wasSpectator = spectator();
 
     const auto flagStep = [&](bool UserInfo::*member, const char* message, const char* key, auto emitter) {
         if (_info.*member != n.*member) {
             _info.*member = n.*member;
-            FLOG_DEBUG << message << obj() << flog::field(key, _info.*member);
+            if (debug)
+                FLOG_DEBUG << message << obj() << flog::field(key, _info.*member);
             emitter();
         }
     };
@@ -75,16 +79,19 @@ void User::setUserInfo(const UserInfo& n)
         [this] { emit inWaitingRoomChanged(); });
     if (_info.source != n.source) {
         _info.source = n.source;
-        FLOG_DEBUG << "user userSource flag changed" << obj() << flog::field("userSource", _info.source);
+        if (debug)
+            FLOG_DEBUG << "user userSource flag changed" << obj() << flog::field("userSource", _info.source);
         emit userSourceChanged();
     }
     if (_info.bandwidthMode != n.bandwidthMode) {
         _info.bandwidthMode = n.bandwidthMode;
-        FLOG_DEBUG << "user bandwidthMode changed" << obj() << flog::field("bandwidthMode", _info.bandwidthMode);
+        if (debug)
+            FLOG_DEBUG << "user bandwidthMode changed" << obj() << flog::field("bandwidthMode", _info.bandwidthMode);
         emit bandwidthModeChanged(_info.bandwidthMode);
     }
     if (wasSpectator != spectator()) {
-        FLOG_DEBUG << "user spectator flag changed" << obj() << flog::field("isSpectator", spectator());
+        if (debug)
+            FLOG_DEBUG << "user spectator flag changed" << obj() << flog::field("isSpectator", spectator());
         emit spectatorChanged();
     }
     if (_info.name != n.name) {
@@ -103,23 +110,27 @@ void User::setUserInfo(const UserInfo& n)
     }
     if (_info.subroomId != n.subroomId) {
         _info.subroomId = n.subroomId;
-        FLOG_DEBUG << "user changing subroom" << obj() << flog::field("newSubroomId", _info.subroomId);
+        if (debug)
+            FLOG_DEBUG << "user changing subroom" << obj() << flog::field("newSubroomId", _info.subroomId);
         emit subroomIdChanged(_info.subroomId);
     }
     if (_info.state != n.state) {
         _info.state = n.state;
-        FLOG_DEBUG << "user state changed" << obj() << flog::field("state", _info.state);
+        if (debug)
+            FLOG_DEBUG << "user state changed" << obj() << flog::field("state", _info.state);
         emit stateChanged();
     }
     if (_info.stageAppearanceTime != n.stageAppearanceTime) {
         _info.stageAppearanceTime = n.stageAppearanceTime;
-        FLOG_DEBUG << "user stageAppearanceTime changed" << obj()
+        if (debug)
+            FLOG_DEBUG << "user stageAppearanceTime changed" << obj()
                    << flog::field("stageAppearanceTime", _info.stageAppearanceTime);
         emit stageAppearanceTimeChanged();
     }
     if (_info.handStateChangeTime != n.handStateChangeTime) {
         _info.handStateChangeTime = n.handStateChangeTime;
-        FLOG_DEBUG << "user handStateChangeTime changed" << obj()
+        if (debug)
+            FLOG_DEBUG << "user handStateChangeTime changed" << obj()
                    << flog::field("handStateChangeTime", _info.handStateChangeTime);
         emit handStateChangeTimeChanged();
     }
@@ -132,7 +143,8 @@ void User::setUserInfo(const UserInfo& n)
         _handChangePending = false;
         _handChangeTimer.stop();
         _info.handState = n.handState;
-        FLOG_DEBUG << "user handState changed" << obj() << flog::field("handState", _info.handState)
+        if (debug)
+            FLOG_DEBUG << "user handState changed" << obj() << flog::field("handState", _info.handState)
                    << flog::field("loweredByModerator", loweredByModerator);
         emit handStateChanged(_info.handState, loweredByModerator, becameVisible, wasRaisedBefore);
     }

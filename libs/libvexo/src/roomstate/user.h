@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 
 #include "media/media_stream.h"
 #include "media/media_stream_info.h"
@@ -75,6 +76,16 @@ public:
 
     User(const UserInfo& info, const QList<MediaStreamInfo>& streams, QObject* parent);
     ~User() override;
+
+    // The participant a model row holds; null for anything else. Reads the pointer directly when the
+    // value holds a User*, without the meta-type registry (this runs on every sort comparison).
+    static User* fromVariant(const QVariant& value)
+    {
+        if (value.metaType() == QMetaType::fromType<User*>()) {
+            return *static_cast<User* const*>(value.constData());
+        }
+        return qobject_cast<User*>(value.value<QObject*>());
+    }
 
     const UserInfo& userInfo() const { return _info; }
     void setUserInfo(const UserInfo& info);

@@ -40,19 +40,23 @@ void UserModel::userUpdate(UserInfo userInfo, QList<MediaStreamInfo> streams)
         return;
     }
     auto* user = new User(userInfo, streams, this);
-    connect(user, &User::permissionChangeDesired, this, &UserModel::onPermissionChangeDesired);
+    // The handlers get the user from the connection: QObject::sender() walks every connection to
+    // the model, which grows with the room.
+    connect(user, &User::permissionChangeDesired, this,
+        [this, user](UserPermissionType type, bool value) { permissionChangeDesired(user, type, value); });
     connect(user, &User::requestHandStateChange, this,
         [this, user](UserHandState::State state) { onRequestHandStateChange(user, state); });
+    const auto rowChanged = [this, user] { userDataChanged(user); };
     for (auto signal : { &User::vipChanged, &User::adminChanged, &User::nameChanged, &User::cityChanged,
              &User::stateChanged, &User::handStateChangeTimeChanged, &User::spectatorChanged,
              &User::stageAppearanceTimeChanged }) {
-        connect(user, signal, this, &UserModel::itemDataChanged);
+        connect(user, signal, this, rowChanged);
     }
-    connect(user, &User::handStateChanged, this, &UserModel::itemDataChanged);
-    connect(user, &User::subroomIdChanged, this, &UserModel::itemDataChanged);
-    connect(user, &User::screensharingChanged, this, &UserModel::itemDataChanged);
-    connect(user, &User::hasFaceVideoChanged, this, &UserModel::itemDataChanged);
-    connect(user, &User::subroomIdChanged, this, &UserModel::reevalUserInSameSubroom);
+    connect(user, &User::handStateChanged, this, rowChanged);
+    connect(user, &User::subroomIdChanged, this, rowChanged);
+    connect(user, &User::screensharingChanged, this, rowChanged);
+    connect(user, &User::hasFaceVideoChanged, this, rowChanged);
+    connect(user, &User::subroomIdChanged, this, [this, user] { reevalUserInSameSubroom(user); });
     // The jitter warnings of the audio media are relayed once the media transport provides it.
 
     _users.addItem(user, user->id());
@@ -156,7 +160,11 @@ void UserModel::modifyUsersInSameSubroom()
 
 void UserModel::reevalUserInSameSubroom()
 {
-    auto* user = qobject_cast<User*>(sender());
+    reevalUserInSameSubroom(qobject_cast<User*>(sender()));
+}
+
+void UserModel::reevalUserInSameSubroom(User* user)
+{
     if (!user) {
         return;
     }
@@ -169,7 +177,11 @@ void UserModel::reevalUserInSameSubroom()
 
 void UserModel::itemDataChanged()
 {
-    auto* user = qobject_cast<User*>(sender());
+    userDataChanged(qobject_cast<User*>(sender()));
+}
+
+void UserModel::userDataChanged(User* user)
+{
     if (!user) {
         return;
     }
@@ -182,7 +194,11 @@ void UserModel::itemDataChanged()
 
 void UserModel::onPermissionChangeDesired(UserPermissionType permType, bool permValue)
 {
-    auto* user = qobject_cast<User*>(sender());
+    permissionChangeDesired(qobject_cast<User*>(sender()), permType, permValue);
+}
+
+void UserModel::permissionChangeDesired(User* user, UserPermissionType permType, bool permValue)
+{
     if (!user || _users.getItemById(user->id()) != user) {
         FLOG_WARNING << "user object is no longer valid" << flog::objField(this) << printedField("user", user)
                      << flog::field("permType", permType) << flog::field("permValue", permValue);

@@ -53,6 +53,9 @@ private slots:
 
 private:
     void setSelf(User* user);
+    void userDataChanged(User* user);
+    void reevalUserInSameSubroom(User* user);
+    void permissionChangeDesired(User* user, UserPermissionType permType, bool permValue);
     void modifyUsersInSameSubroom();
     QString selfSubroomId() const { return _self ? _self->subroomId() : QString(); }
 

@@ -14,7 +14,7 @@ UserModelAudioInfo::UserModelAudioInfo(QObject* parent)
 
 User* UserModelAudioInfo::userAt(int row) const
 {
-    return qobject_cast<User*>(index(row, 0).data(Qt::DisplayRole).value<QObject*>());
+    return User::fromVariant(index(row, 0).data(Qt::DisplayRole));
 }
 
 void UserModelAudioInfo::onRowsInserted(int first, int last)

@@ -192,7 +192,7 @@ bool UserProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
     if (!index.isValid()) {
         return false;
     }
-    const auto* user = qobject_cast<const User*>(index.data(Qt::DisplayRole).value<QObject*>());
+    const auto* user = User::fromVariant(index.data(Qt::DisplayRole));
     if (!user) {
         FLOG_ERROR << "casting UserModel data to User failed" << flog::objField(this);
         return false;

@@ -11,7 +11,7 @@ UserSelector::UserSelector(QObject* parent)
 
 User* UserSelector::userAt(int row) const
 {
-    return _model ? qobject_cast<User*>(_model->index(row, 0).data(Qt::DisplayRole).value<QObject*>()) : nullptr;
+    return _model ? User::fromVariant(_model->index(row, 0).data(Qt::DisplayRole)) : nullptr;
 }
 
 void UserSelector::setAutoSelectUser(bool value)
@@ -73,7 +73,7 @@ void UserSelector::selectIndex(int index)
                    << flog::field("index", index) << flog::field("modelSize", _model->rowCount());
         return;
     }
-    selectUser(qobject_cast<User*>(modelIndex.data(Qt::DisplayRole).value<QObject*>()));
+    selectUser(User::fromVariant(modelIndex.data(Qt::DisplayRole)));
 }
 
 void UserSelector::selectIndex()

@@ -37,7 +37,7 @@ UserSortProxyModel::UserSortProxyModel(QObject* parent)
 
 User* UserSortProxyModel::userAt(int row) const
 {
-    return qobject_cast<User*>(index(row, 0).data(Qt::DisplayRole).value<QObject*>());
+    return User::fromVariant(index(row, 0).data(Qt::DisplayRole));
 }
 
 #define USER_PROXY_SETTER(setter, member, signal)                                                            \
@@ -60,8 +60,8 @@ USER_PROXY_SETTER(setInterpretersAlwaysOnTop, _interpretersAlwaysOnTop, interpre
 
 bool UserSortProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const auto* l = qobject_cast<const User*>(left.data(Qt::DisplayRole).value<QObject*>());
-    const auto* r = qobject_cast<const User*>(right.data(Qt::DisplayRole).value<QObject*>());
+    const auto* l = User::fromVariant(left.data(Qt::DisplayRole));
+    const auto* r = User::fromVariant(right.data(Qt::DisplayRole));
     if (!l || !r) {
         FLOG_ERROR << "casting QObject to User failed" << flog::objField(this);
         return false;

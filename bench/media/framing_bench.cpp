@@ -85,5 +85,6 @@ BENCHMARK(BM_bareParseFromArray);
 
 int main(int argc, char** argv)
 {
-    return runWithRatios(argc, argv, { { "BM_unserializeMsg", "BM_bareParseFromArray", "speed at least 0.8x" } });
+    return runWithRatios(
+        argc, argv, { { "BM_unserializeMsg", "BM_bareParseFromArray", "speed at least 0.8x" } });
 }

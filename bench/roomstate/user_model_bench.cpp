@@ -47,7 +47,8 @@ void applyUpdate(UserInfo& info, int n)
         info.name = QStringLiteral("Participant %1").arg(n);
         break;
     case 1:
-        info.handState = info.handState == UserHandState::Raised ? UserHandState::Lowered : UserHandState::Raised;
+        info.handState
+            = info.handState == UserHandState::Raised ? UserHandState::Lowered : UserHandState::Raised;
         info.handStateChangeTime = n;
         break;
     default:
@@ -68,7 +69,8 @@ void BM_userModelWithProxies(benchmark::State& state)
     UserProxyModel participants;
     participants.setFilterFlagsUserPresence(UserProxyModel::FilterFlagsUserPresenceInRoom);
     participants.setSourceModel(&model);
-    QObject::connect(&model, &UserModel::selfSubroomIdChanged, &participants, &UserProxyModel::setFilterSubroomId);
+    QObject::connect(
+        &model, &UserModel::selfSubroomIdChanged, &participants, &UserProxyModel::setFilterSubroomId);
     UserProxyModel stage;
     stage.setFilterFlagsUserAttribute(UserProxyModel::FilterFlagsUserAttributeIsNotOnBreak);
     stage.setSourceModel(&model);
@@ -130,7 +132,8 @@ void BM_plainModelWithProxies(benchmark::State& state)
     std::vector<UserInfo> infos;
     for (int i = 0; i < userCount; ++i) {
         infos.push_back(userInfo(i));
-        model.rows.push_back(PlainRow { infos.back().id, infos.back().name, infos.back().handState, infos.back().subroomId });
+        model.rows.push_back(
+            PlainRow { infos.back().id, infos.back().name, infos.back().handState, infos.back().subroomId });
     }
     std::vector<std::unique_ptr<PlainNameProxy>> proxies;
     for (int p = 0; p < 5; ++p) { // as many as ours: list, stage, hands and the interpreter pair

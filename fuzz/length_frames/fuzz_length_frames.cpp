@@ -27,7 +27,8 @@ void check(bool condition)
 std::uint64_t announcedFrameSize(const QByteArray& buffer)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(buffer.constData());
-    return 4 + ((std::uint64_t(b[0]) << 24) | (std::uint64_t(b[1]) << 16) | (std::uint64_t(b[2]) << 8) | b[3]);
+    return 4
+        + ((std::uint64_t(b[0]) << 24) | (std::uint64_t(b[1]) << 16) | (std::uint64_t(b[2]) << 8) | b[3]);
 }
 
 } // namespace

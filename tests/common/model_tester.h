@@ -29,7 +29,8 @@ public:
             }
         }
         _firstFailure = failureCount();
-        _tester = new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        _tester
+            = new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     }
 
     ~ModelTester()
@@ -95,7 +96,8 @@ private:
         QtMessageHandler previous = nullptr;
         {
             std::lock_guard<std::mutex> lock(state().mutex);
-            if (context.category && qstrcmp(context.category, "qt.modeltest") == 0 && isCountedFailure(message)) {
+            if (context.category && qstrcmp(context.category, "qt.modeltest") == 0
+                && isCountedFailure(message)) {
                 state().failures.append(message);
             }
             previous = state().previous;

@@ -44,7 +44,8 @@ TEST(MediaStreamTest, SchemeDirectionAndPrintedForm)
     EXPECT_FALSE(downstream.isUpstream());
     EXPECT_EQ(downstream.owner(), nullptr);
     EXPECT_EQ(flog::detail::formatValue(static_cast<const MediaStream*>(&downstream)),
-        "MediaStream{id=s1,createdAt=42,url=media://host:1,content=invalid,dir=Downstream,owner=User[nullptr]}");
+        "MediaStream{id=s1,createdAt=42,url=media://"
+        "host:1,content=invalid,dir=Downstream,owner=User[nullptr]}");
     EXPECT_EQ(flog::detail::formatValue(static_cast<const MediaStream*>(nullptr)), "MediaStream{nullptr}");
 
     UserInfo userInfo;
@@ -55,7 +56,8 @@ TEST(MediaStreamTest, SchemeDirectionAndPrintedForm)
     auto* owned = new MediaStream(std::move(up), &user);
     EXPECT_TRUE(owned->isUpstream());
     EXPECT_EQ(owned->owner(), &user);
-    EXPECT_NE(flog::detail::formatValue(static_cast<const MediaStream*>(owned)).find("owner=User[UserInfo{id=u1,"),
+    EXPECT_NE(
+        flog::detail::formatValue(static_cast<const MediaStream*>(owned)).find("owner=User[UserInfo{id=u1,"),
         std::string::npos);
 }
 

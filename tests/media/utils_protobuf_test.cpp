@@ -189,7 +189,8 @@ TEST(LengthFramingTest, OversizedLengthThrowsAtOnce)
 
 TEST(LengthFramingTest, StreamSplitAtEveryByte)
 {
-    checkSplitEverywhere([](QByteArray& out, const common::AccessInfo& m) { return utils::serializeMsg(out, m); },
+    checkSplitEverywhere(
+        [](QByteArray& out, const common::AccessInfo& m) { return utils::serializeMsg(out, m); },
         [](QByteArray& in, common::AccessInfo& m) { return utils::unserializeMsg(in, m); });
 }
 

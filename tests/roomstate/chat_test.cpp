@@ -15,7 +15,8 @@
 namespace {
 
 ChatMsgInfo message(const QString& id, const QString& from, const QString& text, qint64 timeMs,
-    ChatMsgType::Type type = ChatMsgType::RoomChat, const QString& language = "en", const QString& source = "en")
+    ChatMsgType::Type type = ChatMsgType::RoomChat, const QString& language = "en",
+    const QString& source = "en")
 {
     return ChatMsgInfo(id, from, QString(), type, ChatMsgType::ToGroup, text, QString(),
         QDateTime::fromMSecsSinceEpoch(timeMs), language, source);
@@ -41,7 +42,8 @@ TEST(ChatHtmlTest, Table)
         { "\"quoted\"", "&quot;quoted&quot;" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chatMsgHelpers::splitKeepWhitespace(c.text).toStdString(), c.html.toStdString()) << c.text.toStdString();
+        EXPECT_EQ(chatMsgHelpers::splitKeepWhitespace(c.text).toStdString(), c.html.toStdString())
+            << c.text.toStdString();
     }
 }
 
@@ -143,7 +145,8 @@ TEST_F(ChatModelTest, DeleteAndClear)
 
 class ChatProxyTest : public ChatModelTest {
 protected:
-    void add(const QString& id, const QString& from, qint64 timeMs, const QDateTime& receivedAt = QDateTime::currentDateTime())
+    void add(const QString& id, const QString& from, qint64 timeMs,
+        const QDateTime& receivedAt = QDateTime::currentDateTime())
     {
         model.addChatMsgWithTime(message(id, from, "text " + id, timeMs), receivedAt);
     }

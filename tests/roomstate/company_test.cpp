@@ -72,7 +72,8 @@ TEST(CompanyTest, FieldByField)
     item.setCompanyInfo(company("2", "B"));
     EXPECT_TRUE(logs.find("ids dont match, will not set the info").has_value());
     EXPECT_EQ(item.displayName(), "A");
-    EXPECT_EQ(flog::detail::formatValue(item.info()), "CompanyInfo{id=1,hideStockLogo=true,showCustomLogoInRoom=false}");
+    EXPECT_EQ(flog::detail::formatValue(item.info()),
+        "CompanyInfo{id=1,hideStockLogo=true,showCustomLogoInRoom=false}");
 }
 
 TEST(BackendPermissionsTest, SignalsAndReadableNames)
@@ -81,9 +82,12 @@ TEST(BackendPermissionsTest, SignalsAndReadableNames)
     BackendPermissions permissions;
     QStringList order;
     QObject context;
-    QObject::connect(&permissions, &BackendPermissions::userListChanged, &context, [&] { order << "userList"; });
-    QObject::connect(&permissions, &BackendPermissions::userAdminChanged, &context, [&] { order << "userAdmin"; });
-    QObject::connect(&permissions, &BackendPermissions::canReadUserNamesChanged, &context, [&] { order << "canRead"; });
+    QObject::connect(
+        &permissions, &BackendPermissions::userListChanged, &context, [&] { order << "userList"; });
+    QObject::connect(
+        &permissions, &BackendPermissions::userAdminChanged, &context, [&] { order << "userAdmin"; });
+    QObject::connect(
+        &permissions, &BackendPermissions::canReadUserNamesChanged, &context, [&] { order << "canRead"; });
     permissions.update(BackendPermissionsInfo {});
     EXPECT_TRUE(order.isEmpty());
     logs.clear();

@@ -18,7 +18,8 @@ namespace {
 
 void setAudioState(User* user, User::AudioDownstreamState state)
 {
-    ASSERT_TRUE(QMetaObject::invokeMethod(user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, state)));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, state)));
 }
 
 class HelperModelsTest : public ::testing::Test {
@@ -147,7 +148,8 @@ TEST_F(HelperModelsTest, WaitingGroups)
     model.userUpdate(a);
     EXPECT_EQ(groups.getSubroom("s1")->sortValue(), 9u) << "s1 published again from B";
     ASSERT_NE(groups.getSubroom("s2"), nullptr);
-    EXPECT_EQ(groups.getUsersForSubroomId("s1").value<QList<User*>>(), QList<User*>({ model.getUserById("B") }));
+    EXPECT_EQ(
+        groups.getUsersForSubroomId("s1").value<QList<User*>>(), QList<User*>({ model.getUserById("B") }));
 
     model.userLeft("A");
     EXPECT_EQ(groups.getSubroom("s2"), nullptr);
@@ -165,7 +167,8 @@ TEST(RoomParentChainTest, ChainLoopsAndDestruction)
         info.type = RoomType::StaticRoom;
         return info;
     };
-    rooms.updateRooms({ room("R1", nilId()), room("R2", "R1"), room("R3", "R2"), room("L1", "L2"), room("L2", "L1") });
+    rooms.updateRooms(
+        { room("R1", nilId()), room("R2", "R1"), room("R3", "R2"), room("L1", "L2"), room("L2", "L1") });
 
     RoomParentChainModel chain;
     ModelTester tester(&chain);

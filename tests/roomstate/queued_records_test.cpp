@@ -42,8 +42,8 @@ TEST(QueuedRecordsTest, WorkerRecordsReachTheModels)
     // Connected by signature, as a queued connection needs the registered type names.
     ASSERT_TRUE(QObject::connect(&feed, SIGNAL(userUpdate(UserInfo, QList<MediaStreamInfo>)), &users,
         SLOT(userUpdate(UserInfo, QList<MediaStreamInfo>)), Qt::QueuedConnection));
-    ASSERT_TRUE(QObject::connect(&feed, SIGNAL(newChatMsg(ChatMsgInfo)), &chat, SLOT(addChatMsg(ChatMsgInfo)),
-        Qt::QueuedConnection));
+    ASSERT_TRUE(QObject::connect(
+        &feed, SIGNAL(newChatMsg(ChatMsgInfo)), &chat, SLOT(addChatMsg(ChatMsgInfo)), Qt::QueuedConnection));
     ASSERT_TRUE(QObject::connect(&feed, SIGNAL(subroomUpdate(SubroomInfo)), &subrooms,
         SLOT(subroomUpdate(SubroomInfo)), Qt::QueuedConnection));
     ASSERT_TRUE(QObject::connect(&feed, SIGNAL(roomsUpdated(QList<RoomInfo>)), &rooms,

@@ -16,8 +16,8 @@
 
 namespace {
 
-RoomInfo room(const QString& id, RoomType type, const QString& parent = nilId(), const QString& name = QString(),
-    qint64 sort = 0)
+RoomInfo room(const QString& id, RoomType type, const QString& parent = nilId(),
+    const QString& name = QString(), qint64 sort = 0)
 {
     RoomInfo info;
     info.id = id;
@@ -113,8 +113,9 @@ TEST_F(RoomModelTest, UpdateRefusals)
     RoomInfo wrongType = room("r", RoomType::Department);
     r->update(wrongType);
     model.updateRooms({ RoomInfo() });
-    EXPECT_EQ(logs.problems(), (std::vector<std::string> { "ids don't match", "room types do not match (room service bug)",
-                                   "RoomInfo id is empty" }));
+    EXPECT_EQ(logs.problems(),
+        (std::vector<std::string> {
+            "ids don't match", "room types do not match (room service bug)", "RoomInfo id is empty" }));
     EXPECT_TRUE(r->isStaticRoom());
     try {
         Room bad(RoomInfo(), nullptr);
@@ -170,10 +171,12 @@ class RoomProxyTest : public RoomModelTest { };
 
 TEST_F(RoomProxyTest, FilterAndSortTable)
 {
-    model.updateRooms({ room("d", RoomType::Department, nilId(), "Dep"), room("s1", RoomType::StaticRoom, "d", "b", 2),
-        room("s2", RoomType::StaticRoom, nilId(), "a", 2), room("s3", RoomType::StaticRoom, nilId(), "Tea time", 5),
+    model.updateRooms({ room("d", RoomType::Department, nilId(), "Dep"),
+        room("s1", RoomType::StaticRoom, "d", "b", 2), room("s2", RoomType::StaticRoom, nilId(), "a", 2),
+        room("s3", RoomType::StaticRoom, nilId(), "Tea time", 5),
         room("m", RoomType::Meeting, nilId(), "Meet"), room("B7", RoomType::StaticRoom, nilId(), "same"),
-        room("a1", RoomType::StaticRoom, nilId(), "same"), room("orphan", RoomType::StaticRoom, "missing", "x") });
+        room("a1", RoomType::StaticRoom, nilId(), "same"),
+        room("orphan", RoomType::StaticRoom, "missing", "x") });
     struct Case {
         const char* name;
         std::function<void(RoomProxyModel&)> setup;
@@ -181,21 +184,25 @@ TEST_F(RoomProxyTest, FilterAndSortTable)
     };
     const std::vector<Case> cases = {
         { "defaults", [](RoomProxyModel&) {}, { "s2", "s1", "B7", "a1", "s3", "orphan" } },
-        { "nothing on an empty filter", [](RoomProxyModel& p) { p.setShowResultsOnEmptyFilterName(false); }, {} },
-        { "search", [](RoomProxyModel& p) {
-             p.setShowResultsOnEmptyFilterName(false);
-             p.setFilterRoomName("tea");
-         },
+        { "nothing on an empty filter", [](RoomProxyModel& p) { p.setShowResultsOnEmptyFilterName(false); },
+            {} },
+        { "search",
+            [](RoomProxyModel& p) {
+                p.setShowResultsOnEmptyFilterName(false);
+                p.setFilterRoomName("tea");
+            },
             { "s3" } },
-        { "departments with rooms", [](RoomProxyModel& p) {
-             p.setDepartmentFilter(RoomProxyModel::ShowDepartmentsWithStaticRooms);
-             p.setFilterParentId(nilId());
-         },
+        { "departments with rooms",
+            [](RoomProxyModel& p) {
+                p.setDepartmentFilter(RoomProxyModel::ShowDepartmentsWithStaticRooms);
+                p.setFilterParentId(nilId());
+            },
             { "s2", "d", "B7", "a1", "s3", "orphan" } },
-        { "sort index", [](RoomProxyModel& p) {
-             p.setSortType(RoomProxyModel::SortIndex);
-             p.setFilterParentId(nilId());
-         },
+        { "sort index",
+            [](RoomProxyModel& p) {
+                p.setSortType(RoomProxyModel::SortIndex);
+                p.setFilterParentId(nilId());
+            },
             { "B7", "a1", "orphan", "s2", "s3" } },
         { "below a parent", [](RoomProxyModel& p) { p.setFilterParentId("d"); }, { "s1" } },
     };

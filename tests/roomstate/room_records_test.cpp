@@ -53,7 +53,11 @@ TEST(RoomHelpersTest, UpdateTable)
     const std::vector<Case> cases = {
         { "spectator mode", [](common::Room& r) { r.set_mode(common::ROOM_MODE_SPECTATOR); },
             [](const RoomInfo& i) { EXPECT_TRUE(i.allowSpectators); }, nullptr },
-        { "deprecated flag alone", [](common::Room& r) { r.set_allowspectators(true); r.set_mode(common::ROOM_MODE_NORMAL); },
+        { "deprecated flag alone",
+            [](common::Room& r) {
+                r.set_allowspectators(true);
+                r.set_mode(common::ROOM_MODE_NORMAL);
+            },
             [](const RoomInfo& i) { EXPECT_FALSE(i.allowSpectators); }, nullptr },
         { "quota too large", [](common::Room& r) { r.mutable_quotas()->set_activeparticipants(4294967295u); },
             [](const RoomInfo& i) { EXPECT_EQ(i.maxActiveParticipants, 2147483647); },
@@ -78,10 +82,15 @@ TEST(RoomHelpersTest, UpdateTable)
             },
             nullptr },
         { "room type keep", [](common::Room& r) { r.set_type(common::ROOM_TYPE_KEEP); },
-            [](const RoomInfo& i) { EXPECT_EQ(i.type, RoomType::Unknown); }, "convert encountered an unexpected room type" },
+            [](const RoomInfo& i) { EXPECT_EQ(i.type, RoomType::Unknown); },
+            "convert encountered an unexpected room type" },
         { "room type 7", [](common::Room& r) { r.set_type(common::RoomType(7)); },
             [](const RoomInfo& i) { EXPECT_EQ(i.type, RoomType::Unknown); }, nullptr },
-        { "department with parent", [](common::Room& r) { r.set_type(common::ROOM_TYPE_DEPARTMENT); r.set_parentid("p"); },
+        { "department with parent",
+            [](common::Room& r) {
+                r.set_type(common::ROOM_TYPE_DEPARTMENT);
+                r.set_parentid("p");
+            },
             [](const RoomInfo& i) {
                 EXPECT_EQ(i.type, RoomType::Department);
                 EXPECT_EQ(i.parentId, "p");
@@ -138,7 +147,8 @@ TEST(RecordPrintersTest, Texts)
     EXPECT_EQ(flog::detail::formatValue(static_cast<RoomType>(9)), "Unknown");
     EXPECT_EQ(flog::detail::formatValue(UserPermissionType::Audio), "Audio");
     EXPECT_EQ(flog::detail::formatValue(static_cast<UserPermissionType>(8)), "unknown UserPermissionType");
-    EXPECT_EQ(flog::detail::formatValue(SubroomInfo { "s", "Math", 3 }), "SubroomInfo{id=s,name=Math,sort=3}");
+    EXPECT_EQ(
+        flog::detail::formatValue(SubroomInfo { "s", "Math", 3 }), "SubroomInfo{id=s,name=Math,sort=3}");
 
     ChatMsgInfo chat;
     chat.msgId = "m1";
@@ -151,7 +161,8 @@ TEST(RecordPrintersTest, Texts)
     room.type = RoomType::Meeting;
     room.raiseHands = true;
     const std::string printed = flog::detail::formatValue(room);
-    EXPECT_EQ(printed.rfind("RoomInfo{id=r,type=Meeting,joinable=false,editable=false,subrooms=0,", 0), 0u) << printed;
+    EXPECT_EQ(printed.rfind("RoomInfo{id=r,type=Meeting,joinable=false,editable=false,subrooms=0,", 0), 0u)
+        << printed;
     EXPECT_NE(printed.find(",raiseHands=true,"), std::string::npos);
 }
 
@@ -169,7 +180,8 @@ TEST(UserInfoTest, EqualityAndPrinter)
     EXPECT_NE(a, b);
     EXPECT_EQ(flog::detail::formatValue(a), flog::detail::formatValue(b));
     const std::string printed = flog::detail::formatValue(a);
-    EXPECT_EQ(printed.rfind("UserInfo{id=u1,source=DialIn,flags={self+audio},stageAppearanceTime=", 0), 0u) << printed;
+    EXPECT_EQ(printed.rfind("UserInfo{id=u1,source=DialIn,flags={self+audio},stageAppearanceTime=", 0), 0u)
+        << printed;
     EXPECT_NE(printed.find(",handState=Raised}"), std::string::npos);
     EXPECT_NE(flog::detail::formatValue(UserInfo()).find("flags={}"), std::string::npos);
 }

@@ -24,7 +24,8 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
-inline UserInfo makeUser(const QString& id, const QString& name = QString(), const QString& subroomId = QString())
+inline UserInfo makeUser(
+    const QString& id, const QString& name = QString(), const QString& subroomId = QString())
 {
     UserInfo info;
     info.id = id;

@@ -108,7 +108,8 @@ TEST(SubroomTest, OrderAndNamesInBothLanguages)
         const char* catalogue;
         const char* text;
     };
-    for (const Case& c : { Case { ":/korvanta-en.qm", "Group A" }, Case { ":/korvanta-de.qm", "Gruppe A" } }) {
+    for (const Case& c :
+        { Case { ":/korvanta-en.qm", "Group A" }, Case { ":/korvanta-de.qm", "Gruppe A" } }) {
         QTranslator translator;
         ASSERT_TRUE(translator.load(c.catalogue)) << c.catalogue;
         QCoreApplication::installTranslator(&translator);

@@ -111,9 +111,12 @@ TEST_F(UserModelTest, SelfLeavingWithARaisedHand)
     model.userUpdate(me);
     QStringList order;
     QObject context;
-    QObject::connect(&model, &UserModel::usersRemoved, &context, [&](QStringList ids) { order << "usersRemoved:" + ids.join(','); });
-    QObject::connect(&model, &UserModel::selfChanged, &context, [&](User* u) { order << (u ? "selfChanged" : "selfChanged:null"); });
-    QObject::connect(&model, &UserModel::selfSubroomIdChanged, &context, [&](QString id) { order << "selfSubroom:" + id; });
+    QObject::connect(&model, &UserModel::usersRemoved, &context,
+        [&](QStringList ids) { order << "usersRemoved:" + ids.join(','); });
+    QObject::connect(&model, &UserModel::selfChanged, &context,
+        [&](User* u) { order << (u ? "selfChanged" : "selfChanged:null"); });
+    QObject::connect(&model, &UserModel::selfSubroomIdChanged, &context,
+        [&](QString id) { order << "selfSubroom:" + id; });
     QSignalSpy relayed(&model, &UserModel::requestHandStateChange);
     logs.clear();
     model.userLeft("me");

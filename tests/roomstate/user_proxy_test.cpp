@@ -107,22 +107,34 @@ TEST_F(UserProxyTest, FilterTable)
     };
     const std::vector<Case> cases = {
         { "words", [](UserProxyModel& p) { p.setFilterString("  ann   ber "); }, { "Annabel" } },
-        { "participant or spectator", [](UserProxyModel& p) {
-             p.setFilterFlagsUserType(UserProxyModel::FilterFlagsUserTypeParticipant | UserProxyModel::FilterFlagsUserTypeSpectator);
-         },
+        { "participant or spectator",
+            [](UserProxyModel& p) {
+                p.setFilterFlagsUserType(UserProxyModel::FilterFlagsUserTypeParticipant
+                    | UserProxyModel::FilterFlagsUserTypeSpectator);
+            },
             { "Ann", "Annabel", "Me", "Spec", "Wait" } },
-        { "participant and spectator", [](UserProxyModel& p) {
-             p.setFilterFlagsUserType(UserProxyModel::FilterFlagsUserTypeParticipant | UserProxyModel::FilterFlagsUserTypeSpectator);
-             p.setMatchAllFilterFlagsUserType(true);
-         },
+        { "participant and spectator",
+            [](UserProxyModel& p) {
+                p.setFilterFlagsUserType(UserProxyModel::FilterFlagsUserTypeParticipant
+                    | UserProxyModel::FilterFlagsUserTypeSpectator);
+                p.setMatchAllFilterFlagsUserType(true);
+            },
             {} },
-        { "waiting room", [](UserProxyModel& p) { p.setFilterFlagsUserPresence(UserProxyModel::FilterFlagsUserPresenceInWaitingRoom); },
+        { "waiting room",
+            [](UserProxyModel& p) {
+                p.setFilterFlagsUserPresence(UserProxyModel::FilterFlagsUserPresenceInWaitingRoom);
+            },
             { "Wait" } },
-        { "raised hand attribute", [](UserProxyModel& p) { p.setFilterFlagsUserAttribute(UserProxyModel::FilterFlagsUserAttributeHasRaisedHand); },
+        { "raised hand attribute",
+            [](UserProxyModel& p) {
+                p.setFilterFlagsUserAttribute(UserProxyModel::FilterFlagsUserAttributeHasRaisedHand);
+            },
             { "Spec" } },
-        { "unknown attribute bits admit nobody", [](UserProxyModel& p) { p.setFilterFlagsUserAttribute(128); }, {} },
+        { "unknown attribute bits admit nobody",
+            [](UserProxyModel& p) { p.setFilterFlagsUserAttribute(128); }, {} },
         { "subroom", [](UserProxyModel& p) { p.setFilterSubroomId("w1"); }, { "Wait" } },
-        { "exclude self", [](UserProxyModel& p) { p.setExcludeSelf(true); }, { "Ann", "Annabel", "Spec", "Wait" } },
+        { "exclude self", [](UserProxyModel& p) { p.setExcludeSelf(true); },
+            { "Ann", "Annabel", "Spec", "Wait" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,12 +84,13 @@ TEST(UserTest, RecordAppliedFieldByFieldInOrder)
     user.setUserInfo(next);
 
     EXPECT_EQ(order.names.join(',').toStdString(),
-        QStringList({ "vipChanged", "adminChanged", "canPromoteChanged", "canScreenshareChanged",
-            "audioAllowedChanged", "videoAllowedChanged", "chatAllowedChanged", "joinAllowedChanged",
-            "inWaitingRoomChanged", "userSourceChanged", "bandwidthModeChanged", "spectatorChanged", "nameChanged",
-            "cityChanged", "interpreterChanged", "initialsChanged", "subroomIdChanged", "stateChanged",
-            "stageAppearanceTimeChanged", "handStateChangeTimeChanged", "handStateChanged", "canSendVideoChanged",
-            "canReceiveTextMessagesChanged" })
+        QStringList(
+            { "vipChanged", "adminChanged", "canPromoteChanged", "canScreenshareChanged",
+                "audioAllowedChanged", "videoAllowedChanged", "chatAllowedChanged", "joinAllowedChanged",
+                "inWaitingRoomChanged", "userSourceChanged", "bandwidthModeChanged", "spectatorChanged",
+                "nameChanged", "cityChanged", "interpreterChanged", "initialsChanged", "subroomIdChanged",
+                "stateChanged", "stageAppearanceTimeChanged", "handStateChangeTimeChanged",
+                "handStateChanged", "canSendVideoChanged", "canReceiveTextMessagesChanged" })
             .join(',')
             .toStdString());
     EXPECT_TRUE(user.interpreter());
@@ -106,7 +107,8 @@ TEST(UserTest, RecordAppliedFieldByFieldInOrder)
     user.setUserInfo(next);
     EXPECT_TRUE(order.names.isEmpty()) << order.names.join(',').toStdString();
     // Only the refused fake flag is reported again.
-    EXPECT_EQ(logs.messages(), std::vector<std::string> { "existing user received updated fake flag" }) << logs.dump();
+    EXPECT_EQ(logs.messages(), std::vector<std::string> { "existing user received updated fake flag" })
+        << logs.dump();
 }
 
 TEST(UserTest, SpectatorFollowsAudioAndVideo)
@@ -122,7 +124,8 @@ TEST(UserTest, SpectatorFollowsAudioAndVideo)
     info.audioAllowed = true;
     info.videoAllowed = true;
     user.setUserInfo(info);
-    EXPECT_EQ(order.names.join(',').toStdString(), "audioAllowedChanged,videoAllowedChanged,spectatorChanged");
+    EXPECT_EQ(
+        order.names.join(',').toStdString(), "audioAllowedChanged,videoAllowedChanged,spectatorChanged");
 }
 
 TEST(UserTest, InterpreterIsExactCity)
@@ -235,7 +238,8 @@ TEST(UserTest, DroppedHandRequestCanBeRepeatedAfterTheWait)
         QCoreApplication::processEvents();
     }
     EXPECT_FALSE(user.handChangePending());
-    EXPECT_EQ(logs.problems(), std::vector<std::string> { "no answer to the hand state change request, allowing a new one" });
+    EXPECT_EQ(logs.problems(),
+        std::vector<std::string> { "no answer to the hand state change request, allowing a new one" });
 
     user.setHandState(UserHandState::Raised);
     EXPECT_EQ(requests.count(), 2);
@@ -274,9 +278,12 @@ TEST(UserTest, AudioDownstreamStateThroughTheMetaObject)
 {
     User user(makeUser("u1"), {}, nullptr);
     QSignalSpy state(&user, &User::audioDownstreamStateChanged);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, User::Error)));
-    ASSERT_TRUE(QMetaObject::invokeMethod(&user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, User::Error)));
-    ASSERT_TRUE(QMetaObject::invokeMethod(&user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, User::Connected)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        &user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, User::Error)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        &user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, User::Error)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        &user, "setAudioDownstreamState", Q_ARG(User::AudioDownstreamState, User::Connected)));
     ASSERT_EQ(state.count(), 2);
     EXPECT_EQ(state.at(1).at(0).value<User::AudioDownstreamState>(), User::Connected);
 }

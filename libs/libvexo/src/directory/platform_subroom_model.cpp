@@ -36,7 +36,8 @@ void PlatformSubroomModel::updateSubrooms(QMap<QString, SubroomInfo> subroomInfo
     for (auto it = subroomInfos.cbegin(); it != subroomInfos.cend(); ++it) {
         const SubroomInfo& info = it.value();
         if (info.id.isEmpty()) {
-            FLOG_ERROR << "PlatformSubroomInfo id is empty" << flog::objField(this) << printedField("info", info);
+            FLOG_ERROR << "PlatformSubroomInfo id is empty" << flog::objField(this)
+                       << printedField("info", info);
             continue;
         }
         if (Subroom* known = _subrooms.getItemById(info.id)) {
@@ -50,8 +51,8 @@ void PlatformSubroomModel::updateSubrooms(QMap<QString, SubroomInfo> subroomInfo
     }
     const int added = _subrooms.addItems(created, [](Subroom* s) { return s->id(); });
     if (added != created.size()) {
-        FLOG_ERROR << "addItems failed" << flog::objField(this) << flog::field("subrooms", int(created.size()))
-                   << flog::field("subroomsAdded", added);
+        FLOG_ERROR << "addItems failed" << flog::objField(this)
+                   << flog::field("subrooms", int(created.size())) << flog::field("subroomsAdded", added);
     }
     QStringList stale;
     for (auto it = _subrooms.index().cbegin(); it != _subrooms.index().cend(); ++it) {
@@ -89,7 +90,8 @@ void PlatformSubroomModel::itemDataChanged()
 PlatformSubroomProxyModel::PlatformSubroomProxyModel(QObject* parent)
     : SortFilterProxyModelWithSize(parent)
 {
-    connect(this, &PlatformSubroomProxyModel::filterNameChanged, this, &PlatformSubroomProxyModel::invalidateFilter);
+    connect(this, &PlatformSubroomProxyModel::filterNameChanged, this,
+        &PlatformSubroomProxyModel::invalidateFilter);
     connect(this, &PlatformSubroomProxyModel::showResultsOnEmptyFilterNameChanged, this,
         &PlatformSubroomProxyModel::invalidateFilter);
 }
@@ -124,7 +126,8 @@ void PlatformSubroomProxyModel::setSourceModel(QAbstractItemModel* model)
 
 bool PlatformSubroomProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const QModelIndex index = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
+    const QModelIndex index
+        = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
     if (!index.isValid() || !index.model()) {
         return false;
     }

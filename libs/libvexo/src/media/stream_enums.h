@@ -36,4 +36,3 @@ Q_NAMESPACE
 enum class Type { Unknown = 0, Audio = 1, Video = 2 };
 Q_ENUM_NS(Type)
 } // namespace Media
-

@@ -48,13 +48,15 @@ template <typename T> std::uint32_t internalSerializeVarint(ByteSpan span, T val
         count = stream.ByteCount();
     }
     if (failed) {
-        FLOG_ERROR << (wide ? "failed to write Varint64 to protobuf stream" : "failed to write Varint32 to protobuf stream")
+        FLOG_ERROR << (wide ? "failed to write Varint64 to protobuf stream"
+                            : "failed to write Varint32 to protobuf stream")
                    << flog::field("value", value) << flog::field("bufferSize", span.size())
                    << flog::field("expectedSize", wide ? 10 : 5);
         return 0;
     }
     if (count < 0) {
-        FLOG_ERROR << "internal error in protobuf CodecOutputStream.ByteCount()" << flog::field("varintSize", count);
+        FLOG_ERROR << "internal error in protobuf CodecOutputStream.ByteCount()"
+                   << flog::field("varintSize", count);
         return 0;
     }
     return static_cast<std::uint32_t>(count);
@@ -128,7 +130,8 @@ bool unserializeMsg(QByteArray& buffer, google::protobuf::MessageLite& msg)
         return false;
     }
     if (!msg.ParseFromArray(buffer.constData() + prefixSize, int(length))) {
-        throw FLOG_EXCEPTION("failed to parse protobuf message (protobuf failure)") << flog::field("msgLen", length);
+        throw FLOG_EXCEPTION("failed to parse protobuf message (protobuf failure)")
+            << flog::field("msgLen", length);
     }
     buffer.remove(0, qsizetype(frameSize));
     return true;
@@ -137,8 +140,9 @@ bool unserializeMsg(QByteArray& buffer, google::protobuf::MessageLite& msg)
 bool serializeVarintMsg(QByteArray& out, const google::protobuf::MessageLite& msg)
 {
     const std::size_t size = msg.ByteSizeLong();
-    const std::uint32_t length
-        = size > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max() : std::uint32_t(size);
+    const std::uint32_t length = size > std::numeric_limits<std::uint32_t>::max()
+        ? std::numeric_limits<std::uint32_t>::max()
+        : std::uint32_t(size);
     std::uint8_t header[MAX_HEADER_BYTE_SIZE];
     const std::uint32_t headerSize = serializeVarintMsgSize(ByteSpan(header, header + sizeof header), length);
     if (headerSize == 0) {
@@ -170,8 +174,8 @@ std::uint32_t unserializeProtobufMsg(ByteSpan span, google::protobuf::MessageLit
     const std::uint32_t headerSize = unserializeVarintMsgSize(span, length);
     if (headerSize == 0) {
         if (span.size() >= MAX_HEADER_BYTE_SIZE) {
-            throw FLOG_EXCEPTION("protobuf msg header is corrupt")
-                << flog::field("size", span.size()) << flog::field("MAX_HEADER_BYTE_SIZE", MAX_HEADER_BYTE_SIZE);
+            throw FLOG_EXCEPTION("protobuf msg header is corrupt") << flog::field(
+                "size", span.size()) << flog::field("MAX_HEADER_BYTE_SIZE", MAX_HEADER_BYTE_SIZE);
         }
         return 0;
     }
@@ -179,7 +183,8 @@ std::uint32_t unserializeProtobufMsg(ByteSpan span, google::protobuf::MessageLit
         return 0;
     }
     if (!msg.ParseFromArray(span.begin + headerSize, int(length))) {
-        throw FLOG_EXCEPTION("protobuf msg is corrupted: failed to ParseFromArray") << flog::field("msgSize", length);
+        throw FLOG_EXCEPTION("protobuf msg is corrupted: failed to ParseFromArray")
+            << flog::field("msgSize", length);
     }
     return headerSize + length;
 }
@@ -207,7 +212,8 @@ std::uint32_t serializeVarintMsgSize(ByteSpan span, std::uint32_t length)
         return 0;
     }
     if (count < 0) {
-        FLOG_ERROR << "internal error in protobuf CodecOutputStream.ByteCount()" << flog::field("hdrSize", count);
+        FLOG_ERROR << "internal error in protobuf CodecOutputStream.ByteCount()"
+                   << flog::field("hdrSize", count);
         return 0;
     }
     return static_cast<std::uint32_t>(count);

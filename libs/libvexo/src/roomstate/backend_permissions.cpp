@@ -16,16 +16,16 @@ void BackendPermissions::update(const BackendPermissionsInfo& info)
         const char* key;
     };
     static const Flag flags[] = {
-        { &BackendPermissionsInfo::userShow, &BackendPermissions::userShowChanged, "userShow permission changed",
-            "userShow" },
-        { &BackendPermissionsInfo::userList, &BackendPermissions::userListChanged, "userList permission changed",
-            "userList" },
-        { &BackendPermissionsInfo::userAdmin, &BackendPermissions::userAdminChanged, "userAdmin permission changed",
-            "userAdmin" },
+        { &BackendPermissionsInfo::userShow, &BackendPermissions::userShowChanged,
+            "userShow permission changed", "userShow" },
+        { &BackendPermissionsInfo::userList, &BackendPermissions::userListChanged,
+            "userList permission changed", "userList" },
+        { &BackendPermissionsInfo::userAdmin, &BackendPermissions::userAdminChanged,
+            "userAdmin permission changed", "userAdmin" },
         { &BackendPermissionsInfo::roomCreate, &BackendPermissions::roomCreateChanged,
             "roomCreate permission changed", "roomCreate" },
-        { &BackendPermissionsInfo::roomAdmin, &BackendPermissions::roomAdminChanged, "roomAdmin permission changed",
-            "roomAdmin" },
+        { &BackendPermissionsInfo::roomAdmin, &BackendPermissions::roomAdminChanged,
+            "roomAdmin permission changed", "roomAdmin" },
         { &BackendPermissionsInfo::manageCompany, &BackendPermissions::manageCompanyChanged,
             "manageCompany permission changed", "manageCompany" },
     };

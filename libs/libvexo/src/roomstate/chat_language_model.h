@@ -16,10 +16,15 @@ struct ChatLanguage {
 // The languages of the chat since the last clear, one row per code in order of arrival.
 class ChatLanguageModel : public ItemModelBase {
     Q_OBJECT
-    Q_PROPERTY(QString firstAvailableLanguage READ firstAvailableLanguage NOTIFY firstAvailableLanguageChanged)
+    Q_PROPERTY(
+        QString firstAvailableLanguage READ firstAvailableLanguage NOTIFY firstAvailableLanguageChanged)
 
 public:
-    enum Roles { LanguageCodeRole = Qt::UserRole + 1, LanguageNameRole = Qt::UserRole + 2, TranslationRole = Qt::UserRole + 3 };
+    enum Roles {
+        LanguageCodeRole = Qt::UserRole + 1,
+        LanguageNameRole = Qt::UserRole + 2,
+        TranslationRole = Qt::UserRole + 3
+    };
 
     explicit ChatLanguageModel(QObject* parent = nullptr);
 

@@ -121,7 +121,8 @@ void ChatModel::msgDataChanged(ChatMsg* msg)
 
 void ChatModel::debugTranslations() { }
 
-void ChatModel::mockChatMsg(QString id, QString userId, QString chatMsg, QString displayName, QString subRoomId)
+void ChatModel::mockChatMsg(
+    QString id, QString userId, QString chatMsg, QString displayName, QString subRoomId)
 {
     ChatMsgInfo info(id, userId, displayName, ChatMsgType::RoomChat, ChatMsgType::ToGroup, chatMsg, subRoomId,
         QDateTime::currentDateTime(), QStringLiteral("en"), QStringLiteral("en"));

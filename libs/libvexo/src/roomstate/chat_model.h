@@ -28,7 +28,8 @@ public:
     ChatMsg* getMsgById(const QString& id) const { return _msgs.getItemById(id); }
 
     Q_INVOKABLE void debugTranslations();
-    Q_INVOKABLE void mockChatMsg(QString id, QString userId, QString chatMsg, QString displayName, QString subRoomId);
+    Q_INVOKABLE void mockChatMsg(
+        QString id, QString userId, QString chatMsg, QString displayName, QString subRoomId);
 
 signals:
     void newMessage(ChatMsg* msg);

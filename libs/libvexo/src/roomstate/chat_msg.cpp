@@ -16,8 +16,8 @@ const QRegularExpression& whitespaceRuns()
 
 QString link(const QString& address, const QString& piece)
 {
-    return QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") + piece.toHtmlEscaped()
-        + QStringLiteral("</a>");
+    return QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">")
+        + piece.toHtmlEscaped() + QStringLiteral("</a>");
 }
 
 QString escaped(const QString& piece)
@@ -41,7 +41,8 @@ void appendPiece(QString& html, const QString& piece)
         return;
     }
     if (utils::isUrl(piece) && isWebLink(piece)) {
-        const QString address = piece.contains(QLatin1String("://")) ? piece : QStringLiteral("http://") + piece;
+        const QString address
+            = piece.contains(QLatin1String("://")) ? piece : QStringLiteral("http://") + piece;
         html += link(address, piece);
     } else if (utils::isEmailAddress(piece)) {
         html += link(QStringLiteral("mailto:") + piece, piece);
@@ -70,8 +71,8 @@ QString splitKeepWhitespace(const QString& text)
 
 } // namespace chatMsgHelpers
 
-ChatMsg::ChatMsg(
-    const QString& fromDisplayName, const QString& initials, const ChatMsgInfo& info, const QDateTime& receivedAt)
+ChatMsg::ChatMsg(const QString& fromDisplayName, const QString& initials, const ChatMsgInfo& info,
+    const QDateTime& receivedAt)
     : _fromDisplayName(fromDisplayName)
     , _initials(initials)
     , _info(info)
@@ -131,7 +132,8 @@ std::ostream& operator<<(std::ostream& out, const ChatMsg* msg)
 {
     out << "ChatMsg[";
     if (msg) {
-        out << "id=" << msg->id() << ",time=" << msg->timestamp().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        out << "id=" << msg->id()
+            << ",time=" << msg->timestamp().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     } else {
         out << "nullptr";
     }

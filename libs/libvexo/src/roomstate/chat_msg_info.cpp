@@ -4,9 +4,9 @@
 
 #include "core/flog.h"
 
-ChatMsgInfo::ChatMsgInfo(QString msgId_, QString fromUserId_, QString senderDisplayName_, ChatMsgType::Type type_,
-    ChatMsgType::SubType subType_, QString text_, QString subroomId_, QDateTime timestamp_, QString language_,
-    QString sourceLanguage_)
+ChatMsgInfo::ChatMsgInfo(QString msgId_, QString fromUserId_, QString senderDisplayName_,
+    ChatMsgType::Type type_, ChatMsgType::SubType subType_, QString text_, QString subroomId_,
+    QDateTime timestamp_, QString language_, QString sourceLanguage_)
     : msgId(std::move(msgId_))
     , fromUserId(std::move(fromUserId_))
     , senderDisplayName(std::move(senderDisplayName_))
@@ -22,5 +22,6 @@ ChatMsgInfo::ChatMsgInfo(QString msgId_, QString fromUserId_, QString senderDisp
 
 std::ostream& operator<<(std::ostream& out, const ChatMsgInfo& info)
 {
-    return out << "ChatMsgInfo{msgId=" << info.msgId << ",type=" << info.type << ",subType=" << info.subType << "}";
+    return out << "ChatMsgInfo{msgId=" << info.msgId << ",type=" << info.type << ",subType=" << info.subType
+               << "}";
 }

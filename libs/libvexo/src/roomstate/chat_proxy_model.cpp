@@ -87,7 +87,8 @@ ChatMsg* ChatProxyModel::msgAt(int row) const
 
 bool ChatProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const QModelIndex index = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
+    const QModelIndex index
+        = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
     if (!index.isValid()) {
         return false;
     }
@@ -187,7 +188,8 @@ void ChatProxyModel::copyToClipboard()
 ChatMasterProxyModel::ChatMasterProxyModel(QObject* parent)
     : ChatProxyModel(parent)
 {
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &ChatMasterProxyModel::onRowsAboutToBeRemoved);
+    connect(
+        this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &ChatMasterProxyModel::onRowsAboutToBeRemoved);
 }
 
 bool ChatMasterProxyModel::sameMessageGroup(const ChatMsg* older, const ChatMsg* newer)

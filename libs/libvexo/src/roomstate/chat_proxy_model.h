@@ -13,14 +13,16 @@ class ChatMsg;
 // transcription language, optionally only the unread ones. Announces messages that just arrived.
 class ChatProxyModel : public SortFilterProxyModelWithSize {
     Q_OBJECT
-    Q_PROPERTY(QString filterSubroomId READ filterSubroomId WRITE setFilterSubroomId NOTIFY filterSubroomIdChanged)
+    Q_PROPERTY(
+        QString filterSubroomId READ filterSubroomId WRITE setFilterSubroomId NOTIFY filterSubroomIdChanged)
     Q_PROPERTY(bool subroomFilterEnabled READ subroomFilterEnabled WRITE setSubroomFilterEnabled NOTIFY
             subroomFilterEnabledChanged)
     Q_PROPERTY(bool filterReadMessages READ filterReadMessages WRITE setFilterReadMessages NOTIFY
             filterReadMessagesChanged)
-    Q_PROPERTY(QString filterLanguage READ filterLanguage WRITE setFilterLanguage NOTIFY filterLanguageChanged)
-    Q_PROPERTY(QVariantList acceptedMessageTypes READ acceptedMessageTypes WRITE setAcceptedMessageTypes NOTIFY
-            acceptedMessageTypesChanged)
+    Q_PROPERTY(
+        QString filterLanguage READ filterLanguage WRITE setFilterLanguage NOTIFY filterLanguageChanged)
+    Q_PROPERTY(QVariantList acceptedMessageTypes READ acceptedMessageTypes WRITE setAcceptedMessageTypes
+            NOTIFY acceptedMessageTypesChanged)
 
 public:
     // How long after its arrival a message still counts as new.

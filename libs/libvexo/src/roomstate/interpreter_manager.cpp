@@ -14,20 +14,23 @@ InterpreterManager::InterpreterManager(UserModel* userModel, QObject* parent)
     _participantProxy.setSourceModel(userModel);
     _participantProxy.setFilterFlagsUserType(UserProxyModel::FilterFlagsUserTypeParticipant);
     _participantProxy.setExcludeSelf(true);
-    connect(userModel, &UserModel::selfSubroomIdChanged, &_participantProxy, &UserProxyModel::setFilterSubroomId);
+    connect(
+        userModel, &UserModel::selfSubroomIdChanged, &_participantProxy, &UserProxyModel::setFilterSubroomId);
     connect(&_participantProxy, &UserSortProxyModel::userAdded, this,
         [this](User* user, bool) { applyInterpreterVolume(user); });
 
     _interpreterProxy.setSourceModel(userModel);
     _interpreterProxy.setFilterFlagsUserType(UserProxyModel::FilterFlagsUserTypeInterpreter);
     _interpreterProxy.setExcludeSelf(true);
-    connect(userModel, &UserModel::selfSubroomIdChanged, &_interpreterProxy, &UserProxyModel::setFilterSubroomId);
+    connect(
+        userModel, &UserModel::selfSubroomIdChanged, &_interpreterProxy, &UserProxyModel::setFilterSubroomId);
     connect(&_interpreterProxy, &UserSortProxyModel::userAdded, this,
         [this](User* user, bool) { onInterpreterAdded(user); });
     connect(&_interpreterProxy, &UserSortProxyModel::userAboutToBeRemoved, this,
         &InterpreterManager::onInterpreterRemoved);
 
-    connect(this, &InterpreterManager::activeInterpreterChanged, this, &InterpreterManager::checkActiveInterpreter);
+    connect(this, &InterpreterManager::activeInterpreterChanged, this,
+        &InterpreterManager::checkActiveInterpreter);
 }
 
 InterpreterManager::~InterpreterManager()

@@ -8,23 +8,26 @@ RaisedHandsProxyModel::RaisedHandsProxyModel(QObject* parent)
 {
     setFilterFlagsUserPresence(FilterFlagsUserPresenceInRoom);
     setFilterFlagsUserType(FilterFlagsUserTypeParticipant | FilterFlagsUserTypeSpectatorWithRaisedHand);
-    connect(this, &SortFilterProxyModelWithSize::sizeChanged, this, &RaisedHandsProxyModel::raisedHandCountChanged);
+    connect(this, &SortFilterProxyModelWithSize::sizeChanged, this,
+        &RaisedHandsProxyModel::raisedHandCountChanged);
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         const bool wasEmpty = rowCount() == last - first + 1;
         for (int row = first; row <= last; ++row) {
             emit userRaisedHand(userAt(row), wasEmpty && row == first);
         }
     });
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; row <= last; ++row) {
-            emit userLoweredHand(userAt(row));
-        }
-    });
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row) {
+                emit userLoweredHand(userAt(row));
+            }
+        });
 }
 
 bool RaisedHandsProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const QModelIndex index = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
+    const QModelIndex index
+        = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
     if (!index.isValid()) {
         return false;
     }

@@ -59,7 +59,8 @@ void Room::update(const RoomInfo& n)
 {
     const auto obj = [this] { return printedField("obj", this); };
     if (n.id != _info.id) {
-        FLOG_ERROR << "ids don't match" << obj() << flog::field("current", _info.id) << flog::field("new", n.id);
+        FLOG_ERROR << "ids don't match" << obj() << flog::field("current", _info.id)
+                   << flog::field("new", n.id);
         return;
     }
     if (n.name != _info.name) {
@@ -68,8 +69,8 @@ void Room::update(const RoomInfo& n)
         emit nameChanged(_info.name);
     }
     if (n.type != _info.type) {
-        FLOG_ERROR << "room types do not match (room service bug)" << obj() << printedField("current", _info.type)
-                   << printedField("new", n.type);
+        FLOG_ERROR << "room types do not match (room service bug)" << obj()
+                   << printedField("current", _info.type) << printedField("new", n.type);
     }
     if (n.parentId != _info.parentId) {
         const QString previous = _info.parentId;
@@ -94,7 +95,8 @@ void Room::update(const RoomInfo& n)
     _subrooms->updateSubrooms(_info.subrooms);
     if (n.allowSpectators != _info.allowSpectators) {
         _info.allowSpectators = n.allowSpectators;
-        FLOG_DEBUG << "room allowSpectators flag changed" << obj() << flog::field("allowSpectators", _info.allowSpectators);
+        FLOG_DEBUG << "room allowSpectators flag changed" << obj()
+                   << flog::field("allowSpectators", _info.allowSpectators);
         emit allowSpectatorsChanged(_info.allowSpectators);
     }
     if (n.maxActiveParticipants != _info.maxActiveParticipants) {
@@ -110,18 +112,29 @@ void Room::update(const RoomInfo& n)
         void (Room::*signal)(bool);
     };
     static const Option options[] = {
-        { &RoomInfo::hideCameraOffOption, "room feature hideCameraOffOption changed", "hideCameraOffOption", &Room::hideCameraOffOptionChanged },
-        { &RoomInfo::sixteenByNineVideos, "room feature sixteenByNineVideos changed", "sixteenByNineVideos", &Room::sixteenByNineVideosChanged },
-        { &RoomInfo::centeredVideoGrid, "room feature centeredVideoGrid changed", "centeredVideoGrid", &Room::centeredVideoGridChanged },
-        { &RoomInfo::allowCopyRoomInfo, "room feature allowCopyRoomInfo changed", "allowCopyRoomInfo", &Room::allowCopyRoomInfoChanged },
-        { &RoomInfo::sortVideoGridAlphabetically, "room sortVideoGridAlphabetically changed", "sortVideoGridAlphabetically", &Room::sortVideoGridAlphabeticallyChanged },
-        { &RoomInfo::allowWebviewer, "room allowWebviewer changed", "allowWebviewer", &Room::allowWebviewerChanged },
+        { &RoomInfo::hideCameraOffOption, "room feature hideCameraOffOption changed", "hideCameraOffOption",
+            &Room::hideCameraOffOptionChanged },
+        { &RoomInfo::sixteenByNineVideos, "room feature sixteenByNineVideos changed", "sixteenByNineVideos",
+            &Room::sixteenByNineVideosChanged },
+        { &RoomInfo::centeredVideoGrid, "room feature centeredVideoGrid changed", "centeredVideoGrid",
+            &Room::centeredVideoGridChanged },
+        { &RoomInfo::allowCopyRoomInfo, "room feature allowCopyRoomInfo changed", "allowCopyRoomInfo",
+            &Room::allowCopyRoomInfoChanged },
+        { &RoomInfo::sortVideoGridAlphabetically, "room sortVideoGridAlphabetically changed",
+            "sortVideoGridAlphabetically", &Room::sortVideoGridAlphabeticallyChanged },
+        { &RoomInfo::allowWebviewer, "room allowWebviewer changed", "allowWebviewer",
+            &Room::allowWebviewerChanged },
         { &RoomInfo::raiseHands, "room raiseHands changed", "raiseHands", &Room::raiseHandsChanged },
-        { &RoomInfo::hideRaisedHands, "room hideRaisedHands changed", "hideRaisedHands", &Room::hideRaisedHandsChanged },
-        { &RoomInfo::useMediaServerVideo, "room useMediaServerVideo changed", "useMediaServerVideo", &Room::useMediaServerVideoChanged },
-        { &RoomInfo::disableMiniWindow, "room disableMiniWindow changed", "disableMiniWindow", &Room::disableMiniWindowChanged },
-        { &RoomInfo::disableJoinAndLeaveNotifications, "room disableJoinAndLeaveNotifications changed", "disableJoinAndLeaveNotifications", &Room::disableJoinAndLeaveNotificationsChanged },
-        { &RoomInfo::enforceLegacyBlur, "room enforceLegacyBlur changed", "enforceLegacyBlur", &Room::enforceLegacyBlurChanged },
+        { &RoomInfo::hideRaisedHands, "room hideRaisedHands changed", "hideRaisedHands",
+            &Room::hideRaisedHandsChanged },
+        { &RoomInfo::useMediaServerVideo, "room useMediaServerVideo changed", "useMediaServerVideo",
+            &Room::useMediaServerVideoChanged },
+        { &RoomInfo::disableMiniWindow, "room disableMiniWindow changed", "disableMiniWindow",
+            &Room::disableMiniWindowChanged },
+        { &RoomInfo::disableJoinAndLeaveNotifications, "room disableJoinAndLeaveNotifications changed",
+            "disableJoinAndLeaveNotifications", &Room::disableJoinAndLeaveNotificationsChanged },
+        { &RoomInfo::enforceLegacyBlur, "room enforceLegacyBlur changed", "enforceLegacyBlur",
+            &Room::enforceLegacyBlurChanged },
     };
     for (const Option& option : options) {
         if (n.*option.member != _info.*option.member) {

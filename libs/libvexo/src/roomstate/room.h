@@ -49,18 +49,28 @@ class Room : public QObject {
     Q_PROPERTY(int meetingCount READ meetingCount NOTIFY meetingCountChanged)
     Q_PROPERTY(int departmentCount READ departmentCount NOTIFY departmentCountChanged)
     Q_PROPERTY(int maxActiveParticipants READ maxActiveParticipants NOTIFY maxActiveParticipantsChanged)
-    Q_PROPERTY(bool hideCameraOffOption READ hideCameraOffOption WRITE setHideCameraOffOption NOTIFY hideCameraOffOptionChanged)
-    Q_PROPERTY(bool sixteenByNineVideos READ sixteenByNineVideos WRITE setSixteenByNineVideos NOTIFY sixteenByNineVideosChanged)
-    Q_PROPERTY(bool centeredVideoGrid READ centeredVideoGrid WRITE setCenteredVideoGrid NOTIFY centeredVideoGridChanged)
-    Q_PROPERTY(bool allowCopyRoomInfo READ allowCopyRoomInfo WRITE setAllowCopyRoomInfo NOTIFY allowCopyRoomInfoChanged)
-    Q_PROPERTY(bool sortVideoGridAlphabetically READ sortVideoGridAlphabetically WRITE setSortVideoGridAlphabetically NOTIFY sortVideoGridAlphabeticallyChanged)
+    Q_PROPERTY(bool hideCameraOffOption READ hideCameraOffOption WRITE setHideCameraOffOption NOTIFY
+            hideCameraOffOptionChanged)
+    Q_PROPERTY(bool sixteenByNineVideos READ sixteenByNineVideos WRITE setSixteenByNineVideos NOTIFY
+            sixteenByNineVideosChanged)
+    Q_PROPERTY(bool centeredVideoGrid READ centeredVideoGrid WRITE setCenteredVideoGrid NOTIFY
+            centeredVideoGridChanged)
+    Q_PROPERTY(bool allowCopyRoomInfo READ allowCopyRoomInfo WRITE setAllowCopyRoomInfo NOTIFY
+            allowCopyRoomInfoChanged)
+    Q_PROPERTY(bool sortVideoGridAlphabetically READ sortVideoGridAlphabetically WRITE
+            setSortVideoGridAlphabetically NOTIFY sortVideoGridAlphabeticallyChanged)
     Q_PROPERTY(bool allowWebviewer READ allowWebviewer WRITE setAllowWebviewer NOTIFY allowWebviewerChanged)
     Q_PROPERTY(bool raiseHands READ raiseHands WRITE setRaiseHands NOTIFY raiseHandsChanged)
-    Q_PROPERTY(bool hideRaisedHands READ hideRaisedHands WRITE setHideRaisedHands NOTIFY hideRaisedHandsChanged)
-    Q_PROPERTY(bool useMediaServerVideo READ useMediaServerVideo WRITE setUseMediaServerVideo NOTIFY useMediaServerVideoChanged)
-    Q_PROPERTY(bool disableMiniWindow READ disableMiniWindow WRITE setDisableMiniWindow NOTIFY disableMiniWindowChanged)
-    Q_PROPERTY(bool disableJoinAndLeaveNotifications READ disableJoinAndLeaveNotifications WRITE setDisableJoinAndLeaveNotifications NOTIFY disableJoinAndLeaveNotificationsChanged)
-    Q_PROPERTY(bool enforceLegacyBlur READ enforceLegacyBlur WRITE setEnforceLegacyBlur NOTIFY enforceLegacyBlurChanged)
+    Q_PROPERTY(
+        bool hideRaisedHands READ hideRaisedHands WRITE setHideRaisedHands NOTIFY hideRaisedHandsChanged)
+    Q_PROPERTY(bool useMediaServerVideo READ useMediaServerVideo WRITE setUseMediaServerVideo NOTIFY
+            useMediaServerVideoChanged)
+    Q_PROPERTY(bool disableMiniWindow READ disableMiniWindow WRITE setDisableMiniWindow NOTIFY
+            disableMiniWindowChanged)
+    Q_PROPERTY(bool disableJoinAndLeaveNotifications READ disableJoinAndLeaveNotifications WRITE
+            setDisableJoinAndLeaveNotifications NOTIFY disableJoinAndLeaveNotificationsChanged)
+    Q_PROPERTY(bool enforceLegacyBlur READ enforceLegacyBlur WRITE setEnforceLegacyBlur NOTIFY
+            enforceLegacyBlurChanged)
 
 public:
     // Throws flog::exception "cannot create room without id" for a record without id.
@@ -91,29 +101,65 @@ public:
     // Room options: a write is a request to change the option (requestRoomFeatureChange); the
     // value changes only with a newer record.
     bool hideCameraOffOption() const { return _info.hideCameraOffOption; }
-    void setHideCameraOffOption(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::HideCameraOffOption, value); }
+    void setHideCameraOffOption(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::HideCameraOffOption, value);
+    }
     bool sixteenByNineVideos() const { return _info.sixteenByNineVideos; }
-    void setSixteenByNineVideos(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::SixteenByNineVideos, value); }
+    void setSixteenByNineVideos(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::SixteenByNineVideos, value);
+    }
     bool centeredVideoGrid() const { return _info.centeredVideoGrid; }
-    void setCenteredVideoGrid(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::CenteredVideoGrid, value); }
+    void setCenteredVideoGrid(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::CenteredVideoGrid, value);
+    }
     bool allowCopyRoomInfo() const { return _info.allowCopyRoomInfo; }
-    void setAllowCopyRoomInfo(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::AllowCopyRoomInfo, value); }
+    void setAllowCopyRoomInfo(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::AllowCopyRoomInfo, value);
+    }
     bool sortVideoGridAlphabetically() const { return _info.sortVideoGridAlphabetically; }
-    void setSortVideoGridAlphabetically(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::SortVideoGridAlphabetically, value); }
+    void setSortVideoGridAlphabetically(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::SortVideoGridAlphabetically, value);
+    }
     bool allowWebviewer() const { return _info.allowWebviewer; }
-    void setAllowWebviewer(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::AllowWebviewer, value); }
+    void setAllowWebviewer(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::AllowWebviewer, value);
+    }
     bool raiseHands() const { return _info.raiseHands; }
-    void setRaiseHands(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::RaiseHands, value); }
+    void setRaiseHands(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::RaiseHands, value);
+    }
     bool hideRaisedHands() const { return _info.hideRaisedHands; }
-    void setHideRaisedHands(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::HideRaisedHands, value); }
+    void setHideRaisedHands(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::HideRaisedHands, value);
+    }
     bool useMediaServerVideo() const { return _info.useMediaServerVideo; }
-    void setUseMediaServerVideo(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::UseMediaServerVideo, value); }
+    void setUseMediaServerVideo(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::UseMediaServerVideo, value);
+    }
     bool disableMiniWindow() const { return _info.disableMiniWindow; }
-    void setDisableMiniWindow(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::DisableMiniWindow, value); }
+    void setDisableMiniWindow(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::DisableMiniWindow, value);
+    }
     bool disableJoinAndLeaveNotifications() const { return _info.disableJoinAndLeaveNotifications; }
-    void setDisableJoinAndLeaveNotifications(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::DisableJoinAndLeaveNotifications, value); }
+    void setDisableJoinAndLeaveNotifications(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::DisableJoinAndLeaveNotifications, value);
+    }
     bool enforceLegacyBlur() const { return _info.enforceLegacyBlur; }
-    void setEnforceLegacyBlur(bool value) { emit requestRoomFeatureChange(_info.id, RoomFeature::EnforceLegacyBlur, value); }
+    void setEnforceLegacyBlur(bool value)
+    {
+        emit requestRoomFeatureChange(_info.id, RoomFeature::EnforceLegacyBlur, value);
+    }
 
     void setFavorite(bool value);
     void update(const RoomInfo& info);

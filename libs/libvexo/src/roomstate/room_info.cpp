@@ -81,7 +81,8 @@ int boundedQuota(const common::Room& room)
 {
     const quint32 active = room.has_quotas() ? room.quotas().activeparticipants() : 0;
     if (active > quint32(INT_MAX)) {
-        FLOG_ERROR << "max active participants size of room is too large" << flog::field("activeParticipants", active);
+        FLOG_ERROR << "max active participants size of room is too large"
+                   << flog::field("activeParticipants", active);
         return INT_MAX;
     }
     return int(active);
@@ -137,7 +138,8 @@ RoomInfo createRoomInfo(const QString& roomId, const common::Room& room)
 bool updateRoomInfo(RoomInfo& info, const QString& roomId, const common::Room& room)
 {
     if (!info.id.isEmpty() && info.id != roomId) {
-        throw FLOG_EXCEPTION("room ids do not match") << flog::field("old", info.id) << flog::field("new", roomId);
+        throw FLOG_EXCEPTION("room ids do not match")
+            << flog::field("old", info.id) << flog::field("new", roomId);
     }
     bool changed = false;
     assign(info.id, roomId, changed);

@@ -57,7 +57,8 @@ void RoomParentChainModel::updateRoomPath()
             }
             updateRoomPath();
         });
-        connect(member, &Room::parentRoomChanged, this, &RoomParentChainModel::updateRoomPath, Qt::QueuedConnection);
+        connect(member, &Room::parentRoomChanged, this, &RoomParentChainModel::updateRoomPath,
+            Qt::QueuedConnection);
     }
     endResetModel();
     emit roomPathChanged();

@@ -13,7 +13,8 @@ RoomProxyModel::RoomProxyModel(QObject* parent)
     connect(this, &RoomProxyModel::sortTypeChanged, this, &RoomProxyModel::invalidate);
     connect(this, &RoomProxyModel::departmentFilterChanged, this, &RoomProxyModel::invalidateFilter);
     connect(this, &RoomProxyModel::filterFavoriteChanged, this, &RoomProxyModel::invalidateFilter);
-    connect(this, &RoomProxyModel::showResultsOnEmptyFilterNameChanged, this, &RoomProxyModel::invalidateFilter);
+    connect(
+        this, &RoomProxyModel::showResultsOnEmptyFilterNameChanged, this, &RoomProxyModel::invalidateFilter);
 }
 
 #define ROOM_PROXY_SETTER(setter, type, member, signal)                                                      \
@@ -31,8 +32,8 @@ ROOM_PROXY_SETTER(setFilterParentId, const QString&, _filterParentId, filterPare
 ROOM_PROXY_SETTER(setSortType, SortType, _sortType, sortTypeChanged)
 ROOM_PROXY_SETTER(setDepartmentFilter, DepartmentFilter, _departmentFilter, departmentFilterChanged)
 ROOM_PROXY_SETTER(setFilterFavorite, bool, _filterFavorite, filterFavoriteChanged)
-ROOM_PROXY_SETTER(setShowResultsOnEmptyFilterName, bool, _showResultsOnEmptyFilterName,
-    showResultsOnEmptyFilterNameChanged)
+ROOM_PROXY_SETTER(
+    setShowResultsOnEmptyFilterName, bool, _showResultsOnEmptyFilterName, showResultsOnEmptyFilterNameChanged)
 
 #undef ROOM_PROXY_SETTER
 
@@ -47,7 +48,8 @@ void RoomProxyModel::setSourceModel(QAbstractItemModel* model)
 
 bool RoomProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const QModelIndex index = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
+    const QModelIndex index
+        = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
     if (!index.isValid() || !index.model()) {
         return false;
     }
@@ -61,8 +63,7 @@ bool RoomProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePa
     if (_filterFavorite && !room->favorite()) {
         return false;
     }
-    if (room->isDepartment()
-        && (_departmentFilter == ShowOnlyStaticRooms || room->staticRoomCount() <= 0)) {
+    if (room->isDepartment() && (_departmentFilter == ShowOnlyStaticRooms || room->staticRoomCount() <= 0)) {
         return false;
     }
     if (!_filterParentId.isEmpty()) {

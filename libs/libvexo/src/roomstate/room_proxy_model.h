@@ -9,8 +9,10 @@
 // are never shown.
 class RoomProxyModel : public SortFilterProxyModelWithSize {
     Q_OBJECT
-    Q_PROPERTY(QString filterRoomName READ filterRoomName WRITE setFilterRoomName NOTIFY filterRoomNameChanged)
-    Q_PROPERTY(QString filterParentId READ filterParentId WRITE setFilterParentId NOTIFY filterParentIdChanged)
+    Q_PROPERTY(
+        QString filterRoomName READ filterRoomName WRITE setFilterRoomName NOTIFY filterRoomNameChanged)
+    Q_PROPERTY(
+        QString filterParentId READ filterParentId WRITE setFilterParentId NOTIFY filterParentIdChanged)
     Q_PROPERTY(SortType sortType READ sortType WRITE setSortType NOTIFY sortTypeChanged)
     Q_PROPERTY(DepartmentFilter departmentFilter READ departmentFilter WRITE setDepartmentFilter NOTIFY
             departmentFilterChanged)

@@ -82,9 +82,10 @@ QString resolveSubroomName(const Subroom* subroom, const QString& roomName)
 
 void assignSubroomSuffixes(QList<Subroom*> subrooms)
 {
-    std::stable_sort(subrooms.begin(), subrooms.end(), [](const Subroom* a, const Subroom* b) { return a->lessThan(b); });
-    const auto unnamed = std::count_if(
-        subrooms.begin(), subrooms.end(), [](const Subroom* s) { return !s->isLobby() && s->name().isEmpty(); });
+    std::stable_sort(
+        subrooms.begin(), subrooms.end(), [](const Subroom* a, const Subroom* b) { return a->lessThan(b); });
+    const auto unnamed = std::count_if(subrooms.begin(), subrooms.end(),
+        [](const Subroom* s) { return !s->isLobby() && s->name().isEmpty(); });
     int k = 0;
     for (Subroom* subroom : subrooms) {
         if (subroom->isLobby() || !subroom->name().isEmpty()) {

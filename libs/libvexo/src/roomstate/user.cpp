@@ -1,7 +1,7 @@
 #include "roomstate/user.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 #include <QDateTime>
 
@@ -68,13 +68,18 @@ void User::setUserInfo(const UserInfo& n)
     };
     flagStep(&UserInfo::vip, "user vip flag changed", "vip", [this] { emit vipChanged(); });
     flagStep(&UserInfo::admin, "user admin flag changed", "admin", [this] { emit adminChanged(); });
-    flagStep(&UserInfo::canPromote, "user canPromote flag changed", "canPromote", [this] { emit canPromoteChanged(); });
+    flagStep(&UserInfo::canPromote, "user canPromote flag changed", "canPromote",
+        [this] { emit canPromoteChanged(); });
     flagStep(&UserInfo::canScreenshare, "user canScreenshare flag changed", "canScreenshare",
         [this] { emit canScreenshareChanged(_info.canScreenshare); });
-    flagStep(&UserInfo::audioAllowed, "user canVoice flag changed", "canVoice", [this] { emit audioAllowedChanged(); });
-    flagStep(&UserInfo::videoAllowed, "user canVideo flag changed", "canVideo", [this] { emit videoAllowedChanged(); });
-    flagStep(&UserInfo::chatAllowed, "user canChat flag changed", "canChat", [this] { emit chatAllowedChanged(); });
-    flagStep(&UserInfo::joinAllowed, "user canJoin flag changed", "canJoin", [this] { emit joinAllowedChanged(); });
+    flagStep(&UserInfo::audioAllowed, "user canVoice flag changed", "canVoice",
+        [this] { emit audioAllowedChanged(); });
+    flagStep(&UserInfo::videoAllowed, "user canVideo flag changed", "canVideo",
+        [this] { emit videoAllowedChanged(); });
+    flagStep(&UserInfo::chatAllowed, "user canChat flag changed", "canChat",
+        [this] { emit chatAllowedChanged(); });
+    flagStep(&UserInfo::joinAllowed, "user canJoin flag changed", "canJoin",
+        [this] { emit joinAllowedChanged(); });
     flagStep(&UserInfo::inWaitingRoom, "user inWaitingRoom flag changed", "inWaitingRoom",
         [this] { emit inWaitingRoomChanged(); });
     if (_info.source != n.source) {
@@ -86,7 +91,8 @@ void User::setUserInfo(const UserInfo& n)
     if (_info.bandwidthMode != n.bandwidthMode) {
         _info.bandwidthMode = n.bandwidthMode;
         if (debug)
-            FLOG_DEBUG << "user bandwidthMode changed" << obj() << flog::field("bandwidthMode", _info.bandwidthMode);
+            FLOG_DEBUG << "user bandwidthMode changed" << obj()
+                       << flog::field("bandwidthMode", _info.bandwidthMode);
         emit bandwidthModeChanged(_info.bandwidthMode);
     }
     if (wasSpectator != spectator()) {
@@ -124,14 +130,14 @@ void User::setUserInfo(const UserInfo& n)
         _info.stageAppearanceTime = n.stageAppearanceTime;
         if (debug)
             FLOG_DEBUG << "user stageAppearanceTime changed" << obj()
-                   << flog::field("stageAppearanceTime", _info.stageAppearanceTime);
+                       << flog::field("stageAppearanceTime", _info.stageAppearanceTime);
         emit stageAppearanceTimeChanged();
     }
     if (_info.handStateChangeTime != n.handStateChangeTime) {
         _info.handStateChangeTime = n.handStateChangeTime;
         if (debug)
             FLOG_DEBUG << "user handStateChangeTime changed" << obj()
-                   << flog::field("handStateChangeTime", _info.handStateChangeTime);
+                       << flog::field("handStateChangeTime", _info.handStateChangeTime);
         emit handStateChangeTimeChanged();
     }
     if (_info.handState != n.handState) {
@@ -145,7 +151,7 @@ void User::setUserInfo(const UserInfo& n)
         _info.handState = n.handState;
         if (debug)
             FLOG_DEBUG << "user handState changed" << obj() << flog::field("handState", _info.handState)
-                   << flog::field("loweredByModerator", loweredByModerator);
+                       << flog::field("loweredByModerator", loweredByModerator);
         emit handStateChanged(_info.handState, loweredByModerator, becameVisible, wasRaisedBefore);
     }
     if (n.fake != _info.fake) {
@@ -221,8 +227,8 @@ void User::onHandChangeTimeout()
     if (!_handChangePending) {
         return;
     }
-    FLOG_WARNING << "no answer to the hand state change request, allowing a new one" << printedField("obj", this)
-                 << flog::field("timeoutMs", int(_handChangeTimer.interval()));
+    FLOG_WARNING << "no answer to the hand state change request, allowing a new one"
+                 << printedField("obj", this) << flog::field("timeoutMs", int(_handChangeTimer.interval()));
     _handChangePending = false;
 }
 

@@ -6,12 +6,13 @@
 
 bool UserInfo::operator==(const UserInfo& o) const
 {
-    return id == o.id && self == o.self && fake == o.fake && clone == o.clone && vip == o.vip && admin == o.admin
-        && canPromote == o.canPromote && canScreenshare == o.canScreenshare && audioAllowed == o.audioAllowed
-        && videoAllowed == o.videoAllowed && chatAllowed == o.chatAllowed && joinAllowed == o.joinAllowed
-        && inWaitingRoom == o.inWaitingRoom && stageAppearanceTime == o.stageAppearanceTime
-        && handState == o.handState && handStateChangeTime == o.handStateChangeTime && source == o.source
-        && name == o.name && city == o.city && initials == o.initials && subroomId == o.subroomId
+    return id == o.id && self == o.self && fake == o.fake && clone == o.clone && vip == o.vip
+        && admin == o.admin && canPromote == o.canPromote && canScreenshare == o.canScreenshare
+        && audioAllowed == o.audioAllowed && videoAllowed == o.videoAllowed && chatAllowed == o.chatAllowed
+        && joinAllowed == o.joinAllowed && inWaitingRoom == o.inWaitingRoom
+        && stageAppearanceTime == o.stageAppearanceTime && handState == o.handState
+        && handStateChangeTime == o.handStateChangeTime && source == o.source && name == o.name
+        && city == o.city && initials == o.initials && subroomId == o.subroomId
         && bandwidthMode == o.bandwidthMode && state == o.state;
 }
 

@@ -47,9 +47,9 @@ void UserModel::userUpdate(UserInfo userInfo, QList<MediaStreamInfo> streams)
     connect(user, &User::requestHandStateChange, this,
         [this, user](UserHandState::State state) { onRequestHandStateChange(user, state); });
     const auto rowChanged = [this, user] { userDataChanged(user); };
-    for (auto signal : { &User::vipChanged, &User::adminChanged, &User::nameChanged, &User::cityChanged,
-             &User::stateChanged, &User::handStateChangeTimeChanged, &User::spectatorChanged,
-             &User::stageAppearanceTimeChanged }) {
+    for (auto signal :
+        { &User::vipChanged, &User::adminChanged, &User::nameChanged, &User::cityChanged, &User::stateChanged,
+            &User::handStateChangeTimeChanged, &User::spectatorChanged, &User::stageAppearanceTimeChanged }) {
         connect(user, signal, this, rowChanged);
     }
     connect(user, &User::handStateChanged, this, rowChanged);
@@ -108,8 +108,8 @@ void UserModel::setUserTalking(QString id, bool isTalking)
         user->setTalking(isTalking);
         return;
     }
-    FLOG_WARNING << "user not found in user model" << flog::objField(this) << flog::field("isTalking", isTalking)
-                 << flog::field("id", id);
+    FLOG_WARNING << "user not found in user model" << flog::objField(this)
+                 << flog::field("isTalking", isTalking) << flog::field("id", id);
 }
 
 void UserModel::selfUserDowngraded()

@@ -41,7 +41,8 @@ UserProxyModel::UserProxyModel(QObject* parent)
     connect(this, &UserProxyModel::filterFlagsUserPresenceChanged, this, &UserProxyModel::invalidateFilter);
     connect(this, &UserProxyModel::matchAllFilterFlagsUserAttributeChanged, this,
         &UserProxyModel::invalidateFilter);
-    connect(this, &UserProxyModel::matchAllFilterFlagsUserTypeChanged, this, &UserProxyModel::invalidateFilter);
+    connect(
+        this, &UserProxyModel::matchAllFilterFlagsUserTypeChanged, this, &UserProxyModel::invalidateFilter);
     connect(this, &UserProxyModel::matchAllFilterFlagsUserPresenceChanged, this,
         &UserProxyModel::invalidateFilter);
     connect(this, &UserProxyModel::excludeSelfChanged, this, &UserProxyModel::invalidateFilter);
@@ -188,7 +189,8 @@ bool UserProxyModel::matchesUserPresenceFilter(uint flag, const User* user)
 
 bool UserProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    const QModelIndex index = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
+    const QModelIndex index
+        = sourceModel() ? sourceModel()->index(sourceRow, 0, sourceParent) : QModelIndex();
     if (!index.isValid()) {
         return false;
     }

@@ -9,17 +9,18 @@
 class UserProxyModel : public UserSortProxyModel {
     Q_OBJECT
     Q_PROPERTY(QString filterString READ filterString WRITE setFilterString NOTIFY filterStringChanged)
-    Q_PROPERTY(QString filterSubroomId READ filterSubroomId WRITE setFilterSubroomId NOTIFY filterSubroomIdChanged)
-    Q_PROPERTY(uint filterFlagsUserAttribute READ filterFlagsUserAttribute WRITE setFilterFlagsUserAttribute NOTIFY
-            filterFlagsUserAttributeChanged)
+    Q_PROPERTY(
+        QString filterSubroomId READ filterSubroomId WRITE setFilterSubroomId NOTIFY filterSubroomIdChanged)
+    Q_PROPERTY(uint filterFlagsUserAttribute READ filterFlagsUserAttribute WRITE setFilterFlagsUserAttribute
+            NOTIFY filterFlagsUserAttributeChanged)
     Q_PROPERTY(uint filterFlagsUserType READ filterFlagsUserType WRITE setFilterFlagsUserType NOTIFY
             filterFlagsUserTypeChanged)
-    Q_PROPERTY(uint filterFlagsUserPresence READ filterFlagsUserPresence WRITE setFilterFlagsUserPresence NOTIFY
-            filterFlagsUserPresenceChanged)
+    Q_PROPERTY(uint filterFlagsUserPresence READ filterFlagsUserPresence WRITE setFilterFlagsUserPresence
+            NOTIFY filterFlagsUserPresenceChanged)
     Q_PROPERTY(bool matchAllFilterFlagsUserAttribute READ matchAllFilterFlagsUserAttribute WRITE
             setMatchAllFilterFlagsUserAttribute NOTIFY matchAllFilterFlagsUserAttributeChanged)
-    Q_PROPERTY(bool matchAllFilterFlagsUserType READ matchAllFilterFlagsUserType WRITE setMatchAllFilterFlagsUserType
-            NOTIFY matchAllFilterFlagsUserTypeChanged)
+    Q_PROPERTY(bool matchAllFilterFlagsUserType READ matchAllFilterFlagsUserType WRITE
+            setMatchAllFilterFlagsUserType NOTIFY matchAllFilterFlagsUserTypeChanged)
     Q_PROPERTY(bool matchAllFilterFlagsUserPresence READ matchAllFilterFlagsUserPresence WRITE
             setMatchAllFilterFlagsUserPresence NOTIFY matchAllFilterFlagsUserPresenceChanged)
     Q_PROPERTY(bool excludeSelf READ excludeSelf WRITE setExcludeSelf NOTIFY excludeSelfChanged)

@@ -46,14 +46,15 @@ void UserSelector::setModel(UserProxyModel* model)
             selectIndex(0);
         }
     });
-    connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; row <= last; ++row) {
-            if (_selectedUser && userAt(row) == _selectedUser) {
-                deselectUser();
-                return;
+    connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row) {
+                if (_selectedUser && userAt(row) == _selectedUser) {
+                    deselectUser();
+                    return;
+                }
             }
-        }
-    });
+        });
     connect(_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (_autoSelectUser && !_selectedUser && _model->rowCount() > 0) {
             selectIndex(0);

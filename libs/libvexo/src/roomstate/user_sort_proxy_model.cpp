@@ -19,19 +19,22 @@ UserSortProxyModel::UserSortProxyModel(QObject* parent)
     connect(this, &UserSortProxyModel::sortTypeChanged, this, &QSortFilterProxyModel::invalidate);
     connect(this, &UserSortProxyModel::selfAlwaysOnTopChanged, this, &QSortFilterProxyModel::invalidate);
     connect(this, &UserSortProxyModel::vipsAlwaysOnTopChanged, this, &QSortFilterProxyModel::invalidate);
-    connect(this, &UserSortProxyModel::raisedHandsAlwaysOnTopChanged, this, &QSortFilterProxyModel::invalidate);
-    connect(this, &UserSortProxyModel::interpretersAlwaysOnTopChanged, this, &QSortFilterProxyModel::invalidate);
+    connect(
+        this, &UserSortProxyModel::raisedHandsAlwaysOnTopChanged, this, &QSortFilterProxyModel::invalidate);
+    connect(
+        this, &UserSortProxyModel::interpretersAlwaysOnTopChanged, this, &QSortFilterProxyModel::invalidate);
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         const bool wasEmpty = rowCount() == last - first + 1;
         for (int row = first; row <= last; ++row) {
             emit userAdded(userAt(row), wasEmpty && row == first);
         }
     });
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; row <= last; ++row) {
-            emit userAboutToBeRemoved(userAt(row));
-        }
-    });
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row) {
+                emit userAboutToBeRemoved(userAt(row));
+            }
+        });
     sort(0, sortOrder());
 }
 

@@ -9,12 +9,14 @@ class User;
 class UserSortProxyModel : public SortFilterProxyModelWithSize {
     Q_OBJECT
     Q_PROPERTY(SortType sortType READ sortType WRITE setSortType NOTIFY sortTypeChanged)
-    Q_PROPERTY(bool selfAlwaysOnTop READ selfAlwaysOnTop WRITE setSelfAlwaysOnTop NOTIFY selfAlwaysOnTopChanged)
-    Q_PROPERTY(bool vipsAlwaysOnTop READ vipsAlwaysOnTop WRITE setVipsAlwaysOnTop NOTIFY vipsAlwaysOnTopChanged)
+    Q_PROPERTY(
+        bool selfAlwaysOnTop READ selfAlwaysOnTop WRITE setSelfAlwaysOnTop NOTIFY selfAlwaysOnTopChanged)
+    Q_PROPERTY(
+        bool vipsAlwaysOnTop READ vipsAlwaysOnTop WRITE setVipsAlwaysOnTop NOTIFY vipsAlwaysOnTopChanged)
     Q_PROPERTY(bool raisedHandsAlwaysOnTop READ raisedHandsAlwaysOnTop WRITE setRaisedHandsAlwaysOnTop NOTIFY
             raisedHandsAlwaysOnTopChanged)
-    Q_PROPERTY(bool interpretersAlwaysOnTop READ interpretersAlwaysOnTop WRITE setInterpretersAlwaysOnTop NOTIFY
-            interpretersAlwaysOnTopChanged)
+    Q_PROPERTY(bool interpretersAlwaysOnTop READ interpretersAlwaysOnTop WRITE setInterpretersAlwaysOnTop
+            NOTIFY interpretersAlwaysOnTopChanged)
 
 public:
     enum SortType { SortName = 0, SortCity = 1, SortStageAppearanceTime = 2 };

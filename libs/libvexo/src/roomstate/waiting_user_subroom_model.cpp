@@ -40,15 +40,17 @@ void WaitingUserSubroomModel::setUserProxyModel(UserProxyModel* model)
         initialFill();
         connect(model, &QAbstractProxyModel::sourceModelChanged, this, &WaitingUserSubroomModel::initialFill,
             Qt::UniqueConnection);
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this, model](const QModelIndex& p, int f, int l) {
-            handleUserProxyModelRowsInserted(p, f, l, model);
-        });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this, model](
+                const QModelIndex& p, int f, int l) { handleUserProxyModelRowsInserted(p, f, l, model); });
         connect(model, &QAbstractItemModel::dataChanged, this,
             [this, model](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
                 handleUserProxyModelDataChanged(tl, br, roles, model);
             });
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this, model](const QModelIndex& p, int f, int l) { handleUserProxyModelRowsAboutToBeRemoved(p, f, l, model); });
+            [this, model](const QModelIndex& p, int f, int l) {
+                handleUserProxyModelRowsAboutToBeRemoved(p, f, l, model);
+            });
     } else {
         _usersBySubroom.clear();
     }
@@ -99,8 +101,8 @@ void WaitingUserSubroomModel::handleUserProxyModelRowsInserted(
         return;
     }
     if (first < 0 || last < first) {
-        FLOG_CRITICAL << "invalid range for rows inserted." << flog::objField(this) << flog::field("first", first)
-                      << flog::field("last", last);
+        FLOG_CRITICAL << "invalid range for rows inserted." << flog::objField(this)
+                      << flog::field("first", first) << flog::field("last", last);
         return;
     }
     for (int row = first; row <= last; ++row) {
@@ -126,7 +128,8 @@ void WaitingUserSubroomModel::handleUserProxyModelDataChanged(
     }
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != bottomRight.parent()) {
         FLOG_CRITICAL << "invalid indices passed to handleDataChanged." << flog::objField(this)
-                      << flog::field("topLeft", debugText(topLeft)) << flog::field("bottomRight", debugText(bottomRight));
+                      << flog::field("topLeft", debugText(topLeft))
+                      << flog::field("bottomRight", debugText(bottomRight));
         return;
     }
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
@@ -174,7 +177,8 @@ void WaitingUserSubroomModel::handleUserProxyModelRowsAboutToBeRemoved(
 void WaitingUserSubroomModel::publish(const User* user)
 {
     // The low 32 bits of the time: groups are ordered by it as an unsigned number.
-    subroomUpdate(SubroomInfo { user->subroomId(), QString(), quint32(quint64(user->stageAppearanceTime())) });
+    subroomUpdate(
+        SubroomInfo { user->subroomId(), QString(), quint32(quint64(user->stageAppearanceTime())) });
 }
 
 void WaitingUserSubroomModel::manageSubroomForUser(User* user, bool removeUser)

@@ -34,7 +34,8 @@ private slots:
     void handleUserProxyModelRowsInserted(QModelIndex parent, int first, int last, UserProxyModel* model);
     void handleUserProxyModelDataChanged(
         QModelIndex topLeft, QModelIndex bottomRight, QList<int> roles, UserProxyModel* model);
-    void handleUserProxyModelRowsAboutToBeRemoved(QModelIndex parent, int first, int last, UserProxyModel* model);
+    void handleUserProxyModelRowsAboutToBeRemoved(
+        QModelIndex parent, int first, int last, UserProxyModel* model);
 
 private:
     void initialFill();

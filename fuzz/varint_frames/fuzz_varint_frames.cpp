@@ -1,28 +1,17 @@
-// Feeds the input in pieces into one receive buffer and takes vandrel server messages off its
-// front with the varint framing until the reader reports an incomplete frame or throws; checks
-// that true removes exactly one frame (varint length + body) and that false or a throw leaves the
-// buffer as it was. Also runs the varint reads over the raw input and checks their shape.
+// Takes vandrel server messages off one receive buffer fed in pieces, checking that true removes
+// exactly one frame (varint length + body) and that false or a throw leaves the buffer as it was.
+// Also runs the varint reads over the raw input and checks them against an independent reading.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-#include <QByteArray>
 
 #include <google/protobuf/stubs/logging.h>
 
-#include "core/flog.h"
+#include "../common/frame_feeder.h"
 #include "media/utils_protobuf.h"
 #include "vandrel/vandrelMain.pb.h"
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // An independent reading of a varint: the number of bytes and the value (low 64 bits), or 0 bytes
 // when no complete varint of at most 10 bytes is there.
@@ -47,12 +36,10 @@ void checkVarintReads(const std::uint8_t* data, std::size_t size)
     const std::uint32_t n64 = utils::unserializeVarint64(span, v64);
     std::uint64_t plain = 0;
     const std::size_t n = plainVarint(data, size, plain);
-    check(n32 <= size && n64 <= size);
-    check(n64 == n);
-    check(n32 == n);
+    fuzzing::check(n32 == n && n64 == n);
     if (n > 0 && n <= 9) {
-        check(v64 == plain);
-        check(v32 == std::uint32_t(plain));
+        fuzzing::check(v64 == plain);
+        fuzzing::check(v32 == std::uint32_t(plain));
     }
 }
 
@@ -68,37 +55,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     checkVarintReads(data, size);
-    if (size == 0) {
-        return 0;
-    }
-    const std::size_t piece = std::size_t(data[0] % 64) + 1;
-    QByteArray buffer;
     vandrel::VandrelMsgFromServer msg;
-    for (std::size_t at = 1; at < size; at += piece) {
-        const std::size_t length = std::min(piece, size - at);
-        buffer.append(reinterpret_cast<const char*>(data + at), qsizetype(length));
-        for (;;) {
-            const QByteArray before = buffer;
-            bool taken = false;
-            try {
-                taken = utils::unserializeVarintMsg(buffer, msg);
-            } catch (const flog::exception&) {
-                check(buffer == before);
-                return 0;
-            }
-            if (!taken) {
-                check(buffer == before);
-                break;
-            }
+    fuzzing::feedInPieces(
+        data, size, [&msg](QByteArray& buffer) { return utils::unserializeVarintMsg(buffer, msg); },
+        [](const QByteArray& buffer) {
             std::uint64_t body = 0;
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(before.constData());
-            const std::size_t header = plainVarint(bytes, std::size_t(before.size()), body);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.constData());
+            const std::size_t header = plainVarint(bytes, std::size_t(buffer.size()), body);
+            fuzzing::check(header >= 1);
             // A longer varint counts by its low 32 bits, as protobuf's 32-bit read has it.
             const std::uint32_t length = std::uint32_t(body);
-            check(header >= 1);
-            check(length <= std::uint32_t(utils::MAX_MSG_SIZE));
-            check(buffer == before.mid(qsizetype(header + length)));
-        }
-    }
+            fuzzing::check(length <= std::uint32_t(utils::MAX_MSG_SIZE));
+            return std::uint64_t(header) + length;
+        });
     return 0;
 }

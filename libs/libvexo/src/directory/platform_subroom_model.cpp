@@ -14,7 +14,7 @@ PlatformSubroomModel::~PlatformSubroomModel() = default;
 
 int PlatformSubroomModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _subrooms.size();
+    return _subrooms.rowCount(parent);
 }
 
 QVariant PlatformSubroomModel::data(const QModelIndex& index, int) const
@@ -81,10 +81,7 @@ void PlatformSubroomModel::itemDataChanged()
     if (!subroom || _subrooms.getItemById(subroom->id()) != subroom) {
         return;
     }
-    const int row = int(_subrooms.items().indexOf(subroom));
-    if (row >= 0) {
-        emit dataChanged(index(row, 0), index(row, 0), {});
-    }
+    _subrooms.notifyItemChanged(subroom->id());
 }
 
 PlatformSubroomProxyModel::PlatformSubroomProxyModel(QObject* parent)

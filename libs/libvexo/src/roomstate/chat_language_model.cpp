@@ -26,7 +26,7 @@ QString ChatLanguageModel::displayName(const QString& code)
 
 int ChatLanguageModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _languages.size();
+    return _languages.rowCount(parent);
 }
 
 QVariant ChatLanguageModel::data(const QModelIndex& index, int role) const

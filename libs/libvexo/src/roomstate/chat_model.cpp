@@ -21,15 +21,12 @@ ChatModel::~ChatModel()
 
 int ChatModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _msgs.size();
+    return _msgs.rowCount(parent);
 }
 
 QVariant ChatModel::data(const QModelIndex& index, int) const
 {
-    if (!index.isValid()) {
-        return {};
-    }
-    return QVariant::fromValue(_msgs.items().value(index.row(), nullptr));
+    return _msgs.itemData(index);
 }
 
 void ChatModel::addChatMsg(ChatMsgInfo chatMsgInfo)
@@ -112,11 +109,7 @@ void ChatModel::msgDataChanged(ChatMsg* msg)
     if (!msg) {
         return;
     }
-    const int row = _msgs.rowOf(msg->id());
-    if (row < 0) {
-        return;
-    }
-    emit dataChanged(index(row, 0), index(row, 0), {});
+    _msgs.notifyItemChanged(msg->id());
 }
 
 void ChatModel::debugTranslations() { }

@@ -77,15 +77,12 @@ CompanyModel::~CompanyModel() = default;
 
 int CompanyModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _companies.size();
+    return _companies.rowCount(parent);
 }
 
 QVariant CompanyModel::data(const QModelIndex& index, int) const
 {
-    if (!index.isValid()) {
-        return {};
-    }
-    return QVariant::fromValue(_companies.items().value(index.row(), nullptr));
+    return _companies.itemData(index);
 }
 
 Company* CompanyModel::getCompanyById(QString id)
@@ -129,10 +126,7 @@ void CompanyModel::onItemDataChanged()
     if (!company) {
         return;
     }
-    const int row = _companies.rowOf(company->id());
-    if (row >= 0) {
-        emit dataChanged(index(row, 0), index(row, 0), {});
-    }
+    _companies.notifyItemChanged(company->id());
 }
 
 CompanyProxyModel::CompanyProxyModel(QObject* parent)

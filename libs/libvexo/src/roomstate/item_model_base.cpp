@@ -30,3 +30,10 @@ void ItemModelBase::endRowsChange(bool remove)
         endInsertRows();
     }
 }
+
+void ItemModelBase::emitRowChanged(int row)
+{
+    if (row >= 0) {
+        emit dataChanged(index(row, 0), index(row, 0), {});
+    }
+}

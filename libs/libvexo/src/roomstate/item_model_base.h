@@ -23,6 +23,8 @@ public:
     // Used by the item store around every insertion and removal.
     void beginRowsChange(bool remove, int first, int last);
     void endRowsChange(bool remove);
+    // dataChanged for one row, all roles; nothing for a negative row.
+    void emitRowChanged(int row);
 
 signals:
     // Emitted by the derived model after each change of its row count.

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "roomstate/item_model_base.h"
 
@@ -101,6 +102,20 @@ public:
     }
 
     T getItemById(const QString& id) const { return _index.value(id, T()); }
+
+    // The owning model's rowCount and data of an object item store: the item for every role, a
+    // null pointer past the end, nothing for an invalid index.
+    int rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }
+    QVariant itemData(const QModelIndex& index) const
+    {
+        if (!index.isValid()) {
+            return {};
+        }
+        return QVariant::fromValue(_items.value(index.row(), T()));
+    }
+
+    // Tells the owner's views that the item with this id changed (nothing for an unknown id).
+    void notifyItemChanged(const QString& id) { _owner->emitRowChanged(rowOf(id)); }
 
     // The row of the item with this id, -1 when absent.
     int rowOf(const QString& id) const

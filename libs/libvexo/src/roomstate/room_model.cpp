@@ -21,15 +21,12 @@ RoomModel::~RoomModel()
 
 int RoomModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _rooms.size();
+    return _rooms.rowCount(parent);
 }
 
 QVariant RoomModel::data(const QModelIndex& index, int) const
 {
-    if (!index.isValid()) {
-        return {};
-    }
-    return QVariant::fromValue(_rooms.items().value(index.row(), nullptr));
+    return _rooms.itemData(index);
 }
 
 void RoomModel::setFavoriteRoomManager(FavoriteRoomManager* manager)
@@ -184,10 +181,7 @@ void RoomModel::roomDataChanged(Room* room)
     if (!room) {
         return;
     }
-    const int row = _rooms.rowOf(room->id());
-    if (row >= 0) {
-        emit dataChanged(index(row, 0), index(row, 0), {});
-    }
+    _rooms.notifyItemChanged(room->id());
 }
 
 void RoomModel::setCurrentRoomId(QString roomId)

@@ -13,15 +13,12 @@ SubroomModel::~SubroomModel() = default;
 
 int SubroomModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _subrooms.size();
+    return _subrooms.rowCount(parent);
 }
 
 QVariant SubroomModel::data(const QModelIndex& index, int) const
 {
-    if (!index.isValid()) {
-        return {};
-    }
-    return QVariant::fromValue(_subrooms.items().value(index.row(), nullptr));
+    return _subrooms.itemData(index);
 }
 
 void SubroomModel::subroomUpdate(SubroomInfo info)
@@ -104,8 +101,5 @@ void SubroomModel::itemDataChanged()
     if (!subroom) {
         return;
     }
-    const int row = _subrooms.rowOf(subroom->id());
-    if (row >= 0) {
-        emit dataChanged(index(row, 0), index(row, 0), {});
-    }
+    _subrooms.notifyItemChanged(subroom->id());
 }

@@ -14,15 +14,12 @@ UserModel::~UserModel() = default;
 
 int UserModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : _users.size();
+    return _users.rowCount(parent);
 }
 
 QVariant UserModel::data(const QModelIndex& index, int) const
 {
-    if (!index.isValid()) {
-        return {};
-    }
-    return QVariant::fromValue(_users.items().value(index.row(), nullptr));
+    return _users.itemData(index);
 }
 
 User* UserModel::getUserById(QString id)
@@ -185,11 +182,7 @@ void UserModel::userDataChanged(User* user)
     if (!user) {
         return;
     }
-    const int row = _users.rowOf(user->id());
-    if (row < 0) {
-        return;
-    }
-    emit dataChanged(index(row, 0), index(row, 0), {});
+    _users.notifyItemChanged(user->id());
 }
 
 void UserModel::onPermissionChangeDesired(UserPermissionType permType, bool permValue)

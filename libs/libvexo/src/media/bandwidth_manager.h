@@ -8,7 +8,7 @@ class BandwidthManager : public QObject {
     Q_OBJECT
 
 public:
-    enum Mode {
+    enum Mode : int {
         Invalid = 0, // no mode
         Normal = 1, // full bandwidth, the initial mode
         Reduced = 2,

@@ -8,25 +8,25 @@
 
 namespace StreamContent {
 Q_NAMESPACE
-enum Type { Unknown = 0, VideoFace = 1, VideoScreen = 2, Audio = 3 };
+enum Type : int { Unknown = 0, VideoFace = 1, VideoScreen = 2, Audio = 3 };
 Q_ENUM_NS(Type)
 } // namespace StreamContent
 
 namespace StreamDir {
 Q_NAMESPACE
-enum Type { Upstream = 0, Downstream = 1 };
+enum Type : int { Upstream = 0, Downstream = 1 };
 Q_ENUM_NS(Type)
 } // namespace StreamDir
 
 namespace StreamState {
 Q_NAMESPACE
-enum Type { NoStream = 0, Starting = 1, Live = 2 };
+enum Type : int { NoStream = 0, Starting = 1, Live = 2 };
 Q_ENUM_NS(Type)
 } // namespace StreamState
 
 namespace StreamQuality {
 Q_NAMESPACE
-enum Type { LowQuality = 0, MediumQuality = 1, HighQuality = 2 };
+enum Type : int { LowQuality = 0, MediumQuality = 1, HighQuality = 2 };
 Q_ENUM_NS(Type)
 } // namespace StreamQuality
 

@@ -9,9 +9,9 @@
 
 namespace ChatMsgType {
 Q_NAMESPACE
-enum Type { RoomChat = 0, Transcription = 1, Direct = 2, Invisible = 3, Unknown = 4 };
+enum Type : int { RoomChat = 0, Transcription = 1, Direct = 2, Invisible = 3, Unknown = 4 };
 Q_ENUM_NS(Type)
-enum SubType { ToUser = 0, ToGroup = 1, ToRoom = 2 };
+enum SubType : int { ToUser = 0, ToGroup = 1, ToRoom = 2 };
 Q_ENUM_NS(SubType)
 } // namespace ChatMsgType
 

@@ -69,7 +69,7 @@ class User : public QObject {
 
 public:
     // Health of the audio downstream; a meta-type ("User::AudioDownstreamState"), not a meta-enum.
-    enum AudioDownstreamState { NoDownstream = 0, Connected = 1, Error = 2 };
+    enum AudioDownstreamState : int { NoDownstream = 0, Connected = 1, Error = 2 };
 
     // How long a hand request waits for the platform's answer before it may be repeated.
     static constexpr std::chrono::milliseconds defaultHandChangeTimeout { 10000 };

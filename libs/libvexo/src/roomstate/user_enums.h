@@ -10,19 +10,19 @@
 
 namespace UserSource {
 Q_NAMESPACE
-enum Type { Unknown = 0, App = 1, DialIn = 2, Fake = 3 };
+enum Type : int { Unknown = 0, App = 1, DialIn = 2, Fake = 3 };
 Q_ENUM_NS(Type)
 } // namespace UserSource
 
 namespace UserBandwidthMode {
 Q_NAMESPACE
-enum Mode { Normal = 0, Reduced = 1, Minimum = 2, Unknown = 3 };
+enum Mode : int { Normal = 0, Reduced = 1, Minimum = 2, Unknown = 3 };
 Q_ENUM_NS(Mode)
 } // namespace UserBandwidthMode
 
 namespace UserHandState {
 Q_NAMESPACE
-enum State { Raised = 0, Lowered = 1, Hidden = 2 };
+enum State : int { Raised = 0, Lowered = 1, Hidden = 2 };
 Q_ENUM_NS(State)
 } // namespace UserHandState
 
@@ -31,7 +31,7 @@ class UserState : public QObject {
     Q_OBJECT
 
 public:
-    enum Enum {
+    enum Enum : int {
         Connected = 0,
         TimedOut = 1,
         LeftRoom = 2,

@@ -52,6 +52,10 @@ googletest
 libbenchmark-dev
 xvfb
 xauth
+dbus-daemon
+python3-dbusmock
+libgl1-mesa-dri
+tzdata
 clang
 libclang-rt-14-dev
 "

@@ -67,6 +67,8 @@ libsndfile1-dev
 wabt
 espeak-ng
 sox
+clang
+libclang-rt-14-dev
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

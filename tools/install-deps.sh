@@ -52,6 +52,8 @@ googletest
 libbenchmark-dev
 xvfb
 xauth
+clang
+libclang-rt-14-dev
 "
 
 missing=""

@@ -54,6 +54,7 @@ xvfb
 xauth
 clang
 libclang-rt-14-dev
+tzdata
 "
 
 missing=""

@@ -55,6 +55,9 @@ xauth
 clang
 libclang-rt-14-dev
 tzdata
+dbus-daemon
+python3-dbusmock
+libgl1-mesa-dri
 "
 
 missing=""

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appservices/system_session_registration_helper.h"
+#include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
 #include "directory/platform_subroom_model.h"
 #include "media/bandwidth_manager.h"
@@ -62,6 +64,15 @@ void registerApplicationServiceTypes()
         uri, versionMajor, versionMinor, "FeatureManager", uncreatableReason());
 
     qRegisterMetaType<KeyframeOnDemandSettings>("KeyframeOnDemandSettings");
+}
+
+void registerSystemTypes()
+{
+    qmlRegisterUncreatableType<SystemUtilities>(
+        uri, versionMajor, versionMinor, "SystemUtilities", uncreatableReason());
+    qmlRegisterType<SystemSessionRegistrationHelper>(
+        uri, versionMajor, versionMinor, "SystemSessionRegistrationHelper");
+    qRegisterMetaType<WId>("WId");
 }
 
 void registerShellTypes()
@@ -162,6 +173,7 @@ void registerRoomStateTypes()
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerSystemTypes();
     registerShellTypes();
     registerRoomStateTypes();
 }

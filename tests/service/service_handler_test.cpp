@@ -7,20 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "spin_until.h"
+
 #include "log_capture.h"
 #include "service/service_handler.h"
 
 namespace {
-
-template <typename F> bool spinUntil(F done)
-{
-    QDeadlineTimer cap(20000);
-    while (!done() && !cap.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
 
 std::string printed(const ServiceHandler& handler)
 {

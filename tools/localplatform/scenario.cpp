@@ -208,20 +208,6 @@ bool checkProtoJson(const std::string& json, const google::protobuf::Descriptor*
     return true;
 }
 
-const google::protobuf::MethodDescriptor* findMethod(const std::string& path)
-{
-    // "/package.Service/Method" -> "package.Service.Method"
-    if (path.size() < 4 || path[0] != '/') {
-        return nullptr;
-    }
-    std::string name = path.substr(1);
-    const auto slash = name.find('/');
-    if (slash == std::string::npos) {
-        return nullptr;
-    }
-    name[slash] = '.';
-    return google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
-}
 
 bool readFault(Reader& r, Fault& f)
 {
@@ -417,6 +403,21 @@ bool checkReferences(const Scenario& s, std::string* error)
 }
 
 } // namespace
+
+const google::protobuf::MethodDescriptor* findMethod(const std::string& path)
+{
+    // "/package.Service/Method" -> "package.Service.Method"
+    if (path.size() < 4 || path[0] != '/') {
+        return nullptr;
+    }
+    std::string name = path.substr(1);
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) {
+        return nullptr;
+    }
+    name[slash] = '.';
+    return google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
+}
 
 std::optional<Scenario> parseScenario(const std::string& json, std::string* error)
 {

@@ -102,6 +102,25 @@ QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 QString text(const std::string& s) { return QString::fromStdString(s); }
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
+// Runs one platform call; a failed call (or anything else thrown) is logged at warning level with
+// `message` and the exception's fields, then `failed` runs.
+template <typename Call, typename Failed>
+void attempt(const QObject* obj, const char* message, Call&& call, Failed&& failed)
+{
+    try {
+        call();
+    } catch (const ReplyInfoException& e) {
+        FLOG_WARNING << flog::objField(obj) << message << e;
+        failed();
+    } catch (const GRPCException& e) {
+        FLOG_WARNING << flog::objField(obj) << message << e;
+        failed();
+    } catch (const std::exception& e) {
+        FLOG_WARNING << flog::objField(obj) << message << flog::field("exception", e);
+        failed();
+    }
+}
+
 } // namespace
 
 AuthenticationService::AuthenticationService(QObject* parent)
@@ -336,27 +355,25 @@ void AuthenticationService::refreshAuthentication()
         FLOG_DEBUG << flog::objField(this) << "refreshAuthentication but no refresh token exists";
         return;
     }
-    try {
-        authenticationService::RefreshAuthenticationRPC call(_channel, _refreshToken.toStdString(), utf8(_companyId));
-        if (call.reply.accesstoken().empty()) {
-            // Treated like a refused refresh: the session keeps its token.
-            FLOG_WARNING << flog::objField(this) << "exception on authentication refresh"
-                         << flog::field("reason", "reply without access token");
-            return;
-        }
-        setRefreshTokenAndCompanyId(
-            call.reply.refreshtoken().empty() ? _refreshToken : bytes(call.reply.refreshtoken()), _companyId);
-        setToken(bytes(call.reply.accesstoken()));
-        _tokenExpirationDate = QDateTime::fromSecsSinceEpoch(call.reply.expiresat());
-        emit backendPermissionsInfoUpdated(fromPermissionMap(call.reply.permissions()));
-        fetchCompanyDetails(accountIds(call.reply));
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on authentication refresh" << e;
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on authentication refresh" << e;
-    } catch (const std::exception& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on authentication refresh" << flog::field("exception", e);
-    }
+    attempt(
+        this, "exception on authentication refresh",
+        [&] {
+            authenticationService::RefreshAuthenticationRPC call(
+                _channel, _refreshToken.toStdString(), utf8(_companyId));
+            if (call.reply.accesstoken().empty()) {
+                // Treated like a refused refresh: the session keeps its token.
+                FLOG_WARNING << flog::objField(this) << "exception on authentication refresh"
+                             << flog::field("reason", "reply without access token");
+                return;
+            }
+            setRefreshTokenAndCompanyId(
+                call.reply.refreshtoken().empty() ? _refreshToken : bytes(call.reply.refreshtoken()), _companyId);
+            setToken(bytes(call.reply.accesstoken()));
+            _tokenExpirationDate = QDateTime::fromSecsSinceEpoch(call.reply.expiresat());
+            emit backendPermissionsInfoUpdated(fromPermissionMap(call.reply.permissions()));
+            fetchCompanyDetails(accountIds(call.reply));
+        },
+        [] {});
 }
 
 void AuthenticationService::updateRefreshTimer()
@@ -428,34 +445,28 @@ void AuthenticationService::fetchCompanyDetails(QStringList companyIds)
     if (!_channel || _token.isEmpty()) {
         return;
     }
-    try {
-        companyService::CompanyListRPC call(_channel, _token, companyIds);
-        QList<CompanyInfo> infos;
-        for (const auto& [id, company] : call.reply.companies()) {
-            CompanyInfo info;
-            info.id = text(id);
-            info.displayName = text(company.displayname());
-            info.brandingEnabled = company.branding().enabled();
-            info.logoUrlNormal = text(company.branding().logosquare48url());
-            info.logoUrlHdpi = text(company.branding().logosquare96url());
-            info.hideStockLogo = company.branding().has_stockbrandingdisabled()
-                && company.branding().stockbrandingdisabled().value();
-            info.showCustomLogoInRoom = company.branding().has_logoinmeetingroomenabled()
-                && company.branding().logoinmeetingroomenabled().value();
-            FLOG_INFO << flog::objField(this) << "fetched company details" << flog::field("company", info);
-            infos.append(info);
-        }
-        emit newCompanyInfos(infos);
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on company list" << e;
-        emit fetchCompanyDetailsFailed(companyIds);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on company list" << e;
-        emit fetchCompanyDetailsFailed(companyIds);
-    } catch (const std::exception& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on company list" << flog::field("exception", e);
-        emit fetchCompanyDetailsFailed(companyIds);
-    }
+    attempt(
+        this, "exception on company list",
+        [&] {
+            companyService::CompanyListRPC call(_channel, _token, companyIds);
+            QList<CompanyInfo> infos;
+            for (const auto& [id, company] : call.reply.companies()) {
+                CompanyInfo info;
+                info.id = text(id);
+                info.displayName = text(company.displayname());
+                info.brandingEnabled = company.branding().enabled();
+                info.logoUrlNormal = text(company.branding().logosquare48url());
+                info.logoUrlHdpi = text(company.branding().logosquare96url());
+                info.hideStockLogo = company.branding().has_stockbrandingdisabled()
+                    && company.branding().stockbrandingdisabled().value();
+                info.showCustomLogoInRoom = company.branding().has_logoinmeetingroomenabled()
+                    && company.branding().logoinmeetingroomenabled().value();
+                FLOG_INFO << flog::objField(this) << "fetched company details" << flog::field("company", info);
+                infos.append(info);
+            }
+            emit newCompanyInfos(infos);
+        },
+        [&] { emit fetchCompanyDetailsFailed(companyIds); });
 }
 
 void AuthenticationService::onFetchCompanyDetailsFailed(QStringList companyIds)
@@ -473,15 +484,14 @@ void AuthenticationService::fetchVanityDomain(QString companyId)
     if (!_channel) {
         return;
     }
-    try {
-        companyService::GetVanityDomainRPC call(_channel, companyId);
-        const QString domain = text(call.reply.domain());
-        emit newVanitySubdomain(domain.section(QLatin1Char('.'), 0, 0));
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on requesting vanity domain" << e;
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on requesting vanity domain" << e;
-    }
+    attempt(
+        this, "exception on requesting vanity domain",
+        [&] {
+            companyService::GetVanityDomainRPC call(_channel, companyId);
+            const QString domain = text(call.reply.domain());
+            emit newVanitySubdomain(domain.section(QLatin1Char('.'), 0, 0));
+        },
+        [] {});
 }
 
 void AuthenticationService::switchCompany(QString companyId)
@@ -511,31 +521,25 @@ void AuthenticationService::switchCompany(QString companyId)
         return;
     }
     FLOG_INFO << flog::objField(this) << "attempting to switch companies" << flog::field("companyId", companyId);
-    try {
-        authenticationService::SwitchCompanyRPC call(
-            _channel, _token.toStdString(), _refreshToken.toStdString(), utf8(companyId));
-        if (call.reply.accesstoken().empty()) {
-            FLOG_WARNING << flog::objField(this) << "exception on company switch"
-                         << flog::field("reason", "reply without access token");
-            emit switchCompanyFailed(companyId);
-            return;
-        }
-        setToken(bytes(call.reply.accesstoken()));
-        setRefreshTokenAndCompanyId(bytes(call.reply.refreshtoken()), text(call.reply.companyid()));
-        _tokenExpirationDate = QDateTime::fromSecsSinceEpoch(call.reply.expiresat());
-        emit backendPermissionsInfoUpdated(fromPermissionMap(call.reply.permissions()));
-        updateRefreshTimer();
-        fetchCompanyDetails(accountIds(call.reply));
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on company switch" << e;
-        emit switchCompanyFailed(companyId);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on company switch" << e;
-        emit switchCompanyFailed(companyId);
-    } catch (const std::exception& e) {
-        FLOG_WARNING << flog::objField(this) << "exception on company switch" << flog::field("exception", e);
-        emit switchCompanyFailed(companyId);
-    }
+    attempt(
+        this, "exception on company switch",
+        [&] {
+            authenticationService::SwitchCompanyRPC call(
+                _channel, _token.toStdString(), _refreshToken.toStdString(), utf8(companyId));
+            if (call.reply.accesstoken().empty()) {
+                FLOG_WARNING << flog::objField(this) << "exception on company switch"
+                             << flog::field("reason", "reply without access token");
+                emit switchCompanyFailed(companyId);
+                return;
+            }
+            setToken(bytes(call.reply.accesstoken()));
+            setRefreshTokenAndCompanyId(bytes(call.reply.refreshtoken()), text(call.reply.companyid()));
+            _tokenExpirationDate = QDateTime::fromSecsSinceEpoch(call.reply.expiresat());
+            emit backendPermissionsInfoUpdated(fromPermissionMap(call.reply.permissions()));
+            updateRefreshTimer();
+            fetchCompanyDetails(accountIds(call.reply));
+        },
+        [&] { emit switchCompanyFailed(companyId); });
 }
 
 void AuthenticationService::invalidate(Code code, QString reason)

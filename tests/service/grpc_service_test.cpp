@@ -67,7 +67,10 @@ TEST_F(GrpcServiceTest, ChatOutcomes)
         EXPECT_EQ(status[0][0].toBool(), c.success);
         EXPECT_EQ(errors.size(), c.reported ? 1 : 0);
         if (!c.success) {
-            EXPECT_EQ(LogCapture::instance().withMessage("exception on sendChat").size(), 1u);
+            const auto failures = LogCapture::instance().withMessage("exception on sendChat");
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].field("func"), "GrpcService::sendChat");
+            EXPECT_EQ(failures[0].field("obj"), "GrpcService");
         }
         if (c.reported) {
             const ErrorInfo info = errors[0][0].value<ErrorInfo>();

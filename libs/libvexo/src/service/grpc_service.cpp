@@ -107,14 +107,9 @@ void GrpcService::ping()
         FLOG_ERROR << obj() << "method called without a channel";
         return;
     }
-    try {
-        clientService::PingRPC call(_channel);
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << obj() << "exception on GrpcService Ping" << e;
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << obj() << "exception on GrpcService Ping" << e;
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on GrpcService Ping", [&] { clientService::PingRPC call(_channel); },
+        [](flog::record&) {}, [] {});
 }
 
 bool GrpcService::canCall(const QString* roomId)
@@ -156,28 +151,53 @@ void GrpcService::reportServiceError(const GRPCException& e)
     emit serviceError(grpc_utils::toErrorInfo(e));
 }
 
+template <typename Call, typename Fields, typename Failed>
+void GrpcService::guardedCall(const char* function, flog::level level, const char* failure, const Call& call,
+    const Fields& fields, const Failed& failed)
+{
+    try {
+        call();
+    } catch (const ReplyInfoException& e) {
+        auto rec = flog::global_logger.log(level, __FILE__, __LINE__, function);
+        rec << obj() << failure << e;
+        fields(rec);
+        failed();
+    } catch (const GRPCException& e) {
+        {
+            auto rec = flog::global_logger.log(level, __FILE__, __LINE__, function);
+            rec << obj() << failure << e;
+            fields(rec);
+        }
+        failed();
+        reportServiceError(e);
+    } catch (const std::exception& e) {
+        // Nothing else may leave a slot either: logged like a failed call, the failure signal sent.
+        {
+            auto rec = flog::global_logger.error(__FILE__, __LINE__, function);
+            rec << obj() << failure << flog::field("exception", e);
+            fields(rec);
+        }
+        failed();
+    }
+}
+
 void GrpcService::addFakeUser(QString roomId, QString userId, bool vip, int count)
 {
     if (!canCall(&roomId)) {
         return;
     }
-    auto failed = [&](auto& rec) {
-        rec << flog::field("userId", userId) << flog::field("roomId", roomId) << flog::field("vip", yesNo(vip))
-            << flog::field("count", count);
-    };
-    try {
-        clientService::FakeUserRPC call(_channel, _token, utf8(roomId), utf8(userId), vip, static_cast<unsigned>(count));
-        FLOG_INFO << obj() << "addFakeUser call succeeded" << flog::field("statusMsg", statusMsg(call.reply));
-    } catch (const ReplyInfoException& e) {
-        auto rec = FLOG_WARNING;
-        failed(rec << obj() << "exception on addFakeUser" << e);
-    } catch (const GRPCException& e) {
-        {
-            auto rec = FLOG_WARNING;
-            failed(rec << obj() << "exception on addFakeUser" << e);
-        }
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on addFakeUser",
+        [&] {
+            clientService::FakeUserRPC call(
+                _channel, _token, utf8(roomId), utf8(userId), vip, static_cast<unsigned>(count));
+            FLOG_INFO << obj() << "addFakeUser call succeeded" << flog::field("statusMsg", statusMsg(call.reply));
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("userId", userId) << flog::field("roomId", roomId) << flog::field("vip", yesNo(vip))
+                << flog::field("count", count);
+        },
+        [] {});
 }
 
 void GrpcService::removeFakeUser(QString roomId, QString userId)
@@ -185,18 +205,14 @@ void GrpcService::removeFakeUser(QString roomId, QString userId)
     if (!canCall(&roomId)) {
         return;
     }
-    try {
-        clientService::FakeUserRemoveRPC call(_channel, _token, utf8(roomId), utf8(userId));
-        FLOG_DEBUG << obj() << "removeFakeUser call succeeded" << flog::field("userId", userId)
-                   << flog::field("statusMsg", statusMsg(call.reply));
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << obj() << "exception on removeFakeUser" << e << flog::field("userId", userId)
-                     << flog::field("roomId", roomId);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << obj() << "exception on removeFakeUser" << e << flog::field("userId", userId)
-                     << flog::field("roomId", roomId);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on removeFakeUser",
+        [&] {
+            clientService::FakeUserRemoveRPC call(_channel, _token, utf8(roomId), utf8(userId));
+            FLOG_DEBUG << obj() << "removeFakeUser call succeeded" << flog::field("userId", userId)
+                       << flog::field("statusMsg", statusMsg(call.reply));
+        },
+        [&](flog::record& rec) { rec << flog::field("userId", userId) << flog::field("roomId", roomId); }, [] {});
 }
 
 void GrpcService::setUserPermissionFlag(QString roomId, QString userId, UserPermissionType permType, bool permValue)
@@ -212,21 +228,19 @@ void GrpcService::setUserPermissionFlag(QString roomId, QString userId, UserPerm
         return;
     }
     const std::string permission = permissionName(permType);
-    try {
-        clientService::SetPermissionRPC call(_channel, _token, utf8(roomId), utf8(userId), permType, permValue);
-        FLOG_DEBUG << obj() << "setPermissionFlag call succeeded" << flog::field("roomId", roomId)
-                   << flog::field("userId", userId) << flog::field("statusMsg", statusMsg(call.reply))
-                   << flog::field("permission", permission) << flog::field("value", yesNo(permValue));
-    } catch (const ReplyInfoException& e) {
-        FLOG_ERROR << obj() << "exception on setPermissionFlag" << e << flog::field("permission", permission)
-                   << flog::field("value", yesNo(permValue)) << flog::field("userId", userId)
-                   << flog::field("roomId", roomId);
-    } catch (const GRPCException& e) {
-        FLOG_ERROR << obj() << "exception on setPermissionFlag" << e << flog::field("permission", permission)
-                   << flog::field("value", yesNo(permValue)) << flog::field("userId", userId)
-                   << flog::field("roomId", roomId);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::error_level, "exception on setPermissionFlag",
+        [&] {
+            clientService::SetPermissionRPC call(_channel, _token, utf8(roomId), utf8(userId), permType, permValue);
+            FLOG_DEBUG << obj() << "setPermissionFlag call succeeded" << flog::field("roomId", roomId)
+                       << flog::field("userId", userId) << flog::field("statusMsg", statusMsg(call.reply))
+                       << flog::field("permission", permission) << flog::field("value", yesNo(permValue));
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("permission", permission) << flog::field("value", yesNo(permValue))
+                << flog::field("userId", userId) << flog::field("roomId", roomId);
+        },
+        [] {});
 }
 
 void GrpcService::changeHandState(QString userId, QString roomId, UserHandState::State handState)
@@ -243,19 +257,19 @@ void GrpcService::changeHandState(QString userId, QString roomId, UserHandState:
                    << flog::field("handState", stateName);
         return;
     }
-    try {
-        clientService::ChangeHandRPC call(_channel, _token, userId, roomId, convertHandState(handState));
-        FLOG_DEBUG << obj() << "changeHandState call succeeded" << flog::field("userId", userId)
-                   << flog::field("roomId", roomId) << flog::field("statusMsg", statusMsg(call.reply))
-                   << flog::field("handState", stateName);
-    } catch (const ReplyInfoException& e) {
-        FLOG_ERROR << obj() << "exception on changeHandState" << e << flog::field("userId", userId)
-                   << flog::field("roomId", roomId) << flog::field("handState", stateName);
-    } catch (const GRPCException& e) {
-        FLOG_ERROR << obj() << "exception on changeHandState" << e << flog::field("userId", userId)
-                   << flog::field("roomId", roomId) << flog::field("handState", stateName);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::error_level, "exception on changeHandState",
+        [&] {
+            clientService::ChangeHandRPC call(_channel, _token, userId, roomId, convertHandState(handState));
+            FLOG_DEBUG << obj() << "changeHandState call succeeded" << flog::field("userId", userId)
+                       << flog::field("roomId", roomId) << flog::field("statusMsg", statusMsg(call.reply))
+                       << flog::field("handState", stateName);
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("userId", userId) << flog::field("roomId", roomId)
+                << flog::field("handState", stateName);
+        },
+        [] {});
 }
 
 void GrpcService::sendChat(QString senderId, QString subroomId, QString roomId, QString text)
@@ -263,21 +277,20 @@ void GrpcService::sendChat(QString senderId, QString subroomId, QString roomId, 
     if (!canCall(&roomId)) {
         return;
     }
-    try {
-        clientService::ChatSendRPC call(_channel, _token, utf8(roomId), utf8(senderId), utf8(subroomId), utf8(text));
-        FLOG_DEBUG << obj() << "sendChat call succeeded" << flog::field("roomId", roomId)
-                   << flog::field("statusMsg", statusMsg(call.reply));
-        emit sendChatStatus(true);
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << obj() << "exception on sendChat" << e << flog::field("senderId", senderId)
-                     << flog::field("roomId", roomId) << flog::field("subroomId", subroomId);
-        emit sendChatStatus(false);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << obj() << "exception on sendChat" << e << flog::field("senderId", senderId)
-                     << flog::field("roomId", roomId) << flog::field("subroomId", subroomId);
-        emit sendChatStatus(false);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on sendChat",
+        [&] {
+            clientService::ChatSendRPC call(
+                _channel, _token, utf8(roomId), utf8(senderId), utf8(subroomId), utf8(text));
+            FLOG_DEBUG << obj() << "sendChat call succeeded" << flog::field("roomId", roomId)
+                       << flog::field("statusMsg", statusMsg(call.reply));
+            emit sendChatStatus(true);
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("senderId", senderId) << flog::field("roomId", roomId)
+                << flog::field("subroomId", subroomId);
+        },
+        [&] { emit sendChatStatus(false); });
 }
 
 void GrpcService::sendDirectMsgToUser(QString senderId, QString senderRoomId, QString senderSubroomId,
@@ -291,23 +304,19 @@ void GrpcService::sendDirectMsgToUser(QString senderId, QString senderRoomId, QS
                    << flog::field("receiverRoomId", receiverRoomId);
         return;
     }
-    auto fields = [&](flog::record& rec) {
-        rec << flog::field("senderId", senderId) << flog::field("receiverRoomId", receiverRoomId)
-            << flog::field("receiverId", receiverId) << flog::field("senderRoomId", senderRoomId)
-            << flog::field("senderSubroomId", senderSubroomId);
-    };
-    try {
-        clientService::SendDirectChatToUserRPC(_channel, _token, utf8(senderId), utf8(senderSubroomId),
-            utf8(senderRoomId), utf8(receiverId), utf8(receiverRoomId), utf8(text));
-        FLOG_INFO << obj() << "direct message was sent to user";
-    } catch (const ReplyInfoException& e) {
-        fields(FLOG_WARNING << obj() << "exception on SendDirectChatToUserRPC" << e);
-        emit sendChatStatus(false);
-    } catch (const GRPCException& e) {
-        fields(FLOG_WARNING << obj() << "exception on SendDirectChatToUserRPC" << e);
-        emit sendChatStatus(false);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on SendDirectChatToUserRPC",
+        [&] {
+            clientService::SendDirectChatToUserRPC(_channel, _token, utf8(senderId), utf8(senderSubroomId),
+                utf8(senderRoomId), utf8(receiverId), utf8(receiverRoomId), utf8(text));
+            FLOG_INFO << obj() << "direct message was sent to user";
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("senderId", senderId) << flog::field("receiverRoomId", receiverRoomId)
+                << flog::field("receiverId", receiverId) << flog::field("senderRoomId", senderRoomId)
+                << flog::field("senderSubroomId", senderSubroomId);
+        },
+        [&] { emit sendChatStatus(false); });
 }
 
 void GrpcService::sendDirectMsgToSubroom(QString senderId, QString senderRoomId, QString senderSubroomId,
@@ -322,23 +331,19 @@ void GrpcService::sendDirectMsgToSubroom(QString senderId, QString senderRoomId,
                    << flog::field("receiverRoomId", receiverRoomId);
         return;
     }
-    auto fields = [&](flog::record& rec) {
-        rec << flog::field("senderId", senderId) << flog::field("receiverRoomId", receiverRoomId)
-            << flog::field("receiverSubroomId", receiverSubroomId) << flog::field("senderRoomId", senderRoomId)
-            << flog::field("senderSubroomId", senderSubroomId);
-    };
-    try {
-        clientService::SendDirectChatToSubroomRPC(_channel, _token, utf8(senderId), utf8(senderSubroomId),
-            utf8(senderRoomId), utf8(receiverSubroomId), utf8(receiverRoomId), utf8(text));
-        FLOG_INFO << obj() << "direct message was sent to subroom";
-    } catch (const ReplyInfoException& e) {
-        fields(FLOG_WARNING << obj() << "exception on SendDirectChatToSubroomRPC" << e);
-        emit sendChatStatus(false);
-    } catch (const GRPCException& e) {
-        fields(FLOG_WARNING << obj() << "exception on SendDirectChatToSubroomRPC" << e);
-        emit sendChatStatus(false);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on SendDirectChatToSubroomRPC",
+        [&] {
+            clientService::SendDirectChatToSubroomRPC(_channel, _token, utf8(senderId), utf8(senderSubroomId),
+                utf8(senderRoomId), utf8(receiverSubroomId), utf8(receiverRoomId), utf8(text));
+            FLOG_INFO << obj() << "direct message was sent to subroom";
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("senderId", senderId) << flog::field("receiverRoomId", receiverRoomId)
+                << flog::field("receiverSubroomId", receiverSubroomId) << flog::field("senderRoomId", senderRoomId)
+                << flog::field("senderSubroomId", senderSubroomId);
+        },
+        [&] { emit sendChatStatus(false); });
 }
 
 void GrpcService::sendDirectMsgToRoom(
@@ -352,22 +357,18 @@ void GrpcService::sendDirectMsgToRoom(
                    << flog::field("receiverRoomId", receiverRoomId);
         return;
     }
-    auto fields = [&](flog::record& rec) {
-        rec << flog::field("senderId", senderId) << flog::field("receiverRoomId", receiverRoomId)
-            << flog::field("senderRoomId", senderRoomId) << flog::field("senderSubroomId", senderSubroomId);
-    };
-    try {
-        clientService::SendDirectChatToRoomRPC(_channel, _token, utf8(senderId), utf8(senderSubroomId),
-            utf8(senderRoomId), utf8(receiverRoomId), utf8(text));
-        FLOG_INFO << obj() << "direct message was sent to room";
-    } catch (const ReplyInfoException& e) {
-        fields(FLOG_WARNING << obj() << "exception on SendDirectChatToRoomRPC" << e);
-        emit sendChatStatus(false);
-    } catch (const GRPCException& e) {
-        fields(FLOG_WARNING << obj() << "exception on SendDirectChatToRoomRPC" << e);
-        emit sendChatStatus(false);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on SendDirectChatToRoomRPC",
+        [&] {
+            clientService::SendDirectChatToRoomRPC(_channel, _token, utf8(senderId), utf8(senderSubroomId),
+                utf8(senderRoomId), utf8(receiverRoomId), utf8(text));
+            FLOG_INFO << obj() << "direct message was sent to room";
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("senderId", senderId) << flog::field("receiverRoomId", receiverRoomId)
+                << flog::field("senderRoomId", senderRoomId) << flog::field("senderSubroomId", senderSubroomId);
+        },
+        [&] { emit sendChatStatus(false); });
 }
 
 void GrpcService::requestWaitingRoomEnabledChange(QString roomId, bool enableWaitingRoom)
@@ -375,19 +376,18 @@ void GrpcService::requestWaitingRoomEnabledChange(QString roomId, bool enableWai
     if (!canCall(&roomId)) {
         return;
     }
-    try {
-        roomStateService::UpdateOptionRPC call(_channel, _token, roomId, enableWaitingRoom);
-        FLOG_DEBUG << obj() << "updateOption call succeeded" << flog::field("roomId", roomId)
-                   << flog::field("waitingRoomEnabled", enableWaitingRoom)
-                   << flog::field("statusMsg", statusMsg(call.reply));
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << obj() << "exception on updateOption" << e << flog::field("roomId", roomId)
-                     << flog::field("waitingRoomEnabled", enableWaitingRoom);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << obj() << "exception on updateOption" << e << flog::field("roomId", roomId)
-                     << flog::field("waitingRoomEnabled", enableWaitingRoom);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on updateOption",
+        [&] {
+            roomStateService::UpdateOptionRPC call(_channel, _token, roomId, enableWaitingRoom);
+            FLOG_DEBUG << obj() << "updateOption call succeeded" << flog::field("roomId", roomId)
+                       << flog::field("waitingRoomEnabled", enableWaitingRoom)
+                       << flog::field("statusMsg", statusMsg(call.reply));
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("roomId", roomId) << flog::field("waitingRoomEnabled", enableWaitingRoom);
+        },
+        [] {});
 }
 
 void GrpcService::requestWaitingRoomWelcomeNoteChange(QString roomId, QString waitingRoomWelcomeNote)
@@ -395,19 +395,18 @@ void GrpcService::requestWaitingRoomWelcomeNoteChange(QString roomId, QString wa
     if (!canCall(&roomId)) {
         return;
     }
-    try {
-        roomStateService::UpdateOptionRPC call(_channel, _token, roomId, waitingRoomWelcomeNote);
-        FLOG_DEBUG << obj() << "updateOption call succeeded" << flog::field("roomId", roomId)
-                   << flog::field("waitingRoomWelcomeNote", waitingRoomWelcomeNote)
-                   << flog::field("statusMsg", statusMsg(call.reply));
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << obj() << "exception on updateOption" << e << flog::field("roomId", roomId)
-                     << flog::field("waitingRoomWelcomeNote", waitingRoomWelcomeNote);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << obj() << "exception on updateOption" << e << flog::field("roomId", roomId)
-                     << flog::field("waitingRoomWelcomeNote", waitingRoomWelcomeNote);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on updateOption",
+        [&] {
+            roomStateService::UpdateOptionRPC call(_channel, _token, roomId, waitingRoomWelcomeNote);
+            FLOG_DEBUG << obj() << "updateOption call succeeded" << flog::field("roomId", roomId)
+                       << flog::field("waitingRoomWelcomeNote", waitingRoomWelcomeNote)
+                       << flog::field("statusMsg", statusMsg(call.reply));
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("roomId", roomId) << flog::field("waitingRoomWelcomeNote", waitingRoomWelcomeNote);
+        },
+        [] {});
 }
 
 void GrpcService::moveUsersToLobby(QString roomId, QStringList userIds)
@@ -415,19 +414,14 @@ void GrpcService::moveUsersToLobby(QString roomId, QStringList userIds)
     if (!canCall(&roomId)) {
         return;
     }
-    try {
-        clientService::MoveUserRPC call(_channel, _token, roomId, userIds);
-        FLOG_DEBUG << obj() << "moveUser call succeeded" << flog::field("roomId", roomId)
-                   << flog::field("statusMsg", statusMsg(call.reply));
-        emit usersMoved(true);
-    } catch (const ReplyInfoException& e) {
-        FLOG_WARNING << obj() << "exception on moveUser" << e << flog::field("roomId", roomId)
-                     << flog::field("users", int(userIds.size()));
-        emit usersMoved(false);
-    } catch (const GRPCException& e) {
-        FLOG_WARNING << obj() << "exception on moveUser" << e << flog::field("roomId", roomId)
-                     << flog::field("users", int(userIds.size()));
-        emit usersMoved(false);
-        reportServiceError(e);
-    }
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on moveUser",
+        [&] {
+            clientService::MoveUserRPC call(_channel, _token, roomId, userIds);
+            FLOG_DEBUG << obj() << "moveUser call succeeded" << flog::field("roomId", roomId)
+                       << flog::field("statusMsg", statusMsg(call.reply));
+            emit usersMoved(true);
+        },
+        [&](flog::record& rec) { rec << flog::field("roomId", roomId) << flog::field("users", int(userIds.size())); },
+        [&] { emit usersMoved(false); });
 }

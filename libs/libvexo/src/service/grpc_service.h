@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "core/flog.h"
 #include "roomstate/room_info.h"
 #include "roomstate/user_enums.h"
 #include "service/error_info.h"
@@ -64,6 +65,11 @@ private:
     bool canCall(const QString* roomId);
     bool checkSender(const QString& senderId, const QString& senderRoomId, const QString& senderSubroomId);
     void reportServiceError(const GRPCException& e);
+    // Runs one call for the slot `function` (the label of its records): a failure is logged with `failure`, the exception's and the slot's fields, the
+    // slot's failure step runs, and a transport failure of a reported kind goes out as ErrorInfo.
+    template <typename Call, typename Fields, typename Failed>
+    void guardedCall(const char* function, flog::level level, const char* failure, const Call& call,
+        const Fields& fields, const Failed& failed);
 
     GrpcSharedChannel _channel;
     QTimer _pingTimer;

@@ -8,6 +8,7 @@
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "service/grpc_helpers_common.h"
+#include "service/error_service.h"
 #include "service/grpc_service.h"
 
 namespace {
@@ -188,6 +189,42 @@ TEST_F(GrpcServiceTest, PingTimerFollowsTheChannel)
     QMetaObject::invokeMethod(&service, "ping", Qt::DirectConnection);
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(LogCapture::instance().withMessage("exception on GrpcService Ping").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GrpcServiceTest, FailedRoomCallsReachTheNextErrorReportWithTheirRequestIds)
+{
+    ErrorService errors;
+    errors.setChannel(platform.channel());
+    errors.setToken(QByteArray::fromStdString(token));
+    QObject::connect(&service, &GrpcService::serviceError, &errors, &ErrorService::onError);
+    failNext("/clientService.clientService/ChatSend", 14);
+    service.sendChat("u1", "group-a", "demo-room", "lost");
+    const QString chatRequestId
+        = platform.lastCall().value("request").toObject().value("accessInfo").toObject().value("requestId").toString();
+    auto slow = localplatform::Fault();
+    slow.method = "/roomStateService.roomStateService/UpdateOption";
+    slow.times = 1;
+    slow.delayMs = 4000; // past the call's 2-second deadline
+    platform.server.addFault(slow);
+    service.requestWaitingRoomEnabledChange("demo-room", true);
+    QMetaObject::invokeMethod(&errors, "reportErrors", Qt::DirectConnection);
+
+    const QJsonObject report = platform.lastCall();
+    ASSERT_EQ(report.value("path"), "/errorService.ErrorService/Report");
+    const QJsonArray records = report.value("request").toObject().value("reports").toArray();
+    ASSERT_EQ(records.size(), 2);
+    std::map<QString, QJsonObject> byService;
+    for (const auto& r : records) {
+        byService[r.toObject().value("method").toString()] = r.toObject();
+    }
+    EXPECT_EQ(byService["ChatSend"].value("status"), "UNAVAILABLE");
+    EXPECT_EQ(byService["ChatSend"].value("requestId").toString(), chatRequestId);
+    EXPECT_EQ(byService["UpdateOptionRequest"].value("status"), "DEADLINE_EXCEEDED");
+    EXPECT_TRUE(errors.pendingErrors().isEmpty());
 }
 
 } // namespace

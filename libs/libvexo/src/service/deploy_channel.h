@@ -14,7 +14,7 @@
 
 namespace DeployChannel {
 Q_NAMESPACE
-enum Channel { Stable = 0, Beta = 1, Internal = 2, Insider = 3 };
+enum Channel : int { Stable = 0, Beta = 1, Internal = 2, Insider = 3 }; // numbers without key stay valid values
 Q_ENUM_NS(Channel)
 
 std::vector<Channel> allChannels();

@@ -7,6 +7,6 @@
 
 namespace MultiFactorCode {
 Q_NAMESPACE
-enum Type { Totp = 0, Recovery = 1 };
+enum Type : int { Totp = 0, Recovery = 1 }; // any other number (no code) stays a valid value
 Q_ENUM_NS(Type)
 } // namespace MultiFactorCode

@@ -49,12 +49,9 @@ Code codeOfReplyException(const ReplyException& e)
     }
 }
 
-BackendPermissionsInfo fromPermissionMap(const google::protobuf::Map<std::int32_t, bool>& map)
+// The six company rights the client offers, each looked up by its platform number.
+template <typename HasRight> BackendPermissionsInfo permissionsFrom(const HasRight& flag)
 {
-    auto flag = [&](int key) {
-        const auto it = map.find(key);
-        return it != map.end() && it->second;
-    };
     BackendPermissionsInfo info;
     info.userShow = flag(2);
     info.userList = flag(4);
@@ -65,17 +62,19 @@ BackendPermissionsInfo fromPermissionMap(const google::protobuf::Map<std::int32_
     return info;
 }
 
+// A log-in reply's map: a listed key takes its value.
+BackendPermissionsInfo fromPermissionMap(const google::protobuf::Map<std::int32_t, bool>& map)
+{
+    return permissionsFrom([&](int key) {
+        const auto it = map.find(key);
+        return it != map.end() && it->second;
+    });
+}
+
+// The second version's list: a listed number is granted.
 BackendPermissionsInfo fromPermissionList(const google::protobuf::RepeatedField<std::int32_t>& list)
 {
-    auto flag = [&](int key) { return std::find(list.begin(), list.end(), key) != list.end(); };
-    BackendPermissionsInfo info;
-    info.userShow = flag(2);
-    info.userList = flag(4);
-    info.userAdmin = flag(5);
-    info.roomCreate = flag(10);
-    info.roomAdmin = flag(15);
-    info.manageCompany = flag(16);
-    return info;
+    return permissionsFrom([&](int key) { return std::find(list.begin(), list.end(), key) != list.end(); });
 }
 
 QList<CompanyInfo> idOnly(const QStringList& ids)

@@ -167,6 +167,29 @@ TEST_F(GrpcServiceTest, ActionsReachThePlatformWithTheirFields)
     EXPECT_EQ(LogCapture::instance().withMessage("updateOption call succeeded").size(), 1u);
 }
 
+TEST_F(GrpcServiceTest, RoomFeatureChangeSendsOneFeatureAndUpdatesTheRoom)
+{
+    QSignalSpy rooms(&service, &GrpcService::roomsUpdated);
+    service.requestRoomFeatureChange("demo-room", RoomFeature::RaiseHands, false);
+    const QJsonArray features = platform.lastCall().value("request").toObject().value("room").toObject().value("features").toArray();
+    ASSERT_EQ(features.size(), 1);
+    EXPECT_EQ(features[0].toObject().value("id"), 8);
+    EXPECT_EQ(features[0].toObject().value("state"), 2);
+    ASSERT_EQ(rooms.size(), 1);
+    const auto infos = rooms[0][0].value<QList<RoomInfo>>();
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_EQ(infos[0].id, "demo-room");
+    EXPECT_FALSE(infos[0].raiseHands); // the demo room had it on; the platform merged the change
+
+    // A partial error passes the reply check but updates nothing.
+    failNext("/roomService.roomService/Update", 0, 5);
+    service.requestRoomFeatureChange("demo-room", RoomFeature::EnforceLegacyBlur, true);
+    EXPECT_EQ(rooms.size(), 1);
+    LogCapture::instance().clear();
+    service.requestRoomFeatureChange("", RoomFeature::RaiseHands, true);
+    EXPECT_EQ(LogCapture::instance().withMessage("method called without a roomId").size(), 1u);
+}
+
 TEST_F(GrpcServiceTest, PingTimerFollowsTheChannel)
 {
     EXPECT_TRUE(service.isPingTimerActive());

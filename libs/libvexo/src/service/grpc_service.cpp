@@ -54,6 +54,37 @@ clientService::HandState convertHandState(UserHandState::State state)
     return clientService::HIDDEN;
 }
 
+common::RoomFeatureId toFeatureId(RoomFeature feature)
+{
+    switch (feature) {
+    case RoomFeature::HideCameraOffOption:
+        return common::DISALLOW_MINIMUM_BANDWIDTH_MODE;
+    case RoomFeature::SixteenByNineVideos:
+        return common::SIXTEEN_BY_NINE_VIDEOS;
+    case RoomFeature::CenteredVideoGrid:
+        return common::CENTERED_VIDEO_GRID;
+    case RoomFeature::AllowCopyRoomInfo:
+        return common::ALLOW_COPY_ROOM_INFO;
+    case RoomFeature::AllowWebviewer:
+        return common::ALLOW_WEBVIEWER;
+    case RoomFeature::SortVideoGridAlphabetically:
+        return common::SORT_VIDEO_GRID_ALPHABETICALLY;
+    case RoomFeature::RaiseHands:
+        return common::RAISE_HANDS;
+    case RoomFeature::HideRaisedHands:
+        return common::HIDE_RAISED_HANDS;
+    case RoomFeature::UseMediaServerVideo:
+        return common::USE_MEDIA_SERVER_VIDEO;
+    case RoomFeature::DisableMiniWindow:
+        return common::DISABLE_MINI_WINDOW;
+    case RoomFeature::DisableJoinAndLeaveNotifications:
+        return common::DISABLE_JOIN_AND_LEAVE_NOTIFICATIONS;
+    case RoomFeature::EnforceLegacyBlur:
+        return common::ENFORCE_LEGACY_BLUR;
+    }
+    return common::UNDEFINED_FEATURE;
+}
+
 bool isKnownPermission(UserPermissionType type)
 {
     const int value = static_cast<int>(type);
@@ -369,6 +400,36 @@ void GrpcService::sendDirectMsgToRoom(
                 << flog::field("senderRoomId", senderRoomId) << flog::field("senderSubroomId", senderSubroomId);
         },
         [&] { emit sendChatStatus(false); });
+}
+
+void GrpcService::requestRoomFeatureChange(QString roomId, RoomFeature feature, bool newValue)
+{
+    if (!canCall(&roomId)) {
+        return;
+    }
+    if (roomId.isEmpty()) {
+        FLOG_ERROR << obj() << "method called without a roomId";
+        return;
+    }
+    const common::RoomFeatureId featureId = toFeatureId(feature);
+    guardedCall(FLOG_FUNCTION,
+        flog::warning_level, "exception on setRoomFeature",
+        [&] {
+            // Only the one feature: the platform merges it into the room's set.
+            common::Room room;
+            auto* change = room.add_features();
+            change->set_id(featureId);
+            change->set_state(newValue ? common::ENABLED : common::DISABLED);
+            roomService::RoomUpdateRPC call(_channel, _token, utf8(roomId), room);
+            if (call.reply.replyinfo().statuscode() == common::OK) {
+                emit roomsUpdated({ roomHelpers::createRoomInfo(roomId, call.reply.room()) });
+            }
+        },
+        [&](flog::record& rec) {
+            rec << flog::field("roomId", roomId) << flog::field("featureId", static_cast<int>(featureId))
+                << flog::field("newValue", yesNo(newValue));
+        },
+        [] {});
 }
 
 void GrpcService::requestWaitingRoomEnabledChange(QString roomId, bool enableWaitingRoom)

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "core/flog.h"
+#include "roomstate/room.h"
 #include "roomstate/room_info.h"
 #include "roomstate/user_enums.h"
 #include "service/error_info.h"
@@ -52,6 +53,7 @@ public slots:
     void sendChat(QString senderId, QString subroomId, QString roomId, QString text);
     void setToken(QByteArray token);
     void setChannel(GrpcSharedChannel channel);
+    void requestRoomFeatureChange(QString roomId, RoomFeature feature, bool newValue);
     void requestWaitingRoomEnabledChange(QString roomId, bool enableWaitingRoom);
     void requestWaitingRoomWelcomeNoteChange(QString roomId, QString waitingRoomWelcomeNote);
     void moveUsersToLobby(QString roomId, QStringList userIds);

@@ -28,6 +28,7 @@
 #include "roomstate/user_selector.h"
 #include "roomstate/waiting_user_subroom_model.h"
 #include "service/authentication_service.h"
+#include "service/client_service.h"
 #include "service/delayed_flag.h"
 #include "service/deploy_channel.h"
 #include "service/error_info.h"
@@ -183,6 +184,7 @@ void registerServiceTypes()
     creatable<RefCounterScopedGuard>("RefCounterScopedGuard");
     creatable<ServiceError>("ServiceError");
     uncreatable<AuthenticationService>("AuthenticationService");
+    uncreatable<ClientService>("ClientService");
     uncreatable<DeployChannelModel>("DeployChannelModel");
     uncreatable<RefCounter>("RefCounter");
     enumNamespace(DeployChannel::staticMetaObject, "DeployChannel");

@@ -69,6 +69,9 @@ espeak-ng
 sox
 clang
 libclang-rt-14-dev
+qtkeychain-qt6-dev
+libsecret-1-0
+gnome-keyring
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

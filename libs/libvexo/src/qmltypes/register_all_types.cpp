@@ -32,6 +32,15 @@
 #include "roomstate/user_model_audio_info.h"
 #include "roomstate/user_selector.h"
 #include "roomstate/waiting_user_subroom_model.h"
+#include "service/authentication_service.h"
+#include "service/client_service.h"
+#include "service/delayed_flag.h"
+#include "service/deploy_channel.h"
+#include "service/error_info.h"
+#include "service/grpc_shared_channel.h"
+#include "service/multi_factor_code.h"
+#include "service/ref_counter.h"
+#include "service/service_error.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -191,6 +200,29 @@ void registerRoomStateTypes()
     qRegisterMetaType<User::AudioDownstreamState>("User::AudioDownstreamState");
 }
 
+// Service connection: the demand and flicker helpers, the error codes and the log-in's enumerations.
+void registerServiceTypes()
+{
+    creatable<DelayedFlag>("DelayedFlag");
+    creatable<RefCounterScopedGuard>("RefCounterScopedGuard");
+    creatable<ServiceError>("ServiceError");
+    uncreatable<AuthenticationService>("AuthenticationService");
+    uncreatable<ClientService>("ClientService");
+    uncreatable<DeployChannelModel>("DeployChannelModel");
+    uncreatable<RefCounter>("RefCounter");
+    enumNamespace(DeployChannel::staticMetaObject, "DeployChannel");
+    enumNamespace(MultiFactorCode::staticMetaObject, "MultiFactorCode");
+
+    qRegisterMetaType<ErrorInfo>("ErrorInfo");
+    qRegisterMetaType<QList<ErrorInfo>>("QList<ErrorInfo>");
+    qRegisterMetaType<GrpcSharedChannel>("GrpcSharedChannel");
+    qRegisterMetaType<GrpcSharedChannel>("std::shared_ptr<grpc::Channel>");
+    qRegisterMetaType<AuthenticationService::AuthenticationCode>("AuthenticationService::AuthenticationCode");
+    qRegisterMetaType<DeployChannel::Channel>("DeployChannel::Channel");
+    qRegisterMetaType<MultiFactorCode::Type>("MultiFactorCode::Type");
+    qRegisterMetaType<ServiceError::Code>("ServiceError::Code");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -201,6 +233,7 @@ void registerAllTypes()
     registerPopoutTypes();
     registerAudioTypes();
     registerRoomStateTypes();
+    registerServiceTypes();
 }
 
 } // namespace libvexo

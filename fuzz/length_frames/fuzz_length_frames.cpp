@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "clientService/clientService.pb.h"
 #include "core/flog.h"
 #include "media/utils_protobuf.h"
@@ -29,6 +31,13 @@ std::uint64_t announcedFrameSize(const QByteArray& buffer)
 }
 
 } // namespace
+
+// Protobuf logs every string field with broken UTF-8 it meets; that is expected input here.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    google::protobuf::SetLogHandler(nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -37,7 +37,6 @@ User::User(const UserInfo& info, const QList<MediaStreamInfo>& streams, QObject*
         connect(this, &User::audioMediaUpstreamChanged, this, &User::updateMuted);
         connect(this, &User::stateChanged, this, &User::handleStateChange);
     }
-    connect(this, &User::cityChanged, this, &User::updateInterpreter);
     _interpreter = interpreter();
 }
 
@@ -95,6 +94,8 @@ void User::setUserInfo(const UserInfo& n)
     if (_info.city != n.city) {
         _info.city = n.city;
         emit cityChanged();
+        // After every listener of the city: they see the city change before the interpreter one.
+        updateInterpreter();
     }
     if (_info.initials != n.initials) {
         _info.initials = n.initials;

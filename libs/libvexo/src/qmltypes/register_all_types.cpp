@@ -14,6 +14,7 @@
 #include "roomstate/chat_proxy_model.h"
 #include "roomstate/company.h"
 #include "roomstate/interpreter_manager.h"
+#include "roomstate/media_server_info.h"
 #include "roomstate/raised_hands_proxy_model.h"
 #include "roomstate/room_model.h"
 #include "roomstate/room_parent_chain_model.h"
@@ -157,6 +158,13 @@ void registerRoomStateTypes()
     qRegisterMetaType<User::AudioDownstreamState>("User::AudioDownstreamState");
 }
 
+// The user stream's records that cross threads in queued signals.
+void registerUserStreamTypes()
+{
+    qRegisterMetaType<MediaServerInfo>("MediaServerInfo");
+    qRegisterMetaType<QList<MediaServerInfo>>("QList<MediaServerInfo>");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -164,6 +172,7 @@ void registerAllTypes()
     registerApplicationServiceTypes();
     registerShellTypes();
     registerRoomStateTypes();
+    registerUserStreamTypes();
 }
 
 } // namespace libvexo

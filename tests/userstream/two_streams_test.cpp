@@ -225,15 +225,23 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
 
     // Ada's stream drops: grace sees her time out, then back, and never leave.
     grace.history.clear();
+    const auto adaEntries = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : grace.history) {
+            if (entry.rfind("user-ada:", 0) == 0) {
+                out.push_back(entry.substr(9));
+            }
+        }
+        return out;
+    };
     ASSERT_TRUE(streams->dropStream("user-ada"));
     ASSERT_TRUE(waitFor([&] {
-        return !grace.history.empty() && grace.history.back() == "user-ada:" + std::to_string(int(UserState::Connected))
-            && grace.history.size() >= 2;
+        const auto entries = adaEntries();
+        return entries.size() >= 2 && entries.back() == std::to_string(int(UserState::Connected));
     }));
-    EXPECT_EQ(grace.history.front(), "user-ada:" + std::to_string(int(UserState::TimedOut)));
-    for (const auto& entry : grace.history) {
-        EXPECT_NE(entry, "user-ada:left");
-    }
+    const auto entries = adaEntries();
+    EXPECT_EQ(entries.front(), std::to_string(int(UserState::TimedOut)));
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "left"), 0);
 
     // Grace leaves with a close: her row goes on ada's side at once.
     grace.service->shutdown(ShutdownReason::ChangingRoom);

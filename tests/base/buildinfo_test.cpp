@@ -101,7 +101,7 @@ TEST(BuildInfo, MutexNameJoinsProductApplicationIdAndEnvironment)
     const QRegularExpression form(QStringLiteral("^korvanta_app_[0-9a-f]{32}_mutex_%1$")
                                       .arg(QRegularExpression::escape(buildinfo::environment())));
     EXPECT_TRUE(form.match(buildinfo::appMutexName()).hasMatch()) << buildinfo::appMutexName().toStdString();
-    EXPECT_TRUE(buildinfo::appMutexName().endsWith(QStringLiteral("_mutex_production")));
+    EXPECT_TRUE(buildinfo::appMutexName().endsWith(QStringLiteral("_mutex_") + expected("ENVIRONMENT")));
 }
 
 TEST(Deployment, NameMatchesTheBuildSetting)
@@ -161,7 +161,9 @@ TEST(Deployment, ProductionPeersUseTheMakersHostsAndPins)
         EXPECT_EQ(port, 443);
     }
     const QRegularExpression pinForm(QStringLiteral("^[0-9a-f]{64}$"));
-    EXPECT_EQ(deployment::pins().size(), 8);
+    // The pins configured for the build, in their order.
+    EXPECT_EQ(QStringList(deployment::pins().begin(), deployment::pins().end()),
+        expected("PRODUCTION_PINS").split(QLatin1Char(','), Qt::SkipEmptyParts));
     for (const QString& pin : deployment::pins()) {
         EXPECT_TRUE(pinForm.match(pin).hasMatch()) << pin.toStdString();
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "spin_until.h"
+
 #include "log_capture.h"
 #include "service/delayed_flag.h"
 #include "service/ref_counter.h"
@@ -16,17 +18,6 @@
 #include "shutdown/shutdown_handler.h"
 
 namespace {
-
-// Runs the event loop until `done` holds (a safety cap only: never a timing assertion).
-template <typename F> bool spinUntil(F done)
-{
-    QDeadlineTimer cap(20000);
-    while (!done() && !cap.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
 
 TEST(RefCounterTest, TwoGuardsOneCounter)
 {

@@ -112,19 +112,6 @@ QJsonValue fieldValue(const Message& m, const FieldDescriptor* f, int index)
     return QJsonValue();
 }
 
-const google::protobuf::MethodDescriptor* methodOf(const std::string& path)
-{
-    if (path.size() < 4 || path[0] != '/') {
-        return nullptr;
-    }
-    std::string name = path.substr(1);
-    const auto slash = name.find('/');
-    if (slash == std::string::npos) {
-        return nullptr;
-    }
-    name[slash] = '.';
-    return google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
-}
 
 std::unique_ptr<Message> newMessage(const google::protobuf::Descriptor* type)
 {
@@ -183,7 +170,7 @@ struct LocalPlatform::Impl {
     Answer answer(const std::string& method, const Message* request, const CallInfo& call,
         const std::optional<Fault>& fault)
     {
-        const auto* descriptor = methodOf(method);
+        const auto* descriptor = findMethod(method);
         Answer a;
         if (fault && fault->grpcStatus) {
             a.status = grpc::Status(static_cast<grpc::StatusCode>(*fault->grpcStatus), fault->grpcMessage);
@@ -299,7 +286,7 @@ public:
 
     void OnReadDone(bool ok) override
     {
-        const auto* method = methodOf(_call.method);
+        const auto* method = findMethod(_call.method);
         if (!ok || !method || method->client_streaming() || method->server_streaming()) {
             complete(Answer { ok ? grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "not implemented by the local platform")
                                  : grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request"),

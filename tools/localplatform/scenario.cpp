@@ -1,6 +1,8 @@
 #include "scenario.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include <QJsonArray>
@@ -17,6 +19,17 @@
 namespace localplatform {
 
 namespace {
+
+// A number that fits an int without loss (checked before converting: a cast of an out-of-range
+// double is undefined).
+bool isWholeNumber(const QJsonValue& v)
+{
+    if (!v.isDouble()) {
+        return false;
+    }
+    const double d = v.toDouble();
+    return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && std::floor(d) == d;
+}
 
 // A JSON object read key by key; every key not taken by the end is reported as unknown.
 class Reader {
@@ -49,11 +62,10 @@ public:
     bool take(const char* key, int& out)
     {
         return read(key, [&](const QJsonValue& v) {
-            const double d = v.toDouble();
-            if (!v.isDouble() || d != static_cast<double>(static_cast<int>(d))) {
+            if (!isWholeNumber(v)) {
                 return fail(key, "expected a whole number");
             }
-            out = static_cast<int>(d);
+            out = static_cast<int>(v.toDouble());
             return true;
         });
     }
@@ -72,11 +84,10 @@ public:
     bool take(const char* key, std::vector<int>& out)
     {
         return takeArray(key, [&](const QJsonValue& v, const std::string& at) {
-            const double d = v.toDouble();
-            if (!v.isDouble() || d != static_cast<double>(static_cast<int>(d))) {
+            if (!isWholeNumber(v)) {
                 return fail(at, "expected a whole number");
             }
-            out.push_back(static_cast<int>(d));
+            out.push_back(static_cast<int>(v.toDouble()));
             return true;
         });
     }
@@ -197,20 +208,6 @@ bool checkProtoJson(const std::string& json, const google::protobuf::Descriptor*
     return true;
 }
 
-const google::protobuf::MethodDescriptor* findMethod(const std::string& path)
-{
-    // "/package.Service/Method" -> "package.Service.Method"
-    if (path.size() < 4 || path[0] != '/') {
-        return nullptr;
-    }
-    std::string name = path.substr(1);
-    const auto slash = name.find('/');
-    if (slash == std::string::npos) {
-        return nullptr;
-    }
-    name[slash] = '.';
-    return google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
-}
 
 bool readFault(Reader& r, Fault& f)
 {
@@ -406,6 +403,21 @@ bool checkReferences(const Scenario& s, std::string* error)
 }
 
 } // namespace
+
+const google::protobuf::MethodDescriptor* findMethod(const std::string& path)
+{
+    // "/package.Service/Method" -> "package.Service.Method"
+    if (path.size() < 4 || path[0] != '/') {
+        return nullptr;
+    }
+    std::string name = path.substr(1);
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) {
+        return nullptr;
+    }
+    name[slash] = '.';
+    return google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
+}
 
 std::optional<Scenario> parseScenario(const std::string& json, std::string* error)
 {

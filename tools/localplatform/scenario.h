@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace google::protobuf {
+class MethodDescriptor;
+}
+
 namespace localplatform {
 
 struct SubroomEntry {
@@ -87,6 +91,9 @@ struct Scenario {
 std::optional<Scenario> parseScenario(const std::string& json, std::string* error);
 // Parses one fault object (the form of the "faults" entries).
 std::optional<Fault> parseFault(const std::string& json, std::string* error);
+
+// The schema's method of a call path ("/package.Service/Method"), or null.
+const google::protobuf::MethodDescriptor* findMethod(const std::string& path);
 
 // The demo: two companies, ada and grace, one magic token.
 Scenario demoScenario();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appservices/system_session_registration_helper.h"
+#include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
 #include "directory/platform_subroom_model.h"
 #include "media/bandwidth_manager.h"
@@ -26,6 +28,14 @@
 #include "roomstate/user_model_audio_info.h"
 #include "roomstate/user_selector.h"
 #include "roomstate/waiting_user_subroom_model.h"
+#include "service/authentication_service.h"
+#include "service/delayed_flag.h"
+#include "service/deploy_channel.h"
+#include "service/error_info.h"
+#include "service/grpc_shared_channel.h"
+#include "service/multi_factor_code.h"
+#include "service/ref_counter.h"
+#include "service/service_error.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -63,6 +73,15 @@ void registerApplicationServiceTypes()
         uri, versionMajor, versionMinor, "FeatureManager", uncreatableReason());
 
     qRegisterMetaType<KeyframeOnDemandSettings>("KeyframeOnDemandSettings");
+}
+
+void registerSystemTypes()
+{
+    qmlRegisterUncreatableType<SystemUtilities>(
+        uri, versionMajor, versionMinor, "SystemUtilities", uncreatableReason());
+    qmlRegisterType<SystemSessionRegistrationHelper>(
+        uri, versionMajor, versionMinor, "SystemSessionRegistrationHelper");
+    qRegisterMetaType<WId>("WId");
 }
 
 void registerShellTypes()
@@ -158,6 +177,28 @@ void registerRoomStateTypes()
     qRegisterMetaType<User::AudioDownstreamState>("User::AudioDownstreamState");
 }
 
+// Service connection: the demand and flicker helpers, the error codes and the log-in's enumerations.
+void registerServiceTypes()
+{
+    creatable<DelayedFlag>("DelayedFlag");
+    creatable<RefCounterScopedGuard>("RefCounterScopedGuard");
+    creatable<ServiceError>("ServiceError");
+    uncreatable<AuthenticationService>("AuthenticationService");
+    uncreatable<DeployChannelModel>("DeployChannelModel");
+    uncreatable<RefCounter>("RefCounter");
+    enumNamespace(DeployChannel::staticMetaObject, "DeployChannel");
+    enumNamespace(MultiFactorCode::staticMetaObject, "MultiFactorCode");
+
+    qRegisterMetaType<ErrorInfo>("ErrorInfo");
+    qRegisterMetaType<QList<ErrorInfo>>("QList<ErrorInfo>");
+    qRegisterMetaType<GrpcSharedChannel>("GrpcSharedChannel");
+    qRegisterMetaType<GrpcSharedChannel>("std::shared_ptr<grpc::Channel>");
+    qRegisterMetaType<AuthenticationService::AuthenticationCode>("AuthenticationService::AuthenticationCode");
+    qRegisterMetaType<DeployChannel::Channel>("DeployChannel::Channel");
+    qRegisterMetaType<MultiFactorCode::Type>("MultiFactorCode::Type");
+    qRegisterMetaType<ServiceError::Code>("ServiceError::Code");
+}
+
 // The user stream's records that cross threads in queued signals.
 void registerUserStreamTypes()
 {
@@ -170,8 +211,10 @@ void registerUserStreamTypes()
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerSystemTypes();
     registerShellTypes();
     registerRoomStateTypes();
+    registerServiceTypes();
     registerUserStreamTypes();
 }
 

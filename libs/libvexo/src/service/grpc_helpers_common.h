@@ -37,7 +37,7 @@
 #include "service/grpc_shared_channel.h"
 #include "service/multi_factor_code.h"
 #include "service/service_error.h"
-#include "service/user_permission_type.h"
+#include "roomstate/user_enums.h"
 #include "toolboxService/internal.grpc.pb.h"
 #include "transcriptionService/transcriptionService.grpc.pb.h"
 #include "userService/userService.grpc.pb.h"

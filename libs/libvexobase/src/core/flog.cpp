@@ -136,6 +136,40 @@ void appendTimestamp(std::string& out, std::int64_t ticks)
 
 constexpr int messageColumnWidth = 54;
 
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+// Appends `text` with its control characters escaped ("\n", "\r", "\xNN"), so that a message or
+// value from a peer can never start a line of its own (or colour the console); the line's own end
+// stays the only line break. Returns how many characters were appended.
+std::size_t appendEscaped(std::string& out, const std::string& text)
+{
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    const std::size_t before = out.size();
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!isControl(c)) {
+            continue;
+        }
+        out.append(text, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hexDigits[c >> 4];
+            out += hexDigits[c & 0xf];
+        }
+    }
+    out.append(text, plainFrom, std::string::npos);
+    return out.size() - before;
+}
+
 // One complete line of a record, appended to `out`.
 void appendLine(std::string& out, const record& rec, bool color)
 {
@@ -153,9 +187,9 @@ void appendLine(std::string& out, const record& rec, bool color)
     if (!message.empty()) {
         out += ' ';
         out += levelCode;
-        out += message;
+        const std::size_t written = appendEscaped(out, message);
         out += resetCode;
-        padding = messageColumnWidth - static_cast<long>(message.size());
+        padding = messageColumnWidth - static_cast<long>(written);
     }
     if (!rec.fields.empty()) {
         out += ' ';
@@ -172,7 +206,7 @@ void appendLine(std::string& out, const record& rec, bool color)
             out += f.key;
             out += '=';
             out += levelCode;
-            out += f.value;
+            appendEscaped(out, f.value);
             out += resetCode;
         }
     }
@@ -188,12 +222,30 @@ void appendLine(std::string& out, const record& rec, bool color)
     out += '\n';
 }
 
-// Each thread formats into its own buffer, so the hooks hold their locks only for the write.
-std::string& lineBuffer()
+// Set when the calling thread's line buffer has been destroyed. Trivially destructible, so it can
+// be read at any time, also from static destructors after the thread's own objects are gone.
+thread_local bool lineBufferGone = false;
+
+struct LineBuffer {
+    std::string text;
+    ~LineBuffer() { lineBufferGone = true; }
+};
+
+// Formats the line of `rec` and hands it to `write`. Each thread formats into its own buffer, so
+// the hooks hold their locks only for the write. Static destructors (and Qt's warnings from them)
+// run after the main thread's buffer is destroyed: they format into a buffer of their own.
+template <typename Write> void withLine(const record& rec, bool color, Write write)
 {
-    thread_local std::string buffer;
-    buffer.clear();
-    return buffer;
+    if (lineBufferGone) {
+        std::string line;
+        appendLine(line, rec, color);
+        write(line);
+        return;
+    }
+    thread_local LineBuffer buffer;
+    buffer.text.clear();
+    appendLine(buffer.text, rec, color);
+    write(buffer.text);
 }
 
 void writeAll(int fd, const std::string& text)
@@ -572,11 +624,11 @@ void file_hook::write(const record& rec)
     if (rec.lvl < get_level()) {
         return;
     }
-    std::string& line = lineBuffer();
-    appendLine(line, rec, false);
-    lock();
-    writeAll(_impl->fd, line);
-    unlock();
+    withLine(rec, false, [this](const std::string& line) {
+        lock();
+        writeAll(_impl->fd, line);
+        unlock();
+    });
 }
 
 void stdout_hook::write(const record& rec)
@@ -585,12 +637,12 @@ void stdout_hook::write(const record& rec)
         return;
     }
     std::FILE* stream = rec.lvl >= error_level ? stderr : stdout;
-    std::string& line = lineBuffer();
-    appendLine(line, rec, get_color());
-    lock();
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
-    unlock();
+    withLine(rec, get_color(), [this, stream](const std::string& line) {
+        lock();
+        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fflush(stream);
+        unlock();
+    });
 }
 
 void windebug_outputhook::write(const record& rec)
@@ -608,10 +660,10 @@ logger global_logger __attribute__((init_priority(101)));
 
 void format_line(std::ostream& out, const record& rec, bool color)
 {
-    std::string& line = lineBuffer();
-    appendLine(line, rec, color);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
+    withLine(rec, color, [&out](const std::string& line) {
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.flush();
+    });
 }
 
 std::string format_timestamp(std::int64_t ticks)

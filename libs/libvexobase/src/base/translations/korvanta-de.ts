@@ -23,4 +23,23 @@
         <translation>Gruppe %1</translation>
     </message>
 </context>
+<context>
+    <name>deploychannel</name>
+    <message>
+        <source>tr_stable</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>tr_beta</source>
+        <translation>Beta</translation>
+    </message>
+    <message>
+        <source>tr_internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>tr_insider</source>
+        <translation>Insider</translation>
+    </message>
+</context>
 </TS>

@@ -33,6 +33,7 @@ void registerTypes()
     qRegisterMetaType<QList<StreamContent::Type>>();
     qRegisterMetaType<ServiceError::Code>();
     qRegisterMetaType<ErrorInfo>();
+    qRegisterMetaType<DeployChannel::Channel>();
 }
 
 clientService::TCPServerEvent withStatus(int status)
@@ -569,7 +570,14 @@ TEST_F(UserStreamConnection, OversizedLengthDisconnectsAndReconnects)
     QPointer<UserStreamService> service
         = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
     QSignalSpy reconnected(service.data(), &UserStreamService::socketReconnected);
+    QSignalSpy channelChanges(service.data(), &UserStreamService::deployChannelChanged);
+    service->setDeployChannel(DeployChannel::Beta);
+    service->setDeployChannel(DeployChannel::Beta);
+    EXPECT_EQ(channelChanges.count(), 1);
     ASSERT_TRUE(waitFor([&] { return server.received.size() >= 2; }));
+    if (buildinfo::specialDeployChannel().isEmpty()) {
+        EXPECT_EQ(QString::fromStdString(server.received[0].hello().deploychannel()), buildinfo::environment() + "-beta");
+    }
     server.send(userUpdate("ada", true));
     server.sendRaw(lengthPrefix(0xFFFFFFFFu));
     ASSERT_TRUE(waitFor([&] { return server.connections >= 2 && server.received.size() >= 5; }));

@@ -303,10 +303,10 @@ void UserStreamService::setBandwidthMode(BandwidthManager::Mode mode)
     emit userStateChanged();
 }
 
-void UserStreamService::setDeployChannel(QString deployChannel)
+void UserStreamService::setDeployChannel(DeployChannel::Channel deployChannel)
 {
     if (_deployChannel != deployChannel) {
-        _deployChannel = std::move(deployChannel);
+        _deployChannel = deployChannel;
         emit deployChannelChanged(_deployChannel);
     }
 }
@@ -849,7 +849,7 @@ void UserStreamService::sendClientHello()
     hello->set_osversion(os.version.toStdString());
     const QString special = buildinfo::specialDeployChannel();
     const QString channel
-        = special.isEmpty() ? buildinfo::environment() + QLatin1Char('-') + _deployChannel.toLower() : special;
+        = special.isEmpty() ? buildinfo::environment() + QLatin1Char('-') + DeployChannel::toString(_deployChannel).toLower() : special;
     hello->set_deploychannel(channel.toStdString());
     sendMsg(msg, "sending clientHello message");
 }

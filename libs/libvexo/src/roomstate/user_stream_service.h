@@ -31,6 +31,7 @@
 #include "roomstate/shutdown_reason.h"
 #include "roomstate/subroom_info.h"
 #include "roomstate/user_info.h"
+#include "service/deploy_channel.h"
 #include "service/error_info.h"
 #include "service/grpc_shared_channel.h"
 #include "service/service_error.h"
@@ -88,7 +89,7 @@ public:
     bool joined() const { return _joined; }
     const QString& subroomId() const { return _subroomId; }
     qsizetype readBufferSize() const { return _readBuffer.size(); }
-    const QString& deployChannel() const { return _deployChannel; }
+    DeployChannel::Channel deployChannel() const { return _deployChannel; }
     bool reconnectScheduled() const { return _reconnectTimer.isActive(); }
 
     static MessageType messageType(const clientService::TCPServerEvent& msg);
@@ -98,8 +99,7 @@ public slots:
     void setCoffeeBreak(bool coffeeBreak);
     void freezeService();
     void setBandwidthMode(BandwidthManager::Mode mode);
-    // The deployment channel key in lower case ("stable", "beta", ...); sent in the hello.
-    void setDeployChannel(QString deployChannel);
+    void setDeployChannel(DeployChannel::Channel deployChannel);
     void setToken(QByteArray token);
     void setChannel(GrpcSharedChannel channel);
     void sendMediaServerListsRequest();
@@ -119,7 +119,7 @@ signals:
     void connectionLost(QString reason);
     void socketReconnected(qlonglong disconnectDuration);
     void userStateChanged();
-    void deployChannelChanged(QString deployChannel);
+    void deployChannelChanged(DeployChannel::Channel deployChannel);
     void tokenChanged();
     void channelChanged();
     void mediaServerListsReceived(QList<MediaServerInfo> audioServers, QList<MediaServerInfo> videoServers);
@@ -176,7 +176,7 @@ private:
     GrpcSharedChannel _channel;
     QDateTime _disconnectTime;
     BandwidthManager::Mode _bandwidthMode = BandwidthManager::Normal;
-    QString _deployChannel = QStringLiteral("stable");
+    DeployChannel::Channel _deployChannel = DeployChannel::Stable;
     qint64 _stageAppearanceTime = 0;
     Intervals _intervals;
 };

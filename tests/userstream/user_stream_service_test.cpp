@@ -16,6 +16,8 @@
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "roomstate/user_stream_service.h"
+#include "service/service_handler.h"
+#include "shutdown/shutdown_handler.h"
 #include "user_stream_test_server.h"
 
 using namespace userstreamtest;
@@ -613,4 +615,34 @@ TEST_F(UserStreamConnection, WatchdogEndsASilentConnection)
     EXPECT_TRUE(watchdogReport);
     service->shutdown(ShutdownReason::Quitting);
     ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+}
+
+TEST_F(UserStreamConnection, RunsOnTheHandlersThreadAndClosesOnRemoval)
+{
+    TestServer server;
+    answerRoomInfo(server.host());
+    ShutdownHandler shutdown(nullptr);
+    QPointer<UserStreamService> made;
+    std::atomic<bool> joined { false };
+    ServiceHandler handler(
+        &shutdown.registry(), QStringLiteral("userService"),
+        [&]() -> QObject* {
+            made = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
+            QObject::connect(made.data(), &UserStreamService::statusChanged, made.data(),
+                [&](bool connected) { joined = connected; }, Qt::DirectConnection);
+            return made.data();
+        },
+        [](QObject* service) { static_cast<UserStreamService*>(service)->shutdown(ShutdownReason::Quitting); });
+    QSignalSpy finished(&handler, &ServiceHandler::serviceFinished);
+    handler.setEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return server.received.size() >= 2; }));
+    server.send(userUpdate("ada", true));
+    ASSERT_TRUE(waitFor([&] { return joined.load(); }));
+    EXPECT_NE(made->thread(), QThread::currentThread());
+
+    handler.setEnabled(false);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    const auto closes = received(server, &clientService::TCPClientEvent::has_userstreamclose);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
 }

@@ -25,17 +25,6 @@ namespace {
 
 constexpr const char* lobby = "00000000-0000-0000-0000-000000000000";
 
-void registerTypes()
-{
-    qRegisterMetaType<UserInfo>();
-    qRegisterMetaType<QList<MediaStreamInfo>>();
-    qRegisterMetaType<ChatMsgInfo>();
-    qRegisterMetaType<SubroomInfo>();
-    qRegisterMetaType<QList<RoomInfo>>();
-    qRegisterMetaType<QList<MediaServerInfo>>();
-    qRegisterMetaType<ServiceError::Code>();
-    qRegisterMetaType<ErrorInfo>();
-}
 
 // One client's view of the room, kept from its user stream's signals.
 struct View {
@@ -67,7 +56,7 @@ class TwoStreams : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerTypes();
+        registerUserStreamTypes();
         if (!certpin::pinnedDigests().contains(
                 certpin::publicKeyDigest(QSslCertificate(readAll(testcerts::serverCertificatePath))))) {
             GTEST_SKIP() << "this deployment does not pin the local server key";

@@ -24,19 +24,6 @@ using namespace userstreamtest;
 
 namespace {
 
-void registerTypes()
-{
-    qRegisterMetaType<UserInfo>();
-    qRegisterMetaType<QList<MediaStreamInfo>>();
-    qRegisterMetaType<ChatMsgInfo>();
-    qRegisterMetaType<SubroomInfo>();
-    qRegisterMetaType<QList<RoomInfo>>();
-    qRegisterMetaType<QList<MediaServerInfo>>();
-    qRegisterMetaType<QList<StreamContent::Type>>();
-    qRegisterMetaType<ServiceError::Code>();
-    qRegisterMetaType<ErrorInfo>();
-    qRegisterMetaType<DeployChannel::Channel>();
-}
 
 clientService::TCPServerEvent withStatus(int status)
 {
@@ -71,7 +58,7 @@ struct DirectService {
     DirectService()
         : service(new UserStreamService(nullptr, "join-token", "room-1", 0, quietIntervals()))
     {
-        registerTypes();
+        registerUserStreamTypes();
         waitFor([&] { return !LogCapture::instance().withMessage("empty channel in reconnect; cannot perform action").empty(); });
     }
     ~DirectService() { delete service; }
@@ -425,7 +412,7 @@ class UserStreamConnection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerTypes();
+        registerUserStreamTypes();
         const QByteArray pin = certpin::publicKeyDigest(
             QSslCertificate(readAll(testcerts::serverCertificatePath)));
         if (!certpin::pinnedDigests().contains(pin)) {

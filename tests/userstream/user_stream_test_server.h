@@ -21,6 +21,7 @@
 #include <QSslSocket>
 
 #include "clientService/clientService.pb.h"
+#include "roomstate/user_stream_service.h"
 #include "test_certificates.h"
 
 namespace userstreamtest {
@@ -61,6 +62,21 @@ inline QByteArray frame(const google::protobuf::MessageLite& msg)
 {
     const std::string body = msg.SerializeAsString();
     return lengthPrefix(std::uint32_t(body.size())) + QByteArray::fromStdString(body);
+}
+
+// The records the user stream's signals carry, for the spies and queued connections.
+inline void registerUserStreamTypes()
+{
+    qRegisterMetaType<UserInfo>();
+    qRegisterMetaType<QList<MediaStreamInfo>>();
+    qRegisterMetaType<ChatMsgInfo>();
+    qRegisterMetaType<SubroomInfo>();
+    qRegisterMetaType<QList<RoomInfo>>();
+    qRegisterMetaType<QList<MediaServerInfo>>();
+    qRegisterMetaType<QList<StreamContent::Type>>();
+    qRegisterMetaType<ServiceError::Code>();
+    qRegisterMetaType<ErrorInfo>();
+    qRegisterMetaType<DeployChannel::Channel>();
 }
 
 // Makes the test CA trusted by every later TLS connection of the process.

@@ -550,29 +550,25 @@ UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaSer
             answer.reply = std::move(reply);
             return answer;
         });
+    // A room change from a gRPC handler: done on the server's thread, waited for at most handlerWait.
+    const auto handOver = [impl](std::function<Answer()> change) {
+        auto answer = impl->run([change] { return std::make_shared<Answer>(change()); }, impl->timing.handlerWait);
+        if (!answer) {
+            Answer busy;
+            busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+            return busy;
+        }
+        return std::move(**answer);
+    };
     platform.setHandler("/clientService.clientService/ChatSend",
-        [impl](const google::protobuf::Message& message, const CallInfo&) {
+        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
             const auto request = static_cast<const common::ChatSendRequest&>(message);
-            auto answer = impl->run([impl, request] { return std::make_shared<Answer>(impl->chatSend(request)); },
-                impl->timing.handlerWait);
-            if (!answer) {
-                Answer busy;
-                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
-                return busy;
-            }
-            return std::move(**answer);
+            return handOver([impl, request] { return impl->chatSend(request); });
         });
     platform.setHandler("/clientService.clientService/ChangeHand",
-        [impl](const google::protobuf::Message& message, const CallInfo&) {
+        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
             const auto request = static_cast<const clientService::ChangeHandRequest&>(message);
-            auto answer = impl->run([impl, request] { return std::make_shared<Answer>(impl->changeHand(request)); },
-                impl->timing.handlerWait);
-            if (!answer) {
-                Answer busy;
-                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
-                return busy;
-            }
-            return std::move(**answer);
+            return handOver([impl, request] { return impl->changeHand(request); });
         });
 }
 

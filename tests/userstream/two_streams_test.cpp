@@ -41,6 +41,8 @@ struct View {
         });
         QObject::connect(s, &UserStreamService::newChatMsg, s, [this](const ChatMsgInfo& chat) { chats.push_back(chat); });
         QObject::connect(s, &UserStreamService::subroomUpdate, s, [this](const SubroomInfo& info) { subrooms.push_back(info.id); });
+        QObject::connect(s, &UserStreamService::waitingRoomOptionsChanged, s,
+            [this](bool enabled, const QString& note) { waitingOptions.push_back({ enabled, note }); });
         QObject::connect(s, &UserStreamService::mediaServerListsReceived, s,
             [this](const QList<MediaServerInfo>& audio, const QList<MediaServerInfo>&) { audioServers = audio; });
     }
@@ -50,6 +52,7 @@ struct View {
     std::vector<ChatMsgInfo> chats;
     std::vector<QString> subrooms;
     QList<MediaServerInfo> audioServers;
+    std::vector<std::pair<bool, QString>> waitingOptions;
 };
 
 class TwoStreams : public ::testing::Test {
@@ -88,19 +91,31 @@ protected:
         return intervals;
     }
 
-    UserStreamService* client(const std::string& token)
+    UserStreamService* client(const std::string& token, const QString& room = "demo-room")
     {
-        return new UserStreamService(platform.channel(), QByteArray::fromStdString(token), "demo-room", 0, fast());
+        return new UserStreamService(platform.channel(), QByteArray::fromStdString(token), room, 0, fast());
+    }
+
+    int moveToLobby(const std::string& token, const std::string& room, const std::string& userId)
+    {
+        clientService::MoveUserRequest request;
+        request.mutable_accessinfo()->set_accesstoken(token);
+        request.set_roomid(room);
+        request.add_userids(userId);
+        clientService::MoveUserReply reply;
+        grpc::ClientContext context;
+        const auto status = clientService::clientService::NewStub(platform.channel())->MoveUser(&context, request, &reply);
+        return rpcStatus(status, reply.replyinfo().statuscode());
     }
 
     int rpcStatus(const grpc::Status& status, int replyStatus) { return status.ok() ? replyStatus : -1; }
 
-    int chat(const std::string& token, const std::string& text)
+    int chat(const std::string& token, const std::string& text, const std::string& room = "demo-room")
     {
         common::ChatSendRequest request;
         request.mutable_accessinfo()->set_accesstoken(token);
         request.mutable_chatmessage()->set_text(text);
-        request.mutable_chatmessage()->mutable_receiver()->set_roomid("demo-room");
+        request.mutable_chatmessage()->mutable_receiver()->set_roomid(room);
         common::ChatSendReply reply;
         grpc::ClientContext context;
         const auto status = clientService::clientService::NewStub(platform.channel())->ChatSend(&context, request, &reply);
@@ -185,6 +200,12 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
     EXPECT_EQ(ada.users["user-grace"].subroomId, lobby);
     EXPECT_NE(ada.users["user-ada"].stageAppearanceTime, 0);
     EXPECT_EQ(ada.subrooms, (std::vector<QString> { "group-a", "group-b" }));
+    // Rights travel per user: ada administers the demo room, grace does not.
+    EXPECT_TRUE(grace.users["user-ada"].admin);
+    EXPECT_FALSE(ada.users["user-grace"].admin);
+    EXPECT_TRUE(ada.users["user-grace"].chatAllowed);
+    ASSERT_FALSE(grace.waitingOptions.empty());
+    EXPECT_FALSE(grace.waitingOptions.back().first);
 
     ASSERT_EQ(chat(adaToken, "hello grace"), 0);
     ASSERT_TRUE(waitFor([&] { return ada.chats.size() == 1 && grace.chats.size() == 1; }));
@@ -307,4 +328,33 @@ TEST_F(TwoStreams, BadFramesTakeoverSubroomsAndGrace)
     auto refused = readUntil(*second, takeoverBuffer, [](const auto& events) { return hasStatus(events, 1002); });
     EXPECT_TRUE(hasStatus(refused, 1002));
 
+}
+
+TEST_F(TwoStreams, WaitingRoomUntilAnAdminAdmits)
+{
+    View ada(client(adaToken, "waiting-room"));
+    ASSERT_TRUE(waitFor([&] { return ada.users.size() == 1; }));
+    View grace(client(graceToken, "waiting-room"));
+    ASSERT_TRUE(waitFor([&] { return ada.users.size() == 2 && !grace.waitingOptions.empty(); }));
+    // Grace waits alone in her own waiting group; ada, an admin, sees her waiting.
+    EXPECT_EQ(grace.users.size(), 1u);
+    EXPECT_TRUE(grace.users["user-grace"].inWaitingRoom);
+    EXPECT_TRUE(grace.subrooms.empty());
+    EXPECT_EQ(grace.waitingOptions.back(), std::make_pair(true, QString("Welcome, please wait")));
+    EXPECT_TRUE(ada.users["user-grace"].inWaitingRoom);
+    EXPECT_FALSE(ada.users["user-ada"].inWaitingRoom);
+
+    // A waiting user's chat reaches nobody; only an admin admits.
+    ASSERT_EQ(chat(adaToken, "only for the room", "waiting-room"), 0);
+    EXPECT_EQ(moveToLobby(graceToken, "waiting-room", "user-grace"), 1006);
+    ASSERT_EQ(moveToLobby(adaToken, "waiting-room", "user-grace"), 0);
+    ASSERT_TRUE(waitFor([&] { return grace.users.size() == 2 && !ada.users["user-grace"].inWaitingRoom; }));
+    EXPECT_FALSE(grace.users["user-grace"].inWaitingRoom);
+    EXPECT_EQ(grace.users["user-grace"].subroomId, lobby);
+    EXPECT_TRUE(grace.chats.empty());
+    ASSERT_EQ(ada.chats.size(), 1u);
+
+    grace.service->shutdown(ShutdownReason::Quitting);
+    ada.service->shutdown(ShutdownReason::Quitting);
+    ASSERT_TRUE(waitFor([&] { return grace.service.isNull() && ada.service.isNull(); }));
 }

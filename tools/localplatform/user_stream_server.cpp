@@ -1,5 +1,6 @@
 #include "user_stream_server.h"
 
+#include <algorithm>
 #include <future>
 #include <optional>
 #include <map>
@@ -82,6 +83,7 @@ struct Member {
     std::int64_t stageTime = 0;
     int state = common::CONNECTED;
     int bandwidthMode = clientService::NORMAL;
+    bool waiting = false; // in the waiting room: seen only by itself and the admins
     Connection* connection = nullptr;
     QTimer* grace = nullptr;
 };
@@ -158,7 +160,23 @@ struct UserStreamServer::Impl : QObject {
         }
     }
 
-    clientService::TCPServerEvent userEvent(const Member& m, const std::string& receiverId) const
+    const UserEntry* userEntry(const std::string& userId) const
+    {
+        for (const UserEntry& user : platform.state().scenario().users) {
+            if (user.id == userId) {
+                return &user;
+            }
+        }
+        return nullptr;
+    }
+
+    bool isAdmin(const std::string& roomId, const std::string& userId) const
+    {
+        const RoomEntry* room = roomEntry(roomId);
+        return room && std::find(room->admins.begin(), room->admins.end(), userId) != room->admins.end();
+    }
+
+    clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId) const
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_UPDATE);
         clientService::UserStreamReply* reply = event.mutable_userstreamreply();
@@ -173,6 +191,19 @@ struct UserStreamServer::Impl : QObject {
         p->set_video(true);
         p->set_chat(true);
         p->set_screen(true);
+        if (isAdmin(roomId, m.userId)) {
+            p->set_admin(true);
+            p->set_promote(true);
+            p->set_vip(true);
+        }
+        if (const UserEntry* user = userEntry(m.userId)) {
+            if (!user->city.empty()) {
+                (*reply->mutable_metadata())["city"] = user->city;
+            }
+            if (!user->initials.empty()) {
+                (*reply->mutable_metadata())["initials"] = user->initials;
+            }
+        }
         reply->set_bandwidthmode(static_cast<clientService::BandwidthMode>(m.bandwidthMode));
         reply->set_stageappearancetime(m.stageTime);
         reply->set_handstate(static_cast<clientService::HandState>(m.handState));
@@ -181,14 +212,27 @@ struct UserStreamServer::Impl : QObject {
             reply->mutable_handstatechangetime()->set_nanos(int(m.handChangeMs % 1000) * 1000000);
         }
         reply->set_usersource(common::CLIENT_APP);
+        reply->set_inwaitingroom(m.waiting);
         return event;
+    }
+
+    // Waiting users see only themselves; the others see them only when admins.
+    bool sees(const std::string& roomId, const Member& receiver, const Member& subject) const
+    {
+        if (receiver.userId == subject.userId) {
+            return true;
+        }
+        if (receiver.waiting) {
+            return false;
+        }
+        return !subject.waiting || isAdmin(roomId, receiver.userId);
     }
 
     void broadcastMember(const std::string& roomId, const Member& m)
     {
         for (auto& [id, other] : rooms[roomId].members) {
-            if (other.connection && other.connection->joined) {
-                send(*other.connection, userEvent(m, id));
+            if (other.connection && other.connection->joined && sees(roomId, other, m)) {
+                send(*other.connection, userEvent(roomId, m, id));
             }
         }
     }
@@ -446,19 +490,38 @@ struct UserStreamServer::Impl : QObject {
         c.userId = userId;
         c.roomId = roomId;
         c.joined = true;
-
-        send(c, userEvent(m, userId));
-        for (const auto& [id, other] : room.members) {
-            if (id != userId) {
-                send(c, userEvent(other, userId));
+        const RoomEntry* entry = roomEntry(roomId);
+        if (fresh && entry && entry->waitingRoomEnabled && !isAdmin(roomId, userId)) {
+            m.waiting = true;
+            m.subroom = "waiting-" + userId; // its own waiting subroom, never announced as a subroom
+        }
+        sendRoomPicture(c, roomId, m);
+        for (auto& [id, other] : room.members) {
+            if (id != userId && other.connection && other.connection->joined && sees(roomId, other, m)) {
+                send(*other.connection, userEvent(roomId, m, id));
             }
         }
-        if (const RoomEntry* entry = roomEntry(roomId)) {
-            for (const SubroomEntry& s : entry->subrooms) {
+    }
+
+    // What a joiner gets: its own record first, the others it may see, the groups and the options.
+    void sendRoomPicture(Connection& c, const std::string& roomId, const Member& m)
+    {
+        const std::string& userId = m.userId;
+        RoomState& room = rooms[roomId];
+        const RoomEntry* entry = roomEntry(roomId);
+        send(c, userEvent(roomId, m, userId));
+        for (const auto& [id, other] : room.members) {
+            if (id != userId && sees(roomId, m, other)) {
+                send(c, userEvent(roomId, other, userId));
+            }
+        }
+        if (entry) {
+            for (const SubroomEntry& s : m.waiting ? std::vector<SubroomEntry>() : entry->subrooms) {
                 clientService::TCPServerEvent subroom;
                 subroom.mutable_subroomupdate()->set_action(clientService::CREATE);
                 subroom.mutable_subroomupdate()->mutable_subroom()->set_subroomid(s.id);
                 subroom.mutable_subroomupdate()->mutable_subroom()->set_displayname(s.name);
+                subroom.mutable_subroomupdate()->mutable_subroom()->set_sort(static_cast<unsigned>(s.sort));
                 send(c, subroom);
             }
             clientService::TCPServerEvent options;
@@ -466,11 +529,31 @@ struct UserStreamServer::Impl : QObject {
             options.mutable_waitingroomoptionsupdate()->set_welcomenote(entry->waitingRoomNote);
             send(c, options);
         }
-        for (auto& [id, other] : room.members) {
-            if (id != userId && other.connection && other.connection->joined) {
-                send(*other.connection, userEvent(m, id));
-            }
+    }
+
+    // An admin moves users to the lobby; a waiting user is admitted and gets the room like a joiner.
+    Answer moveUser(const clientService::MoveUserRequest& request)
+    {
+        const std::string caller = tokenUser(request.accessinfo().accesstoken());
+        if (caller.empty() || !isAdmin(request.roomid(), caller)) {
+            return replyWithStatus<clientService::MoveUserReply>(statusInsufficientPermissions, "admins only");
         }
+        RoomState& room = rooms[request.roomid()];
+        for (const std::string& id : request.userids()) {
+            auto it = room.members.find(id);
+            if (it == room.members.end()) {
+                continue;
+            }
+            Member& m = it->second;
+            const bool admitted = m.waiting;
+            m.waiting = false;
+            m.subroom.clear();
+            if (admitted && m.connection && m.connection->joined) {
+                sendRoomPicture(*m.connection, request.roomid(), m);
+            }
+            broadcastMember(request.roomid(), m);
+        }
+        return replyWithStatus<clientService::MoveUserReply>(0);
     }
 
     Answer chatSend(const common::ChatSendRequest& request)
@@ -496,7 +579,7 @@ struct UserStreamServer::Impl : QObject {
         *event.mutable_chatmessage() = chat;
         const std::string& toUser = chat.receiver().userid();
         for (auto& [id, member] : roomIt->second.members) {
-            if (!member.connection || !member.connection->joined) {
+            if (!member.connection || !member.connection->joined || member.waiting) {
                 continue;
             }
             if (chat.type() == common::DIRECT && !toUser.empty() && id != toUser && id != sender) {
@@ -564,6 +647,11 @@ UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaSer
         [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
             const auto request = static_cast<const common::ChatSendRequest&>(message);
             return handOver([impl, request] { return impl->chatSend(request); });
+        });
+    platform.setHandler("/clientService.clientService/MoveUser",
+        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
+            const auto request = static_cast<const clientService::MoveUserRequest&>(message);
+            return handOver([impl, request] { return impl->moveUser(request); });
         });
     platform.setHandler("/clientService.clientService/ChangeHand",
         [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {

@@ -2,13 +2,15 @@
 
 // The local platform's user-stream server: a TLS listener on 127.0.0.1 with its own framing, and
 // the one shared state of every room's participants, owned by the server's thread together with
-// every stream. gRPC handlers (RoomInfo, ChatSend, ChangeHand) hand their changes to that thread
+// every stream. gRPC handlers (RoomInfo, ChatSend, ChangeHand, MoveUser) hand their changes to that thread
 // and wait, bounded, for the outcome.
 //
 // Served: hello (WELCOME), ping (PONG), the join with its token check and the room's picture,
 // state updates (ACCEPTED, shown to everyone), subroom joins, media-server list requests and the
 // close. A second stream of the same user and room takes over (the older gets 1013). A stream lost
 // without a close shows its user TIMED_OUT and leaves after the grace time unless they rejoin.
+// Admins of a room (scenario) hold every right; with the waiting room on, others join waiting,
+// seen only by themselves and the admins, until an admin moves them to the lobby.
 
 #include <chrono>
 #include <functional>

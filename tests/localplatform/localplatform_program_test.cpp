@@ -107,9 +107,13 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
     scenario.close();
 
     Program program({ QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--port"), QStringLiteral("0"),
-        QStringLiteral("--journal"), journalPath });
+        QStringLiteral("--stream-port"), QStringLiteral("0"), QStringLiteral("--journal"), journalPath });
     const int port = program.waitForPort();
     ASSERT_GT(port, 0);
+    // The user-stream server's own line follows the platform's.
+    const int streamPort = program.waitForPort();
+    ASSERT_GT(streamPort, 0);
+    EXPECT_NE(streamPort, port);
     const auto channel = channelTo(port);
 
     {
@@ -200,6 +204,7 @@ TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)
     } cases[] = {
         { { QStringLiteral("--colour") }, "--colour" },
         { { QStringLiteral("--port"), QStringLiteral("http") }, "--port" },
+        { { QStringLiteral("--stream-port"), QStringLiteral("70000") }, "--stream-port" },
         { { QStringLiteral("--scenario"), bad }, "shoeSize" },
         { { QStringLiteral("--scenario"), dir.filePath(QStringLiteral("missing.json")) }, "missing.json" },
         { { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"), QStringLiteral("/nonexistent/k.pem") },

@@ -454,6 +454,14 @@ bool LocalPlatform::setJournalFile(const std::string& path, std::string* error)
     return true;
 }
 
+void LocalPlatform::writeStreamJournal(const std::string& direction, const std::string& userId,
+    const std::string& roomId, const google::protobuf::Message& message)
+{
+    _impl->writeJournal(QJsonObject { { QStringLiteral("stream"), QString::fromStdString(direction) },
+        { QStringLiteral("user"), QString::fromStdString(userId) },
+        { QStringLiteral("room"), QString::fromStdString(roomId) }, { QStringLiteral("message"), toJson(message) } });
+}
+
 std::vector<std::string> LocalPlatform::journal() const
 {
     std::lock_guard<std::mutex> lock(_impl->journalMutex);

@@ -39,6 +39,11 @@ public:
     std::string issueAccessToken(const std::string& userId, const std::string& companyId);
 
     const Scenario& scenario() const { return _scenario; }
+    // The reply status of a room call with `token` on `roomId` (0: allowed), for the user stream.
+    int roomAccessStatus(const std::string& token, const std::string& roomId) const
+    {
+        return const_cast<PlatformState*>(this)->checkRoomAccess(token, roomId);
+    }
 
 private:
     struct RefreshEntry {

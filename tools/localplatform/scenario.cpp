@@ -295,6 +295,7 @@ bool readScenario(Reader& r, Scenario& s)
             rr.take("type", room.type);
             rr.take("features", room.features);
             rr.take("linkToken", room.linkToken);
+            rr.take("admins", room.admins);
             rr.takeObject("waitingRoom", [&](Reader& w) {
                 w.take("enabled", room.waitingRoomEnabled);
                 w.take("note", room.waitingRoomNote);
@@ -304,6 +305,7 @@ bool readScenario(Reader& r, Scenario& s)
                 SubroomEntry sub;
                 sr.take("id", sub.id);
                 sr.take("name", sub.name);
+                sr.take("sort", sub.sort);
                 room.subrooms.push_back(sub);
                 return true;
             });
@@ -329,6 +331,8 @@ bool readScenario(Reader& r, Scenario& s)
         u.take("permissions", user.permissions);
         u.take("totp", user.totp);
         u.take("recoveryCodes", user.recoveryCodes);
+        u.take("city", user.city);
+        u.take("initials", user.initials);
         if (u.error().empty() && user.id.empty()) {
             return u.fail("id", "missing");
         }
@@ -498,8 +502,17 @@ std::string demoScenarioJson()
           "type": 2,
           "features": [8],
           "waitingRoom": {"enabled": false, "note": ""},
-          "subrooms": [{"id": "group-a", "name": "Group A"}, {"id": "group-b", "name": "Group B"}],
-          "linkToken": "demo-link"
+          "subrooms": [{"id": "group-a", "name": "Group A", "sort": 1}, {"id": "group-b", "name": "Group B", "sort": 2}],
+          "linkToken": "demo-link",
+          "admins": ["user-ada"]
+        },
+        {
+          "id": "waiting-room",
+          "name": "Waiting Room",
+          "parentId": "00000000-0000-0000-0000-000000000000",
+          "type": 2,
+          "waitingRoom": {"enabled": true, "note": "Welcome, please wait"},
+          "admins": ["user-ada"]
         }
       ]
     },

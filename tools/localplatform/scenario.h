@@ -18,7 +18,8 @@ namespace localplatform {
 
 struct SubroomEntry {
     std::string id;
-    std::string name;
+    std::string name; // may be empty
+    int sort = 0;
 };
 
 struct RoomEntry {
@@ -31,6 +32,7 @@ struct RoomEntry {
     std::string waitingRoomNote;
     std::vector<SubroomEntry> subrooms;
     std::string linkToken;
+    std::vector<std::string> admins; // user ids holding every right in the room
 };
 
 struct CompanyEntry {
@@ -50,6 +52,8 @@ struct UserEntry {
     std::vector<int> permissions; // granted common.BackendPermission numbers
     std::string totp; // six digits; empty: no second factor
     std::vector<std::string> recoveryCodes;
+    std::string city;
+    std::string initials;
 };
 
 struct MagicTokenEntry {

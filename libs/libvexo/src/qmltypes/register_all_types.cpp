@@ -21,6 +21,7 @@
 #include "roomstate/chat_proxy_model.h"
 #include "roomstate/company.h"
 #include "roomstate/interpreter_manager.h"
+#include "roomstate/media_server_info.h"
 #include "roomstate/raised_hands_proxy_model.h"
 #include "roomstate/room_model.h"
 #include "roomstate/room_parent_chain_model.h"
@@ -223,6 +224,13 @@ void registerServiceTypes()
     qRegisterMetaType<ServiceError::Code>("ServiceError::Code");
 }
 
+// The user stream's records that cross threads in queued signals.
+void registerUserStreamTypes()
+{
+    qRegisterMetaType<MediaServerInfo>("MediaServerInfo");
+    qRegisterMetaType<QList<MediaServerInfo>>("QList<MediaServerInfo>");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -234,6 +242,7 @@ void registerAllTypes()
     registerAudioTypes();
     registerRoomStateTypes();
     registerServiceTypes();
+    registerUserStreamTypes();
 }
 
 } // namespace libvexo

@@ -50,6 +50,7 @@ libgtest-dev
 libgmock-dev
 googletest
 libbenchmark-dev
+libspeexdsp-dev
 xvfb
 xauth
 "

@@ -66,6 +66,15 @@ SpeexReference::Answer SpeexReference::pop(int desiredSpan)
     return answer;
 }
 
+int SpeexReference::popCode(int desiredSpan)
+{
+    ::JitterBufferPacket packet {};
+    packet.data = _scratch.data();
+    packet.len = static_cast<spx_uint32_t>(_scratch.size());
+    spx_int32_t startOffset = 0;
+    return jitter_buffer_get(handle(_buffer), &packet, desiredSpan, &startOffset);
+}
+
 void SpeexReference::tick() { jitter_buffer_tick(handle(_buffer)); }
 
 void SpeexReference::reset() { jitter_buffer_reset(handle(_buffer)); }

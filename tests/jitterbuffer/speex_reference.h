@@ -28,6 +28,8 @@ public:
     void push(const char* data, std::uint32_t length, std::uint32_t timestamp, std::int32_t span);
     // The start offset is passed, so the buffering includes it as ours does.
     Answer pop(int desiredSpan);
+    // The answer code only, copying nothing out (for the benchmark).
+    int popCode(int desiredSpan);
     void tick();
     void reset();
 

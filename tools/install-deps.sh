@@ -53,6 +53,8 @@ libbenchmark-dev
 libspeexdsp-dev
 xvfb
 xauth
+clang
+libclang-rt-14-dev
 "
 
 missing=""

@@ -1,3 +1,4 @@
+#include "media/media_statistics.h"
 #include "media/network_stream.h"
 #include "media/stream_flags.h"
 
@@ -330,6 +331,47 @@ TEST_F(MediaStreamsThroughRelay, PingsMeasureTheRoundTrip)
         },
         waitMs));
     delete up.data();
+}
+
+TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
+{
+    auto options = relayOptions();
+    startRelay(options);
+    relay->setScript([](mediarelay::Protocol, int, const mediarelay::ConnectionFaults& d) {
+        auto f = d;
+        f.pongDelayMs = 30;
+        return f;
+    });
+    NetworkStream::Timing t = NetworkStream::timing();
+    t.pingInterval = 20ms;
+    NetworkStream::setTimingForTesting(t);
+    MediaStatistics stats;
+    QPointer<NetworkStream> up = upstream(StreamContent::Audio);
+    stats.attachNetworkStream(up.data());
+    EXPECT_TRUE(stats.isUpstream());
+    EXPECT_EQ(stats.streamUrl(), relayUrl().toString());
+    ASSERT_TRUE(waitStatus(up, NetworkStream::StreamStatus::Live));
+    for (int i = 0; i < 50; ++i) {
+        up->audioDataIn(QByteArray(200, 'x'));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stats.roundTripTime() >= 30; }, waitMs));
+    EXPECT_EQ(stats.streamId(), up->streamId());
+    EXPECT_FALSE(stats.streamId().isEmpty());
+    EXPECT_EQ(stats.serverVersion(), buildinfo::buildNumber());
+    QMetaObject::invokeMethod(&stats, "onUpdateStatistics");
+    QMetaObject::invokeMethod(&stats, "onUpdateStatistics");
+    EXPECT_GT(stats.bitrateSent(), 0.0);
+    EXPECT_GT(stats.bitrateReceived(), 0.0);
+    // Everything the stream wrote reached the relay's connection (the first one).
+    delete up.data();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto bytes = ofType("bytes");
+            return !ofType("closed").empty() && !bytes.empty()
+                && bytes.back().value(QStringLiteral("received")).toInteger() == qint64(stats.totalBytesSent64());
+        },
+        waitMs))
+        << "sent " << stats.totalBytesSent64();
 }
 
 TEST_F(MediaStreamsThroughRelay, UpstreamVerification)

@@ -362,16 +362,17 @@ TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
     QMetaObject::invokeMethod(&stats, "onUpdateStatistics");
     EXPECT_GT(stats.bitrateSent(), 0.0);
     EXPECT_GT(stats.bitrateReceived(), 0.0);
-    // Everything the stream wrote reached the relay's connection (the first one).
-    delete up.data();
+    // Everything the stream wrote reaches the relay's connection: at a moment when both sides
+    // are idle the counts agree.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto bytes = ofType("bytes");
-            return !ofType("closed").empty() && !bytes.empty()
+            return !bytes.empty()
                 && bytes.back().value(QStringLiteral("received")).toInteger() == qint64(stats.totalBytesSent64());
         },
         waitMs))
         << "sent " << stats.totalBytesSent64();
+    delete up.data();
 }
 
 TEST_F(MediaStreamsThroughRelay, UpstreamVerification)

@@ -1,5 +1,7 @@
 #include "media/media_statistics.h"
 #include "media/network_stream.h"
+#include "media/utils_protobuf.h"
+#include "jitterbuffer/jitter_buffer.h"
 #include "media/stream_flags.h"
 
 #include "base/certificates.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -373,6 +376,99 @@ TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
         waitMs))
         << "sent " << stats.totalBytesSent64();
     delete up.data();
+}
+
+// The relay's digest of a forwarded frame (FNV-1a over the frame bytes), as its journal gives it.
+QString frameDigest(const QByteArray& content)
+{
+    QByteArray frame;
+    mediaframe::writePayload(frame, content.constData(), std::size_t(content.size()), SubstreamBitset(1));
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : frame) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return QString::number(h, 16);
+}
+
+TEST_F(MediaStreamsThroughRelay, AudioUnderFaultsThroughAJitterBuffer)
+{
+    auto options = relayOptions();
+    options.seed = 7;
+    options.faults.drop = 0.1;
+    options.faults.reorder = 0.2;
+    options.faults.duplicate = 0.1;
+    startRelay(options);
+    QPointer<NetworkStream> up;
+    QPointer<NetworkStream> down;
+    openPair(StreamContent::Audio, up, down);
+    std::vector<QByteArray> received;
+    QObject::connect(down.data(), &NetworkStream::audioDataOut, [&](const QByteArray& d) { received.push_back(d); });
+
+    // Audio payloads as the encoder writes them: capture time in ms as a varint, then the packet
+    // (here its sequence number).
+    constexpr std::uint32_t count = 300;
+    for (std::uint32_t seq = 0; seq < count; ++seq) {
+        std::uint8_t head[10];
+        const std::uint32_t n = utils::serializeVarint64(utils::ByteSpan(head, head + 10), 1000 + seq * 20ull);
+        QByteArray payload(reinterpret_cast<const char*>(head), qsizetype(n));
+        payload.append(reinterpret_cast<const char*>(&seq), sizeof(seq));
+        up->audioDataIn(payload);
+    }
+    const auto forwardsTo = [&] {
+        std::vector<QString> digests;
+        for (const QJsonObject& e : ofType("forward")) {
+            digests.push_back(e.value(QStringLiteral("digest")).toString());
+        }
+        return digests;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        // (a reordering relay may still hold back the last one)
+        [&] { return ofType("forward").size() + ofType("dropped").size() + 1 >= count; },
+        waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == forwardsTo().size(); }, waitMs));
+    // What arrived is what the relay sent, in its order.
+    const std::vector<QString> digests = forwardsTo();
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        ASSERT_EQ(frameDigest(received[i]), digests[i]) << i;
+    }
+    EXPECT_FALSE(ofType("dropped").empty());
+
+    // Played out on a simulated 20 ms clock, two arrivals per tick: each packet at most once, in
+    // order.
+    JitterBuffer buffer(20);
+    std::vector<std::uint32_t> played;
+    std::size_t next = 0;
+    JitterBufferPacket out;
+    for (int tick = 0; tick < int(received.size()) + 100; ++tick) {
+        for (int k = 0; k < 2 && next < received.size(); ++k, ++next) {
+            const QByteArray& d = received[next];
+            std::uint64_t timestamp = 0;
+            const std::uint32_t n = utils::unserializeVarint64(
+                utils::ByteSpan(reinterpret_cast<const std::uint8_t*>(d.constData()),
+                    reinterpret_cast<const std::uint8_t*>(d.constData() + d.size())),
+                timestamp);
+            ASSERT_GT(n, 0u);
+            JitterBufferPacket packet;
+            packet.length = std::uint64_t(d.size()) - n;
+            packet.data.reset(new char[packet.length]);
+            std::memcpy(packet.data.get(), d.constData() + n, packet.length);
+            packet.timestamp = static_cast<std::uint32_t>(timestamp);
+            packet.span = 20;
+            buffer.push(packet);
+        }
+        if (buffer.pop(out, 20) == JitterBuffer::Packet) {
+            std::uint32_t seq = 0;
+            std::memcpy(&seq, out.data.get(), sizeof(seq));
+            played.push_back(seq);
+        }
+        buffer.tick();
+    }
+    ASSERT_FALSE(played.empty());
+    for (std::size_t i = 1; i < played.size(); ++i) {
+        ASSERT_LT(played[i - 1], played[i]) << i;
+    }
+    delete up.data();
+    delete down.data();
 }
 
 TEST_F(MediaStreamsThroughRelay, UpstreamVerification)

@@ -206,7 +206,7 @@ TEST_F(MediaStreamsThroughRelay, AudioOnAWorkerThread)
     ASSERT_TRUE(waitStatus(down, NetworkStream::StreamStatus::Live));
     std::vector<QByteArray> got;
     QObject::connect(down.data(), &NetworkStream::audioDataOut, &worker, [&](const QByteArray& data) {
-        QMetaObject::invokeMethod(qApp, [&got, data] { got.push_back(data); });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&got, data] { got.push_back(data); });
     });
     for (int i = 0; i < 20; ++i) {
         QMetaObject::invokeMethod(up.data(), "audioDataIn", Q_ARG(QByteArray, QByteArray(10, char('a' + i))));

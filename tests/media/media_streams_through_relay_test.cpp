@@ -8,6 +8,7 @@
 #include "core/buildinfo.h"
 #include "log_capture.h"
 #include "media_relay.h"
+#include "relay_credentials.h"
 #include "relay_framing.h"
 #include "test_certificates.h"
 
@@ -30,17 +31,7 @@ namespace {
 
 constexpr int waitMs = 15000; // only how long a failing test waits
 
-mediarelay::RelayOptions relayOptions(bool secondKey = false)
-{
-    mediarelay::RelayOptions options;
-    QFile cert(QString::fromUtf8(secondKey ? testcerts::secondCertificatePath : testcerts::serverCertificatePath));
-    cert.open(QIODevice::ReadOnly);
-    options.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
-    QFile key(QString::fromUtf8(secondKey ? testcerts::secondKeyPath : testcerts::serverKeyPath));
-    key.open(QIODevice::ReadOnly);
-    options.privateKey = QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem);
-    return options;
-}
+mediarelay::RelayOptions relayOptions(bool secondKey = false) { return relaytest::localRelayOptions(secondKey); }
 
 class MediaStreamsThroughRelay : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "base/certificates.h"
 #include "log_capture.h"
 #include "media_relay.h"
+#include "relay_credentials.h"
 #include "test_certificates.h"
 #include "vandrel/vandrelMain.pb.h"
 
@@ -64,13 +65,7 @@ protected:
 
     void startRelay(bool secondKey = false)
     {
-        mediarelay::RelayOptions options;
-        QFile cert(QString::fromUtf8(secondKey ? testcerts::secondCertificatePath : testcerts::serverCertificatePath));
-        cert.open(QIODevice::ReadOnly);
-        options.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
-        QFile key(QString::fromUtf8(secondKey ? testcerts::secondKeyPath : testcerts::serverKeyPath));
-        key.open(QIODevice::ReadOnly);
-        options.privateKey = QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem);
+        mediarelay::RelayOptions options = relaytest::localRelayOptions(secondKey);
         options.vandrelPlain = true;
         relay = std::make_unique<mediarelay::MediaRelay>(options);
         QObject::connect(relay.get(), &mediarelay::MediaRelay::journalWritten,

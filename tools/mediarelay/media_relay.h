@@ -113,6 +113,7 @@ private:
     void sendControl(Connection* c, const google::protobuf::MessageLite& message, const char* type);
     void sendStatus(Connection* c, int code, const QString& message);
     void afterStreamReply(Connection* c);
+    void stallIfScripted(Connection* c);
     void updateCodecs(Upstream* upstream);
     void requestKeyframe(Upstream* upstream);
     void forwardMedia(Connection* from, Connection* to, const std::string& frame);

@@ -37,6 +37,17 @@ qint64 now()
 
 std::string msText(std::chrono::milliseconds ms) { return std::to_string(ms.count()) + " ms"; }
 
+void printVideoFrame(std::ostream& out, const vandrel::VideoFrame& frame)
+{
+    out << "VideoFrame{#" << frame.framenumber() << ",size=" << frame.videodata().size()
+        << ((frame.flags() & 1u) ? ",KEYFRAME" : "") << "}";
+}
+
+void printPing(std::ostream& out, const vandrel::Ping& ping)
+{
+    out << "Ping{client=" << ping.clienttimestamp() << ",vandrel=" << ping.vandreltimestamp() << "}";
+}
+
 void printPayload(std::ostream& out, const vandrel::VandrelMsgFromServer& msg)
 {
     using M = vandrel::VandrelMsgFromServer;
@@ -45,8 +56,7 @@ void printPayload(std::ostream& out, const vandrel::VandrelMsgFromServer& msg)
         out << "EMPTY";
         break;
     case M::kVideoFrame:
-        out << "VideoFrame{#" << msg.videoframe().framenumber() << ",size=" << msg.videoframe().videodata().size()
-            << ((msg.videoframe().flags() & 1u) ? ",KEYFRAME" : "") << "}";
+        printVideoFrame(out, msg.videoframe());
         break;
     case M::kCustomPayload:
         out << "CustomPayload{}";
@@ -55,7 +65,7 @@ void printPayload(std::ostream& out, const vandrel::VandrelMsgFromServer& msg)
         out << "StreamStatus{streamID=" << msg.streamstatus().streamid() << "}";
         break;
     case M::kPing:
-        out << "Ping{client=" << msg.ping().clienttimestamp() << ",vandrel=" << msg.ping().vandreltimestamp() << "}";
+        printPing(out, msg.ping());
         break;
     case M::kKeyframeRequest:
         out << "KeyframeRequest{}";
@@ -74,8 +84,7 @@ void printPayload(std::ostream& out, const vandrel::VandrelMsgFromClient& msg)
         out << "EMPTY";
         break;
     case M::kVideoFrame:
-        out << "VideoFrame{#" << msg.videoframe().framenumber() << ",size=" << msg.videoframe().videodata().size()
-            << ((msg.videoframe().flags() & 1u) ? ",KEYFRAME" : "") << "}";
+        printVideoFrame(out, msg.videoframe());
         break;
     case M::kCustomPayload:
         out << "CustomPayload{}";
@@ -85,7 +94,7 @@ void printPayload(std::ostream& out, const vandrel::VandrelMsgFromClient& msg)
             << "}";
         break;
     case M::kPing:
-        out << "Ping{client=" << msg.ping().clienttimestamp() << ",vandrel=" << msg.ping().vandreltimestamp() << "}";
+        printPing(out, msg.ping());
         break;
     default:
         out << "unknown message type";

@@ -1,6 +1,7 @@
 #include "media/media_statistics.h"
 #include "media/network_stream.h"
 #include "media/utils_protobuf.h"
+#include "mediaService/wireProtocol.pb.h"
 #include "jitterbuffer/jitter_buffer.h"
 #include "media/stream_flags.h"
 
@@ -596,6 +597,31 @@ TEST_F(MediaStreamsThroughRelay, RefusedOrShortWritesCloseTheStream)
         EXPECT_TRUE(log.has(NetworkStream::StreamStatus::Closing));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !up; }, waitMs));
     }
+}
+
+TEST_F(MediaStreamsThroughRelay, ClientOpensWithItsWireVersionAndAWelcome)
+{
+    startRelay();
+    std::vector<QByteArray> writes;
+    NetworkStream::setWriteHookForTesting([&writes](NetworkStream*, const QByteArray& bytes) {
+        writes.push_back(bytes);
+        return qint64(bytes.size());
+    });
+    QPointer<NetworkStream> up = upstream(StreamContent::Audio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writes.size() >= 2; }, waitMs));
+    NetworkStream::setWriteHookForTesting(nullptr);
+    EXPECT_EQ(writes[0].toHex(), QByteArray("01"));
+    mediaframe::Frame frame;
+    ASSERT_EQ(mediaframe::read(writes[1].constData(), std::size_t(writes[1].size()), 0, frame), std::size_t(writes[1].size()));
+    ASSERT_TRUE(frame.control);
+    mediaService::ControlMsgFromClient hello;
+    ASSERT_TRUE(hello.ParseFromArray(frame.content, int(frame.contentSize)));
+    ASSERT_TRUE(hello.has_welcome());
+    EXPECT_TRUE(hello.welcome().canhandlenewcontrolmessages());
+    EXPECT_EQ(hello.welcome().controlprotocolversion(), 1);
+    EXPECT_EQ(hello.welcome().buildnumber(), buildinfo::buildNumber());
+    EXPECT_FALSE(hello.requestid().empty());
+    delete up.data();
 }
 
 TEST_F(MediaStreamsThroughRelay, BadInputFromTheServer)

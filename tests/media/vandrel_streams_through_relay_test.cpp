@@ -121,6 +121,17 @@ protected:
     std::vector<QJsonObject> journal;
 };
 
+TEST_F(VandrelStreamsThroughRelay, ProductionTimersHaveTheProtocolsValues)
+{
+    const VandrelStream::Timing t;
+    EXPECT_EQ(t.connectDelayMin, 10ms);
+    EXPECT_EQ(t.connectDelayMax, 250ms);
+    EXPECT_EQ(t.pingInterval, 300ms);
+    EXPECT_EQ(t.watchdog, 10000ms);
+    EXPECT_EQ(t.deleteDelayMin, 3000ms);
+    EXPECT_EQ(t.deleteDelayMax, 5000ms);
+}
+
 TEST_F(VandrelStreamsThroughRelay, FramesAndMouseStatesCross)
 {
     startRelay();

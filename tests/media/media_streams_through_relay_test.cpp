@@ -328,6 +328,40 @@ TEST_F(MediaStreamsThroughRelay, PingsMeasureTheRoundTrip)
     delete up.data();
 }
 
+TEST_F(MediaStreamsThroughRelay, NegativeRoundTripGoesOutAsZero)
+{
+    auto options = relayOptions();
+    options.pingIntervalMs = 20;
+    startRelay(options);
+    relay->setScript([](mediarelay::Protocol, int, const mediarelay::ConnectionFaults& d) {
+        auto f = d;
+        f.pongPayloadSkewMs = 60000; // our ping "left" a minute in the future
+        return f;
+    });
+    NetworkStream::Timing t = NetworkStream::timing();
+    t.pingInterval = 20ms;
+    NetworkStream::setTimingForTesting(t);
+    QPointer<NetworkStream> up = upstream(StreamContent::Audio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return up && up->roundTripTime() < 0; }, waitMs));
+    const auto answeredAfterNegative = [&] {
+        std::vector<qint64> rtts;
+        for (const QJsonObject& e : ofType("message")) {
+            if (e.value(QStringLiteral("message")).toString() == QLatin1String("pong")) {
+                rtts.push_back(e.value(QStringLiteral("clientRttMs")).toInteger());
+            }
+        }
+        return rtts;
+    };
+    const std::size_t before = answeredAfterNegative().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAfterNegative().size() > before + 1; }, waitMs));
+    const std::vector<qint64> rtts = answeredAfterNegative();
+    for (const qint64 rtt : rtts) {
+        EXPECT_GE(rtt, 0); // never a wrapped negative (the journal reads the field as signed)
+        EXPECT_LT(rtt, qint64(1) << 32);
+    }
+    delete up.data();
+}
+
 TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
 {
     auto options = relayOptions();

@@ -609,7 +609,7 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         return;
     case M::kPing: {
         journal(entry);
-        const std::uint64_t payload = message.ping().payload();
+        const std::uint64_t payload = message.ping().payload() + static_cast<std::uint64_t>(c->faults.pongPayloadSkewMs);
         const int id = c->id;
         auto answer = [this, id, payload] {
             if (Connection* target = find(id)) {

@@ -45,6 +45,7 @@ enum class Protocol { Media, Vandrel, VandrelPlain };
 struct ConnectionFaults {
     MediaFaults media; // on what is forwarded to this connection
     int pongDelayMs = 0;
+    qint64 pongPayloadSkewMs = 0; // added to the echoed ping payload (a peer whose clock jumps)
     bool truncate = false; // half a frame, then nothing (media: after the wire version)
     bool garbage = false; // bytes that are no frame (media: after the wire version)
     bool stall = false; // stops reading once the stream request is answered, until resumed

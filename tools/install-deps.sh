@@ -52,6 +52,7 @@ libgtest-dev
 libgmock-dev
 googletest
 libbenchmark-dev
+libspeexdsp-dev
 xvfb
 xauth
 dbus-daemon

@@ -30,9 +30,12 @@ enum Type : int { LowQuality = 0, MediumQuality = 1, HighQuality = 2 };
 Q_ENUM_NS(Type)
 } // namespace StreamQuality
 
-// The media kind. Audio and video handling is chosen by it, not by the content key.
+// The media kind. Audio and video handling is chosen by it, not by the content key. The codec is
+// the one of a media-service payload or announcement.
 namespace Media {
 Q_NAMESPACE
 enum class Type { Unknown = 0, Audio = 1, Video = 2 };
 Q_ENUM_NS(Type)
+enum class Codec { Unknown = 0, Opus = 1, VP8 = 2, VP9 = 3 };
+Q_ENUM_NS(Codec)
 } // namespace Media

@@ -42,6 +42,12 @@
 #include "service/multi_factor_code.h"
 #include "service/ref_counter.h"
 #include "service/service_error.h"
+#include "media/media_payload.h"
+#include "media/media_statistics.h"
+#include "media/network_stream.h"
+#include "media/user_input_mouse_state.h"
+#include "media/vandrel_stream.h"
+#include "media/video_frame_data.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -231,6 +237,22 @@ void registerUserStreamTypes()
     qRegisterMetaType<QList<MediaServerInfo>>("QList<MediaServerInfo>");
 }
 
+void registerMediaTransportTypes()
+{
+    qmlRegisterType<MediaStatistics>(uri, versionMajor, versionMinor, "MediaStatistics");
+    qmlRegisterUncreatableType<NetworkStream>(uri, versionMajor, versionMinor, "NetworkStream", uncreatableReason());
+    qmlRegisterUncreatableType<VandrelStream>(uri, versionMajor, versionMinor, "VandrelStream", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(
+        VideoCodec::staticMetaObject, uri, versionMajor, versionMinor, "VideoCodec", uncreatableReason());
+    qRegisterMetaType<VideoFrameData>("VideoFrameData");
+    qRegisterMetaType<UserInputMouseState>("UserInputMouseState");
+    qRegisterMetaType<MediaCodecs>("MediaCodecs");
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
+    qRegisterMetaType<NetworkStream::StreamStatus>("StreamStatus");
+>>>>>>> issue-15
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -238,11 +260,13 @@ void registerAllTypes()
     registerApplicationServiceTypes();
     registerSystemTypes();
     registerShellTypes();
+<<<<<<< HEAD
     registerPopoutTypes();
     registerAudioTypes();
     registerRoomStateTypes();
     registerServiceTypes();
     registerUserStreamTypes();
+    registerMediaTransportTypes();
 }
 
 } // namespace libvexo

@@ -52,6 +52,11 @@ googletest
 libbenchmark-dev
 xvfb
 xauth
+libyuv-dev
+libvpx-dev
+libopencv-core-dev
+qml6-module-qtmultimedia
+fonts-dejavu-core
 "
 
 missing=""

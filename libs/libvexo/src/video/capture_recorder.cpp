@@ -67,7 +67,7 @@ CaptureRecorder::CaptureRecorder(QString baseFolder, QObject* parent)
     connect(this, &CaptureRecorder::nextFrameReadyToBeSaved, _worker, &CaptureRecorderWorker::saveFrame);
     connect(_worker, &CaptureRecorderWorker::frameSaved, this, &CaptureRecorder::onWorkerSavedFrame);
     connect(_worker, &CaptureRecorderWorker::frameSaveFailed, this, &CaptureRecorder::abortSession);
-    videothreads::start(_workerThread, QString(), QThread::InheritPriority);
+    videothreads::start(_workerThread, QThread::InheritPriority);
 }
 
 CaptureRecorder::~CaptureRecorder()

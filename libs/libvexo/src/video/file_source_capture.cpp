@@ -60,7 +60,7 @@ FileSourceCaptureLoader::FileSourceCaptureLoader(const QString& folder, quint64 
     connect(_worker, &FileSourceCaptureLoaderWorker::imageLoaded, this, &FileSourceCaptureLoader::onWorkerLoadedImage);
     connect(
         _worker, &FileSourceCaptureLoaderWorker::imageLoadFailed, this, &FileSourceCaptureLoader::onWorkerLoadFailed);
-    videothreads::start(_loaderThread, QString(), QThread::InheritPriority);
+    videothreads::start(_loaderThread, QThread::InheritPriority);
 }
 
 FileSourceCaptureLoader::~FileSourceCaptureLoader()

@@ -35,9 +35,10 @@ void DecoderThread::addDecoder(QObject* decoder)
 {
     if (!_thread) {
         _thread = new QThread(this);
+        _thread->setObjectName(QStringLiteral("DecoderThread"));
         connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
         _monitor.add(_thread);
-        videothreads::start(*_thread, QStringLiteral("DecoderThread"), QThread::NormalPriority);
+        videothreads::start(*_thread, QThread::NormalPriority);
     }
     ++_decoderCount;
     decoder->moveToThread(_thread);
@@ -94,9 +95,10 @@ void VideoThreadManager::assignDecoderToThread(QObject* decoder)
 void VideoThreadManager::assignEncoderToThread(QObject* encoder)
 {
     auto* thread = new QThread(this);
+    thread->setObjectName(QStringLiteral("EncodingThread"));
     encoder->moveToThread(thread);
     connect(encoder, &QObject::destroyed, thread, &QThread::quit);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     _monitor.add(thread);
-    videothreads::start(*thread, QStringLiteral("EncodingThread"), QThread::HighPriority);
+    videothreads::start(*thread, QThread::HighPriority);
 }

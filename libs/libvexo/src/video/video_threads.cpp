@@ -2,11 +2,8 @@
 
 namespace videothreads {
 
-void start(QThread& thread, const QString& name, QThread::Priority priority)
+void start(QThread& thread, QThread::Priority priority)
 {
-    if (!name.isEmpty()) {
-        thread.setObjectName(name);
-    }
     thread.start(priority);
 }
 

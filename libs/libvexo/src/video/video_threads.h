@@ -8,8 +8,8 @@
 
 namespace videothreads {
 
-// Names `thread` (before it starts, so that the system thread carries the name too; an empty
-// name leaves it unnamed) and starts it at `priority`.
-void start(QThread& thread, const QString& name, QThread::Priority priority);
+// Starts `thread` at `priority`. Name a thread before this (the system thread takes the name
+// when it starts, and shutdown records show it).
+void start(QThread& thread, QThread::Priority priority);
 
 } // namespace videothreads

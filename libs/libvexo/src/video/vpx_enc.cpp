@@ -176,9 +176,8 @@ VideoFrameData VpxEnc::encodeFrame(QVideoFrame frame, bool keyframe)
         updateEncoder(frame);
         const vpx_codec_enc_cfg_t& cfg = _ctx->configuration;
         const bool layers = _codecType == VideoCodec::VP8 && cfg.ts_number_layers > 1;
-        const qint64 duration = std::max<qint64>(frame.endTime() - frame.startTime(), 0) == 0
-            ? 1
-            : frame.endTime() - frame.startTime();
+        const qint64 span = frame.endTime() - frame.startTime();
+        const qint64 duration = span == 0 ? 1 : span;
         const vpx_codec_pts_t pts = frame.startTime() - _startTimeOffset;
         vpx_enc_frame_flags_t flags = 0;
         if (keyframe || _frameIndex == 0) {
@@ -194,7 +193,7 @@ VideoFrameData VpxEnc::encodeFrame(QVideoFrame frame, bool keyframe)
         {
             std::lock_guard<std::mutex> lock(hooks().mutex);
             if (hooks().encode) {
-                hooks().encode(flags, layerId);
+                hooks().encode(EncodeCall { flags, layerId, pts, static_cast<unsigned long>(duration) });
             }
         }
         _outBuffer.clear();

@@ -17,10 +17,16 @@ class VpxEnc : public EncoderBase {
 public:
     VpxEnc(VideoCodec::Type codec, int bitratePerSecond, int maxQueueSize, QObject* parent = nullptr);
 
-    // Test hooks: each control as it is applied, and the flags and layer id of each encode, both
-    // right before libvpx sees them. Empty functions remove them.
+    // Test hooks: each control as it is applied, and the flags, layer id and times of each encode,
+    // both right before libvpx sees them. Empty functions remove them.
     using ControlHook = std::function<void(const char* name, int value)>;
-    using EncodeHook = std::function<void(vpx_enc_frame_flags_t flags, int layerId)>;
+    struct EncodeCall {
+        vpx_enc_frame_flags_t flags;
+        int layerId;
+        vpx_codec_pts_t pts;
+        unsigned long duration;
+    };
+    using EncodeHook = std::function<void(const EncodeCall& call)>;
     static void setControlHookForTesting(ControlHook hook);
     static void setEncodeHookForTesting(EncodeHook hook);
 

@@ -11,6 +11,8 @@ set(KORVANTA_PLATFORM_API_PORT "50443" CACHE STRING "Local deployment: port of t
 set(KORVANTA_USER_STREAM_PORT "50444" CACHE STRING "Local deployment: port of the user-stream server")
 set(KORVANTA_MEDIA_PORT "50445" CACHE STRING "Local deployment: port of the media server")
 set(KORVANTA_UPDATE_PORT "50446" CACHE STRING "Local deployment: port of the update web server")
+# The local media relay's vandrel service (the client takes vandrel ports from the stream URLs).
+set(KORVANTA_VANDREL_PORT "50447" CACHE STRING "Local deployment: port of the media relay's vandrel service")
 
 # Production peers: the maker's hosts on port 443 and the pins of their keys (placeholders until
 # the real values are set).
@@ -26,7 +28,7 @@ set(KORVANTA_PRODUCTION_UPDATE_HOST "update.korvanta.example" CACHE STRING "Prod
 set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
     "Production: SHA-256 of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex each (a list)")
 
-foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT)
+foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT VANDREL_PORT)
     if(NOT KORVANTA_${_korvanta_port} MATCHES "^[0-9]+$" OR KORVANTA_${_korvanta_port} GREATER 65535
        OR KORVANTA_${_korvanta_port} LESS 1)
         message(FATAL_ERROR "KORVANTA_${_korvanta_port} must be a port number, not '${KORVANTA_${_korvanta_port}}'")

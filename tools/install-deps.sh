@@ -50,8 +50,11 @@ libgtest-dev
 libgmock-dev
 googletest
 libbenchmark-dev
+libspeexdsp-dev
 xvfb
 xauth
+clang
+libclang-rt-14-dev
 libyuv-dev
 libvpx-dev
 libopencv-core-dev

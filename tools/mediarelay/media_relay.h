@@ -1,0 +1,145 @@
+#pragma once
+
+// The project's own media relay: a media-service server and a vandrel server on 127.0.0.1 that
+// pass media between the streams connected to them, with faults to inject per connection and a
+// journal of what happened. Used in process by the tests and by the korvanta-mediarelay program.
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace google::protobuf {
+class MessageLite;
+}
+
+class QFile;
+class QSslSocket;
+class QTcpServer;
+class QTimer;
+
+namespace mediarelay {
+
+// Faults on the media that the relay forwards (probabilities 0..1, times in ms).
+struct MediaFaults {
+    double drop = 0;
+    int delayMs = 0;
+    int jitterMs = 0;
+    double reorder = 0;
+    double duplicate = 0;
+};
+
+enum class Protocol { Media, Vandrel, VandrelPlain };
+
+// Faults of one connection, chosen by the script when it is accepted.
+struct ConnectionFaults {
+    MediaFaults media; // on what is forwarded to this connection
+    int pongDelayMs = 0;
+    bool truncate = false; // after the handshake: half a frame, then nothing
+    bool garbage = false; // after the handshake: bytes that are no frame
+    bool stall = false; // stops reading once the stream request is answered, until resumed
+    bool silence = false; // after the TLS handshake: never write anything
+    int wireVersion = 1; // media service: the wire version written
+    int statusCode = 0; // media: replyInfo code answering the stream request instead of the reply;
+                        // vandrel: stream status sent instead of 105 (104, 1100, 1101)
+    bool disconnect = false; // media: a Disconnect right after the stream request reply
+};
+
+struct RelayOptions {
+    quint16 mediaPort = 0;
+    quint16 vandrelPort = 0;
+    bool vandrelPlain = false;
+    quint16 vandrelPlainPort = 0;
+    QSslCertificate certificate;
+    QSslKey privateKey;
+    QString journalPath;
+    std::uint32_t seed = 1;
+    MediaFaults faults; // for every connection that the script does not change
+    int pingIntervalMs = 1000; // the relay's own pings on media-service connections
+};
+
+class MediaRelay : public QObject {
+    Q_OBJECT
+public:
+    using Script = std::function<ConnectionFaults(Protocol protocol, int ordinal, const ConnectionFaults& defaults)>;
+
+    explicit MediaRelay(RelayOptions options, QObject* parent = nullptr);
+    ~MediaRelay() override;
+
+    // Listens on the configured ports (0 picks one); false with error() on failure.
+    bool start();
+    QString error() const { return _error; }
+    quint16 mediaPort() const;
+    quint16 vandrelPort() const;
+    quint16 vandrelPlainPort() const;
+
+    // Chooses the faults of each accepted connection (ordinal counts per protocol from 0).
+    void setScript(Script script) { _script = std::move(script); }
+    // Ends every stall: stalled connections read and write again.
+    void resumeStalled();
+    // Bytes received so far on one connection (by journal id).
+    qint64 bytesReceived(int connectionId) const;
+
+signals:
+    void journalWritten(const QJsonObject& entry);
+
+private:
+    struct Connection;
+    struct Upstream;
+
+    void accept(QSslSocket* socket, Protocol protocol);
+    void onReadable(Connection* c);
+    void onHandshakeDone(Connection* c);
+    void closeConnection(Connection* c, const QString& reason);
+    void dropConnection(int id);
+    Connection* find(int id) const;
+    void write(Connection* c, const std::string& bytes);
+    void journal(QJsonObject entry);
+
+    void processMedia(Connection* c);
+    void handleControl(Connection* c, const std::string& content);
+    void handlePayload(Connection* c, const std::string& frame, std::uint32_t bitset);
+    void sendControl(Connection* c, const google::protobuf::MessageLite& message, const char* type);
+    void sendStatus(Connection* c, int code, const QString& message);
+    void afterStreamReply(Connection* c);
+    void updateCodecs(Upstream* upstream);
+    void requestKeyframe(Upstream* upstream);
+    void forwardMedia(Connection* from, Connection* to, const std::string& frame);
+    void writeForward(int fromId, Connection* to, const std::string& frame);
+    void sendPings();
+
+    void processVandrel(Connection* c);
+    void handleVandrel(Connection* c, const std::string& body);
+    void sendVandrel(Connection* c, const google::protobuf::MessageLite& message, const char* type);
+
+    RelayOptions _options;
+    Script _script;
+    QString _error;
+    QTcpServer* _media = nullptr;
+    QTcpServer* _vandrel = nullptr;
+    QTcpServer* _vandrelPlain = nullptr;
+    QTimer* _pingTimer = nullptr;
+    std::unique_ptr<QFile> _journal;
+    std::mt19937 _random;
+    int _nextConnectionId = 1;
+    int _nextUpstreamId = 1;
+    int _ordinals[3] = {};
+    QList<Connection*> _connections;
+    QHash<QString, Upstream*> _upstreams; // by id
+};
+
+// Parses a program fault option "drop=P", "delay=MS[:JITTER]", "reorder=P", "duplicate=P" into
+// faults; false for anything else.
+bool parseFaultOption(const QString& text, MediaFaults& faults);
+
+} // namespace mediarelay

@@ -231,7 +231,7 @@ TEST(VideoVpxEnc, ConfigurationAfterTheFirstFrame)
     HookRecorder hooks;
     VpxEnc encoder(VideoCodec::VP8, 500000, 3);
     const VideoFrameData data = encoder.encodeFrame(timedFrame(100, QSize(64, 48)), false);
-    ASSERT_FALSE(data.isEmpty());
+    ASSERT_FALSE(data.bytes.isEmpty());
     EXPECT_TRUE(data.keyframe);
     EXPECT_EQ(data.frameCounter, 0u);
     EXPECT_EQ(data.layerId, std::optional<std::uint8_t>(0));
@@ -324,7 +324,7 @@ TEST(VideoVpxEnc, Vp9LayersUseLibvpxModeAndLayerZero)
     LogCapture::instance().clear();
     for (int i = 0; i < 4; ++i) {
         const VideoFrameData data = encoder.encodeFrame(timedFrame(i * 33, QSize(64, 48)), false);
-        ASSERT_FALSE(data.isEmpty()) << LogCapture::instance().dump();
+        ASSERT_FALSE(data.bytes.isEmpty()) << LogCapture::instance().dump();
         EXPECT_EQ(data.layerId, std::optional<std::uint8_t>(0));
         EXPECT_EQ(data.codec, VideoCodec::VP9);
     }
@@ -340,7 +340,7 @@ TEST(VideoVpxEnc, OddFrameIsRejectedAndTheNextRestartsWithAKeyframe)
 {
     VpxEnc encoder(VideoCodec::VP8, 500000, 3);
     LogCapture::instance().clear();
-    EXPECT_TRUE(encoder.encodeFrame(timedFrame(0, QSize(641, 480)), false).isEmpty());
+    EXPECT_TRUE(encoder.encodeFrame(timedFrame(0, QSize(641, 480)), false).bytes.isEmpty());
     const auto rejected = LogCapture::instance().find("invalid frame size given to encode");
     ASSERT_TRUE(rejected);
     EXPECT_EQ(rejected->field("frameSize"), "QSize[641x480]");
@@ -382,7 +382,7 @@ TEST(VideoVpxEnc, EncodeErrorGivesEmptyResultThenAKeyframe)
     broken.sharpness = 100; // beyond what libvpx takes
     encoder.setConfig(broken);
     LogCapture::instance().clear();
-    EXPECT_TRUE(encoder.encodeFrame(timedFrame(66, QSize(64, 48)), false).isEmpty());
+    EXPECT_TRUE(encoder.encodeFrame(timedFrame(66, QSize(64, 48)), false).bytes.isEmpty());
     const auto failed = LogCapture::instance().find("VP8E_SET_SHARPNESS failed");
     ASSERT_TRUE(failed) << LogCapture::instance().dump();
     EXPECT_EQ(failed->field("code"), "VPX_CODEC_INVALID_PARAM");
@@ -493,7 +493,7 @@ TEST(VideoVpxRate, BitrateLayersAndRoundTripQuality)
         int decoded = 0;
         for (int i = 0; i < 300; ++i) {
             const VideoFrameData data = encoder.encodeFrame(sources[static_cast<std::size_t>(i)], i == 0);
-            ASSERT_FALSE(data.isEmpty()) << what << " frame " << i;
+            ASSERT_FALSE(data.bytes.isEmpty()) << what << " frame " << i;
             total += data.bytes.size();
             layerBytes[*data.layerId] += data.bytes.size();
             if (c.codec == VideoCodec::VP9) {

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QVideoFrame>
 
-#include "video/video_frame_data.h"
+#include "media/video_frame_data.h"
 
 class DecoderBase : public QObject {
     Q_OBJECT

@@ -65,7 +65,7 @@ void EncoderBase::processMore()
         FLOG_DEBUG << "requesting keyframe from encoder" << flog::objField(this);
     }
     const VideoFrameData result = encodeFrame(frame, keyframe);
-    if (!result.isEmpty()) {
+    if (!result.bytes.isEmpty()) {
         if (result.keyframe) {
             if (onDemand) {
                 FLOG_DEBUG << "generated keyframe" << flog::objField(this);

@@ -12,7 +12,7 @@
 #include <QVideoFrame>
 
 #include "settings/keyframe_on_demand_settings.h"
-#include "video/video_frame_data.h"
+#include "media/video_frame_data.h"
 
 class EncoderBase : public QObject {
     Q_OBJECT

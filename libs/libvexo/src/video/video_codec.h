@@ -1,21 +1,10 @@
 #pragma once
 
-// The codec of an encoded video frame, shared by the encoders, the decoders and QML.
+// Names of the codec enumeration (VideoCodec::Type lives with VideoFrameData) for log fields.
 
-#include <QMetaType>
-#include <QObject>
-#include <QtGlobal>
+#include "media/video_frame_data.h"
 
 namespace VideoCodec {
-Q_NAMESPACE
-
-enum Type : quint8 {
-    None = 0,
-    VP8 = 1,
-    VP9 = 2,
-    Invalid = 255,
-};
-Q_ENUM_NS(Type)
 
 // The enumerator name ("VP8"), or "invalid" for a value that has none.
 const char* name(Type type);

@@ -6,7 +6,7 @@
 
 #include "video/video_clock.h"
 #include "video/video_codec.h"
-#include "video/video_frame_data.h"
+#include "media/video_frame_data.h"
 #include "video/video_frame_source.h"
 #include "video/vpx_config.h"
 

@@ -41,6 +41,8 @@ public:
     ~CaptureRecorder() override;
 
     int framesInBuffer() const { return static_cast<int>(_buffer.size()); }
+    // A frame is with the worker and its answer has not come yet.
+    bool isSaving() const { return _saving; }
 
 public slots:
     void recordFrame(QVideoFrame vf, VideoFrameTransforms frameTransforms);

@@ -54,7 +54,8 @@ inline int run(int argc, char** argv, const std::map<std::string, double>& goals
     int failed = 0;
     for (const auto& [name, cpu] : reporter.medians) {
         const std::string suffix = "/ours";
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        if (name.size() <= suffix.size()
+            || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
             continue;
         }
         const std::string base = name.substr(0, name.size() - suffix.size());

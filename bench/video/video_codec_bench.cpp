@@ -53,7 +53,8 @@ const std::vector<QVideoFrame>& sourceFrames()
             g.setColorAt(1, QColor(230, 200, 60));
             p.fillRect(image.rect(), g);
             for (int b = 0; b < 12; ++b) {
-                p.fillRect((i * 6 + b * 97) % (width - 80), 40 + b * 55, 80, 40, QColor::fromHsv(b * 30, 200, 230));
+                p.fillRect(
+                    (i * 6 + b * 97) % (width - 80), 40 + b * 55, 80, 40, QColor::fromHsv(b * 30, 200, 230));
             }
             p.setBrush(Qt::red);
             p.drawEllipse(QPoint(100 + (i * 4) % 1000, 500), 90, 90);
@@ -79,7 +80,8 @@ std::vector<VideoFrameData> encodeOurs(const Case& c)
     config.temporalScalabilityEnabled = c.layers;
     encoder.setConfig(config);
     std::vector<VideoFrameData> out;
-    QObject::connect(&encoder, &EncoderBase::outVideoFrameData, [&](const VideoFrameData& d) { out.push_back(d); });
+    QObject::connect(
+        &encoder, &EncoderBase::outVideoFrameData, [&](const VideoFrameData& d) { out.push_back(d); });
     for (const QVideoFrame& frame : sourceFrames()) {
         const std::size_t before = out.size();
         encoder.queueFrame(frame);
@@ -94,7 +96,8 @@ std::vector<QVideoFrame> decodeOurs(const std::vector<VideoFrameData>& stream)
 {
     VpxDec decoder;
     std::vector<QVideoFrame> out;
-    QObject::connect(&decoder, &DecoderBase::videoFrameDecoded, [&](const QVideoFrame& f) { out.push_back(f); });
+    QObject::connect(
+        &decoder, &DecoderBase::videoFrameDecoded, [&](const QVideoFrame& f) { out.push_back(f); });
     for (const VideoFrameData& data : stream) {
         const std::size_t before = out.size();
         decoder.queueFrameData(data);
@@ -174,9 +177,9 @@ std::vector<VideoFrameData> encodeBare(const Case& c)
     for (int i = 0; i < frameCount; ++i) {
         QVideoFrame frame = sourceFrames()[static_cast<std::size_t>(i)];
         frame.map(QVideoFrame::ReadOnly);
-        libyuv::I420Copy(frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bytesPerLine(1), frame.bits(2),
-            frame.bytesPerLine(2), img->planes[0], img->stride[0], img->planes[1], img->stride[1], img->planes[2],
-            img->stride[2], width, height);
+        libyuv::I420Copy(frame.bits(0), frame.bytesPerLine(0), frame.bits(1), frame.bytesPerLine(1),
+            frame.bits(2), frame.bytesPerLine(2), img->planes[0], img->stride[0], img->planes[1],
+            img->stride[1], img->planes[2], img->stride[2], width, height);
         frame.unmap();
         vpx_enc_frame_flags_t flags = i == 0 ? VPX_EFLAG_FORCE_KF : 0;
         int layer = 0;
@@ -186,19 +189,21 @@ std::vector<VideoFrameData> encodeBare(const Case& c)
             flags |= layerFlags[i % 4];
         }
         const vpx_codec_pts_t pts = frame.startTime() - offset;
-        vpx_codec_encode(&ctx, img, pts, static_cast<unsigned long>(frame.endTime() - frame.startTime()), flags,
-            VPX_DL_REALTIME);
+        vpx_codec_encode(&ctx, img, pts, static_cast<unsigned long>(frame.endTime() - frame.startTime()),
+            flags, VPX_DL_REALTIME);
         QByteArray bytes;
         bool key = false;
         vpx_codec_iter_t iter = nullptr;
         while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&ctx, &iter)) {
             if (pkt->kind == VPX_CODEC_CX_FRAME_PKT) {
-                bytes.append(static_cast<const char*>(pkt->data.frame.buf), static_cast<int>(pkt->data.frame.sz));
+                bytes.append(
+                    static_cast<const char*>(pkt->data.frame.buf), static_cast<int>(pkt->data.frame.sz));
                 key = key || (pkt->data.frame.flags & VPX_FRAME_IS_KEY);
             }
         }
         if (!bytes.isEmpty()) {
-            out.emplace_back(c.codec, static_cast<std::uint32_t>(pts), key, bytes, static_cast<std::uint8_t>(layer));
+            out.emplace_back(
+                c.codec, static_cast<std::uint32_t>(pts), key, bytes, static_cast<std::uint8_t>(layer));
         }
     }
     vpx_codec_destroy(&ctx);
@@ -209,8 +214,8 @@ std::vector<VideoFrameData> encodeBare(const Case& c)
 std::vector<QVideoFrame> decodeBare(const std::vector<VideoFrameData>& stream)
 {
     vpx_codec_ctx_t ctx;
-    vpx_codec_dec_init(&ctx, stream.front().codec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx(),
-        nullptr, 0);
+    vpx_codec_dec_init(
+        &ctx, stream.front().codec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx(), nullptr, 0);
     std::vector<QVideoFrame> out;
     for (const VideoFrameData& data : stream) {
         vpx_codec_decode(&ctx, reinterpret_cast<const uint8_t*>(data.bytes.constData()),
@@ -271,7 +276,8 @@ bool sidesAgree(const Case& c, std::vector<VideoFrameData>& stream)
     const auto decodedOurs = decodeOurs(ours);
     const auto decodedBare = decodeBare(ours);
     if (decodedOurs.size() != decodedBare.size()) {
-        std::fprintf(stderr, "%s: %zu pictures ours, %zu bare\n", c.name, decodedOurs.size(), decodedBare.size());
+        std::fprintf(
+            stderr, "%s: %zu pictures ours, %zu bare\n", c.name, decodedOurs.size(), decodedBare.size());
         return false;
     }
     for (std::size_t i = 0; i < decodedOurs.size(); ++i) {
@@ -308,33 +314,45 @@ int main(int argc, char** argv)
         goals[encodeName] = 1.05;
         goals[decodeName] = 1.05;
         names.push_back(encodeName + "/ours");
-        benchmark::RegisterBenchmark(names.back().c_str(), [c](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(encodeOurs(c));
-            }
-            state.SetItemsProcessed(state.iterations() * frameCount);
-        })->MeasureProcessCPUTime()->Iterations(1);
+        benchmark::RegisterBenchmark(names.back().c_str(),
+            [c](benchmark::State& state) {
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(encodeOurs(c));
+                }
+                state.SetItemsProcessed(state.iterations() * frameCount);
+            })
+            ->MeasureProcessCPUTime()
+            ->Iterations(1);
         names.push_back(encodeName + "/bare");
-        benchmark::RegisterBenchmark(names.back().c_str(), [c](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(encodeBare(c));
-            }
-            state.SetItemsProcessed(state.iterations() * frameCount);
-        })->MeasureProcessCPUTime()->Iterations(1);
+        benchmark::RegisterBenchmark(names.back().c_str(),
+            [c](benchmark::State& state) {
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(encodeBare(c));
+                }
+                state.SetItemsProcessed(state.iterations() * frameCount);
+            })
+            ->MeasureProcessCPUTime()
+            ->Iterations(1);
         names.push_back(decodeName + "/ours");
-        benchmark::RegisterBenchmark(names.back().c_str(), [k](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(decodeOurs(streams[k]));
-            }
-            state.SetItemsProcessed(state.iterations() * frameCount);
-        })->MeasureProcessCPUTime()->Iterations(1);
+        benchmark::RegisterBenchmark(names.back().c_str(),
+            [k](benchmark::State& state) {
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(decodeOurs(streams[k]));
+                }
+                state.SetItemsProcessed(state.iterations() * frameCount);
+            })
+            ->MeasureProcessCPUTime()
+            ->Iterations(1);
         names.push_back(decodeName + "/bare");
-        benchmark::RegisterBenchmark(names.back().c_str(), [k](benchmark::State& state) {
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(decodeBare(streams[k]));
-            }
-            state.SetItemsProcessed(state.iterations() * frameCount);
-        })->MeasureProcessCPUTime()->Iterations(1);
+        benchmark::RegisterBenchmark(names.back().c_str(),
+            [k](benchmark::State& state) {
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(decodeBare(streams[k]));
+                }
+                state.SetItemsProcessed(state.iterations() * frameCount);
+            })
+            ->MeasureProcessCPUTime()
+            ->Iterations(1);
     }
     return benchratio::run(argc, argv, goals);
 }

@@ -20,11 +20,11 @@ struct Format {
     QVideoFrameFormat::PixelFormat pixelFormat;
 };
 
-const Format formats[] = { { "NV12", QVideoFrameFormat::Format_NV12 }, { "NV21", QVideoFrameFormat::Format_NV21 },
-    { "UYVY", QVideoFrameFormat::Format_UYVY }, { "YUYV", QVideoFrameFormat::Format_YUYV },
-    { "YUV420P", QVideoFrameFormat::Format_YUV420P }, { "ARGB8888", QVideoFrameFormat::Format_ARGB8888 },
-    { "ABGR8888", QVideoFrameFormat::Format_ABGR8888 }, { "BGRA8888", QVideoFrameFormat::Format_BGRA8888 },
-    { "RGBA8888", QVideoFrameFormat::Format_RGBA8888 } };
+const Format formats[] = { { "NV12", QVideoFrameFormat::Format_NV12 },
+    { "NV21", QVideoFrameFormat::Format_NV21 }, { "UYVY", QVideoFrameFormat::Format_UYVY },
+    { "YUYV", QVideoFrameFormat::Format_YUYV }, { "YUV420P", QVideoFrameFormat::Format_YUV420P },
+    { "ARGB8888", QVideoFrameFormat::Format_ARGB8888 }, { "ABGR8888", QVideoFrameFormat::Format_ABGR8888 },
+    { "BGRA8888", QVideoFrameFormat::Format_BGRA8888 }, { "RGBA8888", QVideoFrameFormat::Format_RGBA8888 } };
 
 QImage content(QSize size, int variant)
 {
@@ -35,7 +35,8 @@ QImage content(QSize size, int variant)
     g.setColorAt(1, QColor::fromHsv(variant * 80 + 40, 120, 60));
     p.fillRect(image.rect(), g);
     p.setBrush(QColor::fromHsv(variant * 50, 255, 255));
-    p.drawEllipse(QPoint(size.width() / (variant + 2), size.height() / 2), size.height() / 4, size.height() / 4);
+    p.drawEllipse(
+        QPoint(size.width() / (variant + 2), size.height() / 2), size.height() / 4, size.height() / 4);
     return image;
 }
 
@@ -106,8 +107,8 @@ Frames makeFrames(QSize size, QVideoFrameFormat::PixelFormat format)
 }
 
 // The bare conversion into I420 of the plain buffers.
-void bareToI420(LibyuvFormat format, const Frames& f, int i, std::uint8_t* y, std::uint8_t* u, std::uint8_t* v, int w,
-    int h)
+void bareToI420(LibyuvFormat format, const Frames& f, int i, std::uint8_t* y, std::uint8_t* u,
+    std::uint8_t* v, int w, int h)
 {
     const std::uint8_t* p0 = f.plane0[static_cast<std::size_t>(i)].data();
     const std::uint8_t* p1 = f.plane1[static_cast<std::size_t>(i)].data();
@@ -172,18 +173,20 @@ void registerConversions(QSize size, const char* res)
             state.SetItemsProcessed(state.iterations());
         })->MeasureProcessCPUTime();
         const LibyuvFormat libyuvFormat = *toLibyuvFormat(format.pixelFormat);
-        benchmark::RegisterBenchmark(keep(base + "/bare"), [frames, size, libyuvFormat](benchmark::State& state) {
-            const int w = size.width();
-            const int h = size.height();
-            std::vector<std::uint8_t> out(static_cast<std::size_t>(w * h * 3 / 2));
-            int i = 0;
-            for (auto _ : state) {
-                bareToI420(libyuvFormat, *frames, i++ & 3, out.data(), out.data() + w * h, out.data() + w * h * 5 / 4,
-                    w, h);
-                benchmark::DoNotOptimize(out.data());
-            }
-            state.SetItemsProcessed(state.iterations());
-        })->MeasureProcessCPUTime();
+        benchmark::RegisterBenchmark(keep(base + "/bare"),
+            [frames, size, libyuvFormat](benchmark::State& state) {
+                const int w = size.width();
+                const int h = size.height();
+                std::vector<std::uint8_t> out(static_cast<std::size_t>(w * h * 3 / 2));
+                int i = 0;
+                for (auto _ : state) {
+                    bareToI420(libyuvFormat, *frames, i++ & 3, out.data(), out.data() + w * h,
+                        out.data() + w * h * 5 / 4, w, h);
+                    benchmark::DoNotOptimize(out.data());
+                }
+                state.SetItemsProcessed(state.iterations());
+            })
+            ->MeasureProcessCPUTime();
     }
 
     auto images = std::make_shared<std::array<QImage, 4>>();
@@ -252,8 +255,9 @@ void registerConversions(QSize size, const char* res)
         int i = 0;
         for (auto _ : state) {
             const VideoDataConverter& c = (*converters)[static_cast<std::size_t>(i++ & 3)];
-            libyuv::I420Copy(c.y(), w, c.u(), w / 2, c.v(), w / 2, out.data(), w, out.data() + w * size.height(), w / 2,
-                out.data() + w * size.height() * 5 / 4, w / 2, w, size.height());
+            libyuv::I420Copy(c.y(), w, c.u(), w / 2, c.v(), w / 2, out.data(), w,
+                out.data() + w * size.height(), w / 2, out.data() + w * size.height() * 5 / 4, w / 2, w,
+                size.height());
             benchmark::DoNotOptimize(out.data());
         }
         state.SetItemsProcessed(state.iterations());
@@ -280,8 +284,9 @@ void registerScaling()
         int i = 0;
         for (auto _ : state) {
             const VideoDataConverter& s = (*sources)[static_cast<std::size_t>(i++ & 3)];
-            libyuv::I420Scale(s.y(), 1920, s.u(), 960, s.v(), 960, 1920, 1080, out.data(), 1280, out.data() + 1280 * 720,
-                640, out.data() + 1280 * 720 * 5 / 4, 640, 1280, 720, libyuv::kFilterBox);
+            libyuv::I420Scale(s.y(), 1920, s.u(), 960, s.v(), 960, 1920, 1080, out.data(), 1280,
+                out.data() + 1280 * 720, 640, out.data() + 1280 * 720 * 5 / 4, 640, 1280, 720,
+                libyuv::kFilterBox);
             benchmark::DoNotOptimize(out.data());
         }
         state.SetItemsProcessed(state.iterations());

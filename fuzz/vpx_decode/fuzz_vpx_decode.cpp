@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t counter = 0;
     while (pos + 3 <= size) {
         const std::uint8_t flags = data[pos];
-        const std::size_t length = static_cast<std::size_t>(data[pos + 1]) | (static_cast<std::size_t>(data[pos + 2]) << 8);
+        const std::size_t length
+            = static_cast<std::size_t>(data[pos + 1]) | (static_cast<std::size_t>(data[pos + 2]) << 8);
         pos += 3;
         const std::size_t take = length < size - pos ? length : size - pos;
         const VideoCodec::Type codec = (flags & 1) ? VideoCodec::VP9 : VideoCodec::VP8;

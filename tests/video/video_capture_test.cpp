@@ -23,10 +23,7 @@ namespace {
 // A device that delivers a solid picture of a chosen size, and counts its calls.
 class TestDevice : public CaptureDeviceBase {
 public:
-    TestDevice()
-    {
-        startCapture();
-    }
+    TestDevice() { startCapture(); }
     void tick() { performCapture(); }
     QSize pictureSize { 64, 48 };
     bool deliver = true;
@@ -139,7 +136,8 @@ TEST(VideoCaptureBase, FreezeRepeatsACopyAndPauseDoesNothing)
     TestDevice device;
     device.setFreezeCapture(true); // before any frame: captures normally
     QList<QVideoFrame> frames;
-    QObject::connect(&device, &CaptureDeviceBase::capturedFrame, [&](const QVideoFrame& f) { frames.append(f); });
+    QObject::connect(
+        &device, &CaptureDeviceBase::capturedFrame, [&](const QVideoFrame& f) { frames.append(f); });
     device.tick();
     ASSERT_EQ(device.calls, 1);
     clock.advance(33);
@@ -299,7 +297,8 @@ TEST(VideoGenerators, BrokenDummyTurnsRedBeforeBreakingAndDeliversNothingWhileBr
 
     LogCapture::instance().clear();
     device.toggle();
-    EXPECT_EQ(LogCapture::instance().find("broken dummy capture is break toggled")->field("currentlyBroken"), "yes");
+    EXPECT_EQ(LogCapture::instance().find("broken dummy capture is break toggled")->field("currentlyBroken"),
+        "yes");
     EXPECT_FALSE(device.captureFrame(data));
     device.toggle();
     EXPECT_TRUE(device.captureFrame(data));
@@ -343,8 +342,8 @@ protected:
     std::vector<QColor> play(FileSourceCapture& device, int count)
     {
         std::vector<QColor> colours;
-        const QMetaObject::Connection connection = QObject::connect(&device, &CaptureDeviceBase::capturedFrame,
-            [&](const QVideoFrame& f) { colours.push_back(colourOf(f)); });
+        const QMetaObject::Connection connection = QObject::connect(&device,
+            &CaptureDeviceBase::capturedFrame, [&](const QVideoFrame& f) { colours.push_back(colourOf(f)); });
         while (static_cast<int>(colours.size()) < count) {
             QMetaObject::invokeMethod(&device, "performCapture", Qt::DirectConnection);
             for (int i = 0; i < 200 && loading(device); ++i) {
@@ -430,7 +429,8 @@ TEST_F(FileSourceTest, UnbufferedStopsAtAnUnreadableFile)
     EXPECT_EQ(names(play(device, 3)), (std::vector<std::string> { "r" }));
     EXPECT_EQ(device.status(), CaptureDeviceBase::Status::Stopped);
     EXPECT_TRUE(LogCapture::instance().find("Skipping invalid image"));
-    EXPECT_TRUE(LogCapture::instance().find("No images from loader. Capture should have been stopped before."));
+    EXPECT_TRUE(
+        LogCapture::instance().find("No images from loader. Capture should have been stopped before."));
 }
 
 TEST_F(FileSourceTest, OddAndPaletteImagesPlay)

@@ -179,7 +179,10 @@ TEST(VideoEncoderBase, DeltaInsteadOfRequestedKeyframeWarnsAndKeepsAsking)
     feed(encoder, 33);
     ASSERT_EQ(encoder.calls.size(), 2u);
     EXPECT_TRUE(encoder.calls[1].keyframe);
-    EXPECT_EQ(LogCapture::instance().withMessage("requested keyframe from encoder but received an intraframe").size(), 2u);
+    EXPECT_EQ(LogCapture::instance()
+                  .withMessage("requested keyframe from encoder but received an intraframe")
+                  .size(),
+        2u);
 }
 
 TEST(VideoEncoderBase, WatchdogRepeatsEveryTenSeconds)
@@ -191,7 +194,8 @@ TEST(VideoEncoderBase, WatchdogRepeatsEveryTenSeconds)
     LogCapture::instance().clear();
     encoder.onWatchdogTimeout();
     encoder.onWatchdogTimeout();
-    const auto records = LogCapture::instance().withMessage("encoder has not been processing any frames for a long time");
+    const auto records
+        = LogCapture::instance().withMessage("encoder has not been processing any frames for a long time");
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].field("timeout"), "10000 ms");
 }
@@ -210,7 +214,8 @@ namespace {
 struct HookRecorder {
     HookRecorder()
     {
-        VpxEnc::setControlHookForTesting([this](const char* name, int value) { controls.emplace_back(name, value); });
+        VpxEnc::setControlHookForTesting(
+            [this](const char* name, int value) { controls.emplace_back(name, value); });
         VpxEnc::setEncodeHookForTesting([this](const VpxEnc::EncodeCall& call) { encodes.push_back(call); });
     }
     ~HookRecorder()
@@ -329,8 +334,8 @@ TEST(VideoVpxEnc, Vp9LayersUseLibvpxModeAndLayerZero)
         EXPECT_EQ(data.codec, VideoCodec::VP9);
     }
     EXPECT_EQ(encoder.configuration().temporal_layering_mode, 3);
-    const auto cpu = std::find_if(
-        hooks.controls.begin(), hooks.controls.end(), [](const auto& c) { return c.first == "VP8E_SET_CPUUSED"; });
+    const auto cpu = std::find_if(hooks.controls.begin(), hooks.controls.end(),
+        [](const auto& c) { return c.first == "VP8E_SET_CPUUSED"; });
     ASSERT_NE(cpu, hooks.controls.end());
     EXPECT_EQ(cpu->second, 8);
     EXPECT_EQ(hooks.controls.back().first, "VP9E_SET_NOISE_SENSITIVITY");
@@ -463,7 +468,8 @@ double psnr(const QVideoFrame& a, const QVideoFrame& b)
     cb.convert(b, {});
     const int w = ca.size().width();
     const int h = ca.size().height();
-    return libyuv::I420Psnr(ca.y(), w, ca.u(), w / 2, ca.v(), w / 2, cb.y(), w, cb.u(), w / 2, cb.v(), w / 2, w, h);
+    return libyuv::I420Psnr(
+        ca.y(), w, ca.u(), w / 2, ca.v(), w / 2, cb.y(), w, cb.u(), w / 2, cb.v(), w / 2, w, h);
 }
 
 } // namespace

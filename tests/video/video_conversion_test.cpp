@@ -14,13 +14,14 @@ namespace {
 
 const QColor colours[] = { Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black };
 
-const QVideoFrameFormat::PixelFormat pixelFormats[] = { QVideoFrameFormat::Format_NV21,
-    QVideoFrameFormat::Format_NV12, QVideoFrameFormat::Format_UYVY, QVideoFrameFormat::Format_YUYV,
-    QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::Format_ARGB8888,
-    QVideoFrameFormat::Format_ARGB8888_Premultiplied, QVideoFrameFormat::Format_XRGB8888,
-    QVideoFrameFormat::Format_ABGR8888, QVideoFrameFormat::Format_XBGR8888, QVideoFrameFormat::Format_BGRA8888,
-    QVideoFrameFormat::Format_BGRA8888_Premultiplied, QVideoFrameFormat::Format_BGRX8888,
-    QVideoFrameFormat::Format_RGBA8888, QVideoFrameFormat::Format_RGBX8888 };
+const QVideoFrameFormat::PixelFormat pixelFormats[]
+    = { QVideoFrameFormat::Format_NV21, QVideoFrameFormat::Format_NV12, QVideoFrameFormat::Format_UYVY,
+          QVideoFrameFormat::Format_YUYV, QVideoFrameFormat::Format_YUV420P,
+          QVideoFrameFormat::Format_ARGB8888, QVideoFrameFormat::Format_ARGB8888_Premultiplied,
+          QVideoFrameFormat::Format_XRGB8888, QVideoFrameFormat::Format_ABGR8888,
+          QVideoFrameFormat::Format_XBGR8888, QVideoFrameFormat::Format_BGRA8888,
+          QVideoFrameFormat::Format_BGRA8888_Premultiplied, QVideoFrameFormat::Format_BGRX8888,
+          QVideoFrameFormat::Format_RGBA8888, QVideoFrameFormat::Format_RGBX8888 };
 
 void expectYuv(const VideoDataConverter& c, int x, int y, Yuv want, const std::string& what)
 {
@@ -69,9 +70,9 @@ TEST(VideoConversion, EveryPixelFormatGivesLimitedRangeYuvAndBack)
 
 TEST(VideoConversion, EveryImageFormatGivesLimitedRangeYuvAndBack)
 {
-    const QImage::Format formats[] = { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
-        QImage::Format_RGB888, QImage::Format_RGBX8888, QImage::Format_RGBA8888,
-        QImage::Format_RGBA8888_Premultiplied, QImage::Format_BGR888 };
+    const QImage::Format formats[] = { QImage::Format_RGB32, QImage::Format_ARGB32,
+        QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888, QImage::Format_RGBX8888,
+        QImage::Format_RGBA8888, QImage::Format_RGBA8888_Premultiplied, QImage::Format_BGR888 };
     for (QImage::Format format : formats) {
         for (QColor colour : colours) {
             const std::string what = std::to_string(format) + "/" + colour.name().toStdString();
@@ -97,16 +98,16 @@ TEST(VideoConversion, VerticalFlipTurnsBottomUpSourceUpright)
     expectRgb(image.pixel(4, 29), Qt::blue, "bottom");
 
     QImage argb(32, 32, QImage::Format_ARGB32);
-    VideoDataConverter::convertFrom(
-        frame, ARGBView { argb.bits(), static_cast<int>(argb.bytesPerLine()) }, VideoFrameTransforms { 0, true, false });
+    VideoDataConverter::convertFrom(frame, ARGBView { argb.bits(), static_cast<int>(argb.bytesPerLine()) },
+        VideoFrameTransforms { 0, true, false });
     expectRgb(argb.pixel(4, 2), Qt::red, "convertFrom top");
 }
 
 TEST(VideoConversion, PaddedLinesOfWideFramesAreHonoured)
 {
     // 1366 is not a multiple of the line alignment, so Qt pads the lines of these frames.
-    for (QVideoFrameFormat::PixelFormat format :
-        { QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::Format_NV12, QVideoFrameFormat::Format_BGRA8888 }) {
+    for (QVideoFrameFormat::PixelFormat format : { QVideoFrameFormat::Format_YUV420P,
+             QVideoFrameFormat::Format_NV12, QVideoFrameFormat::Format_BGRA8888 }) {
         const QVideoFrame frame = makeSolidFrame(format, QSize(1366, 8), Qt::red, Qt::blue);
         VideoDataConverter converter;
         converter.convert(frame, {});
@@ -275,7 +276,8 @@ TEST(VideoConversion, RotationPathAtWidthsDivisibleBy16)
     expectRgb(rotated.pixel(16, 56), Qt::blue, "bottom");
 
     VideoDataConverter nv12;
-    nv12.convert(makeSolidFrame(QVideoFrameFormat::Format_NV12, QSize(64, 32), Qt::green), { 2, false, false });
+    nv12.convert(
+        makeSolidFrame(QVideoFrameFormat::Format_NV12, QSize(64, 32), Qt::green), { 2, false, false });
     EXPECT_EQ(nv12.size(), QSize(64, 32));
     expectYuv(nv12, 5, 5, expectedYuv(Qt::green), "nv12 rotated");
 }

@@ -32,7 +32,8 @@ public:
 
     RecordingSink()
     {
-        connect(this, &VideoFrameSink::videoSourceChanged, this, [this] { events.push_back("sourceChanged"); });
+        connect(
+            this, &VideoFrameSink::videoSourceChanged, this, [this] { events.push_back("sourceChanged"); });
     }
 
 protected:

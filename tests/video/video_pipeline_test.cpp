@@ -36,12 +36,14 @@ std::vector<VideoFrameData> bareStream(VideoCodec::Type codec, int w, int h, int
     vpx_codec_ctx_t ctx;
     vpx_codec_enc_init(&ctx, iface, &cfg, 0);
     vpx_codec_control(&ctx, VP8E_SET_CPUUSED, 8);
-    vpx_image_t* img = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(w), static_cast<unsigned>(h), 1);
+    vpx_image_t* img
+        = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, static_cast<unsigned>(w), static_cast<unsigned>(h), 1);
     std::vector<VideoFrameData> out;
     for (int i = 0; i < frames; ++i) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                img->planes[0][y * img->stride[0] + x] = static_cast<uint8_t>(std::abs(x - i * 7) < 20 ? 220 : 90);
+                img->planes[0][y * img->stride[0] + x]
+                    = static_cast<uint8_t>(std::abs(x - i * 7) < 20 ? 220 : 90);
             }
         }
         for (int p = 1; p < 3; ++p) {
@@ -53,8 +55,10 @@ std::vector<VideoFrameData> bareStream(VideoCodec::Type codec, int w, int h, int
         vpx_codec_iter_t iter = nullptr;
         while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&ctx, &iter)) {
             if (pkt->kind == VPX_CODEC_CX_FRAME_PKT) {
-                out.emplace_back(codec, static_cast<std::uint32_t>(i * 33), (pkt->data.frame.flags & VPX_FRAME_IS_KEY) != 0,
-                    QByteArray(static_cast<const char*>(pkt->data.frame.buf), static_cast<int>(pkt->data.frame.sz)),
+                out.emplace_back(codec, static_cast<std::uint32_t>(i * 33),
+                    (pkt->data.frame.flags & VPX_FRAME_IS_KEY) != 0,
+                    QByteArray(
+                        static_cast<const char*>(pkt->data.frame.buf), static_cast<int>(pkt->data.frame.sz)),
                     0);
             }
         }
@@ -136,7 +140,8 @@ TEST(VideoDecoding, OverfullQueueResyncsAtTheNextKeyframeWithOneWarning)
     decoder.queueFrameData(dataFrame(701, false));
     drain();
     EXPECT_EQ(decoder.decoded, (std::vector<std::uint32_t> { 700, 701 }));
-    const auto warnings = LogCapture::instance().withMessage("decoder fell behind, frames dropped until a key frame");
+    const auto warnings
+        = LogCapture::instance().withMessage("decoder fell behind, frames dropped until a key frame");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].field("dropped"), "607");
 }
@@ -174,7 +179,8 @@ TEST(VideoDecoding, OddStreamsShowEvenPictures)
         int h;
     };
     for (const Case c : { Case { VideoCodec::VP8, 4080, 343 }, Case { VideoCodec::VP9, 4080, 343 },
-             Case { VideoCodec::VP8, 641, 481 }, Case { VideoCodec::VP9, 641, 481 }, Case { VideoCodec::VP8, 1, 1 } }) {
+             Case { VideoCodec::VP8, 641, 481 }, Case { VideoCodec::VP9, 641, 481 },
+             Case { VideoCodec::VP8, 1, 1 } }) {
         const auto stream = bareStream(c.codec, c.w, c.h, 2);
         VpxDec decoder;
         const QVideoFrame picture = decoder.decodeFrame(stream[0]);
@@ -233,7 +239,8 @@ protected:
 
 TEST_F(VideoThreadsTest, PoolSizeFollowsTheCoreCount)
 {
-    for (auto [cores, holders] : { std::pair { 4, 2 }, std::pair { 3, 1 }, std::pair { 1, 1 }, std::pair { 8, 6 } }) {
+    for (auto [cores, holders] :
+        { std::pair { 4, 2 }, std::pair { 3, 1 }, std::pair { 1, 1 }, std::pair { 8, 6 } }) {
         VideoThreadManager manager(handler.registry(), nullptr, cores);
         EXPECT_EQ(manager.decoderThreads().size(), holders) << cores;
         EXPECT_EQ(VideoThreadManager::instance(), &manager);
@@ -358,7 +365,8 @@ TEST(VideoEncoderFront, PropertiesClampAndCodecChangesRestart)
             relevant.push_back(m);
         }
     }
-    EXPECT_EQ(relevant, (std::vector<std::string> { "changing codec", "stopping encoder", "created encoder" }));
+    EXPECT_EQ(
+        relevant, (std::vector<std::string> { "changing codec", "stopping encoder", "created encoder" }));
 
     LogCapture::instance().clear();
     encoder.setCodec(VideoCodec::None);

@@ -54,7 +54,8 @@ QVideoFrame makeSolidFrame(QVideoFrameFormat::PixelFormat format, QSize size, QC
                 uchar* line = frame.bits(1) + row * frame.bytesPerLine(1);
                 for (int x = 0; x < w / 2; ++x) {
                     line[2 * x] = static_cast<uchar>(format == QVideoFrameFormat::Format_NV12 ? c.u : c.v);
-                    line[2 * x + 1] = static_cast<uchar>(format == QVideoFrameFormat::Format_NV12 ? c.v : c.u);
+                    line[2 * x + 1]
+                        = static_cast<uchar>(format == QVideoFrameFormat::Format_NV12 ? c.v : c.u);
                 }
             }
         }
@@ -67,11 +68,11 @@ QVideoFrame makeSolidFrame(QVideoFrameFormat::PixelFormat format, QSize size, QC
             for (int x = 0; x < w / 2; ++x) {
                 uchar* p = line + 4 * x;
                 if (format == QVideoFrameFormat::Format_UYVY) {
-                    p[0] = static_cast<uchar>(c.u), p[1] = static_cast<uchar>(c.y), p[2] = static_cast<uchar>(c.v),
-                    p[3] = static_cast<uchar>(c.y);
+                    p[0] = static_cast<uchar>(c.u), p[1] = static_cast<uchar>(c.y),
+                    p[2] = static_cast<uchar>(c.v), p[3] = static_cast<uchar>(c.y);
                 } else {
-                    p[0] = static_cast<uchar>(c.y), p[1] = static_cast<uchar>(c.u), p[2] = static_cast<uchar>(c.y),
-                    p[3] = static_cast<uchar>(c.v);
+                    p[0] = static_cast<uchar>(c.y), p[1] = static_cast<uchar>(c.u),
+                    p[2] = static_cast<uchar>(c.y), p[3] = static_cast<uchar>(c.v);
                 }
             }
         }

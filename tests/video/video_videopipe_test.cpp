@@ -41,8 +41,9 @@ TEST(VideoPipeTool, ThirtyVp8FramesComeOutAsJson)
 {
     QTemporaryDir dir;
     const QString ivf = dir.filePath(QStringLiteral("out.ivf"));
-    const PipeRun run = runPipe({ QStringLiteral("--source"), QStringLiteral("flag:VideoFrame_NV12"), QStringLiteral("--codec"),
-        QStringLiteral("vp8"), QStringLiteral("--frames"), QStringLiteral("30"), QStringLiteral("--ivf"), ivf });
+    const PipeRun run = runPipe({ QStringLiteral("--source"), QStringLiteral("flag:VideoFrame_NV12"),
+        QStringLiteral("--codec"), QStringLiteral("vp8"), QStringLiteral("--frames"), QStringLiteral("30"),
+        QStringLiteral("--ivf"), ivf });
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     ASSERT_GE(run.lines.size(), 2);
     const QJsonObject counts = run.lines.last();

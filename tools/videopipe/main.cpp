@@ -47,23 +47,26 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs frames through the client's video objects."));
     parser.addHelpOption();
-    const QCommandLineOption source(QStringLiteral("source"), QStringLiteral("flag:<format> or files:<folder>"),
-        QStringLiteral("source"), QStringLiteral("flag:Image_RGB32"));
-    const QCommandLineOption fps(QStringLiteral("fps"), QStringLiteral("capture rate"), QStringLiteral("fps"),
-        QStringLiteral("30"));
-    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("frame size WxH"), QStringLiteral("size"));
-    const QCommandLineOption codec(QStringLiteral("codec"), QStringLiteral("vp8 or vp9"), QStringLiteral("codec"));
+    const QCommandLineOption source(QStringLiteral("source"),
+        QStringLiteral("flag:<format> or files:<folder>"), QStringLiteral("source"),
+        QStringLiteral("flag:Image_RGB32"));
+    const QCommandLineOption fps(
+        QStringLiteral("fps"), QStringLiteral("capture rate"), QStringLiteral("fps"), QStringLiteral("30"));
+    const QCommandLineOption size(
+        QStringLiteral("size"), QStringLiteral("frame size WxH"), QStringLiteral("size"));
+    const QCommandLineOption codec(
+        QStringLiteral("codec"), QStringLiteral("vp8 or vp9"), QStringLiteral("codec"));
     const QCommandLineOption bitrate(QStringLiteral("bitrate"), QStringLiteral("bits per second"),
         QStringLiteral("bps"), QStringLiteral("500000"));
     const QCommandLineOption layers(QStringLiteral("layers"), QStringLiteral("temporal layers"));
-    const QCommandLineOption ivf(QStringLiteral("ivf"), QStringLiteral("write the encoded frames as IVF"),
-        QStringLiteral("file"));
-    const QCommandLineOption record(QStringLiteral("record"), QStringLiteral("record frames as PNG under DIR"),
-        QStringLiteral("dir"));
-    const QCommandLineOption frames(QStringLiteral("frames"), QStringLiteral("pass the first N captured frames"),
-        QStringLiteral("n"));
-    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("longest run"), QStringLiteral("s"),
-        QStringLiteral("60"));
+    const QCommandLineOption ivf(
+        QStringLiteral("ivf"), QStringLiteral("write the encoded frames as IVF"), QStringLiteral("file"));
+    const QCommandLineOption record(
+        QStringLiteral("record"), QStringLiteral("record frames as PNG under DIR"), QStringLiteral("dir"));
+    const QCommandLineOption frames(
+        QStringLiteral("frames"), QStringLiteral("pass the first N captured frames"), QStringLiteral("n"));
+    const QCommandLineOption seconds(
+        QStringLiteral("seconds"), QStringLiteral("longest run"), QStringLiteral("s"), QStringLiteral("60"));
     parser.addOptions({ source, fps, size, codec, bitrate, layers, ivf, record, frames, seconds });
     parser.process(app);
 

@@ -174,8 +174,8 @@ void VideoPipe::finish()
     }
     _decoder.reset();
     _recorder.reset();
-    std::printf("{\"captured\":%d,\"encoded\":%d,\"decoded\":%d,\"recorded\":%d,\"keyframes\":%d}\n", _captured,
-        _encoded, _decoded, _recorded, _keyframes);
+    std::printf("{\"captured\":%d,\"encoded\":%d,\"decoded\":%d,\"recorded\":%d,\"keyframes\":%d}\n",
+        _captured, _encoded, _decoded, _recorded, _keyframes);
     std::fflush(stdout);
     connect(&_shutdown, &ShutdownHandler::shutdownCompleted, this, &VideoPipe::finished);
     _shutdown.shutdown();

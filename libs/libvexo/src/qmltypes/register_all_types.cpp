@@ -65,7 +65,8 @@ void registerVideoTypes()
     qmlRegisterType<VideoSizeChangeLimiter>(uri, versionMajor, versionMinor, "VideoSizeChangeLimiter");
     qmlRegisterUncreatableType<CaptureDeviceBase>(
         uri, versionMajor, versionMinor, "CaptureDeviceBase", uncreatableReason());
-    qmlRegisterUncreatableType<VideoDecoder>(uri, versionMajor, versionMinor, "VideoDecoder", uncreatableReason());
+    qmlRegisterUncreatableType<VideoDecoder>(
+        uri, versionMajor, versionMinor, "VideoDecoder", uncreatableReason());
     qmlRegisterUncreatableType<VideoFrameSource>(
         uri, versionMajor, versionMinor, "VideoFrameSource", uncreatableReason());
     qmlRegisterUncreatableType<VpxConfig>(uri, versionMajor, versionMinor, "VpxConfig", uncreatableReason());

@@ -36,7 +36,8 @@ void BlueVideoFrameGenerator::setSpeed(double speed)
 
 int BlueVideoFrameGenerator::levelAt(qint64 nowMs) const
 {
-    return static_cast<int>(static_cast<qint64>(static_cast<double>(nowMs - _startTime) / 1000.0 * _speed) % 255);
+    return static_cast<int>(
+        static_cast<qint64>(static_cast<double>(nowMs - _startTime) / 1000.0 * _speed) % 255);
 }
 
 void BlueVideoFrameGenerator::generate()

@@ -133,7 +133,8 @@ void CaptureDeviceBase::performCapture()
         } catch (flog::exception& e) {
             FLOG_ERROR << flog::objField(this) << std::move(e);
         } catch (const std::exception& e) {
-            FLOG_ERROR << "failed to capture image" << flog::objField(this) << flog::field("exception", e.what());
+            FLOG_ERROR << "failed to capture image" << flog::objField(this)
+                       << flog::field("exception", e.what());
         }
     }
     _lastCaptureSucceeded = succeeded;

@@ -16,7 +16,8 @@ QString createRecordingSessionDir(const QString& base)
     if (QDir(folder).exists() || QDir().mkpath(folder)) {
         return folder;
     }
-    FLOG_ERROR << "Failed to create recording directory" << flog::field("directory", utils::anonymizePath(folder));
+    FLOG_ERROR << "Failed to create recording directory"
+               << flog::field("directory", utils::anonymizePath(folder));
     return {};
 }
 

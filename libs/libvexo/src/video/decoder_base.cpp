@@ -5,7 +5,8 @@
 DecoderBase::DecoderBase(QObject* parent)
     : QObject(parent)
 {
-    connect(this, &DecoderBase::queueDataProcessing, this, &DecoderBase::processNextDataFrame, Qt::QueuedConnection);
+    connect(this, &DecoderBase::queueDataProcessing, this, &DecoderBase::processNextDataFrame,
+        Qt::QueuedConnection);
 }
 
 DecoderBase::~DecoderBase()

@@ -59,7 +59,8 @@ void EncoderBase::processMore()
     } else if (!_lastKeyframeTime.isValid()) {
         keyframe = true;
     } else {
-        keyframe = videoclock::monotonicMs() - _lastKeyframeMs > _keyframeOnDemandSettings.minKeyframeInterval;
+        keyframe
+            = videoclock::monotonicMs() - _lastKeyframeMs > _keyframeOnDemandSettings.minKeyframeInterval;
     }
     if (onDemand && keyframe) {
         FLOG_DEBUG << "requesting keyframe from encoder" << flog::objField(this);
@@ -75,7 +76,8 @@ void EncoderBase::processMore()
             setKeyframeRequested(false);
             emit keyframeGenerated(_lastKeyframeTime);
         } else if (keyframe) {
-            FLOG_WARNING << "requested keyframe from encoder but received an intraframe" << flog::objField(this);
+            FLOG_WARNING << "requested keyframe from encoder but received an intraframe"
+                         << flog::objField(this);
         }
         emit outVideoFrameData(result);
     }
@@ -90,7 +92,8 @@ bool EncoderBase::isKeyframeDue() const
         return false;
     }
     const qint64 now = videoclock::monotonicMs();
-    if (_lastKeyframeTime.isValid() && now - _lastKeyframeMs < _keyframeOnDemandSettings.minKeyframeInterval) {
+    if (_lastKeyframeTime.isValid()
+        && now - _lastKeyframeMs < _keyframeOnDemandSettings.minKeyframeInterval) {
         return false;
     }
     return now - _keyframeRequestMs >= _keyframeSendDelay;
@@ -106,7 +109,8 @@ void EncoderBase::setKeyframeRequested(bool requested)
     if (requested == _keyframeRequested) {
         if (requested) {
             FLOG_DEBUG << "ignoring new keyframe request since waiting on keyframe" << flog::objField(this)
-                       << flog::field("lastRequest", _keyframeRequestTime.toString(QStringLiteral("hh:mm:ss.z")));
+                       << flog::field(
+                              "lastRequest", _keyframeRequestTime.toString(QStringLiteral("hh:mm:ss.z")));
         }
         return;
     }

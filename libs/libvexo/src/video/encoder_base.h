@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVideoFrame>
 
-#include "settings/keyframe_on_demand_settings.h"
 #include "media/video_frame_data.h"
+#include "settings/keyframe_on_demand_settings.h"
 
 class EncoderBase : public QObject {
     Q_OBJECT

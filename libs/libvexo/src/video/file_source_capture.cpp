@@ -24,7 +24,8 @@ QImage readImage(const QString& path)
 QImage playableImage(const QImage& image)
 {
     const QSize even = utils::evenSize(image.size());
-    QImage converted = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    QImage converted
+        = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
     if (even != converted.size()) {
         converted = converted.copy(QRect(QPoint(0, 0), even));
     }
@@ -43,7 +44,8 @@ void FileSourceCaptureLoaderWorker::loadImage(QString filename)
     emit imageLoaded(image.copy());
 }
 
-FileSourceCaptureLoader::FileSourceCaptureLoader(const QString& folder, quint64 maxBufferSize, QObject* parent)
+FileSourceCaptureLoader::FileSourceCaptureLoader(
+    const QString& folder, quint64 maxBufferSize, QObject* parent)
     : QObject(parent)
     , _imageFolder(folder)
     , _maxBufferSize(maxBufferSize)
@@ -51,15 +53,17 @@ FileSourceCaptureLoader::FileSourceCaptureLoader(const QString& folder, quint64 
     , _worker(new FileSourceCaptureLoaderWorker)
 {
     if (!folder.isEmpty()) {
-        _files = QDir(folder).entryList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files, QDir::Name);
+        _files = QDir(folder).entryList(
+            { QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files, QDir::Name);
     }
     _worker->moveToThread(&_loaderThread);
     connect(&_loaderThread, &QThread::finished, _worker, &QObject::deleteLater);
     connect(this, &FileSourceCaptureLoader::nextImageReadyToBeLoaded, _worker,
         &FileSourceCaptureLoaderWorker::loadImage);
-    connect(_worker, &FileSourceCaptureLoaderWorker::imageLoaded, this, &FileSourceCaptureLoader::onWorkerLoadedImage);
-    connect(
-        _worker, &FileSourceCaptureLoaderWorker::imageLoadFailed, this, &FileSourceCaptureLoader::onWorkerLoadFailed);
+    connect(_worker, &FileSourceCaptureLoaderWorker::imageLoaded, this,
+        &FileSourceCaptureLoader::onWorkerLoadedImage);
+    connect(_worker, &FileSourceCaptureLoaderWorker::imageLoadFailed, this,
+        &FileSourceCaptureLoader::onWorkerLoadFailed);
     videothreads::start(_loaderThread, QThread::InheritPriority);
 }
 
@@ -128,7 +132,8 @@ void FileSourceCaptureLoader::onWorkerLoadedImage(QImage image)
     _nextFileIndex = (_nextFileIndex + 1) % static_cast<int>(_files.size());
     _buffer.append(image);
     _bytesInBuffer += static_cast<quint64>(image.sizeInBytes());
-    emit progress(static_cast<int>(_buffer.size()), _bytesInBuffer, static_cast<int>(_files.size()), _maxBufferSize);
+    emit progress(
+        static_cast<int>(_buffer.size()), _bytesInBuffer, static_cast<int>(_files.size()), _maxBufferSize);
     if (_bytesInBuffer >= _maxBufferSize) {
         _loading = false;
         emit bufferFull();
@@ -238,7 +243,8 @@ bool FileSourceCapture::captureFrame(VideoDataConverter& capturedData)
 {
     QImage picture = _loader.isLoading() ? _progressPicture : _loader.nextImage();
     if (picture.isNull()) {
-        FLOG_ERROR << "No images from loader. Capture should have been stopped before." << flog::objField(this);
+        FLOG_ERROR << "No images from loader. Capture should have been stopped before."
+                   << flog::objField(this);
         stopCapture();
         return false;
     }
@@ -285,7 +291,8 @@ void FileSourceCapture::onLoaderProgress(
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::green);
     const double bufferShare = maxBufferSize == 0 ? 0.0 : static_cast<float>(bytesInBuffer) / maxBufferSize;
-    const double fileShare = filesInDirectory == 0 ? 0.0 : static_cast<float>(filesInBuffer) / filesInDirectory;
+    const double fileShare
+        = filesInDirectory == 0 ? 0.0 : static_cast<float>(filesInBuffer) / filesInDirectory;
     painter.drawRect(QRect(l, h / 2, static_cast<int>(bufferShare * m), o));
     painter.drawRect(QRect(l, h / 2 + 2 * o, static_cast<int>(fileShare * m), o));
     painter.setPen(Qt::black);

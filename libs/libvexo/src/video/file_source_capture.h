@@ -39,7 +39,8 @@ public slots:
     void updateFakeFps(int fps);
 
 signals:
-    void progress(int filesInBuffer, qulonglong bytesInBuffer, int filesInDirectory, qulonglong maxBufferSize);
+    void progress(
+        int filesInBuffer, qulonglong bytesInBuffer, int filesInDirectory, qulonglong maxBufferSize);
     void bufferFull();
     void done();
     void error(QString message);
@@ -86,7 +87,8 @@ signals:
 
 private slots:
     void onLoaderError(QString error);
-    void onLoaderProgress(int filesInBuffer, qulonglong bytesInBuffer, int filesInDirectory, qulonglong maxBufferSize);
+    void onLoaderProgress(
+        int filesInBuffer, qulonglong bytesInBuffer, int filesInDirectory, qulonglong maxBufferSize);
 
 private:
     FileSourceCaptureLoader _loader;

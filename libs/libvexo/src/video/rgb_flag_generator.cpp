@@ -72,7 +72,8 @@ QString shortName(QVideoFrameFormat::PixelFormat value)
     return withoutPrefix(text.remove(QLatin1Char('"')));
 }
 
-template <typename Enum> Enum lookUp(const QString& text, const QString& prefix, const QList<Enum>& list, Enum none)
+template <typename Enum>
+Enum lookUp(const QString& text, const QString& prefix, const QList<Enum>& list, Enum none)
 {
     if (!text.startsWith(prefix)) {
         return none;
@@ -89,7 +90,8 @@ template <typename Enum> Enum lookUp(const QString& text, const QString& prefix,
 QFont infoFont()
 {
     QFont font;
-    font.setFamilies({ QStringLiteral("Cascadia Mono"), QStringLiteral("Helvetica"), QStringLiteral("Courier") });
+    font.setFamilies(
+        { QStringLiteral("Cascadia Mono"), QStringLiteral("Helvetica"), QStringLiteral("Courier") });
     font.setPointSize(15);
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     return font;
@@ -160,8 +162,8 @@ QImage RGBFlagGenerator::flagImage(QSize size, QImage::Format format, bool label
     if (labels) {
         painter.setFont(infoFont());
         painter.setPen(Qt::black);
-        painter.drawText(
-            image.rect().adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+        painter.drawText(image.rect().adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop,
+            lines.join(QLatin1Char('\n')));
     }
     painter.end();
     return image;
@@ -220,15 +222,16 @@ QVideoFrame RGBFlagGenerator::flagFrame(QSize size, QVideoFrameFormat::PixelForm
     if (!labels) {
         return {};
     }
-    lines = QStringList { QStringLiteral("VideoFormat: ") + shortName(format), QStringLiteral("Format: RGB32"),
-        QStringLiteral("Size: %1x%2").arg(size.width()).arg(size.height()),
+    lines = QStringList { QStringLiteral("VideoFormat: ") + shortName(format),
+        QStringLiteral("Format: RGB32"), QStringLiteral("Size: %1x%2").arg(size.width()).arg(size.height()),
         QStringLiteral("Got invalid video frame from conversion") };
     QImage text(640, 480, QImage::Format_RGB32);
     text.fill(Qt::black);
     QPainter painter(&text);
     painter.setFont(infoFont());
     painter.setPen(Qt::white);
-    painter.drawText(text.rect().adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+    painter.drawText(
+        text.rect().adjusted(10, 10, -10, -10), Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')));
     painter.end();
     VideoDataConverter fallback;
     fallback.convert(text);

@@ -86,12 +86,12 @@ void performConversion(
     const int s0 = frame.bytesPerLine(0);
     switch (format) {
     case LibyuvFormat::NV21:
-        libyuv::NV21ToI420(p0, s0, frame.bits(1), frame.bytesPerLine(1), out.y, out.strideY, out.u, out.strideU,
-            out.v, out.strideV, w, h);
+        libyuv::NV21ToI420(p0, s0, frame.bits(1), frame.bytesPerLine(1), out.y, out.strideY, out.u,
+            out.strideU, out.v, out.strideV, w, h);
         break;
     case LibyuvFormat::NV12:
-        libyuv::NV12ToI420(p0, s0, frame.bits(1), frame.bytesPerLine(1), out.y, out.strideY, out.u, out.strideU,
-            out.v, out.strideV, w, h);
+        libyuv::NV12ToI420(p0, s0, frame.bits(1), frame.bytesPerLine(1), out.y, out.strideY, out.u,
+            out.strideU, out.v, out.strideV, w, h);
         break;
     case LibyuvFormat::UYVY:
         libyuv::UYVYToI420(p0, s0, out.y, out.strideY, out.u, out.strideU, out.v, out.strideV, w, h);
@@ -207,7 +207,8 @@ template struct YUV420View<const std::uint8_t>;
 
 void ARGBView::copyPixels(QSize size, const ARGBView& source, ARGBView& destination)
 {
-    libyuv::ARGBCopy(source.data, source.stride, destination.data, destination.stride, size.width(), size.height());
+    libyuv::ARGBCopy(
+        source.data, source.stride, destination.data, destination.stride, size.width(), size.height());
 }
 
 VideoDataConverter::VideoDataConverter(QVideoFrame&& frame, VideoFrameTransforms transforms)
@@ -256,7 +257,8 @@ void VideoDataConverter::convert(QVideoFrame frame, VideoFrameTransforms transfo
         const uchar* uv = frame.bits(0) + static_cast<std::ptrdiff_t>(stride) * frame.height();
         const int w = _size.width();
         const auto fn = format == QVideoFrameFormat::Format_NV12 ? libyuv::NV12ToI420 : libyuv::NV21ToI420;
-        if (fn(frame.bits(0), stride, uv, stride, y(), w, u(), w / 2, v(), w / 2, frame.width(), frame.height())
+        if (fn(frame.bits(0), stride, uv, stride, y(), w, u(), w / 2, v(), w / 2, frame.width(),
+                frame.height())
             != 0) {
             throw FLOG_EXCEPTION("frame conversion failed");
         }
@@ -272,7 +274,8 @@ void VideoDataConverter::cropRotateConvert(const uchar* data, QSize sourceSize,
 {
     const std::optional<LibyuvFormat> format = toLibyuvFormat(sourcePixelFormat);
     if (!format) {
-        throw FLOG_EXCEPTION("unsupported source pixel format") << flog::field("sourcePixelFormat", sourcePixelFormat);
+        throw FLOG_EXCEPTION("unsupported source pixel format")
+            << flog::field("sourcePixelFormat", sourcePixelFormat);
     }
     const QSize crop = utils::evenSize(sourceSize);
     const bool swap = transforms.rotation == 1 || transforms.rotation == 3;
@@ -333,7 +336,8 @@ void VideoDataConverter::convert(const QImage& image)
         libyuv::RGB24ToI420(bits, stride, out.y, out.strideY, out.u, out.strideU, out.v, out.strideV, w, h);
         break;
     default:
-        throw FLOG_EXCEPTION("unsupported image format") << flog::field("format", imageFormatName(image.format()));
+        throw FLOG_EXCEPTION("unsupported image format")
+            << flog::field("format", imageFormatName(image.format()));
     }
 }
 
@@ -351,12 +355,11 @@ QImage VideoDataConverter::toImage() const
         return {};
     }
     const int w = _size.width();
-    if (libyuv::I420ToARGB(
-            y(), w, u(), w / 2, v(), w / 2, image.bits(), static_cast<int>(image.bytesPerLine()), image.width(),
-            image.height())
+    if (libyuv::I420ToARGB(y(), w, u(), w / 2, v(), w / 2, image.bits(),
+            static_cast<int>(image.bytesPerLine()), image.width(), image.height())
         != 0) {
-        FLOG_ERROR << "libyuv::I420ToARGB() conversion failed" << flog::field("obj", static_cast<const void*>(this))
-                   << flog::field("frameSize", _size);
+        FLOG_ERROR << "libyuv::I420ToARGB() conversion failed"
+                   << flog::field("obj", static_cast<const void*>(this)) << flog::field("frameSize", _size);
         return {};
     }
     return image;
@@ -387,8 +390,8 @@ int VideoDataConverter::convertFrom(QVideoFrame frame, ARGBView destination, Vid
     case LibyuvFormat::YUY2:
         return libyuv::YUY2ToARGB(p0, s0, d, ds, w, h);
     case LibyuvFormat::I420:
-        return libyuv::I420ToARGB(p0, s0, frame.bits(1), frame.bytesPerLine(1), frame.bits(2),
-            frame.bytesPerLine(2), d, ds, w, h);
+        return libyuv::I420ToARGB(
+            p0, s0, frame.bits(1), frame.bytesPerLine(1), frame.bits(2), frame.bytesPerLine(2), d, ds, w, h);
     case LibyuvFormat::BGRA:
         return libyuv::BGRAToARGB(p0, s0, d, ds, w, h);
     case LibyuvFormat::RGBA:
@@ -404,7 +407,8 @@ int VideoDataConverter::convertFrom(QVideoFrame frame, ARGBView destination, Vid
 void scaleVideoData(VideoDataConverter& destination, const VideoDataConverter& source, QSize size)
 {
     if (source.isEmpty()) {
-        throw FLOG_EXCEPTION("src image in scaleVideoData has no associated data") << flog::field("size", size);
+        throw FLOG_EXCEPTION("src image in scaleVideoData has no associated data")
+            << flog::field("size", size);
     }
     destination.resizeDataBuffer(size);
     const QSize sourceSize = source.size();
@@ -434,8 +438,8 @@ QVideoFrame createI420Frame(
     VideoFrameMapper mapper(frame, QVideoFrame::WriteOnly);
     const YUV420View<const std::uint8_t> in(y, u, v, strideY, strideU, strideV);
     const YUV420View<std::uint8_t> out(frame);
-    libyuv::I420Copy(in.y, in.strideY, in.u, in.strideU, in.v, in.strideV, out.y, out.strideY, out.u, out.strideU,
-        out.v, out.strideV, size.width(), size.height());
+    libyuv::I420Copy(in.y, in.strideY, in.u, in.strideU, in.v, in.strideV, out.y, out.strideY, out.u,
+        out.strideU, out.v, out.strideV, size.width(), size.height());
     return frame;
 }
 
@@ -452,8 +456,8 @@ QVideoFrame videoFrameFromImage(const QImage& source)
     const std::size_t line = std::min<std::size_t>(
         static_cast<std::size_t>(image.bytesPerLine()), static_cast<std::size_t>(frame.bytesPerLine(0)));
     for (int row = 0; row < image.height(); ++row) {
-        std::memcpy(frame.bits(0) + static_cast<std::ptrdiff_t>(row) * frame.bytesPerLine(0), image.constScanLine(row),
-            line);
+        std::memcpy(frame.bits(0) + static_cast<std::ptrdiff_t>(row) * frame.bytesPerLine(0),
+            image.constScanLine(row), line);
     }
     return frame;
 }

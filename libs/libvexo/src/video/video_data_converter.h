@@ -61,8 +61,8 @@ public:
     QVideoFrame toVideoFrame() const;
     // The picture as Format_ARGB32; null on failure (logged).
     QImage toImage() const;
-    void cropRotateConvert(const uchar* data, QSize sourceSize, QVideoFrameFormat::PixelFormat sourcePixelFormat,
-        VideoFrameTransforms transforms);
+    void cropRotateConvert(const uchar* data, QSize sourceSize,
+        QVideoFrameFormat::PixelFormat sourcePixelFormat, VideoFrameTransforms transforms);
     void resizeDataBuffer(QSize size);
 
     QSize size() const { return _size; }
@@ -81,8 +81,9 @@ public:
 private:
     std::size_t lumaBytes() const
     {
-        return _size.isValid() ? static_cast<std::size_t>(_size.width()) * static_cast<std::size_t>(_size.height())
-                               : 0;
+        return _size.isValid()
+            ? static_cast<std::size_t>(_size.width()) * static_cast<std::size_t>(_size.height())
+            : 0;
     }
     YUV420View<std::uint8_t> writableView();
 
@@ -96,8 +97,8 @@ void scaleVideoData(VideoDataConverter& destination, const VideoDataConverter& s
 
 // A new YUV420P frame holding a copy of the three planes; throws "frame size is not even" for an
 // odd size (the frame would hold fewer chroma rows than a copy writes).
-QVideoFrame createI420Frame(QSize size, const uchar* y, const uchar* u, const uchar* v, int strideY, int strideU,
-    int strideV);
+QVideoFrame createI420Frame(
+    QSize size, const uchar* y, const uchar* u, const uchar* v, int strideY, int strideU, int strideV);
 
 // A frame holding a copy of an image: in the pixel format Qt maps the image's format to, else as
 // Format_ARGB32 (this Qt has no QVideoFrame(QImage)).

@@ -67,7 +67,8 @@ void VideoDecoder::createDecoder()
         return;
     }
     if (_codec != VideoCodec::VP8 && _codec != VideoCodec::VP9) {
-        FLOG_ERROR << "unknown decoder codec" << decoderObj(this) << flog::field("codec", VideoCodec::name(_codec));
+        FLOG_ERROR << "unknown decoder codec" << decoderObj(this)
+                   << flog::field("codec", VideoCodec::name(_codec));
         return;
     }
     auto* decoder = new VpxDec(nullptr);

@@ -5,9 +5,9 @@
 
 #include <QPointer>
 
+#include "media/video_frame_data.h"
 #include "video/decoder_base.h"
 #include "video/video_codec.h"
-#include "media/video_frame_data.h"
 #include "video/video_frame_source.h"
 
 class VideoDecoder : public VideoFrameSource {

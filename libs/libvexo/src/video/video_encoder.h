@@ -4,9 +4,9 @@
 // Lives on the main thread; every start makes a fresh encoder on a new "EncodingThread", reached
 // only through queued signals.
 
+#include "media/video_frame_data.h"
 #include "video/video_clock.h"
 #include "video/video_codec.h"
-#include "media/video_frame_data.h"
 #include "video/video_frame_source.h"
 #include "video/vpx_config.h"
 

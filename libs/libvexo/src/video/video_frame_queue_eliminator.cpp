@@ -3,8 +3,8 @@
 VideoFrameQueueEliminator::VideoFrameQueueEliminator(QObject* parent)
     : QObject(parent)
 {
-    connect(this, &VideoFrameQueueEliminator::readyToProcess, this, &VideoFrameQueueEliminator::processPending,
-        Qt::QueuedConnection);
+    connect(this, &VideoFrameQueueEliminator::readyToProcess, this,
+        &VideoFrameQueueEliminator::processPending, Qt::QueuedConnection);
 }
 
 void VideoFrameQueueEliminator::pushFrame(const QVideoFrame& frame)

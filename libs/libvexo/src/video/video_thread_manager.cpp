@@ -53,7 +53,8 @@ void DecoderThread::removeDecoder(QObject*)
     }
 }
 
-VideoThreadManager::VideoThreadManager(ShutdownRegistry& registry, QObject* parent, std::optional<int> coreCount)
+VideoThreadManager::VideoThreadManager(
+    ShutdownRegistry& registry, QObject* parent, std::optional<int> coreCount)
     : QObject(parent)
     , _monitor(registry, this)
 {

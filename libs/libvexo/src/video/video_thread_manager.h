@@ -38,7 +38,8 @@ class VideoThreadManager : public QObject {
 
 public:
     // `coreCount` stands in for the ideal thread count (tests); the pool holds max(cores - 2, 1).
-    VideoThreadManager(ShutdownRegistry& registry, QObject* parent, std::optional<int> coreCount = std::nullopt);
+    VideoThreadManager(
+        ShutdownRegistry& registry, QObject* parent, std::optional<int> coreCount = std::nullopt);
     ~VideoThreadManager() override;
 
     static VideoThreadManager* instance();

@@ -10,8 +10,8 @@ int correctValue(const char* property, int value, int min, int max)
 {
     const int corrected = std::max(min, std::min(value, max));
     if (corrected != value) {
-        FLOG_WARNING << std::string(property) + " corrected to stay within limits" << flog::field("incoming", value)
-                     << flog::field("min", min) << flog::field("max", max);
+        FLOG_WARNING << std::string(property) + " corrected to stay within limits"
+                     << flog::field("incoming", value) << flog::field("min", min) << flog::field("max", max);
     }
     return corrected;
 }
@@ -39,7 +39,8 @@ void VpxConfig::setTemporalScalabilityEnabled(bool value)
 
 void VpxConfig::setStaticThreshold(int value)
 {
-    store(_config.staticThreshold, correctValue("staticThreshold", value, StaticThresholdMin, StaticThresholdMax));
+    store(_config.staticThreshold,
+        correctValue("staticThreshold", value, StaticThresholdMin, StaticThresholdMax));
 }
 
 void VpxConfig::setSharpness(int value)

@@ -49,15 +49,15 @@ public:
         VP9NoiseSensitivity vp9NoiseSensitivity = VP9NoiseSensitivity_Off;
     };
 
-    Q_PROPERTY(bool temporalScalabilityEnabled READ temporalScalabilityEnabled WRITE setTemporalScalabilityEnabled
-            NOTIFY configChanged)
+    Q_PROPERTY(bool temporalScalabilityEnabled READ temporalScalabilityEnabled WRITE
+            setTemporalScalabilityEnabled NOTIFY configChanged)
     Q_PROPERTY(int staticThreshold READ staticThreshold WRITE setStaticThreshold NOTIFY configChanged)
     Q_PROPERTY(int sharpness READ sharpness WRITE setSharpness NOTIFY configChanged)
     Q_PROPERTY(int cpuUsed READ cpuUsed WRITE setCpuUsed NOTIFY configChanged)
-    Q_PROPERTY(VP8ScreenContentMode vp8ScreenContentMode READ vp8ScreenContentMode WRITE setVp8ScreenContentMode
+    Q_PROPERTY(VP8ScreenContentMode vp8ScreenContentMode READ vp8ScreenContentMode WRITE
+            setVp8ScreenContentMode NOTIFY configChanged)
+    Q_PROPERTY(VP8NoiseSensitivity vp8NoiseSensitivity READ vp8NoiseSensitivity WRITE setVp8NoiseSensitivity
             NOTIFY configChanged)
-    Q_PROPERTY(VP8NoiseSensitivity vp8NoiseSensitivity READ vp8NoiseSensitivity WRITE setVp8NoiseSensitivity NOTIFY
-            configChanged)
 
     explicit VpxConfig(QObject* parent = nullptr);
 

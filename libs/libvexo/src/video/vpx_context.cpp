@@ -5,9 +5,10 @@
 
 const char* vpxResultName(vpx_codec_err_t result)
 {
-    static const char* const names[] = { "VPX_CODEC_OK", "VPX_CODEC_ERROR", "VPX_CODEC_MEM_ERROR",
-        "VPX_CODEC_ABI_MISMATCH", "VPX_CODEC_INCAPABLE", "VPX_CODEC_UNSUP_BITSTREAM", "VPX_CODEC_UNSUP_FEATURE",
-        "VPX_CODEC_CORRUPT_FRAME", "VPX_CODEC_INVALID_PARAM", "VPX_CODEC_LIST_END" };
+    static const char* const names[]
+        = { "VPX_CODEC_OK", "VPX_CODEC_ERROR", "VPX_CODEC_MEM_ERROR", "VPX_CODEC_ABI_MISMATCH",
+              "VPX_CODEC_INCAPABLE", "VPX_CODEC_UNSUP_BITSTREAM", "VPX_CODEC_UNSUP_FEATURE",
+              "VPX_CODEC_CORRUPT_FRAME", "VPX_CODEC_INVALID_PARAM", "VPX_CODEC_LIST_END" };
     const int index = static_cast<int>(result);
     return index >= 0 && index < 10 ? names[index] : "UNKNOWN";
 }
@@ -26,7 +27,8 @@ void checkVpxResult(vpx_codec_ctx_t* ctx, vpx_codec_err_t result, const char* wh
 VpxEncoderCtx::VpxEncoderCtx(VideoCodec::Type codec)
     : interface(codec == VideoCodec::VP9 ? vpx_codec_vp9_cx() : vpx_codec_vp8_cx())
 {
-    checkVpxResult(nullptr, vpx_codec_enc_config_default(interface, &configuration, 0), "vpx_codec_enc_config_default");
+    checkVpxResult(
+        nullptr, vpx_codec_enc_config_default(interface, &configuration, 0), "vpx_codec_enc_config_default");
 }
 
 VpxEncoderCtx::~VpxEncoderCtx()

@@ -28,9 +28,9 @@ QVideoFrame VpxDec::decodeFrame(const VideoFrameData& videoData)
     }
     _keyframeReceived = true;
     try {
-        const vpx_codec_err_t result = vpx_codec_decode(_ctx->context(),
-            reinterpret_cast<const uint8_t*>(videoData.bytes.constData()),
-            static_cast<unsigned int>(videoData.bytes.size()), nullptr, 0);
+        const vpx_codec_err_t result
+            = vpx_codec_decode(_ctx->context(), reinterpret_cast<const uint8_t*>(videoData.bytes.constData()),
+                static_cast<unsigned int>(videoData.bytes.size()), nullptr, 0);
         if (result != VPX_CODEC_OK) {
             throw FLOG_EXCEPTION("vpx_codec_decode failed")
                 << flog::field("dataSize", static_cast<int>(videoData.bytes.size()))

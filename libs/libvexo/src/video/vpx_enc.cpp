@@ -25,7 +25,8 @@ constexpr int layerCount = 3;
 constexpr unsigned layerIds[] = { 0, 2, 1, 2 };
 constexpr vpx_enc_frame_flags_t vp8LayerFlags[] = {
     VP8_EFLAG_NO_REF_GF | VP8_EFLAG_NO_REF_ARF | VP8_EFLAG_NO_UPD_GF | VP8_EFLAG_NO_UPD_ARF,
-    VP8_EFLAG_NO_REF_GF | VP8_EFLAG_NO_REF_ARF | VP8_EFLAG_NO_UPD_LAST | VP8_EFLAG_NO_UPD_GF | VP8_EFLAG_NO_UPD_ARF,
+    VP8_EFLAG_NO_REF_GF | VP8_EFLAG_NO_REF_ARF | VP8_EFLAG_NO_UPD_LAST | VP8_EFLAG_NO_UPD_GF
+        | VP8_EFLAG_NO_UPD_ARF,
     VP8_EFLAG_NO_REF_GF | VP8_EFLAG_NO_REF_ARF | VP8_EFLAG_NO_UPD_LAST | VP8_EFLAG_NO_UPD_ARF,
     VP8_EFLAG_NO_REF_ARF | VP8_EFLAG_NO_UPD_LAST | VP8_EFLAG_NO_UPD_GF | VP8_EFLAG_NO_UPD_ARF,
 };
@@ -148,7 +149,8 @@ void VpxEnc::updateEncoder(const QVideoFrame& frame)
         if (result != VPX_CODEC_OK) {
             throw FLOG_EXCEPTION("vpx_codec_enc_config_set failed")
                 << flog::field("newBitrate", cfg.rc_target_bitrate)
-                << flog::field("numLayers", cfg.ts_number_layers) << flog::field("code", vpxResultName(result));
+                << flog::field("numLayers", cfg.ts_number_layers)
+                << flog::field("code", vpxResultName(result));
         }
     }
     if (_configDirty) {
@@ -156,7 +158,8 @@ void VpxEnc::updateEncoder(const QVideoFrame& frame)
         control(VP8E_SET_SHARPNESS, "VP8E_SET_SHARPNESS", _config.sharpness);
         control(VP8E_SET_CPUUSED, "VP8E_SET_CPUUSED", clampToValidCpuUsedValues(_codecType, _config.cpuUsed));
         if (_codecType == VideoCodec::VP8) {
-            control(VP8E_SET_SCREEN_CONTENT_MODE, "VP8E_SET_SCREEN_CONTENT_MODE", _config.vp8ScreenContentMode);
+            control(
+                VP8E_SET_SCREEN_CONTENT_MODE, "VP8E_SET_SCREEN_CONTENT_MODE", _config.vp8ScreenContentMode);
             control(VP8E_SET_NOISE_SENSITIVITY, "VP8E_SET_NOISE_SENSITIVITY", _config.vp8NoiseSensitivity);
         } else {
             control(VP9E_SET_NOISE_SENSITIVITY, "VP9E_SET_NOISE_SENSITIVITY", _config.vp9NoiseSensitivity);
@@ -212,7 +215,8 @@ VideoFrameData VpxEnc::encodeFrame(QVideoFrame frame, bool keyframe)
                     << flog::objField(this) << flog::field("frameSize", frameSize)
                     << flog::field("size", static_cast<std::uint64_t>(packet->data.frame.sz));
             }
-            _outBuffer.append(static_cast<const char*>(packet->data.frame.buf), static_cast<int>(packet->data.frame.sz));
+            _outBuffer.append(
+                static_cast<const char*>(packet->data.frame.buf), static_cast<int>(packet->data.frame.sz));
             if (packet->data.frame.flags & VPX_FRAME_IS_KEY) {
                 isKey = true;
             }
@@ -221,8 +225,8 @@ VideoFrameData VpxEnc::encodeFrame(QVideoFrame frame, bool keyframe)
         if (_outBuffer.isEmpty()) {
             return emptyResult();
         }
-        return VideoFrameData(
-            _codecType, static_cast<std::uint32_t>(pts), isKey, _outBuffer, static_cast<std::uint8_t>(layerId));
+        return VideoFrameData(_codecType, static_cast<std::uint32_t>(pts), isKey, _outBuffer,
+            static_cast<std::uint8_t>(layerId));
     } catch (flog::exception& e) {
         FLOG_ERROR << flog::objField(this) << std::move(e);
         _ctx->destroy();

@@ -56,7 +56,11 @@ VpxEnc::VpxEnc(VideoCodec::Type codec, int bitratePerSecond, int maxQueueSize, Q
     , _ctx(std::make_unique<VpxEncoderCtx>(codec))
     , _bitrateKbps(static_cast<unsigned>(std::max(bitratePerSecond / 1000, 1)))
 {
-    vpx_codec_enc_cfg_t& cfg = _ctx->configuration;
+    applyRealtimeSettings(_ctx->configuration);
+}
+
+void VpxEnc::applyRealtimeSettings(vpx_codec_enc_cfg_t& cfg)
+{
     cfg.g_timebase.num = 1;
     cfg.g_timebase.den = 1000;
     cfg.g_error_resilient = 1;

@@ -33,6 +33,9 @@ public:
     const vpx_codec_enc_cfg_t& configuration() const { return _ctx->configuration; }
     unsigned bitrateKbps() const { return _bitrateKbps; }
     VideoCodec::Type codec() const { return _codecType; }
+    // The changes to libvpx's default configuration: millisecond time base, one pass, one thread,
+    // key frames only when forced, constant bit rate without dropping or resizing.
+    static void applyRealtimeSettings(vpx_codec_enc_cfg_t& cfg);
     // The valid cpu-used range of libvpx for the codec.
     static int clampToValidCpuUsedValues(VideoCodec::Type codec, int cpuUsed);
 

@@ -567,15 +567,19 @@ TEST_F(RelayProtocolTest, SilenceAndTruncationAfterTheHandshake)
 
     Client truncated;
     ASSERT_TRUE(truncated.connect(relay->mediaPort()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return truncated.socket.bytesAvailable() >= 12; }, waitMs));
+    truncated.sendWireVersion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return truncated.socket.bytesAvailable() >= 13; }, waitMs));
     const QByteArray half = truncated.socket.readAll();
-    EXPECT_EQ(half.left(2).toHex(), QByteArray("9003")); // header of a 100-byte frame, then 10 bytes only
-    EXPECT_EQ(half.size(), 12);
+    // The wire version, the header of a 100-byte frame, then 10 bytes only.
+    EXPECT_EQ(half.left(3).toHex(), QByteArray("019003"));
+    EXPECT_EQ(half.size(), 13);
     EXPECT_EQ(silent.socket.bytesAvailable(), 0);
 
     Client junk;
     ASSERT_TRUE(junk.connect(relay->mediaPort()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return junk.socket.bytesAvailable() >= 64; }, waitMs));
+    junk.sendWireVersion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return junk.socket.bytesAvailable() >= 65; }, waitMs));
+    EXPECT_EQ(junk.socket.read(3).toHex(), QByteArray("0105ff")); // a frame that holds no message
 }
 
 } // namespace

@@ -281,21 +281,32 @@ void MediaRelay::onHandshakeDone(Connection* c)
     if (c->faults.silence) {
         c->silent = true;
     }
+    // The media service breaks its stream right after its wire version, vandrel at once.
+    if (c->protocol != Protocol::Media) {
+        injectFaultBytes(c);
+    }
+    onReadable(c);
+}
+
+void MediaRelay::injectFaultBytes(Connection* c)
+{
+    const bool media = c->protocol == Protocol::Media;
     if (c->faults.garbage) {
-        std::string junk(64, '\0');
-        for (char& b : junk) {
-            b = static_cast<char>(0x80 | (_random() & 0x7F)); // never ends a varint
+        // Media: a control frame of one byte that is no message, then noise. Vandrel: a length
+        // header that never ends.
+        std::string junk = media ? std::string("\x05\xFF", 2) : std::string();
+        while (junk.size() < 64) {
+            junk.push_back(static_cast<char>(0x80 | (_random() & 0x7F)));
         }
         write(c, junk);
     }
     if (c->faults.truncate) {
         std::string half;
-        appendVarint(half, c->protocol == Protocol::Media ? (100u << 2) : 100u);
+        appendVarint(half, media ? (100u << 2) : 100u);
         half.append(10, '\x01');
         write(c, half);
         c->silent = true;
     }
-    onReadable(c);
 }
 
 void MediaRelay::resumeStalled()
@@ -409,6 +420,7 @@ void MediaRelay::processMedia(Connection* c)
             std::string reply;
             appendVarint(reply, static_cast<std::uint64_t>(c->faults.wireVersion));
             write(c, reply);
+            injectFaultBytes(c);
             continue;
         }
         MediaFrame frame;

@@ -45,8 +45,8 @@ enum class Protocol { Media, Vandrel, VandrelPlain };
 struct ConnectionFaults {
     MediaFaults media; // on what is forwarded to this connection
     int pongDelayMs = 0;
-    bool truncate = false; // after the handshake: half a frame, then nothing
-    bool garbage = false; // after the handshake: bytes that are no frame
+    bool truncate = false; // half a frame, then nothing (media: after the wire version)
+    bool garbage = false; // bytes that are no frame (media: after the wire version)
     bool stall = false; // stops reading once the stream request is answered, until resumed
     bool silence = false; // after the TLS handshake: never write anything
     int wireVersion = 1; // media service: the wire version written
@@ -100,6 +100,7 @@ private:
     void accept(QSslSocket* socket, Protocol protocol);
     void onReadable(Connection* c);
     void onHandshakeDone(Connection* c);
+    void injectFaultBytes(Connection* c);
     void closeConnection(Connection* c, const QString& reason);
     void dropConnection(int id);
     Connection* find(int id) const;

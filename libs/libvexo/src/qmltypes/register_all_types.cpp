@@ -4,6 +4,11 @@
 #include <QtQml/qqml.h>
 
 #include "crash/crash_reporter.h"
+#include "media/media_payload.h"
+#include "media/media_statistics.h"
+#include "media/network_stream.h"
+#include "media/user_input_mouse_state.h"
+#include "media/video_frame_data.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -56,6 +61,20 @@ void registerShellTypes()
         uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
 }
 
+void registerMediaTransportTypes()
+{
+    qmlRegisterType<MediaStatistics>(uri, versionMajor, versionMinor, "MediaStatistics");
+    qmlRegisterUncreatableType<NetworkStream>(uri, versionMajor, versionMinor, "NetworkStream", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(
+        VideoCodec::staticMetaObject, uri, versionMajor, versionMinor, "VideoCodec", uncreatableReason());
+    qRegisterMetaType<VideoFrameData>("VideoFrameData");
+    qRegisterMetaType<UserInputMouseState>("UserInputMouseState");
+    qRegisterMetaType<MediaCodecs>("MediaCodecs");
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
+    qRegisterMetaType<NetworkStream::StreamStatus>("StreamStatus");
+}
+
 void registerVideoTypes()
 {
     qmlRegisterType<BlueVideoFrameGenerator>(uri, versionMajor, versionMinor, "BlueVideoFrameGenerator");
@@ -71,7 +90,6 @@ void registerVideoTypes()
         uri, versionMajor, versionMinor, "VideoFrameSource", uncreatableReason());
     qmlRegisterUncreatableType<VpxConfig>(uri, versionMajor, versionMinor, "VpxConfig", uncreatableReason());
 
-    qRegisterMetaType<VideoFrameData>("VideoFrameData");
     qRegisterMetaType<VideoFrameTransforms>("VideoFrameTransforms");
     qRegisterMetaType<VpxConfig::Config>("VpxConfig::Config");
     qRegisterMetaType<CaptureDeviceBase::Status>("Status");
@@ -86,6 +104,7 @@ void registerAllTypes()
 {
     registerApplicationServiceTypes();
     registerShellTypes();
+    registerMediaTransportTypes();
     registerVideoTypes();
 }
 

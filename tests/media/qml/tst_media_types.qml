@@ -1,0 +1,34 @@
+import QtQuick
+import QtTest
+import qtvexo 1.0
+
+TestCase {
+    id: testCase
+    name: "MediaTransportTypes"
+
+    MediaStatistics { id: statistics }
+
+    function test_statisticsStartEmpty() {
+        compare(statistics.streamUrl, "")
+        compare(statistics.totalBytesSent, 0)
+        compare(statistics.bitrateSent, 0)
+        compare(statistics.totalLostFrames, 0)
+    }
+
+    function test_enumerations() {
+        compare(NetworkStream.Live, 2)
+        compare(NetworkStream.Error, 4)
+        compare(VideoCodec.VP9, 2)
+        compare(VideoCodec.Invalid, 255)
+    }
+
+    function test_networkStreamIsProvidedByNativeCode() {
+        var message = ""
+        try {
+            Qt.createQmlObject("import qtvexo 1.0; NetworkStream {}", testCase)
+        } catch (error) {
+            message = error.qmlErrors[0].message
+        }
+        compare(message, "Provided by the dark side")
+    }
+}

@@ -60,6 +60,7 @@ libvpx-dev
 libopencv-core-dev
 qml6-module-qtmultimedia
 fonts-dejavu-core
+tzdata
 "
 
 missing=""

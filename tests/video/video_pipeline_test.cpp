@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <pthread.h>
 
 #include <QCoreApplication>
@@ -98,6 +99,20 @@ std::string systemThreadName(QObject* object)
     QMetaObject::invokeMethod(
         object, [&] { pthread_getname_np(pthread_self(), name, sizeof name); }, Qt::BlockingQueuedConnection);
     return name;
+}
+
+// Whether the thread an object lives on has an alternate signal stack for the crash handler.
+bool hasCrashStack(QObject* object)
+{
+    bool installed = false;
+    QMetaObject::invokeMethod(
+        object,
+        [&] {
+            stack_t current {};
+            installed = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+        },
+        Qt::BlockingQueuedConnection);
+    return installed;
 }
 
 template <typename Predicate> bool waitFor(Predicate done)
@@ -266,6 +281,7 @@ TEST_F(VideoThreadsTest, DecodersSpreadOverHoldersAndThreadsEndWithTheirLastDeco
     EXPECT_EQ(holders[0]->decoderCount(), 2);
     EXPECT_EQ(holders[0]->thread()->objectName(), QStringLiteral("DecoderThread"));
     EXPECT_EQ(systemThreadName(a), "DecoderThread");
+    EXPECT_TRUE(hasCrashStack(a));
 
     QPointer<QThread> first = holders[0]->thread();
     a->deleteLater();

@@ -1,7 +1,8 @@
 #pragma once
 
 // Every worker thread of the video code (encoding, decoder, loader, recorder) is started here,
-// the one place where a thread gets what every such thread needs before it runs.
+// the one place where a thread gets what every such thread needs before it runs: its own
+// alternate stack for the crash handler.
 
 #include <QString>
 #include <QThread>

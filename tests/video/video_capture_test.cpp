@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "core/utils.h"
 #include "log_capture.h"
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
@@ -553,4 +554,15 @@ TEST_F(RecorderTest, FullQueueDropsArrivingFramesWithOneWarning)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].field("dropped"), "9");
     EXPECT_EQ(QFileInfo(recorded.last().at(0).toString()).fileName(), QStringLiteral("000031.png"));
+}
+
+TEST_F(RecorderTest, EmptyBaseRecordsUnderTheDataFoldersRecordFolder)
+{
+    CaptureRecorder recorder(QString {});
+    QSignalSpy recorded(&recorder, &CaptureRecorder::frameRecorded);
+    recorder.recordFrame(frame(Qt::red), {});
+    waitForRecorded(recorded, 1);
+    const QFileInfo file(recorded.at(0).at(0).toString());
+    EXPECT_EQ(QFileInfo(file.path()).path(), utils::recordPath());
+    QDir(file.path()).removeRecursively();
 }

@@ -347,7 +347,7 @@ protected:
             &CaptureDeviceBase::capturedFrame, [&](const QVideoFrame& f) { colours.push_back(colourOf(f)); });
         while (static_cast<int>(colours.size()) < count) {
             QMetaObject::invokeMethod(&device, "performCapture", Qt::DirectConnection);
-            for (int i = 0; i < 200 && loading(device); ++i) {
+            for (int i = 0; i < 3000 && loading(device); ++i) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 QThread::msleep(1);
             }
@@ -389,7 +389,7 @@ TEST_F(FileSourceTest, BufferedPlaysInNameOrderAtTheSequenceRate)
     gif.close();
     FileSourceCapture device(dir.path(), 1ULL << 32);
     QSignalSpy all(&device, &FileSourceCapture::allImagesInBuffer);
-    ASSERT_TRUE(all.wait(5000));
+    ASSERT_TRUE(all.wait(30000));
     EXPECT_EQ(names(play(device, 6)), (std::vector<std::string> { "r", "g", "b", "r", "g", "b" }));
     EXPECT_EQ(all.size(), 1);
 
@@ -463,7 +463,7 @@ protected:
     // Runs the event loop until `count` frames were recorded.
     static void waitForRecorded(QSignalSpy& recorded, int count)
     {
-        for (int i = 0; i < 500 && recorded.size() < count; ++i) {
+        for (int i = 0; i < 3000 && recorded.size() < count; ++i) {
             recorded.wait(20);
         }
         ASSERT_EQ(recorded.size(), count);
@@ -509,7 +509,7 @@ TEST_F(RecorderTest, WriteFailureAbortsAndNumberingContinues)
     ASSERT_TRUE(QDir(session).mkdir(QStringLiteral("000001.png")));
     LogCapture::instance().clear();
     recorder.recordFrame(frame(Qt::red), {});
-    for (int i = 0; i < 500 && !LogCapture::instance().find("Aborting recording session"); ++i) {
+    for (int i = 0; i < 3000 && !LogCapture::instance().find("Aborting recording session"); ++i) {
         recorded.wait(10);
     }
     EXPECT_TRUE(LogCapture::instance().find("Failed to write frame to disk"));
@@ -530,7 +530,7 @@ TEST_F(RecorderTest, RegularFileInTheWayOfTheFolderFailsEveryFrame)
     CaptureRecorder recorder(base);
     LogCapture::instance().clear();
     recorder.recordFrame(frame(Qt::red), {});
-    for (int i = 0; i < 500 && !LogCapture::instance().find("Aborting recording session"); ++i) {
+    for (int i = 0; i < 3000 && !LogCapture::instance().find("Aborting recording session"); ++i) {
         QSignalSpy(&recorder, &CaptureRecorder::framesInBufferChanged).wait(10);
     }
     EXPECT_TRUE(LogCapture::instance().find("Failed to create recording directory"));

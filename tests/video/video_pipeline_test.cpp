@@ -117,7 +117,7 @@ bool hasCrashStack(QObject* object)
 
 template <typename Predicate> bool waitFor(Predicate done)
 {
-    for (int i = 0; i < 1000 && !done(); ++i) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }

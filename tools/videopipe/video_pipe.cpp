@@ -12,6 +12,8 @@ namespace {
 
 constexpr int idleCheckMs = 100;
 constexpr int idleQuietMs = 500;
+// Without any output for this long the pipeline is taken as stuck and ends anyway.
+constexpr int stuckQuietMs = 10000;
 
 void appendLe(QByteArray& out, quint64 value, int bytes)
 {
@@ -147,7 +149,9 @@ void VideoPipe::checkIdle()
 {
     const bool inputDone = _options.frames >= 0 && _captured >= _options.frames;
     const bool recorderIdle = !_recorder || (_recorder->framesInBuffer() == 0 && !_recorder->isSaving());
-    if (inputDone && recorderIdle && videoclock::monotonicMs() - _lastOutputMs >= idleQuietMs) {
+    const bool decoderDone = !_options.codec || _decoded >= _encoded;
+    const std::int64_t quiet = videoclock::monotonicMs() - _lastOutputMs;
+    if (inputDone && ((recorderIdle && decoderDone && quiet >= idleQuietMs) || quiet >= stuckQuietMs)) {
         finish();
     }
 }

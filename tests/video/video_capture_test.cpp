@@ -339,23 +339,22 @@ protected:
         ASSERT_TRUE(image.save(dir.filePath(name)));
     }
 
-    // Plays `count` frames, waiting for the loader between them, and returns their colours.
+    // Plays `count` frames, waiting for the loader before each, and returns their colours. The
+    // device's own timer is paused, so that only these calls take pictures.
     std::vector<QColor> play(FileSourceCapture& device, int count)
     {
+        device.setPauseCapture(true);
         std::vector<QColor> colours;
-        const QMetaObject::Connection connection = QObject::connect(&device,
-            &CaptureDeviceBase::capturedFrame, [&](const QVideoFrame& f) { colours.push_back(colourOf(f)); });
-        while (static_cast<int>(colours.size()) < count) {
-            QMetaObject::invokeMethod(&device, "performCapture", Qt::DirectConnection);
+        while (static_cast<int>(colours.size()) < count && device.status() != CaptureDeviceBase::Status::Stopped) {
             for (int i = 0; i < 3000 && loading(device); ++i) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 QThread::msleep(1);
             }
-            if (device.status() == CaptureDeviceBase::Status::Stopped) {
-                break;
+            VideoDataConverter data;
+            if (device.captureFrame(data)) {
+                colours.push_back(QColor(data.toImage().pixel(data.size().width() / 2, data.size().height() / 2)));
             }
         }
-        QObject::disconnect(connection);
         return colours;
     }
 

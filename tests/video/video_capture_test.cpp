@@ -345,14 +345,16 @@ protected:
     {
         device.setPauseCapture(true);
         std::vector<QColor> colours;
-        while (static_cast<int>(colours.size()) < count && device.status() != CaptureDeviceBase::Status::Stopped) {
+        while (static_cast<int>(colours.size()) < count
+            && device.status() != CaptureDeviceBase::Status::Stopped) {
             for (int i = 0; i < 3000 && loading(device); ++i) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                 QThread::msleep(1);
             }
             VideoDataConverter data;
             if (device.captureFrame(data)) {
-                colours.push_back(QColor(data.toImage().pixel(data.size().width() / 2, data.size().height() / 2)));
+                colours.push_back(
+                    QColor(data.toImage().pixel(data.size().width() / 2, data.size().height() / 2)));
             }
         }
         return colours;
@@ -387,6 +389,7 @@ TEST_F(FileSourceTest, BufferedPlaysInNameOrderAtTheSequenceRate)
     gif.write("GIF89a");
     gif.close();
     FileSourceCapture device(dir.path(), 1ULL << 32);
+    device.setPauseCapture(true); // before any event: the device's own timer takes no picture
     QSignalSpy all(&device, &FileSourceCapture::allImagesInBuffer);
     ASSERT_TRUE(all.wait(30000));
     EXPECT_EQ(names(play(device, 6)), (std::vector<std::string> { "r", "g", "b", "r", "g", "b" }));

@@ -491,6 +491,9 @@ TEST(VideoVpxRate, BitrateLayersAndRoundTripQuality)
         VpxEnc encoder(c.codec, 500000, 3);
         VpxConfig::Config config;
         config.temporalScalabilityEnabled = c.layers;
+        // A positive cpu-used lets VP8 pick its speed from how long encodes take, so the result
+        // would follow the machine's load; a negative one fixes the speed.
+        config.cpuUsed = -5;
         encoder.setConfig(config);
         VpxDec decoder;
         double total = 0;

@@ -63,7 +63,6 @@ libpulse-dev
 pulseaudio
 pulseaudio-utils
 libwebrtc-audio-processing-dev
-libspeexdsp-dev
 libsndfile1-dev
 wabt
 espeak-ng
@@ -73,6 +72,11 @@ libclang-rt-14-dev
 qtkeychain-qt6-dev
 libsecret-1-0
 gnome-keyring
+libyuv-dev
+libvpx-dev
+libopencv-core-dev
+qml6-module-qtmultimedia
+fonts-dejavu-core
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

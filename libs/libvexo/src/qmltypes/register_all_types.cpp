@@ -56,6 +56,13 @@
 #include "settings/setting.h"
 #include "settings/two_way_binding.h"
 #include "settings/wasm_settings.h"
+#include "video/blue_video_frame_generator.h"
+#include "video/capture_device_base.h"
+#include "video/video_decoder.h"
+#include "video/video_encoder.h"
+#include "video/video_output_adapter.h"
+#include "video/video_sink_black_hole.h"
+#include "video/video_size_change_limiter.h"
 
 namespace libvexo {
 namespace {
@@ -253,6 +260,29 @@ void registerMediaTransportTypes()
 >>>>>>> issue-15
 }
 
+void registerVideoTypes()
+{
+    qmlRegisterType<BlueVideoFrameGenerator>(uri, versionMajor, versionMinor, "BlueVideoFrameGenerator");
+    qmlRegisterType<VideoEncoder>(uri, versionMajor, versionMinor, "VideoEncoder");
+    qmlRegisterType<VideoOutputAdapter>(uri, versionMajor, versionMinor, "VideoOutputAdapter");
+    qmlRegisterType<VideoSinkBlackHole>(uri, versionMajor, versionMinor, "VideoSinkBlackHole");
+    qmlRegisterType<VideoSizeChangeLimiter>(uri, versionMajor, versionMinor, "VideoSizeChangeLimiter");
+    qmlRegisterUncreatableType<CaptureDeviceBase>(
+        uri, versionMajor, versionMinor, "CaptureDeviceBase", uncreatableReason());
+    qmlRegisterUncreatableType<VideoDecoder>(
+        uri, versionMajor, versionMinor, "VideoDecoder", uncreatableReason());
+    qmlRegisterUncreatableType<VideoFrameSource>(
+        uri, versionMajor, versionMinor, "VideoFrameSource", uncreatableReason());
+    qmlRegisterUncreatableType<VpxConfig>(uri, versionMajor, versionMinor, "VpxConfig", uncreatableReason());
+
+    qRegisterMetaType<VideoFrameTransforms>("VideoFrameTransforms");
+    qRegisterMetaType<VpxConfig::Config>("VpxConfig::Config");
+    qRegisterMetaType<CaptureDeviceBase::Status>("Status");
+    qRegisterMetaType<CaptureDeviceBase::ErrorType>("ErrorType");
+    qRegisterMetaType<QVideoFrame::MapMode>("VideoMapMode");
+    qRegisterMetaType<QVideoFrameFormat::PixelFormat>("PixelFormat");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -267,6 +297,7 @@ void registerAllTypes()
     registerServiceTypes();
     registerUserStreamTypes();
     registerMediaTransportTypes();
+    registerVideoTypes();
 }
 
 } // namespace libvexo

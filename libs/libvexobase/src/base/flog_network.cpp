@@ -93,3 +93,10 @@ std::ostream& operator<<(std::ostream& out, QVideoFrameFormat::PixelFormat value
     QDebug(&text).noquote().nospace() << value;
     return out << text.remove(QLatin1Char('"'));
 }
+
+std::ostream& operator<<(std::ostream& out, QVideoFrame::HandleType value)
+{
+    QString text;
+    QDebug(&text).noquote().nospace() << value;
+    return out << text;
+}

@@ -5,12 +5,12 @@
 #include "core/flog.h"
 
 #include <QNetworkProxy>
+#include <QVideoFrame>
 #include <QVideoFrameFormat>
 
 class QHostAddress;
 class QSslError;
 class QCameraFormat;
-class QVideoFrame;
 
 std::ostream& operator<<(std::ostream& out, const QHostAddress& value);
 std::ostream& operator<<(std::ostream& out, const QSslError& value);
@@ -21,3 +21,4 @@ std::ostream& operator<<(std::ostream& out, QNetworkProxy::Capabilities value);
 std::ostream& operator<<(std::ostream& out, const QCameraFormat& value);
 std::ostream& operator<<(std::ostream& out, const QVideoFrame& value);
 std::ostream& operator<<(std::ostream& out, QVideoFrameFormat::PixelFormat value);
+std::ostream& operator<<(std::ostream& out, QVideoFrame::HandleType value);

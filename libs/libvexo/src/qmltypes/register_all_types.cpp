@@ -257,7 +257,6 @@ void registerMediaTransportTypes()
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
     qRegisterMetaType<NetworkStream::StreamStatus>("StreamStatus");
->>>>>>> issue-15
 }
 
 void registerVideoTypes()
@@ -290,7 +289,6 @@ void registerAllTypes()
     registerApplicationServiceTypes();
     registerSystemTypes();
     registerShellTypes();
-<<<<<<< HEAD
     registerPopoutTypes();
     registerAudioTypes();
     registerRoomStateTypes();

@@ -52,7 +52,13 @@ googletest
 libbenchmark-dev
 xvfb
 xauth
+clang
+libclang-rt-14-dev
+tzdata
 dbus-daemon
+qtkeychain-qt6-dev
+libsecret-1-0
+gnome-keyring
 python3-dbusmock
 libgl1-mesa-dri
 tzdata

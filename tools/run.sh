@@ -19,10 +19,9 @@ if [ ! -x "$client" ]; then
     exit 0
 fi
 
-server="build/run/bin/korvanta-platform"
-if [ -x "$server" ]; then
-    "$server" --scenario demo &
-    server_pid=$!
-    trap 'kill "$server_pid" 2>/dev/null || true' EXIT INT TERM
-fi
+# The project's own platform server with the demo companies and users (see the README).
+server="build/run/bin/korvanta-localplatform"
+"$server" --scenario demo &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT INT TERM
 "$client" "$@"

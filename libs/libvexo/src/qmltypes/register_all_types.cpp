@@ -6,6 +6,36 @@
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
+#include "directory/platform_subroom_model.h"
+#include "media/bandwidth_manager.h"
+#include "media/media_stream.h"
+#include "media/stream_enums.h"
+#include "roomstate/backend_permissions.h"
+#include "roomstate/chat_language_model.h"
+#include "roomstate/chat_model.h"
+#include "roomstate/chat_proxy_model.h"
+#include "roomstate/company.h"
+#include "roomstate/interpreter_manager.h"
+#include "roomstate/media_server_info.h"
+#include "roomstate/raised_hands_proxy_model.h"
+#include "roomstate/room_model.h"
+#include "roomstate/room_parent_chain_model.h"
+#include "roomstate/room_proxy_model.h"
+#include "roomstate/shutdown_reason.h"
+#include "roomstate/subroom_model.h"
+#include "roomstate/subroom_proxy_model.h"
+#include "roomstate/user_model.h"
+#include "roomstate/user_model_audio_info.h"
+#include "roomstate/user_selector.h"
+#include "roomstate/waiting_user_subroom_model.h"
+#include "service/authentication_service.h"
+#include "service/delayed_flag.h"
+#include "service/deploy_channel.h"
+#include "service/error_info.h"
+#include "service/grpc_shared_channel.h"
+#include "service/multi_factor_code.h"
+#include "service/ref_counter.h"
+#include "service/service_error.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -60,6 +90,122 @@ void registerShellTypes()
         uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
 }
 
+template <typename T> void creatable(const char* name)
+{
+    qmlRegisterType<T>(uri, versionMajor, versionMinor, name);
+}
+
+template <typename T> void uncreatable(const char* name)
+{
+    qmlRegisterUncreatableType<T>(uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+void enumNamespace(const QMetaObject& metaObject, const char* name)
+{
+    qmlRegisterUncreatableMetaObject(metaObject, uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+// Room state, the media records and enumerations, and the directory's subroom lists.
+void registerRoomStateTypes()
+{
+    creatable<ChatLanguageProxyModel>("ChatLanguageProxyModel");
+    creatable<ChatMasterProxyModel>("ChatMasterProxyModel");
+    creatable<ChatProxyModel>("ChatProxyModel");
+    creatable<CompanyProxyModel>("CompanyProxyModel");
+    creatable<RaisedHandsProxyModel>("RaisedHandsProxyModel");
+    creatable<RoomParentChainModel>("RoomParentChainModel");
+    creatable<RoomProxyModel>("RoomProxyModel");
+    creatable<SubroomProxyModel>("SubroomProxyModel");
+    creatable<UserModelAudioInfo>("UserModelAudioInfo");
+    creatable<UserProxyModel>("UserProxyModel");
+    creatable<UserSelector>("UserSelector");
+    creatable<UserSortProxyModel>("UserSortProxyModel");
+    creatable<WaitingUserSubroomModel>("WaitingUserSubroomModel");
+    creatable<PlatformSubroomProxyModel>("PlatformSubroomProxyModel");
+
+    uncreatable<BackendPermissions>("BackendPermissions");
+    uncreatable<ChatLanguageModel>("ChatLanguageModel");
+    uncreatable<ChatModel>("ChatModel");
+    uncreatable<ChatMsg>("ChatMsg");
+    uncreatable<Company>("Company");
+    uncreatable<InterpreterManager>("InterpreterManager");
+    uncreatable<Room>("Room");
+    uncreatable<RoomModel>("RoomModel");
+    uncreatable<Subroom>("Subroom");
+    uncreatable<SubroomModel>("SubroomModel");
+    uncreatable<User>("User");
+    uncreatable<UserCapabilities>("UserCapabilities");
+    uncreatable<UserModel>("UserModel");
+    uncreatable<UserState>("UserState");
+    uncreatable<BandwidthManager>("BandwidthManager");
+    uncreatable<MediaStream>("MediaStream");
+    uncreatable<PlatformSubroomModel>("PlatformSubroomModel");
+
+    enumNamespace(ChatMsgType::staticMetaObject, "ChatMsgType");
+    enumNamespace(UserBandwidthMode::staticMetaObject, "UserBandwidthMode");
+    enumNamespace(UserHandState::staticMetaObject, "UserHandState");
+    enumNamespace(StreamContent::staticMetaObject, "StreamContent");
+    enumNamespace(StreamDir::staticMetaObject, "StreamDir");
+    enumNamespace(StreamQuality::staticMetaObject, "StreamQuality");
+    enumNamespace(StreamState::staticMetaObject, "StreamState");
+    enumNamespace(UserSource::staticMetaObject, "UserSource");
+
+    qRegisterMetaType<BackendPermissionsInfo>("BackendPermissionsInfo");
+    qRegisterMetaType<ChatMsgInfo>("ChatMsgInfo");
+    qRegisterMetaType<MediaStreamInfo>("MediaStreamInfo");
+    qRegisterMetaType<RoomInfo>("RoomInfo");
+    qRegisterMetaType<SubroomInfo>("SubroomInfo");
+    qRegisterMetaType<UserInfo>("UserInfo");
+    qRegisterMetaType<CompanyInfo>("CompanyInfo");
+    qRegisterMetaType<const Subroom*>("const Subroom*");
+    qRegisterMetaType<MediaStream*>("MediaStream*");
+    qRegisterMetaType<QList<CompanyInfo>>("QList<CompanyInfo>");
+    qRegisterMetaType<QList<MediaStreamInfo>>("QList<MediaStreamInfo>");
+    qRegisterMetaType<QList<Room*>>("QList<Room*>");
+    qRegisterMetaType<QList<RoomInfo>>("QList<RoomInfo>");
+    qRegisterMetaType<QList<StreamContent::Type>>("QList<StreamContent::Type>");
+    qRegisterMetaType<QList<User*>>("QList<User*>");
+    qRegisterMetaType<BandwidthManager::Mode>("BandwidthManager::Mode");
+    qRegisterMetaType<RoomFeature>("RoomFeature");
+    qRegisterMetaType<ShutdownReason>("ShutdownReason");
+    qRegisterMetaType<StreamContent::Type>("StreamContent::Type");
+    qRegisterMetaType<StreamDir::Type>("StreamDir::Type");
+    qRegisterMetaType<StreamState::Type>("StreamState::Type");
+    qRegisterMetaType<UserBandwidthMode::Mode>("UserBandwidthMode::Mode");
+    qRegisterMetaType<UserHandState::State>("UserHandState::State");
+    qRegisterMetaType<UserPermissionType>("UserPermissionType");
+    qRegisterMetaType<User::AudioDownstreamState>("User::AudioDownstreamState");
+}
+
+// Service connection: the demand and flicker helpers, the error codes and the log-in's enumerations.
+void registerServiceTypes()
+{
+    creatable<DelayedFlag>("DelayedFlag");
+    creatable<RefCounterScopedGuard>("RefCounterScopedGuard");
+    creatable<ServiceError>("ServiceError");
+    uncreatable<AuthenticationService>("AuthenticationService");
+    uncreatable<DeployChannelModel>("DeployChannelModel");
+    uncreatable<RefCounter>("RefCounter");
+    enumNamespace(DeployChannel::staticMetaObject, "DeployChannel");
+    enumNamespace(MultiFactorCode::staticMetaObject, "MultiFactorCode");
+
+    qRegisterMetaType<ErrorInfo>("ErrorInfo");
+    qRegisterMetaType<QList<ErrorInfo>>("QList<ErrorInfo>");
+    qRegisterMetaType<GrpcSharedChannel>("GrpcSharedChannel");
+    qRegisterMetaType<GrpcSharedChannel>("std::shared_ptr<grpc::Channel>");
+    qRegisterMetaType<AuthenticationService::AuthenticationCode>("AuthenticationService::AuthenticationCode");
+    qRegisterMetaType<DeployChannel::Channel>("DeployChannel::Channel");
+    qRegisterMetaType<MultiFactorCode::Type>("MultiFactorCode::Type");
+    qRegisterMetaType<ServiceError::Code>("ServiceError::Code");
+}
+
+// The user stream's records that cross threads in queued signals.
+void registerUserStreamTypes()
+{
+    qRegisterMetaType<MediaServerInfo>("MediaServerInfo");
+    qRegisterMetaType<QList<MediaServerInfo>>("QList<MediaServerInfo>");
+}
+
 } // namespace
 
 void registerAllTypes()
@@ -67,6 +213,9 @@ void registerAllTypes()
     registerApplicationServiceTypes();
     registerSystemTypes();
     registerShellTypes();
+    registerRoomStateTypes();
+    registerServiceTypes();
+    registerUserStreamTypes();
 }
 
 } // namespace libvexo

@@ -16,4 +16,30 @@
         <translation>The application seems to be corrupted. Please reinstall or contact support if that does not help</translation>
     </message>
 </context>
+<context>
+    <name>subroom</name>
+    <message>
+        <source>tr_subroom_format</source>
+        <translation>Group %1</translation>
+    </message>
+</context>
+<context>
+    <name>deploychannel</name>
+    <message>
+        <source>tr_stable</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>tr_beta</source>
+        <translation>Beta</translation>
+    </message>
+    <message>
+        <source>tr_internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>tr_insider</source>
+        <translation>Insider</translation>
+    </message>
+</context>
 </TS>

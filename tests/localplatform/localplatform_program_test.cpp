@@ -1,0 +1,223 @@
+// The korvanta-localplatform program from the outside: its demo replies through the generated
+// stubs, UNIMPLEMENTED, an injected delay and status metadata, the journal, and its exit codes.
+
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <grpcpp/grpcpp.h>
+#include <gtest/gtest.h>
+
+#include "authServiceV2/authService.grpc.pb.h"
+#include "clientService/clientService.grpc.pb.h"
+#include "companyService/settingsService.grpc.pb.h"
+#include "meetingService/meeting.grpc.pb.h"
+#include "roomService/roomService.grpc.pb.h"
+#include "test_certificates.h"
+
+namespace {
+
+std::string readAll(const char* path)
+{
+    QFile file(QString::fromUtf8(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll().toStdString();
+}
+
+class Program {
+public:
+    explicit Program(const QStringList& arguments)
+    {
+        process.setProgram(QStringLiteral(KORVANTA_LOCALPLATFORM));
+        process.setArguments(arguments);
+        process.start();
+    }
+
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    // The port from "listening on 127.0.0.1:PORT", or 0.
+    int waitForPort()
+    {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(20000)) {
+                return 0;
+            }
+        }
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        const QString prefix = QStringLiteral("listening on 127.0.0.1:");
+        EXPECT_TRUE(line.startsWith(prefix)) << line.toStdString();
+        return line.mid(prefix.size()).toInt();
+    }
+
+    int terminate()
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QProcess process;
+};
+
+std::shared_ptr<grpc::Channel> channelTo(int port)
+{
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = readAll(testcerts::caCertificatePath);
+    return grpc::CreateChannel("127.0.0.1:" + std::to_string(port), grpc::SslCredentials(options));
+}
+
+std::string metadataValue(const std::multimap<grpc::string_ref, grpc::string_ref>& metadata, const char* key)
+{
+    const auto it = metadata.find(key);
+    return it == metadata.end() ? std::string("<none>") : std::string(it->second.data(), it->second.size());
+}
+
+TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
+{
+    for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy" }) {
+        unsetenv(name);
+    }
+    QTemporaryDir dir;
+    const QString journalPath = dir.filePath(QStringLiteral("journal.jsonl"));
+    const QString scenarioPath = dir.filePath(QStringLiteral("scenario.json"));
+    QFile scenario(scenarioPath);
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({
+        "minimumBuild": 100,
+        "companies": [{"id": "c1", "name": "C1", "vanityDomain": "c1.example"}],
+        "users": [{"id": "u1", "email": "u@example.com", "password": "pw-secret", "companies": ["c1"]}],
+        "faults": [
+          {"method": "/clientService.clientService/Ping", "delayMs": 300, "times": 1},
+          {"method": "/clientService.clientService/RoomInfo", "grpcStatus": 14, "grpcMessage": "away",
+           "statusMetadata": {"status": "1049", "message": "late", "in": "initial"}}
+        ],
+        "replies": {"/meetingService.meeting/CanCreate": {"replyInfo": {"statusMessage": "canned"}}}
+    })");
+    scenario.close();
+
+    Program program({ QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--port"), QStringLiteral("0"),
+        QStringLiteral("--stream-port"), QStringLiteral("0"), QStringLiteral("--journal"), journalPath });
+    const int port = program.waitForPort();
+    ASSERT_GT(port, 0);
+    // The user-stream server's own line follows the platform's.
+    const int streamPort = program.waitForPort();
+    ASSERT_GT(streamPort, 0);
+    EXPECT_NE(streamPort, port);
+    const auto channel = channelTo(port);
+
+    {
+        // Delayed once, then answered.
+        grpc::ClientContext context;
+        clientService::PingRequest request;
+        clientService::PingReply reply;
+        EXPECT_TRUE(clientService::clientService::NewStub(channel)->Ping(&context, request, &reply).ok());
+    }
+    {
+        grpc::ClientContext context;
+        clientService::CheckVersionRequest request;
+        request.set_clientversion(99);
+        clientService::CheckVersionReply reply;
+        ASSERT_TRUE(clientService::clientService::NewStub(channel)->CheckVersion(&context, request, &reply).ok());
+        EXPECT_EQ(reply.replyinfo().statuscode(), 1042);
+    }
+    {
+        grpc::ClientContext context;
+        companyService::GetVanityDomainRequest request;
+        request.set_companyid("c1");
+        companyService::GetVanityDomainReply reply;
+        ASSERT_TRUE(companyService::SettingsService::NewStub(channel)->getVanityDomain(&context, request, &reply).ok());
+        EXPECT_EQ(reply.domain(), "c1.example");
+    }
+    {
+        grpc::ClientContext context;
+        meetingService::CanCreateRequest request;
+        meetingService::CanCreateReply reply;
+        ASSERT_TRUE(meetingService::meeting::NewStub(channel)->CanCreate(&context, request, &reply).ok());
+        EXPECT_EQ(reply.replyinfo().statusmessage(), "canned");
+    }
+    {
+        grpc::ClientContext context;
+        roomService::RoomCreateRequest request;
+        roomService::RoomCreateReply reply;
+        EXPECT_EQ(roomService::roomService::NewStub(channel)->Create(&context, request, &reply).error_code(),
+            grpc::StatusCode::UNIMPLEMENTED);
+    }
+    {
+        grpc::ClientContext context;
+        clientService::RoomInfoRequest request;
+        clientService::RoomInfoReply reply;
+        const grpc::Status status = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &reply);
+        EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAVAILABLE);
+        EXPECT_EQ(metadataValue(context.GetServerInitialMetadata(), "korvanta.status"), "1049");
+        EXPECT_EQ(metadataValue(context.GetServerTrailingMetadata(), "korvanta.status"), "<none>");
+    }
+    {
+        grpc::ClientContext context;
+        authService::v2::AuthenticateUsernamePasswordRequest request;
+        request.set_username("u@example.com");
+        request.set_password("wrong-pw");
+        authService::v2::AuthenticateUsernamePasswordReply reply;
+        const grpc::Status status
+            = authService::v2::AuthService::NewStub(channel)->AuthenticateUsernamePassword(&context, request, &reply);
+        EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAUTHENTICATED);
+        EXPECT_EQ(metadataValue(context.GetServerInitialMetadata(), "korvanta.status"), "1002");
+        EXPECT_EQ(metadataValue(context.GetServerTrailingMetadata(), "korvanta.status"), "1002");
+    }
+    EXPECT_EQ(program.terminate(), 0);
+
+    QFile journal(journalPath);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray text = journal.readAll();
+    EXPECT_FALSE(text.contains("wrong-pw"));
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first.value("path"), "/clientService.clientService/Ping");
+    EXPECT_TRUE(first.value("peer").toString().startsWith("ipv4:127.0.0.1:"));
+    const QJsonObject login = QJsonDocument::fromJson(lines[6]).object();
+    EXPECT_EQ(login.value("request").toObject().value("password").toObject().value("length"), 8);
+    EXPECT_EQ(login.value("outcome").toObject().value("grpcStatus"), 16);
+}
+
+TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"users": [{"id": "u", "companies": ["c"], "shoeSize": 4}]})");
+    file.close();
+    struct Case {
+        QStringList arguments;
+        const char* named;
+    } cases[] = {
+        { { QStringLiteral("--colour") }, "--colour" },
+        { { QStringLiteral("--port"), QStringLiteral("http") }, "--port" },
+        { { QStringLiteral("--stream-port"), QStringLiteral("70000") }, "--stream-port" },
+        { { QStringLiteral("--scenario"), bad }, "shoeSize" },
+        { { QStringLiteral("--scenario"), dir.filePath(QStringLiteral("missing.json")) }, "missing.json" },
+        { { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"), QStringLiteral("/nonexistent/k.pem") },
+            "/nonexistent/k.pem" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        QProcess process;
+        process.start(QStringLiteral(KORVANTA_LOCALPLATFORM), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardError().contains(c.named));
+    }
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+// korvanta-localplatform: the project's own stand-in for the platform's gRPC services, for tests
+// (in process, on an ephemeral port) and for running the client locally. It answers every unary
+// call through one generic handler: the request is parsed with the schema's descriptors, written
+// to the journal (secrets as their length), matched against the injected faults and then answered
+// by the handler registered for its path, by a canned reply, or with UNIMPLEMENTED.
+//
+// Handlers are plain functions per method path so that later stages (user stream, media helpers)
+// add their own without touching this file.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <google/protobuf/message.h>
+#include <grpcpp/support/status.h>
+
+#include "scenario.h"
+
+namespace localplatform {
+
+// What a handler answers: a status, for OK a reply, and metadata for the response headers
+// (initial) and trailers.
+struct Answer {
+    grpc::Status status;
+    std::unique_ptr<google::protobuf::Message> reply; // null with OK: an empty reply
+    std::vector<std::pair<std::string, std::string>> initialMetadata;
+    std::vector<std::pair<std::string, std::string>> trailingMetadata;
+};
+
+struct CallInfo {
+    std::string method;
+    std::multimap<std::string, std::string> metadata;
+    std::string peer;
+};
+
+using Handler = std::function<Answer(const google::protobuf::Message& request, const CallInfo& call)>;
+
+class PlatformState;
+
+class LocalPlatform {
+public:
+    explicit LocalPlatform(Scenario scenario);
+    ~LocalPlatform();
+    LocalPlatform(const LocalPlatform&) = delete;
+    LocalPlatform& operator=(const LocalPlatform&) = delete;
+
+    // Listens on 127.0.0.1:port (0: an ephemeral port) with TLS. False with `error` set when the
+    // port is taken or the key does not load.
+    bool start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error);
+    // Stops the server: calls still waiting in a delay end with CANCELLED.
+    void stop();
+    int port() const;
+
+    // Appends one JSON line per call to `path` (opened for appending). False when it cannot open.
+    bool setJournalFile(const std::string& path, std::string* error);
+    // Journals one user-stream message ("fromClient" or "toClient"); secrets only by their length.
+    void writeStreamJournal(const std::string& direction, const std::string& userId, const std::string& roomId,
+        const google::protobuf::Message& message);
+    // Every journal line of this run, oldest first.
+    std::vector<std::string> journal() const;
+
+    void addFault(const Fault& fault);
+    void clearFaults();
+    void setHandler(const std::string& method, Handler handler);
+
+    // The scenario's state (tokens, rooms), for handlers added by later stages and for tests.
+    PlatformState& state();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+// Reads a whole file; false when it cannot.
+bool readFile(const std::string& path, std::string* contents);
+
+} // namespace localplatform

@@ -1,0 +1,130 @@
+// korvanta-localplatform: the platform's gRPC services on 127.0.0.1 for running and testing the
+// client without the real platform.
+//
+//   korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] [--journal FILE]
+//                          [--cert PEM] [--key PEM]
+//
+// Prints "listening on 127.0.0.1:PORT" once it accepts calls, then the same line for the
+// user-stream server (port 0 picks free ports), exits 0 on SIGTERM or SIGINT and 2 on a bad
+// option, scenario or key.
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <QCoreApplication>
+
+#include "local_platform.h"
+#include "scenario.h"
+#include "user_stream_server.h"
+
+namespace {
+
+int usage(const std::string& problem)
+{
+    std::cerr << "korvanta-localplatform: " << problem << "\n"
+              << "usage: korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] "
+                 "[--journal FILE] [--cert PEM] [--key PEM]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string scenarioArg = "demo";
+    int port = KORVANTA_PLATFORM_API_PORT;
+    int streamPort = KORVANTA_USER_STREAM_PORT;
+    std::string journal;
+    std::string certPath = KORVANTA_DEFAULT_CERT;
+    std::string keyPath = KORVANTA_DEFAULT_KEY;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option != "--scenario" && option != "--port" && option != "--stream-port" && option != "--journal"
+            && option != "--cert" && option != "--key") {
+            return usage("unknown option '" + option + "'");
+        }
+        if (i + 1 >= argc) {
+            return usage("option '" + option + "' needs a value");
+        }
+        const std::string value = argv[++i];
+        if (option == "--scenario") {
+            scenarioArg = value;
+        } else if (option == "--port" || option == "--stream-port") {
+            std::size_t used = 0;
+            int number = -1;
+            try {
+                number = std::stoi(value, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != value.size() || number < 0 || number > 65535) {
+                return usage("option '" + option + "' needs a port number 0 to 65535, not '" + value + "'");
+            }
+            (option == "--port" ? port : streamPort) = number;
+        } else if (option == "--journal") {
+            journal = value;
+        } else if (option == "--cert") {
+            certPath = value;
+        } else if (option == "--key") {
+            keyPath = value;
+        }
+    }
+
+    std::string error;
+    std::optional<localplatform::Scenario> scenario;
+    if (scenarioArg == "demo") {
+        scenario = localplatform::demoScenario();
+    } else {
+        std::string text;
+        if (!localplatform::readFile(scenarioArg, &text)) {
+            return usage("cannot read the scenario " + scenarioArg);
+        }
+        scenario = localplatform::parseScenario(text, &error);
+        if (!scenario) {
+            return usage("bad scenario " + scenarioArg + ": " + error);
+        }
+    }
+    std::string cert;
+    std::string key;
+    if (!localplatform::readFile(certPath, &cert)) {
+        return usage("cannot read the certificate " + certPath);
+    }
+    if (!localplatform::readFile(keyPath, &key)) {
+        return usage("cannot read the key " + keyPath);
+    }
+
+    // Block the stop signals before any thread starts, then wait for them here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // The user-stream server's sockets need the application object (TLS back end, event dispatch).
+    QCoreApplication app(argc, argv);
+    localplatform::LocalPlatform platform(std::move(*scenario));
+    localplatform::UserStreamServer streams(
+        platform, "127.0.0.1:" + std::to_string(KORVANTA_MEDIA_PORT), localplatform::UserStreamTiming());
+    if (!journal.empty() && !platform.setJournalFile(journal, &error)) {
+        return usage(error);
+    }
+    if (!platform.start(port, cert, key, &error)) {
+        std::cerr << "korvanta-localplatform: " << error << " (key " << keyPath << ")\n";
+        return 2;
+    }
+    std::cout << "listening on 127.0.0.1:" << platform.port() << std::endl;
+    if (!streams.start(streamPort, cert, key, &error)) {
+        std::cerr << "korvanta-localplatform: " << error << "\n";
+        platform.stop();
+        return 2;
+    }
+    std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    streams.stop();
+    platform.stop();
+    return 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The platform's side of log-in, companies and rooms over a scenario: access tokens with their
+// lifetime, rotating refresh tokens, second-factor sessions, one-time recovery codes and magic
+// tokens, and the rooms with their features and waiting-room options.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "local_platform.h"
+#include "scenario.h"
+
+namespace localplatform {
+
+class PlatformState {
+public:
+    using Clock = std::chrono::system_clock;
+
+    explicit PlatformState(Scenario scenario);
+
+    // Adds the handlers of the authentication, company, client, room and error services.
+    void registerHandlers(const std::function<void(const std::string&, Handler)>& add);
+    // The canned reply of a method (protobuf JSON), or empty.
+    std::string cannedReply(const std::string& method) const;
+    // Methods that answer OK with an empty reply unless the scenario gives one.
+    static bool answersByDefault(const std::string& method);
+
+    enum class TokenState { Valid, Unknown, Expired };
+    struct Session {
+        std::string userId;
+        std::string companyId;
+    };
+    // Checks a log-in access token; fills `session` when valid.
+    TokenState checkAccessToken(const std::string& token, Session* session) const;
+    // Issues an access token (tests use it to act as a logged-in user).
+    std::string issueAccessToken(const std::string& userId, const std::string& companyId);
+
+    const Scenario& scenario() const { return _scenario; }
+    // The reply status of a room call with `token` on `roomId` (0: allowed), for the user stream.
+    int roomAccessStatus(const std::string& token, const std::string& roomId) const
+    {
+        return const_cast<PlatformState*>(this)->checkRoomAccess(token, roomId);
+    }
+
+private:
+    struct RefreshEntry {
+        std::string userId;
+        std::string companyId;
+    };
+    struct MfaSession {
+        std::string userId;
+        Clock::time_point expiry;
+    };
+    struct TokenEntry {
+        Session session;
+        Clock::time_point expiry;
+    };
+
+    const UserEntry* userById(const std::string& id) const;
+    const UserEntry* userByEmail(const std::string& email) const;
+    const CompanyEntry* company(const std::string& id) const;
+    RoomEntry* room(const std::string& id, std::string* companyId);
+    // The reply status of a room call with `token` on `roomId` (0: allowed).
+    int checkRoomAccess(const std::string& token, const std::string& roomId);
+
+    Answer authenticate(const google::protobuf::Message& request);
+    Answer authenticateUsernamePassword(const google::protobuf::Message& request);
+    Answer finishMultiFactor(const google::protobuf::Message& request);
+    Answer checkVersion(const google::protobuf::Message& request);
+    Answer companyList(const google::protobuf::Message& request);
+    Answer vanityDomain(const google::protobuf::Message& request);
+    Answer roomList(const google::protobuf::Message& request);
+    Answer roomUpdate(const google::protobuf::Message& request);
+    Answer updateOption(const google::protobuf::Message& request);
+    Answer roomAction(const google::protobuf::Message& request, const std::string& roomId);
+
+    mutable std::mutex _mutex; // tokens, sessions, used codes
+    std::mutex _roomMutex; // room features and options
+    Scenario _scenario;
+    std::map<std::string, TokenEntry> _accessTokens;
+    std::map<std::string, RefreshEntry> _refreshTokens;
+    std::map<std::string, MfaSession> _mfaSessions;
+    std::set<std::string> _usedMagicTokens;
+    std::set<std::pair<std::string, std::string>> _usedRecoveryCodes; // (user id, code)
+};
+
+} // namespace localplatform

@@ -1,0 +1,547 @@
+#include "scenario.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <set>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/util/json_util.h>
+
+#include "common/company.pb.h"
+
+namespace localplatform {
+
+namespace {
+
+// A number that fits an int without loss (checked before converting: a cast of an out-of-range
+// double is undefined).
+bool isWholeNumber(const QJsonValue& v)
+{
+    if (!v.isDouble()) {
+        return false;
+    }
+    const double d = v.toDouble();
+    return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && std::floor(d) == d;
+}
+
+// A JSON object read key by key; every key not taken by the end is reported as unknown.
+class Reader {
+public:
+    Reader(QJsonObject object, std::string where)
+        : _object(std::move(object))
+        , _where(std::move(where))
+    {
+    }
+
+    bool fail(const std::string& key, const std::string& what)
+    {
+        if (_error.empty()) {
+            _error = _where + key + ": " + what;
+        }
+        return false;
+    }
+
+    bool take(const char* key, std::string& out)
+    {
+        return read(key, [&](const QJsonValue& v) {
+            if (!v.isString()) {
+                return fail(key, "expected a string");
+            }
+            out = v.toString().toStdString();
+            return true;
+        });
+    }
+
+    bool take(const char* key, int& out)
+    {
+        return read(key, [&](const QJsonValue& v) {
+            if (!isWholeNumber(v)) {
+                return fail(key, "expected a whole number");
+            }
+            out = static_cast<int>(v.toDouble());
+            return true;
+        });
+    }
+
+    bool take(const char* key, bool& out)
+    {
+        return read(key, [&](const QJsonValue& v) {
+            if (!v.isBool()) {
+                return fail(key, "expected true or false");
+            }
+            out = v.toBool();
+            return true;
+        });
+    }
+
+    bool take(const char* key, std::vector<int>& out)
+    {
+        return takeArray(key, [&](const QJsonValue& v, const std::string& at) {
+            if (!isWholeNumber(v)) {
+                return fail(at, "expected a whole number");
+            }
+            out.push_back(static_cast<int>(v.toDouble()));
+            return true;
+        });
+    }
+
+    bool take(const char* key, std::vector<std::string>& out)
+    {
+        return takeArray(key, [&](const QJsonValue& v, const std::string& at) {
+            if (!v.isString()) {
+                return fail(at, "expected a string");
+            }
+            out.push_back(v.toString().toStdString());
+            return true;
+        });
+    }
+
+    bool takeObject(const char* key, const std::function<bool(Reader&)>& each)
+    {
+        return read(key, [&](const QJsonValue& v) {
+            if (!v.isObject()) {
+                return fail(key, "expected an object");
+            }
+            Reader inner(v.toObject(), _where + key + ".");
+            const bool ok = each(inner) && inner.finish();
+            if (!ok) {
+                _error = inner.error();
+            }
+            return ok;
+        });
+    }
+
+    bool takeObjects(const char* key, const std::function<bool(Reader&)>& each)
+    {
+        return takeArray(key, [&](const QJsonValue& v, const std::string& at) {
+            if (!v.isObject()) {
+                return fail(at, "expected an object");
+            }
+            Reader inner(v.toObject(), _where + at + ".");
+            const bool ok = each(inner) && inner.finish();
+            if (!ok) {
+                _error = inner.error();
+            }
+            return ok;
+        });
+    }
+
+    // The raw value of a key (for protobuf JSON), marked as taken.
+    std::optional<QJsonValue> raw(const char* key)
+    {
+        _taken.insert(key);
+        if (!_object.contains(QLatin1String(key))) {
+            return std::nullopt;
+        }
+        return _object.value(QLatin1String(key));
+    }
+
+    bool has(const char* key) const { return _object.contains(QLatin1String(key)); }
+
+    bool finish()
+    {
+        if (!_error.empty()) {
+            return false;
+        }
+        for (auto it = _object.begin(); it != _object.end(); ++it) {
+            if (!_taken.count(it.key().toStdString())) {
+                return fail(it.key().toStdString(), "unknown key");
+            }
+        }
+        return true;
+    }
+
+    const std::string& error() const { return _error; }
+    const std::string& where() const { return _where; }
+
+private:
+    bool read(const char* key, const std::function<bool(const QJsonValue&)>& convert)
+    {
+        _taken.insert(key);
+        if (!_error.empty()) {
+            return false;
+        }
+        if (!_object.contains(QLatin1String(key))) {
+            return true;
+        }
+        return convert(_object.value(QLatin1String(key)));
+    }
+
+    bool takeArray(const char* key, const std::function<bool(const QJsonValue&, const std::string&)>& each)
+    {
+        return read(key, [&](const QJsonValue& v) {
+            if (!v.isArray()) {
+                return fail(key, "expected a list");
+            }
+            const QJsonArray items = v.toArray();
+            for (int i = 0; i < items.size(); ++i) {
+                if (!each(items.at(i), std::string(key) + "[" + std::to_string(i) + "]")) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    QJsonObject _object;
+    std::string _where;
+    std::set<std::string> _taken;
+    std::string _error;
+};
+
+bool checkProtoJson(const std::string& json, const google::protobuf::Descriptor* type, std::string* error)
+{
+    google::protobuf::DynamicMessageFactory factory;
+    std::unique_ptr<google::protobuf::Message> message(factory.GetPrototype(type)->New());
+    const auto status = google::protobuf::util::JsonStringToMessage(json, message.get());
+    if (!status.ok()) {
+        *error = status.ToString();
+        return false;
+    }
+    return true;
+}
+
+
+bool readFault(Reader& r, Fault& f)
+{
+    r.take("method", f.method);
+    r.take("credentials", f.credentials);
+    r.take("times", f.times);
+    r.take("delayMs", f.delayMs);
+    int grpcStatus = 0;
+    if (r.has("grpcStatus") && r.take("grpcStatus", grpcStatus)) {
+        f.grpcStatus = grpcStatus;
+    }
+    r.take("grpcMessage", f.grpcMessage);
+    int replyStatus = 0;
+    if (r.has("replyStatus") && r.take("replyStatus", replyStatus)) {
+        f.replyStatus = replyStatus;
+    }
+    r.take("replyMessage", f.replyMessage);
+    r.take("emptyReply", f.emptyReply);
+    r.takeObject("statusMetadata", [&](Reader& m) {
+        std::string status, message, in = "both";
+        if (m.has("status") && m.take("status", status)) {
+            f.metadataStatus = status;
+        }
+        if (m.has("message") && m.take("message", message)) {
+            f.metadataMessage = message;
+        }
+        m.take("in", in);
+        if (in == "initial") {
+            f.metadataPlace = Fault::MetadataPlace::Initial;
+        } else if (in == "trailing") {
+            f.metadataPlace = Fault::MetadataPlace::Trailing;
+        } else if (in == "both") {
+            f.metadataPlace = Fault::MetadataPlace::Both;
+        } else {
+            return m.fail("in", "expected initial, trailing or both");
+        }
+        return true;
+    });
+    if (!r.error().empty()) {
+        return false;
+    }
+    if (!findMethod(f.method)) {
+        return r.fail("method", "unknown method '" + f.method + "'");
+    }
+    if (!f.credentials.empty() && f.credentials != "magic" && f.credentials != "refresh"
+        && f.credentials != "switch") {
+        return r.fail("credentials", "expected magic, refresh or switch");
+    }
+    if (f.times < -1 || f.delayMs < 0) {
+        return r.fail(f.times < -1 ? "times" : "delayMs", "must not be negative");
+    }
+    if (f.grpcStatus && (*f.grpcStatus < 1 || *f.grpcStatus > 16)) {
+        return r.fail("grpcStatus", "expected a gRPC status code 1 to 16");
+    }
+    return true;
+}
+
+bool readScenario(Reader& r, Scenario& s)
+{
+    r.take("minimumBuild", s.minimumBuild);
+    r.take("accessTokenSeconds", s.accessTokenSeconds);
+    r.take("mfaSessionSeconds", s.mfaSessionSeconds);
+    r.take("rotateRefreshTokens", s.rotateRefreshTokens);
+    r.takeObjects("companies", [&](Reader& c) {
+        CompanyEntry company;
+        c.take("id", company.id);
+        c.take("name", company.name);
+        c.take("vanityDomain", company.vanityDomain);
+        company.brandingJson = "{}";
+        if (auto branding = c.raw("branding")) {
+            if (!branding->isObject()) {
+                return c.fail("branding", "expected an object");
+            }
+            company.brandingJson = QJsonDocument(branding->toObject()).toJson(QJsonDocument::Compact).toStdString();
+            std::string why;
+            if (!checkProtoJson(company.brandingJson, common::Branding::descriptor(), &why)) {
+                return c.fail("branding", why);
+            }
+        }
+        c.takeObjects("rooms", [&](Reader& rr) {
+            RoomEntry room;
+            rr.take("id", room.id);
+            rr.take("name", room.name);
+            rr.take("parentId", room.parentId);
+            rr.take("type", room.type);
+            rr.take("features", room.features);
+            rr.take("linkToken", room.linkToken);
+            rr.takeObject("waitingRoom", [&](Reader& w) {
+                w.take("enabled", room.waitingRoomEnabled);
+                w.take("note", room.waitingRoomNote);
+                return true;
+            });
+            rr.takeObjects("subrooms", [&](Reader& sr) {
+                SubroomEntry sub;
+                sr.take("id", sub.id);
+                sr.take("name", sub.name);
+                room.subrooms.push_back(sub);
+                return true;
+            });
+            if (rr.error().empty() && room.id.empty()) {
+                return rr.fail("id", "missing");
+            }
+            company.rooms.push_back(room);
+            return rr.error().empty();
+        });
+        if (c.error().empty() && company.id.empty()) {
+            return c.fail("id", "missing");
+        }
+        s.companies.push_back(company);
+        return c.error().empty();
+    });
+    r.takeObjects("users", [&](Reader& u) {
+        UserEntry user;
+        u.take("id", user.id);
+        u.take("email", user.email);
+        u.take("password", user.password);
+        u.take("name", user.name);
+        u.take("companies", user.companies);
+        u.take("permissions", user.permissions);
+        u.take("totp", user.totp);
+        u.take("recoveryCodes", user.recoveryCodes);
+        if (u.error().empty() && user.id.empty()) {
+            return u.fail("id", "missing");
+        }
+        if (u.error().empty() && user.companies.empty()) {
+            return u.fail("companies", "a user needs at least one company");
+        }
+        s.users.push_back(user);
+        return u.error().empty();
+    });
+    r.takeObjects("magicTokens", [&](Reader& m) {
+        MagicTokenEntry token;
+        m.take("token", token.token);
+        m.take("user", token.user);
+        m.take("company", token.company);
+        s.magicTokens.push_back(token);
+        return m.error().empty();
+    });
+    r.takeObjects("faults", [&](Reader& f) {
+        Fault fault;
+        if (!readFault(f, fault)) {
+            return false;
+        }
+        s.faults.push_back(fault);
+        return true;
+    });
+    // The replies are checked against the schema after the rest (their keys are method paths).
+    if (auto replies = r.raw("replies"); replies && !replies->isObject()) {
+        return r.fail("replies", "expected an object");
+    }
+    return r.error().empty();
+}
+
+// Cross-references: every company, user and room a scenario names must exist.
+bool checkReferences(const Scenario& s, std::string* error)
+{
+    std::set<std::string> companies, users, rooms;
+    for (const auto& c : s.companies) {
+        if (!companies.insert(c.id).second) {
+            *error = "companies: duplicate id '" + c.id + "'";
+            return false;
+        }
+        for (const auto& room : c.rooms) {
+            if (!rooms.insert(room.id).second) {
+                *error = "rooms: duplicate id '" + room.id + "'";
+                return false;
+            }
+        }
+    }
+    for (const auto& u : s.users) {
+        if (!users.insert(u.id).second) {
+            *error = "users: duplicate id '" + u.id + "'";
+            return false;
+        }
+        for (const auto& c : u.companies) {
+            if (!companies.count(c)) {
+                *error = "users." + u.id + ".companies: unknown company '" + c + "'";
+                return false;
+            }
+        }
+    }
+    for (const auto& m : s.magicTokens) {
+        if (!users.count(m.user)) {
+            *error = "magicTokens.user: unknown user '" + m.user + "'";
+            return false;
+        }
+        if (!m.company.empty() && !companies.count(m.company)) {
+            *error = "magicTokens.company: unknown company '" + m.company + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const google::protobuf::MethodDescriptor* findMethod(const std::string& path)
+{
+    // "/package.Service/Method" -> "package.Service.Method"
+    if (path.size() < 4 || path[0] != '/') {
+        return nullptr;
+    }
+    std::string name = path.substr(1);
+    const auto slash = name.find('/');
+    if (slash == std::string::npos) {
+        return nullptr;
+    }
+    name[slash] = '.';
+    return google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
+}
+
+std::optional<Scenario> parseScenario(const std::string& json, std::string* error)
+{
+    QJsonParseError parseError {};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        *error = "not a JSON object: " + parseError.errorString().toStdString();
+        return std::nullopt;
+    }
+    const QJsonObject root = doc.object();
+    Reader reader(root, "");
+    Scenario scenario;
+    if (!readScenario(reader, scenario) || !reader.finish()) {
+        *error = reader.error();
+        return std::nullopt;
+    }
+    // Replies: method path -> protobuf JSON of that method's reply.
+    const QJsonObject replies = root.value(QLatin1String("replies")).toObject();
+    for (auto it = replies.begin(); it != replies.end(); ++it) {
+        const std::string path = it.key().toStdString();
+        const auto* method = findMethod(path);
+        if (!method) {
+            *error = "replies." + path + ": unknown method";
+            return std::nullopt;
+        }
+        if (!it.value().isObject()) {
+            *error = "replies." + path + ": expected an object";
+            return std::nullopt;
+        }
+        const std::string text = QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+        std::string why;
+        if (!checkProtoJson(text, method->output_type(), &why)) {
+            *error = "replies." + path + ": " + why;
+            return std::nullopt;
+        }
+        scenario.replies[path] = text;
+    }
+    if (!checkReferences(scenario, error)) {
+        return std::nullopt;
+    }
+    return scenario;
+}
+
+std::optional<Fault> parseFault(const std::string& json, std::string* error)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!doc.isObject()) {
+        *error = "fault: not a JSON object";
+        return std::nullopt;
+    }
+    Reader reader(doc.object(), "fault.");
+    Fault fault;
+    if (!readFault(reader, fault) || !reader.finish()) {
+        *error = reader.error();
+        return std::nullopt;
+    }
+    return fault;
+}
+
+std::string demoScenarioJson()
+{
+    return R"json({
+  "minimumBuild": 0,
+  "accessTokenSeconds": 3600,
+  "mfaSessionSeconds": 300,
+  "rotateRefreshTokens": false,
+  "companies": [
+    {
+      "id": "demo-company",
+      "name": "Demo Company",
+      "vanityDomain": "demo.korvanta.example",
+      "branding": {"enabled": false},
+      "rooms": [
+        {
+          "id": "demo-room",
+          "name": "Demo Room",
+          "parentId": "00000000-0000-0000-0000-000000000000",
+          "type": 2,
+          "features": [8],
+          "waitingRoom": {"enabled": false, "note": ""},
+          "subrooms": [{"id": "group-a", "name": "Group A"}, {"id": "group-b", "name": "Group B"}],
+          "linkToken": "demo-link"
+        }
+      ]
+    },
+    {
+      "id": "second-company",
+      "name": "Second Company",
+      "vanityDomain": "second.korvanta.example",
+      "rooms": [
+        {"id": "second-room", "name": "Second Room", "parentId": "00000000-0000-0000-0000-000000000000", "type": 2}
+      ]
+    }
+  ],
+  "users": [
+    {
+      "id": "user-ada",
+      "email": "ada@example.com",
+      "password": "korvanta-demo",
+      "name": "Ada",
+      "companies": ["demo-company", "second-company"],
+      "permissions": [2, 4, 5, 10, 15, 16]
+    },
+    {
+      "id": "user-grace",
+      "email": "grace@example.com",
+      "password": "korvanta-demo",
+      "name": "Grace",
+      "companies": ["demo-company"],
+      "permissions": [],
+      "totp": "424242",
+      "recoveryCodes": ["grace-recovery-1", "grace-recovery-2"]
+    }
+  ],
+  "magicTokens": [{"token": "demo-magic-ada", "user": "user-ada", "company": "demo-company"}],
+  "faults": [],
+  "replies": {}
+})json";
+}
+
+Scenario demoScenario()
+{
+    std::string error;
+    return *parseScenario(demoScenarioJson(), &error);
+}
+
+} // namespace localplatform

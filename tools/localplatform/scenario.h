@@ -1,0 +1,103 @@
+#pragma once
+
+// What the local platform server knows: companies with their rooms, users with their passwords,
+// rights and second factors, one-time magic tokens, injected faults and canned replies. Read from
+// a JSON file (or the built-in demo) with strict checking: an unknown key or a wrong type is an
+// error that names the key.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace google::protobuf {
+class MethodDescriptor;
+}
+
+namespace localplatform {
+
+struct SubroomEntry {
+    std::string id;
+    std::string name;
+};
+
+struct RoomEntry {
+    std::string id;
+    std::string name;
+    std::string parentId;
+    int type = 2; // common.RoomType ROOM
+    std::vector<int> features; // common.RoomFeatureId values switched on
+    bool waitingRoomEnabled = false;
+    std::string waitingRoomNote;
+    std::vector<SubroomEntry> subrooms;
+    std::string linkToken;
+};
+
+struct CompanyEntry {
+    std::string id;
+    std::string name;
+    std::string vanityDomain;
+    std::string brandingJson; // common.Branding as protobuf JSON ("{}" when absent)
+    std::vector<RoomEntry> rooms;
+};
+
+struct UserEntry {
+    std::string id;
+    std::string email;
+    std::string password;
+    std::string name;
+    std::vector<std::string> companies; // the first is the default company
+    std::vector<int> permissions; // granted common.BackendPermission numbers
+    std::string totp; // six digits; empty: no second factor
+    std::vector<std::string> recoveryCodes;
+};
+
+struct MagicTokenEntry {
+    std::string token;
+    std::string user;
+    std::string company;
+};
+
+struct Fault {
+    enum class MetadataPlace { Initial, Trailing, Both };
+
+    std::string method; // full path, "/clientService.clientService/Ping"
+    std::string credentials; // authenticate only: "magic", "refresh", "switch" or empty (any)
+    int times = -1; // -1: always
+    int delayMs = 0;
+    std::optional<int> grpcStatus;
+    std::string grpcMessage;
+    std::optional<int> replyStatus;
+    std::string replyMessage;
+    std::optional<std::string> metadataStatus; // sent as is
+    std::optional<std::string> metadataMessage;
+    MetadataPlace metadataPlace = MetadataPlace::Both;
+    bool emptyReply = false;
+};
+
+struct Scenario {
+    int minimumBuild = 0;
+    int accessTokenSeconds = 3600;
+    int mfaSessionSeconds = 300;
+    bool rotateRefreshTokens = false;
+    std::vector<CompanyEntry> companies;
+    std::vector<UserEntry> users;
+    std::vector<MagicTokenEntry> magicTokens;
+    std::vector<Fault> faults;
+    std::map<std::string, std::string> replies; // method path -> reply as protobuf JSON
+};
+
+// Parses a scenario; on failure returns nothing and sets `error` to a text naming the key.
+std::optional<Scenario> parseScenario(const std::string& json, std::string* error);
+// Parses one fault object (the form of the "faults" entries).
+std::optional<Fault> parseFault(const std::string& json, std::string* error);
+
+// The schema's method of a call path ("/package.Service/Method"), or null.
+const google::protobuf::MethodDescriptor* findMethod(const std::string& path);
+
+// The demo: two companies, ada and grace, one magic token.
+Scenario demoScenario();
+// The demo as JSON text (what the README shows and `parseScenario` reads back).
+std::string demoScenarioJson();
+
+} // namespace localplatform

@@ -1,0 +1,715 @@
+#include "user_stream_server.h"
+
+#include <future>
+#include <optional>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include "common/chat.pb.h"
+#include "local_platform.h"
+#include "platform_state.h"
+#include "stream_framing.h"
+
+namespace localplatform {
+
+namespace {
+
+constexpr const char* lobbyId = "00000000-0000-0000-0000-000000000000";
+constexpr int statusAuthenticationError = 1002;
+constexpr int statusInsufficientPermissions = 1006;
+constexpr int statusOtherClientConnected = 1013;
+constexpr int statusRoomNotFound = 1025;
+constexpr int statusMessageTooLong = 1043;
+constexpr int statusBadSubroom = 500;
+constexpr std::size_t maxChatBytes = 5000;
+
+std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+clientService::TCPServerEvent statusEvent(int status, const std::string& message = std::string())
+{
+    clientService::TCPServerEvent event;
+    event.mutable_replyinfo()->set_statuscode(static_cast<common::ReplyStatusCode>(status));
+    if (!message.empty()) {
+        event.mutable_replyinfo()->set_statusmessage(message);
+    }
+    return event;
+}
+
+template <typename Reply> Answer replyWithStatus(int status, const std::string& message = std::string())
+{
+    Answer answer;
+    auto reply = std::make_unique<Reply>();
+    if (status != 0) {
+        reply->mutable_replyinfo()->set_statuscode(static_cast<common::ReplyStatusCode>(status));
+        reply->mutable_replyinfo()->set_statusmessage(message);
+    }
+    answer.reply = std::move(reply);
+    return answer;
+}
+
+} // namespace
+
+struct Connection {
+    QPointer<QSslSocket> socket;
+    QByteArray buffer;
+    std::string userId;
+    std::string roomId;
+    bool joined = false;
+    QTimer* silence = nullptr;
+};
+
+struct Member {
+    std::string userId;
+    std::string name;
+    std::string subroom; // empty: the lobby
+    int handState = clientService::HIDDEN;
+    std::int64_t handChangeMs = 0;
+    std::int64_t stageTime = 0;
+    int state = common::CONNECTED;
+    int bandwidthMode = clientService::NORMAL;
+    Connection* connection = nullptr;
+    QTimer* grace = nullptr;
+};
+
+struct RoomState {
+    std::map<std::string, Member> members;
+};
+
+struct UserStreamServer::Impl : QObject {
+    Impl(LocalPlatform& p, std::string media, Timing t)
+        : platform(p)
+        , mediaServer(std::move(media))
+        , timing(t)
+    {
+    }
+
+    LocalPlatform& platform;
+    std::string mediaServer;
+    Timing timing;
+    QThread thread;
+    QSslServer* server = nullptr; // lives on `thread`
+    std::map<QSslSocket*, std::unique_ptr<Connection>> connections;
+    std::map<std::string, RoomState> rooms;
+    std::atomic<int> listeningPort { 0 };
+
+    // Runs `f` on the server's thread; waits at most `wait` for it.
+    template <typename F> auto run(F f, std::chrono::milliseconds wait) -> std::optional<decltype(f())>
+    {
+        using R = decltype(f());
+        if (QThread::currentThread() == &thread) {
+            return f();
+        }
+        auto promise = std::make_shared<std::promise<R>>();
+        auto future = promise->get_future();
+        QMetaObject::invokeMethod(this, [promise, f]() mutable { promise->set_value(f()); }, Qt::QueuedConnection);
+        if (future.wait_for(wait) != std::future_status::ready) {
+            return std::nullopt;
+        }
+        return future.get();
+    }
+
+    const RoomEntry* roomEntry(const std::string& roomId) const
+    {
+        for (const CompanyEntry& company : platform.state().scenario().companies) {
+            for (const RoomEntry& room : company.rooms) {
+                if (room.id == roomId) {
+                    return &room;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    std::string userName(const std::string& userId) const
+    {
+        for (const UserEntry& user : platform.state().scenario().users) {
+            if (user.id == userId) {
+                return user.name;
+            }
+        }
+        return userId;
+    }
+
+    void journal(const char* direction, const Connection& c, const google::protobuf::Message& msg)
+    {
+        platform.writeStreamJournal(direction, c.userId, c.roomId, msg);
+    }
+
+    void send(Connection& c, const clientService::TCPServerEvent& event)
+    {
+        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState) {
+            journal("toClient", c, event);
+            c.socket->write(makeStreamFrame(event));
+        }
+    }
+
+    clientService::TCPServerEvent userEvent(const Member& m, const std::string& receiverId) const
+    {
+        clientService::TCPServerEvent event = statusEvent(common::USER_UPDATE);
+        clientService::UserStreamReply* reply = event.mutable_userstreamreply();
+        reply->set_userid(m.userId);
+        reply->set_displayname(m.name);
+        reply->set_state(static_cast<common::UserState>(m.state));
+        reply->set_subroomid(m.subroom.empty() ? lobbyId : m.subroom);
+        reply->set_self(m.userId == receiverId);
+        common::Permissions* p = reply->mutable_permissions();
+        p->set_join(true);
+        p->set_voice(true);
+        p->set_video(true);
+        p->set_chat(true);
+        p->set_screen(true);
+        reply->set_bandwidthmode(static_cast<clientService::BandwidthMode>(m.bandwidthMode));
+        reply->set_stageappearancetime(m.stageTime);
+        reply->set_handstate(static_cast<clientService::HandState>(m.handState));
+        if (m.handChangeMs != 0) {
+            reply->mutable_handstatechangetime()->set_seconds(m.handChangeMs / 1000);
+            reply->mutable_handstatechangetime()->set_nanos(int(m.handChangeMs % 1000) * 1000000);
+        }
+        reply->set_usersource(common::CLIENT_APP);
+        return event;
+    }
+
+    void broadcastMember(const std::string& roomId, const Member& m)
+    {
+        for (auto& [id, other] : rooms[roomId].members) {
+            if (other.connection && other.connection->joined) {
+                send(*other.connection, userEvent(m, id));
+            }
+        }
+    }
+
+    void broadcastLeave(const std::string& roomId, const std::string& userId)
+    {
+        clientService::TCPServerEvent event = statusEvent(common::USER_LEAVE);
+        event.mutable_userstreamreply()->set_userid(userId);
+        for (auto& [id, other] : rooms[roomId].members) {
+            if (other.connection && other.connection->joined && id != userId) {
+                send(*other.connection, event);
+            }
+        }
+    }
+
+    void removeMember(const std::string& roomId, const std::string& userId)
+    {
+        auto& members = rooms[roomId].members;
+        auto it = members.find(userId);
+        if (it == members.end()) {
+            return;
+        }
+        if (it->second.grace) {
+            it->second.grace->deleteLater();
+        }
+        members.erase(it);
+        broadcastLeave(roomId, userId);
+    }
+
+    // The stream ended without a close: the user shows TIMED_OUT until they rejoin or the grace ends.
+    void streamLost(Connection& c)
+    {
+        if (!c.joined) {
+            return;
+        }
+        c.joined = false;
+        auto& members = rooms[c.roomId].members;
+        auto it = members.find(c.userId);
+        if (it == members.end() || it->second.connection != &c) {
+            return;
+        }
+        Member& m = it->second;
+        m.connection = nullptr;
+        m.state = common::TIMED_OUT;
+        broadcastMember(c.roomId, m);
+        if (m.grace) {
+            m.grace->deleteLater();
+        }
+        m.grace = new QTimer(this);
+        m.grace->setSingleShot(true);
+        const std::string roomId = c.roomId;
+        const std::string userId = c.userId;
+        connect(m.grace, &QTimer::timeout, this, [this, roomId, userId] { removeMember(roomId, userId); });
+        m.grace->start(timing.grace);
+    }
+
+    void closeConnection(Connection& c, bool reset)
+    {
+        if (!c.socket) {
+            return;
+        }
+        if (reset) {
+            c.socket->abort();
+        } else {
+            c.socket->disconnectFromHost();
+        }
+    }
+
+    void accept()
+    {
+        while (QTcpSocket* next = server->nextPendingConnection()) {
+            auto* socket = qobject_cast<QSslSocket*>(next);
+            auto connection = std::make_unique<Connection>();
+            connection->socket = socket;
+            connection->silence = new QTimer(socket);
+            connection->silence->setSingleShot(true);
+            Connection* c = connection.get();
+            connections[socket] = std::move(connection);
+            connect(c->silence, &QTimer::timeout, this, [this, c] {
+                streamLost(*c);
+                closeConnection(*c, true);
+            });
+            connect(socket, &QIODevice::readyRead, this, [this, c] { readFrom(*c); });
+            connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { disconnected(socket); });
+            c->silence->start(timing.silence);
+            readFrom(*c);
+        }
+    }
+
+    void disconnected(QSslSocket* socket)
+    {
+        auto it = connections.find(socket);
+        if (it == connections.end()) {
+            return;
+        }
+        streamLost(*it->second);
+        // The stream's record goes once the signal that may still use it has returned.
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket, alive = QPointer<QSslSocket>(socket)] {
+                connections.erase(socket);
+                if (alive) {
+                    alive->deleteLater();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    void readFrom(Connection& c)
+    {
+        if (!c.socket) {
+            return;
+        }
+        c.buffer.append(c.socket->readAll());
+        while (c.socket && c.socket->state() == QAbstractSocket::ConnectedState) {
+            clientService::TCPClientEvent event;
+            const FrameResult result = takeStreamFrame(c.buffer, event);
+            if (result == FrameResult::Incomplete) {
+                return;
+            }
+            if (result != FrameResult::Frame) {
+                // A bad frame ends this client's stream only.
+                c.buffer.clear();
+                streamLost(c);
+                closeConnection(c, true);
+                return;
+            }
+            c.silence->start(timing.silence);
+            journal("fromClient", c, event);
+            handle(c, event);
+        }
+    }
+
+    // The user behind a token (a refreshed one is fine), or empty.
+    std::string tokenUser(const std::string& token) const
+    {
+        PlatformState::Session session;
+        if (platform.state().checkAccessToken(token, &session) != PlatformState::TokenState::Valid) {
+            return {};
+        }
+        return session.userId;
+    }
+
+    void handle(Connection& c, const clientService::TCPClientEvent& event)
+    {
+        const std::string& token = event.accessinfo().accesstoken();
+        if (event.has_hello()) {
+            clientService::TCPServerEvent welcome = statusEvent(common::WELCOME);
+            welcome.mutable_hello()->set_version(1);
+            welcome.mutable_hello()->mutable_capabilities()->set_bandwidthmode(true);
+            send(c, welcome);
+            return;
+        }
+        if (event.has_userstreamrequest()) {
+            join(c, event.userstreamrequest(), token);
+            return;
+        }
+        if (!c.joined || tokenUser(token) != c.userId) {
+            send(c, statusEvent(statusAuthenticationError, "token does not belong to the stream's user"));
+            streamLost(c);
+            closeConnection(c, false);
+            return;
+        }
+        Member& self = rooms[c.roomId].members[c.userId];
+        if (event.has_pingrequest()) {
+            send(c, statusEvent(common::PONG));
+        } else if (event.has_userstateupdate()) {
+            self.state = event.userstateupdate().state();
+            self.bandwidthMode = event.userstateupdate().bandwidthmode();
+            send(c, statusEvent(common::ACCEPTED));
+            broadcastMember(c.roomId, self);
+        } else if (event.has_subroomjoin()) {
+            const std::string target = event.subroomjoin().subroomid();
+            if (!validSubroom(c.roomId, target)) {
+                send(c, statusEvent(statusBadSubroom, "unknown subroom"));
+                return;
+            }
+            self.subroom = target == lobbyId ? std::string() : target;
+            broadcastMember(c.roomId, self);
+        } else if (event.has_mediaserverlistrequest()) {
+            send(c, mediaServerList());
+        } else if (event.has_userstreamclose()) {
+            c.joined = false;
+            removeMember(c.roomId, c.userId);
+            closeConnection(c, false);
+        }
+    }
+
+    bool validSubroom(const std::string& roomId, const std::string& id) const
+    {
+        if (id.empty() || id == lobbyId) {
+            return true;
+        }
+        const RoomEntry* room = roomEntry(roomId);
+        if (!room) {
+            return false;
+        }
+        for (const SubroomEntry& s : room->subrooms) {
+            if (s.id == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    clientService::TCPServerEvent mediaServerList() const
+    {
+        clientService::TCPServerEvent event;
+        auto* audio = event.mutable_mediaserverlist()->add_audioservers();
+        audio->set_uri(mediaServer);
+        audio->set_priority(1);
+        auto* video = event.mutable_mediaserverlist()->add_videoservers();
+        video->set_uri(mediaServer);
+        video->set_priority(1);
+        return event;
+    }
+
+    void join(Connection& c, const clientService::UserStreamRequest& request, const std::string& token)
+    {
+        const std::string roomId = request.roomid();
+        const int access = platform.state().roomAccessStatus(token, roomId);
+        const std::string userId = tokenUser(token);
+        if (access != 0 || userId.empty()) {
+            send(c, statusEvent(access != 0 ? access : statusAuthenticationError, "join refused"));
+            closeConnection(c, false);
+            return;
+        }
+        RoomState& room = rooms[roomId];
+        auto existing = room.members.find(userId);
+        if (existing != room.members.end() && existing->second.connection
+            && existing->second.connection != &c) {
+            Connection* older = existing->second.connection;
+            send(*older, statusEvent(statusOtherClientConnected, "another client of this user connected"));
+            older->joined = false;
+            closeConnection(*older, false);
+        }
+        Member& m = room.members[userId];
+        const bool fresh = m.userId.empty();
+        m.userId = userId;
+        m.name = userName(userId);
+        m.connection = &c;
+        m.state = common::CONNECTED;
+        if (m.grace) {
+            m.grace->deleteLater();
+        }
+        m.grace = nullptr;
+        if (fresh || request.stageappearancetime() != 0) {
+            m.stageTime = request.stageappearancetime() != 0 ? request.stageappearancetime() : nowMs();
+        }
+        if (fresh || !request.subroomid().empty()) {
+            m.subroom = validSubroom(roomId, request.subroomid()) && request.subroomid() != lobbyId
+                ? request.subroomid()
+                : std::string();
+        }
+        c.userId = userId;
+        c.roomId = roomId;
+        c.joined = true;
+
+        send(c, userEvent(m, userId));
+        for (const auto& [id, other] : room.members) {
+            if (id != userId) {
+                send(c, userEvent(other, userId));
+            }
+        }
+        if (const RoomEntry* entry = roomEntry(roomId)) {
+            for (const SubroomEntry& s : entry->subrooms) {
+                clientService::TCPServerEvent subroom;
+                subroom.mutable_subroomupdate()->set_action(clientService::CREATE);
+                subroom.mutable_subroomupdate()->mutable_subroom()->set_subroomid(s.id);
+                subroom.mutable_subroomupdate()->mutable_subroom()->set_displayname(s.name);
+                send(c, subroom);
+            }
+            clientService::TCPServerEvent options;
+            options.mutable_waitingroomoptionsupdate()->set_enabled(entry->waitingRoomEnabled);
+            options.mutable_waitingroomoptionsupdate()->set_welcomenote(entry->waitingRoomNote);
+            send(c, options);
+        }
+        for (auto& [id, other] : room.members) {
+            if (id != userId && other.connection && other.connection->joined) {
+                send(*other.connection, userEvent(m, id));
+            }
+        }
+    }
+
+    Answer chatSend(const common::ChatSendRequest& request)
+    {
+        const std::string sender = tokenUser(request.accessinfo().accesstoken());
+        if (sender.empty()) {
+            return replyWithStatus<common::ChatSendReply>(statusAuthenticationError, "unknown token");
+        }
+        common::ChatMessage chat = request.chatmessage();
+        if (chat.text().size() > maxChatBytes) {
+            return replyWithStatus<common::ChatSendReply>(statusMessageTooLong, "message too long");
+        }
+        const std::string roomId = chat.receiver().roomid();
+        auto roomIt = rooms.find(roomId);
+        if (roomIt == rooms.end() || roomIt->second.members.count(sender) == 0) {
+            return replyWithStatus<common::ChatSendReply>(statusInsufficientPermissions, "sender not in the room");
+        }
+        chat.set_id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+        chat.set_time(nowMs());
+        chat.mutable_sender()->set_userid(sender);
+        chat.set_senderdisplayname(userName(sender));
+        clientService::TCPServerEvent event;
+        *event.mutable_chatmessage() = chat;
+        const std::string& toUser = chat.receiver().userid();
+        for (auto& [id, member] : roomIt->second.members) {
+            if (!member.connection || !member.connection->joined) {
+                continue;
+            }
+            if (chat.type() == common::DIRECT && !toUser.empty() && id != toUser && id != sender) {
+                continue;
+            }
+            send(*member.connection, event);
+        }
+        return replyWithStatus<common::ChatSendReply>(0);
+    }
+
+    Answer changeHand(const clientService::ChangeHandRequest& request)
+    {
+        const std::string caller = tokenUser(request.accessinfo().accesstoken());
+        auto roomIt = rooms.find(request.roomid());
+        const std::string target = request.userid().empty() ? caller : request.userid();
+        if (caller.empty() || roomIt == rooms.end() || target != caller) {
+            return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not allowed");
+        }
+        auto memberIt = roomIt->second.members.find(target);
+        if (memberIt == roomIt->second.members.end()) {
+            return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not in the room");
+        }
+        memberIt->second.handState = request.handstate();
+        memberIt->second.handChangeMs = nowMs();
+        broadcastMember(request.roomid(), memberIt->second);
+        return replyWithStatus<clientService::ChangeHandReply>(0);
+    }
+};
+
+UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaServer, Timing timing)
+    : _impl(std::make_unique<Impl>(platform, std::move(mediaServer), timing))
+{
+    Impl* impl = _impl.get();
+    platform.setHandler("/clientService.clientService/RoomInfo",
+        [impl](const google::protobuf::Message& message, const CallInfo&) {
+            const auto& request = static_cast<const clientService::RoomInfoRequest&>(message);
+            const int access = impl->platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
+            if (access != 0) {
+                return replyWithStatus<clientService::RoomInfoReply>(access, "room not available");
+            }
+            auto reply = std::make_unique<clientService::RoomInfoReply>();
+            reply->set_roomid(request.roomid());
+            reply->set_tcphost("127.0.0.1:" + std::to_string(impl->listeningPort.load()));
+            if (const RoomEntry* entry = impl->roomEntry(request.roomid())) {
+                reply->mutable_room()->set_displayname(entry->name);
+                reply->mutable_room()->set_parentid(entry->parentId);
+            } else {
+                return replyWithStatus<clientService::RoomInfoReply>(statusRoomNotFound, "no such room");
+            }
+            Answer answer;
+            answer.reply = std::move(reply);
+            return answer;
+        });
+    platform.setHandler("/clientService.clientService/ChatSend",
+        [impl](const google::protobuf::Message& message, const CallInfo&) {
+            const auto request = static_cast<const common::ChatSendRequest&>(message);
+            auto answer = impl->run([impl, request] { return std::make_shared<Answer>(impl->chatSend(request)); },
+                impl->timing.handlerWait);
+            if (!answer) {
+                Answer busy;
+                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+                return busy;
+            }
+            return std::move(**answer);
+        });
+    platform.setHandler("/clientService.clientService/ChangeHand",
+        [impl](const google::protobuf::Message& message, const CallInfo&) {
+            const auto request = static_cast<const clientService::ChangeHandRequest&>(message);
+            auto answer = impl->run([impl, request] { return std::make_shared<Answer>(impl->changeHand(request)); },
+                impl->timing.handlerWait);
+            if (!answer) {
+                Answer busy;
+                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+                return busy;
+            }
+            return std::move(**answer);
+        });
+}
+
+UserStreamServer::~UserStreamServer() { stop(); }
+
+bool UserStreamServer::start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
+{
+    Impl* impl = _impl.get();
+    impl->moveToThread(&impl->thread);
+    impl->thread.setObjectName(QStringLiteral("userStreamServer"));
+    impl->thread.start();
+    const auto result = impl->run(
+        [impl, port, certificatePem, keyPem]() -> std::string {
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(QSslCertificate(QByteArray::fromStdString(certificatePem)));
+            const QSslKey key(QByteArray::fromStdString(keyPem), QSsl::Rsa);
+            if (key.isNull()) {
+                return "the user-stream key does not load";
+            }
+            configuration.setPrivateKey(key);
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            impl->server = new QSslServer(impl);
+            impl->server->setSslConfiguration(configuration);
+            QObject::connect(impl->server, &QTcpServer::pendingConnectionAvailable, impl, [impl] { impl->accept(); });
+            if (!impl->server->listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
+                return "cannot listen on 127.0.0.1:" + std::to_string(port) + " for the user stream: "
+                    + impl->server->errorString().toStdString();
+            }
+            impl->listeningPort = impl->server->serverPort();
+            return {};
+        },
+        std::chrono::milliseconds(10000));
+    const std::string failure = result ? *result : std::string("the user-stream server did not start");
+    if (!failure.empty()) {
+        *error = failure;
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void UserStreamServer::stop()
+{
+    Impl* impl = _impl.get();
+    if (!impl->thread.isRunning()) {
+        return;
+    }
+    impl->run(
+        [impl] {
+            auto all = std::move(impl->connections);
+            impl->connections.clear();
+            for (auto& [socket, connection] : all) {
+                QObject::disconnect(socket, nullptr, impl, nullptr);
+                socket->abort();
+            }
+            for (auto& [id, room] : impl->rooms) {
+                for (auto& [userId, member] : room.members) {
+                    delete member.grace;
+                }
+            }
+            impl->rooms.clear();
+            delete impl->server;
+            impl->server = nullptr;
+            impl->moveToThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
+            return true;
+        },
+        std::chrono::milliseconds(10000));
+    impl->thread.quit();
+    impl->thread.wait();
+}
+
+int UserStreamServer::port() const { return _impl->listeningPort.load(); }
+
+int UserStreamServer::pushToRoom(const std::string& roomId, const clientService::TCPServerEvent& event)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, event] {
+                int reached = 0;
+                for (auto& [id, member] : impl->rooms[roomId].members) {
+                    if (member.connection && member.connection->joined) {
+                        impl->send(*member.connection, event);
+                        ++reached;
+                    }
+                }
+                return reached;
+            },
+            std::chrono::milliseconds(10000))
+        .value_or(0);
+}
+
+bool UserStreamServer::dropStream(const std::string& userId, bool reset)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, userId, reset] {
+                for (auto& [socket, connection] : impl->connections) {
+                    if (connection->userId == userId && connection->joined) {
+                        impl->streamLost(*connection);
+                        impl->closeConnection(*connection, reset);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            std::chrono::milliseconds(10000))
+        .value_or(false);
+}
+
+void UserStreamServer::setGrace(std::chrono::milliseconds grace)
+{
+    Impl* impl = _impl.get();
+    impl->run(
+        [impl, grace] {
+            impl->timing.grace = grace;
+            return true;
+        },
+        std::chrono::milliseconds(10000));
+}
+
+std::vector<std::string> UserStreamServer::members(const std::string& roomId)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId] {
+                std::vector<std::string> out;
+                for (const auto& [id, member] : impl->rooms[roomId].members) {
+                    out.push_back(id + ":" + std::to_string(member.state) + ":"
+                        + (member.subroom.empty() ? lobbyId : member.subroom));
+                }
+                return out;
+            },
+            std::chrono::milliseconds(10000))
+        .value_or(std::vector<std::string>());
+}
+
+} // namespace localplatform

@@ -1,0 +1,61 @@
+#pragma once
+
+// The local platform's user-stream server: a TLS listener on 127.0.0.1 with its own framing, and
+// the one shared state of every room's participants, owned by the server's thread together with
+// every stream. gRPC handlers (RoomInfo, ChatSend, ChangeHand) hand their changes to that thread
+// and wait, bounded, for the outcome.
+//
+// Served: hello (WELCOME), ping (PONG), the join with its token check and the room's picture,
+// state updates (ACCEPTED, shown to everyone), subroom joins, media-server list requests and the
+// close. A second stream of the same user and room takes over (the older gets 1013). A stream lost
+// without a close shows its user TIMED_OUT and leaves after the grace time unless they rejoin.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clientService/clientService.pb.h"
+
+namespace localplatform {
+
+class LocalPlatform;
+
+struct UserStreamTiming {
+    std::chrono::milliseconds silence { 10000 }; // a stream without any message is lost
+    std::chrono::milliseconds grace { 15000 }; // a lost user leaves after this
+    std::chrono::milliseconds handlerWait { 2000 }; // a gRPC handler waits this long for the state
+};
+
+class UserStreamServer {
+public:
+    using Timing = UserStreamTiming;
+
+    // Installs the RoomInfo, ChatSend and ChangeHand handlers on `platform`.
+    UserStreamServer(LocalPlatform& platform, std::string mediaServer, Timing timing = Timing());
+    ~UserStreamServer();
+    UserStreamServer(const UserStreamServer&) = delete;
+    UserStreamServer& operator=(const UserStreamServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0: ephemeral). False with `error` set when it cannot.
+    bool start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error);
+    void stop();
+    int port() const;
+
+    // Control. Each runs on the server's thread and returns once done there.
+    // Sends `event` to every joined stream of the room; the number of streams reached.
+    int pushToRoom(const std::string& roomId, const clientService::TCPServerEvent& event);
+    // Ends the user's stream without a close message, as a lost connection would (abort: reset).
+    bool dropStream(const std::string& userId, bool reset = true);
+    void setGrace(std::chrono::milliseconds grace);
+    // The room's members as "userId:state:subroom" lines (state: the common.UserState number).
+    std::vector<std::string> members(const std::string& roomId);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace localplatform

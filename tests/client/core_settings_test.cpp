@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 
 #include <memory>
 
 #include "app_core/core_settings.h"
 #include "log_capture.h"
+#include "qmltypes/translator_helper.h"
 #include "scoped_env.h"
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
@@ -195,6 +197,42 @@ TEST_F(CoreSettingsTest, RenderTableWithoutADisplay)
     LogCapture::instance().clear();
     settings().applyRenderBackend(QString());
     EXPECT_TRUE(LogCapture::instance().records().empty());
+}
+
+TEST_F(CoreSettingsTest, LanguageFollowsItsEntry)
+{
+    QSignalSpy changed(&settings(), &CoreSettings::languageChanged);
+    QSignalSpy retranslate(TranslatorHelper::instance(), &TranslatorHelper::languageChanged);
+    settings().initLanguage(true);
+    EXPECT_FALSE(read("Language").toString().isEmpty()); // the system's language, written back
+    EXPECT_EQ(settings().language(), read("Language").toString());
+    EXPECT_EQ(changed.count(), 1);
+
+    settings().entry(QStringLiteral("Language"))->setValue(QStringLiteral("de"));
+    EXPECT_EQ(settings().language(), "de");
+    EXPECT_EQ(QCoreApplication::translate("app", "tr_error"), "Fehler");
+
+    LogCapture::instance().clear();
+    settings().entry(QStringLiteral("Language"))->setValue(QStringLiteral("fr"));
+    EXPECT_EQ(settings().language(), "fr");
+    const auto missing = logged("could not load language file");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].field("language file"), ":/korvanta-fr");
+    EXPECT_EQ(QCoreApplication::translate("app", "tr_error"), "Error");
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(retranslate.count(), 3);
+}
+
+TEST_F(CoreSettingsTest, LanguageWithoutTranslationsLoadsNoCatalogue)
+{
+    QSignalSpy retranslate(TranslatorHelper::instance(), &TranslatorHelper::languageChanged);
+    QSignalSpy changed(&settings(), &CoreSettings::languageChanged);
+    settings().entry(QStringLiteral("Language"))->setValue(QStringLiteral("de"));
+    settings().initLanguage(false);
+    settings().entry(QStringLiteral("Language"))->setValue(QStringLiteral("en"));
+    EXPECT_EQ(settings().language(), "en");
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(retranslate.count(), 0);
 }
 
 } // namespace

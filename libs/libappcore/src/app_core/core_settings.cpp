@@ -6,6 +6,8 @@
 #include <QSGRendererInterface>
 
 #include "core/flog.h"
+#include "core/utils.h"
+#include "qmltypes/translator_helper.h"
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
 
@@ -219,4 +221,32 @@ void CoreSettings::applyRenderBackend(const QString& gpuInfo) const
     FLOG_INFO << "apply user selected render backend" << flog::field("backend", backend)
               << flog::field("rhiImpl", applied->rhiImpl) << flog::field("qsgApi", static_cast<int>(applied->qsgApi));
     QQuickWindow::setGraphicsApi(applied->qsgApi);
+}
+
+void CoreSettings::initLanguage(bool installTranslations)
+{
+    _installTranslations = installTranslations;
+    Setting* entry = this->entry(QStringLiteral("Language"));
+    if (entry->value().toString().isEmpty())
+        entry->setValue(utils::defaultLanguage());
+    connect(entry, &Setting::valueChanged, this, &CoreSettings::onLanguageChanged);
+    onLanguageChanged();
+}
+
+void CoreSettings::onLanguageChanged()
+{
+    _language = entry(QStringLiteral("Language"))->value().toString();
+    if (_installTranslations)
+        installTranslator(_language);
+    emit languageChanged();
+}
+
+void CoreSettings::installTranslator(const QString& language)
+{
+    const QString file = QStringLiteral(":/korvanta-%1").arg(language);
+    if (!_translator.load(file)) {
+        FLOG_DEBUG << "could not load language file" << flog::field("language file", file);
+        (void)_translator.load(QStringLiteral(":/korvanta-en"));
+    }
+    TranslatorHelper::instance()->installTranslator(&_translator);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 class DynSettings;
 class Setting;
@@ -45,11 +46,27 @@ public:
     void applyRenderBackend(const QString& gpuInfo) const;
     void applyBitBltMode() const;
 
-    // Whether Qt can make an OpenGL context current here; replaceable by tests.
+    // Whether Qt can make an OpenGL context current here.
     static bool probeOpenGL();
+
+    // Start-up: an empty Language becomes the system's language, then every change of the entry
+    // (and this first run) sets the current language, loads its catalogue when asked to, and
+    // emits languageChanged.
+    void initLanguage(bool installTranslations);
+    QString language() const { return _language; }
+    // Loads ":/korvanta-<language>" (English when there is none) and installs it.
+    void installTranslator(const QString& language);
+
+signals:
+    void languageChanged();
 
 private:
     bool storeBool(const char* key, bool value);
 
+    void onLanguageChanged();
+
     DynSettings* _settings = nullptr;
+    QTranslator _translator;
+    QString _language;
+    bool _installTranslations = false;
 };

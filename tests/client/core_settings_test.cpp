@@ -211,6 +211,9 @@ TEST_F(CoreSettingsTest, LanguageFollowsItsEntry)
     settings().entry(QStringLiteral("Language"))->setValue(QStringLiteral("de"));
     EXPECT_EQ(settings().language(), "de");
     EXPECT_EQ(QCoreApplication::translate("app", "tr_error"), "Fehler");
+    EXPECT_EQ(QCoreApplication::translate("app", "tr_main_window_description"), "Hauptfenster");
+    EXPECT_EQ(QCoreApplication::translate("app", "tr_preview_version"), QString::fromUtf8("öffentliche Vorschau"));
+    EXPECT_EQ(QCoreApplication::translate("subroom", "tr_waiting_room"), "Warteraum");
 
     LogCapture::instance().clear();
     settings().entry(QStringLiteral("Language"))->setValue(QStringLiteral("fr"));
@@ -219,6 +222,9 @@ TEST_F(CoreSettingsTest, LanguageFollowsItsEntry)
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].field("language file"), ":/korvanta-fr");
     EXPECT_EQ(QCoreApplication::translate("app", "tr_error"), "Error");
+    EXPECT_EQ(QCoreApplication::translate("app", "tr_main_window_description"), "Main window");
+    EXPECT_EQ(QCoreApplication::translate("app", "tr_preview_version"), "public preview");
+    EXPECT_EQ(QCoreApplication::translate("subroom", "tr_waiting_room"), "Waiting room");
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(retranslate.count(), 3);
 }

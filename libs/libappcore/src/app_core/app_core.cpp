@@ -1,5 +1,8 @@
 #include "app_core/app_core.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -18,6 +21,21 @@
 #include "settings/feature_manager.h"
 #include "settings/setting.h"
 #include "settings/wasm_settings.h"
+
+namespace {
+
+std::function<void(int)>& processEnd()
+{
+    static std::function<void(int)> end = [](int code) { ::_exit(code); };
+    return end;
+}
+
+} // namespace
+
+void AppCore::setProcessEndForTesting(std::function<void(int)> end)
+{
+    processEnd() = std::move(end);
+}
 
 AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     : QObject(nullptr)
@@ -79,6 +97,21 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     createManagers();
 
     connect(&_shutdownHandler, &ShutdownHandler::shutdownCompleted, application, &QCoreApplication::quit);
+    // A shutdown that never completes would leave the process hanging. The monitors' reports of
+    // what they still wait for are queued by the same signal: one more hop lets them go first.
+    connect(&_shutdownHandler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { endAfterShutdownTimeout(); }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+void AppCore::endAfterShutdownTimeout()
+{
+    const int retVal = -3;
+    FLOG_ERROR << "shutdown timed out, ending the process" << flog::objField(this) << flog::field("retVal", retVal);
+    resetAndRestartIfNecessary();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    processEnd()(retVal);
 }
 
 AppCore::~AppCore() = default;

@@ -4,6 +4,7 @@
 // handler and the long-lived models of the client, creates them in a fixed order and offers them
 // to QML. The application object derives from it; there is one instance, on the main thread.
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -78,6 +79,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // How the process ends when the shutdown timed out (default: _exit); tests record the code.
+    static void setProcessEndForTesting(std::function<void(int)> end);
+
     const CommandLineOptions& options() const { return *_options; }
     LaunchUrlHandler& launchUrl() { return _launchUrl; }
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
@@ -145,6 +149,7 @@ private slots:
 
 private:
     void createManagers();
+    void endAfterShutdownTimeout();
 
     ThirdPartyLibInitializer _libraries;
     std::unique_ptr<CommandLineOptions> _options;

@@ -51,9 +51,10 @@ TEST(AppRestart, CommandTable)
             { program, "--verbose", "--noupdate" } },
         { "--url and its link go", { program, "--url", "korvanta://cmd/quit", "--verbose" }, false,
             { program, "--verbose" } },
-        { "--url=<link> goes", { program, "--url=korvanta://cmd/quit", "--verbose" }, false, { program, "--verbose" } },
-        { "a positional link goes", { program, "korvanta://cmd/login?username=a&password=b", "--verbose" }, false,
+        { "--url=<link> goes", { program, "--url=korvanta://cmd/quit", "--verbose" }, false,
             { program, "--verbose" } },
+        { "a positional link goes", { program, "korvanta://cmd/login?username=a&password=b", "--verbose" },
+            false, { program, "--verbose" } },
         { "the kept log-in is appended", { program, "--verbose" }, true, { program, "--verbose", keep } },
         { "empty", {}, true, {} },
     };
@@ -92,7 +93,8 @@ TEST(AppRestart, PurgesReleasesAndStarts)
     const QString out = work.filePath(QStringLiteral("recorded"));
     // The recorder writes its arguments, one a line, then renames the file into place.
     const QString script = QStringLiteral("printf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'").arg(out);
-    appRestart::schedule({ "/bin/sh", "-c", script, "recorder", "--url", "korvanta://cmd/quit", "--verbose" }, true);
+    appRestart::schedule(
+        { "/bin/sh", "-c", script, "recorder", "--url", "korvanta://cmd/quit", "--verbose" }, true);
     EXPECT_TRUE(appRestart::isScheduled());
 
     LogCapture::instance().clear();

@@ -54,7 +54,8 @@ TEST(AppCore, ConstructionShutdownAndReset)
     QSignalSpy verbose(&core, &AppCore::verboseLogsChanged);
     core.setVerboseLogs(!core.verboseLogs());
     EXPECT_EQ(verbose.count(), 1);
-    EXPECT_EQ(core.coreSettingsObject().entry(QStringLiteral("VerboseLog"))->value().toBool(), core.verboseLogs());
+    EXPECT_EQ(
+        core.coreSettingsObject().entry(QStringLiteral("VerboseLog"))->value().toBool(), core.verboseLogs());
     const auto changed = LogCapture::instance().withMessage("verbose logging changed");
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].field("verbose"), core.verboseLogs() ? "enabled" : "disable");

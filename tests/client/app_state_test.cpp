@@ -226,7 +226,8 @@ TEST_F(AppStateTest, UpdateStatusesTable)
     };
     const Row rows[] = {
         { Status::Checking, AppState::StateUpdateCheck, AppState::VersionCheck, "updater still running" },
-        { Status::UpdateAvailable, AppState::StateUpdateCheck, AppState::UpdateAvailable, "update available" },
+        { Status::UpdateAvailable, AppState::StateUpdateCheck, AppState::UpdateAvailable,
+            "update available" },
         { Status::Downloading, AppState::StateUpdateCheck, AppState::UpdateAvailable, "update available" },
         { Status::UpdateReady, AppState::StateUpdateCheck, AppState::UpdateAvailable, "update available" },
         { Status::Started, AppState::StateUpdateCheck, AppState::UpdateAvailable, "update available" },
@@ -306,12 +307,12 @@ TEST_F(AppStateTest, DecisionsByStateTable)
                 d.error = Code::TokenOutdated;
             },
             false, AppState::MagicLoginToken, "magic login but token was found to be outdated" },
-        { "login with valid service", AppState::StateLogin, [](InputsDouble& d) { d.isValidService = true; }, true,
-            AppState::StateRoomEnter, "service url is valid" },
+        { "login with valid service", AppState::StateLogin, [](InputsDouble& d) { d.isValidService = true; },
+            true, AppState::StateRoomEnter, "service url is valid" },
         { "magic login waiting", AppState::StateLogin, [](InputsDouble& d) { d.isMagicLogin = true; }, false,
             AppState::MagicLoginToken, "in magic token login and waiting for authentication status" },
-        { "post-login not logged in", AppState::StatePostLogin, [](InputsDouble&) {}, true, AppState::StateLogin,
-            "no valid service url and not logged in" },
+        { "post-login not logged in", AppState::StatePostLogin, [](InputsDouble&) {}, true,
+            AppState::StateLogin, "no valid service url and not logged in" },
         { "pending direct join", AppState::StatePostLogin,
             [](InputsDouble& d) {
                 d.isLoggedIn = true;
@@ -324,8 +325,8 @@ TEST_F(AppStateTest, DecisionsByStateTable)
                 d.error = Code::RoomDeleted;
             },
             true, AppState::StateRoomError, "error while trying to enter room" },
-        { "room enter no service", AppState::StateRoomEnter, [](InputsDouble& d) { d.isLoggedIn = true; }, true,
-            AppState::StatePostLogin, "no valid service url" },
+        { "room enter no service", AppState::StateRoomEnter, [](InputsDouble& d) { d.isLoggedIn = true; },
+            true, AppState::StatePostLogin, "no valid service url" },
         { "quick setup disabled", AppState::StateRoomEnter,
             [](InputsDouble& d) {
                 d.isValidService = true;
@@ -338,10 +339,11 @@ TEST_F(AppStateTest, DecisionsByStateTable)
                 d.error = Code::InvalidRoom;
             },
             true, AppState::StateRoomError, "clientService has a fatal error" },
-        { "connecting no service", AppState::StateConnectingRoom, [](InputsDouble& d) { d.isLoggedIn = true; },
-            true, AppState::StatePostLogin, "no valid service url" },
-        { "connecting", AppState::StateConnectingRoom, [](InputsDouble& d) { d.isValidService = true; }, false,
-            AppState::Connecting, "client service is connecting" },
+        { "connecting no service", AppState::StateConnectingRoom,
+            [](InputsDouble& d) { d.isLoggedIn = true; }, true, AppState::StatePostLogin,
+            "no valid service url" },
+        { "connecting", AppState::StateConnectingRoom, [](InputsDouble& d) { d.isValidService = true; },
+            false, AppState::Connecting, "client service is connecting" },
         { "in room fatal", AppState::StateInRoom,
             [](InputsDouble& d) {
                 d.isValidService = d.isConnected = true;
@@ -364,8 +366,9 @@ TEST_F(AppStateTest, DecisionsByStateTable)
                 d.error = Code::TokenOutdated;
             },
             true, AppState::StateLogin, "room error occured and using magic join token" },
-        { "room error shown", AppState::StateRoomError, [](InputsDouble& d) { d.error = Code::QuotaExceeded; },
-            false, AppState::RoomError, "room error is set" },
+        { "room error shown", AppState::StateRoomError,
+            [](InputsDouble& d) { d.error = Code::QuotaExceeded; }, false, AppState::RoomError,
+            "room error is set" },
         { "internal error is not fatal", AppState::StateConnectingRoom,
             [](InputsDouble& d) {
                 d.isValidService = true;
@@ -385,7 +388,8 @@ TEST_F(AppStateTest, DecisionsByStateTable)
         QObject::disconnect(&machine, &AppState::stateChanged, &machine, &AppState::update);
         LogCapture::instance().clear();
         machine.update();
-        const auto records = LogCapture::instance().withMessage(row.isState ? "state changed" : "viewState changed");
+        const auto records
+            = LogCapture::instance().withMessage(row.isState ? "state changed" : "viewState changed");
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].field("reason"), row.reason);
         if (row.isState)
@@ -433,7 +437,8 @@ TEST_F(AppStateTest, EnterRoomOutsideRoomEnterChangesNothing)
     QSignalSpy spy(&appState, &AppState::stateChanged);
     appState.enterRoom();
     EXPECT_EQ(spy.count(), 0);
-    const auto records = LogCapture::instance().withMessage("enterRoom was called but app is in an unexpected state");
+    const auto records
+        = LogCapture::instance().withMessage("enterRoom was called but app is in an unexpected state");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, flog::error_level);
     EXPECT_EQ(records[0].field("state"), "StateLaunch");
@@ -474,7 +479,8 @@ TEST_F(AppStateTest, OutOfRangeStateIsLoggedAndChangesNothing)
     EXPECT_NO_THROW(appState.update());
     EXPECT_EQ(views.count(), 0);
     EXPECT_EQ(static_cast<int>(appState.state()), 42);
-    const auto records = LogCapture::instance().withMessage("train reached the end of the line in processState");
+    const auto records
+        = LogCapture::instance().withMessage("train reached the end of the line in processState");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, flog::error_level);
     EXPECT_EQ(records[0].field("state"), "invalid");

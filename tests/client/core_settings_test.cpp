@@ -107,7 +107,8 @@ TEST_F(CoreSettingsTest, RenderBackendNamesReadInTheirListForm)
         LogCapture::instance().clear();
         settings().entry(QStringLiteral("RenderBackend"))->setValue(QString::fromLatin1(row.stored));
         EXPECT_EQ(settings().renderBackend(), row.read);
-        const auto warnings = logged("invalid render backend from setting value. Will use default for platform.");
+        const auto warnings
+            = logged("invalid render backend from setting value. Will use default for platform.");
         EXPECT_EQ(warnings.size(), row.warned ? 1u : 0u);
         if (row.warned) {
             EXPECT_EQ(warnings[0].field("value"), row.stored);
@@ -166,9 +167,12 @@ TEST_F(CoreSettingsTest, RenderTableWithoutADisplay)
         int rhiImpl;
     };
     const Row rows[] = {
-        { "opengl", "user selected render backend is not available! falling back to default backend.", true, 2 },
-        { "d3d11", "user selected render backend is not available! falling back to default backend.", true, 3 },
-        { "d3d12", "user selected render backend is not available! falling back to default backend.", true, 5 },
+        { "opengl", "user selected render backend is not available! falling back to default backend.", true,
+            2 },
+        { "d3d11", "user selected render backend is not available! falling back to default backend.", true,
+            3 },
+        { "d3d12", "user selected render backend is not available! falling back to default backend.", true,
+            5 },
         { "vulkan", "vulkan render backend not implemented, use default", false, 0 },
         { "metal", "metal render backend not implemented, use default", false, 0 },
         { "software", "software render backend not implemented, use default", false, 0 },
@@ -212,7 +216,8 @@ TEST_F(CoreSettingsTest, LanguageFollowsItsEntry)
     EXPECT_EQ(settings().language(), "de");
     EXPECT_EQ(QCoreApplication::translate("app", "tr_error"), "Fehler");
     EXPECT_EQ(QCoreApplication::translate("app", "tr_main_window_description"), "Hauptfenster");
-    EXPECT_EQ(QCoreApplication::translate("app", "tr_preview_version"), QString::fromUtf8("öffentliche Vorschau"));
+    EXPECT_EQ(
+        QCoreApplication::translate("app", "tr_preview_version"), QString::fromUtf8("öffentliche Vorschau"));
     EXPECT_EQ(QCoreApplication::translate("subroom", "tr_waiting_room"), "Warteraum");
 
     LogCapture::instance().clear();

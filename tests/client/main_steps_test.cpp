@@ -91,8 +91,9 @@ TEST(MainSteps, FailuresToExitCodes)
             -2, true, "Error", "korvanta is already running.", "runtime error in main" },
         { "handed over", []() -> int { throw AppQuietlyQuitException(); }, 0, false, {}, {},
             "quitting, another instance is the main instance" },
-        { "flog exception", []() -> int { throw FLOG_EXCEPTION("bad scene") << flog::field("file", "Main.qml"); },
-            -1, true, "Critical Failure", "An unexpected critical failure occured.", "bad scene" },
+        { "flog exception",
+            []() -> int { throw FLOG_EXCEPTION("bad scene") << flog::field("file", "Main.qml"); }, -1, true,
+            "Critical Failure", "An unexpected critical failure occured.", "bad scene" },
         { "standard exception", []() -> int { throw std::runtime_error("out of luck"); }, -1, true, "Error",
             "out of luck", "exception in main" },
     };
@@ -142,7 +143,7 @@ TEST(MainSteps, MessagesWithoutApplicationOnlyOnADesktop)
 
 TEST(TerminationSignals, ReachTheMainThroughThePipe)
 {
-    struct sigaction before {};
+    struct sigaction before { };
     {
         TerminationSignals termination;
         ASSERT_TRUE(termination.isActive());

@@ -28,7 +28,8 @@ TEST(QuintelRegistration, LinkColourScreenAndStyle)
     QQmlComponent refused(&engine);
     refused.setData("import Quintel 1.0\nQScreen {}\n", QUrl());
     EXPECT_TRUE(refused.isError());
-    EXPECT_TRUE(refused.errorString().contains("This type is not creatable from Qml")) << refused.errorString().toStdString();
+    EXPECT_TRUE(refused.errorString().contains("This type is not creatable from Qml"))
+        << refused.errorString().toStdString();
 
     // The revisioned members of the registered Qt types are usable under Quintel.
     QQmlComponent item(&engine);

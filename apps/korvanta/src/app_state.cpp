@@ -110,7 +110,8 @@ void AppState::setViewState(ViewState viewState, const char* reason)
 {
     if (viewState == _viewState)
         return;
-    FLOG_INFO << "viewState changed" << flog::objField(this) << flog::field("previous", viewStateName(_viewState))
+    FLOG_INFO << "viewState changed" << flog::objField(this)
+              << flog::field("previous", viewStateName(_viewState))
               << flog::field("new", viewStateName(viewState)) << flog::field("state", stateName(_state))
               << flog::field("reason", reason);
     _viewState = viewState;

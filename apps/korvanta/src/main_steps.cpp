@@ -13,7 +13,8 @@ namespace mainSteps {
 
 StartupSwitches readSwitches(const QStringList& arguments)
 {
-    const auto given = [&](const char* name) { return arguments.contains(QStringLiteral("--") + QLatin1String(name)); };
+    const auto given
+        = [&](const char* name) { return arguments.contains(QStringLiteral("--") + QLatin1String(name)); };
     StartupSwitches switches;
     switches.console = given("console") || utils::isEnvFlagSet("QTVEXO_CONSOLE");
     switches.verbose = given("verbose") || utils::isEnvFlagSet("QTVEXO_VERBOSE");

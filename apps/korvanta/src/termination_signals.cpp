@@ -38,7 +38,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     _notifier = new QSocketNotifier(_fds[0], QSocketNotifier::Read, this);
     connect(_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

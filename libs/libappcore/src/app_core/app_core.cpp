@@ -69,7 +69,8 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
         setVerboseLogs(true);
 
     FLOG_INFO << "application launching" << flog::objField(this) << flog::field("launchId", utils::launchId())
-              << flog::field("timeZone", utils::timeZoneName()) << flog::field("git", buildinfo::gitDescribe())
+              << flog::field("timeZone", utils::timeZoneName())
+              << flog::field("git", buildinfo::gitDescribe())
               << flog::field("buildEnv", BuildEnv::typeToString(AppInfo::buildEnv()));
 
     if (_options->devMode != _devMode) {
@@ -99,15 +100,20 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     connect(&_shutdownHandler, &ShutdownHandler::shutdownCompleted, application, &QCoreApplication::quit);
     // A shutdown that never completes would leave the process hanging. The monitors' reports of
     // what they still wait for are queued by the same signal: one more hop lets them go first.
-    connect(&_shutdownHandler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { endAfterShutdownTimeout(); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    connect(
+        &_shutdownHandler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred, this,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { endAfterShutdownTimeout(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppCore::endAfterShutdownTimeout()
 {
     const int retVal = -3;
-    FLOG_ERROR << "shutdown timed out, ending the process" << flog::objField(this) << flog::field("retVal", retVal);
+    FLOG_ERROR << "shutdown timed out, ending the process" << flog::objField(this)
+               << flog::field("retVal", retVal);
     resetAndRestartIfNecessary();
     std::fflush(stdout);
     std::fflush(stderr);

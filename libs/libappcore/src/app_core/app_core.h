@@ -15,9 +15,9 @@
 #include "appcore/launch_url_handler.h"
 #include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
-#include "roomstate/interpreter_manager.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
+#include "roomstate/interpreter_manager.h"
 #include "roomstate/subroom_model.h"
 #include "roomstate/user_model.h"
 #include "service/deploy_channel.h"
@@ -36,8 +36,10 @@ class AppCore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool devMode READ devMode WRITE setDevMode NOTIFY devModeChanged)
     Q_PROPERTY(bool verboseLogs READ verboseLogs WRITE setVerboseLogs NOTIFY verboseLogsChanged)
-    Q_PROPERTY(bool welcomeAccepted READ welcomeAccepted WRITE setWelcomeAccepted NOTIFY welcomeAcceptedChanged)
-    Q_PROPERTY(bool legacyBitBltMode READ legacyBitBltMode WRITE setLegacyBitBltMode NOTIFY legacyBitBltModeChanged)
+    Q_PROPERTY(
+        bool welcomeAccepted READ welcomeAccepted WRITE setWelcomeAccepted NOTIFY welcomeAcceptedChanged)
+    Q_PROPERTY(
+        bool legacyBitBltMode READ legacyBitBltMode WRITE setLegacyBitBltMode NOTIFY legacyBitBltModeChanged)
     Q_PROPERTY(bool enableVsync READ enableVsync WRITE setEnableVsync NOTIFY enableVsyncChanged)
     Q_PROPERTY(SubroomModel* subroomModel READ subroomModel CONSTANT)
     Q_PROPERTY(UserModel* userModel READ userModel CONSTANT)
@@ -48,7 +50,8 @@ class AppCore : public QObject {
     Q_PROPERTY(AppInfo* appInfo READ appInfo CONSTANT)
     Q_PROPERTY(InterpreterManager* interpreterManager READ interpreterManager CONSTANT)
     Q_PROPERTY(WasmSettings* wasmSettings READ wasmSettings CONSTANT)
-    Q_PROPERTY(QString bandwidthProfile READ bandwidthProfile WRITE setBandwidthProfile NOTIFY bandwidthProfileChanged)
+    Q_PROPERTY(QString bandwidthProfile READ bandwidthProfile WRITE setBandwidthProfile NOTIFY
+            bandwidthProfileChanged)
     Q_PROPERTY(QString screenshareQualityOverride READ screenshareQualityOverride CONSTANT)
     Q_PROPERTY(QObject* extensionServerManager READ nullObject CONSTANT)
     Q_PROPERTY(SystemUtilities* systemUtilities READ systemUtilities CONSTANT)

@@ -45,7 +45,8 @@ const char* const CoreSettings::fileName = "core_settings_local.ini";
 const QStringList& CoreSettings::renderBackendNames()
 {
     static const QStringList names { QString(), QStringLiteral("vulkan"), QStringLiteral("metal"),
-        QStringLiteral("opengl"), QStringLiteral("d3d11"), QStringLiteral("d3d12"), QStringLiteral("software") };
+        QStringLiteral("opengl"), QStringLiteral("d3d11"), QStringLiteral("d3d12"),
+        QStringLiteral("software") };
     return names;
 }
 
@@ -78,8 +79,9 @@ CoreSettings::CoreSettings(QObject* parent)
     };
     for (const Entry& entry : entries) {
         const QString key = QString::fromLatin1(entry.key);
-        Setting* setting = entry.defaultValue.isValid() ? new Setting(key, entry.type, entry.defaultValue, _settings)
-                                                        : new Setting(key, entry.type, _settings);
+        Setting* setting = entry.defaultValue.isValid()
+            ? new Setting(key, entry.type, entry.defaultValue, _settings)
+            : new Setting(key, entry.type, _settings);
         _settings->addSetting(setting);
     }
 }
@@ -219,7 +221,8 @@ void CoreSettings::applyRenderBackend(const QString& gpuInfo) const
         return;
     }
     FLOG_INFO << "apply user selected render backend" << flog::field("backend", backend)
-              << flog::field("rhiImpl", applied->rhiImpl) << flog::field("qsgApi", static_cast<int>(applied->qsgApi));
+              << flog::field("rhiImpl", applied->rhiImpl)
+              << flog::field("qsgApi", static_cast<int>(applied->qsgApi));
     QQuickWindow::setGraphicsApi(applied->qsgApi);
 }
 

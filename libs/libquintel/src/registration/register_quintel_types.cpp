@@ -16,7 +16,8 @@ void registerQuintelTypes()
     QGuiApplication::setPalette(palette);
 
     const char* uri = "Quintel";
-    qmlRegisterUncreatableType<QScreen>(uri, 1, 0, "QScreen", QStringLiteral("This type is not creatable from Qml"));
+    qmlRegisterUncreatableType<QScreen>(
+        uri, 1, 0, "QScreen", QStringLiteral("This type is not creatable from Qml"));
     // Without a QML name: the revisioned members become usable in base and property types.
     qmlRegisterRevision<QQuickItem, 6>(uri, 1, 0);
     qmlRegisterRevision<QQuickWindow, 6>(uri, 1, 0);

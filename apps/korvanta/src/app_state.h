@@ -15,7 +15,7 @@ class AppState : public QObject {
     Q_PROPERTY(ViewState viewState READ viewState NOTIFY viewStateChanged)
 
 public:
-    enum State {
+    enum State : int {
         StateLaunch = 0,
         StateNetworkCheck = 1,
         StateUpdateCheck = 2,
@@ -29,7 +29,7 @@ public:
     };
     Q_ENUM(State)
 
-    enum ViewState {
+    enum ViewState : int {
         None = 0,
         Busy = 1,
         Welcome = 2,

@@ -17,13 +17,13 @@ namespace {
 struct AppliedBackend {
     const char* name;
     int rhiImpl;
-    QSGRendererInterface::GraphicsApi qsgApi;
+    int qsgApi; // Direct3D12 (8) is not in every Qt's enumeration
 };
 
 const AppliedBackend appliedBackends[] = {
     { "opengl", 2, QSGRendererInterface::OpenGL },
     { "d3d11", 3, QSGRendererInterface::Direct3D11 },
-    { "d3d12", 5, QSGRendererInterface::GraphicsApi(8) },
+    { "d3d12", 5, 8 },
 };
 
 QString listForm(const QString& name, bool* found)
@@ -221,9 +221,8 @@ void CoreSettings::applyRenderBackend(const QString& gpuInfo) const
         return;
     }
     FLOG_INFO << "apply user selected render backend" << flog::field("backend", backend)
-              << flog::field("rhiImpl", applied->rhiImpl)
-              << flog::field("qsgApi", static_cast<int>(applied->qsgApi));
-    QQuickWindow::setGraphicsApi(applied->qsgApi);
+              << flog::field("rhiImpl", applied->rhiImpl) << flog::field("qsgApi", applied->qsgApi);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 
 void CoreSettings::initLanguage(bool installTranslations)

@@ -79,6 +79,15 @@ TEST(AppCore, ConstructionShutdownAndReset)
     core.setWelcomeAccepted(false);
     EXPECT_EQ(welcome.count(), 1);
 
+    // Only the outdated version is announced.
+    QSignalSpy outdated(&core, &AppCore::versionOutdated);
+    for (ServiceError::Code code : { ServiceError::Code::NoError, ServiceError::Code::TokenOutdated,
+             ServiceError::Code::VersionOutdated }) {
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(&core, "checkServiceErrorCode", Q_ARG(ServiceError::Code, code)));
+    }
+    EXPECT_EQ(outdated.count(), 1);
+
     // Two shutdown calls: two records, one request.
     LogCapture::instance().clear();
     QSignalSpy requested(&core.shutdownHandler(), &ShutdownHandler::shutdownRequested);

@@ -297,4 +297,10 @@ void AppCore::resetAndRestartIfNecessary()
     appRestart::restartIfNecessary({});
 }
 
+void AppCore::checkServiceErrorCode(ServiceError::Code errorCode)
+{
+    if (errorCode == ServiceError::Code::VersionOutdated)
+        emit versionOutdated();
+}
+
 void AppCore::updateExtensionServerRoom() { }

@@ -21,6 +21,7 @@
 #include "roomstate/subroom_model.h"
 #include "roomstate/user_model.h"
 #include "service/deploy_channel.h"
+#include "service/service_error.h"
 #include "settings/dyn_settings.h"
 #include "settings/feature_manager.h"
 #include "settings/wasm_settings.h"
@@ -148,6 +149,8 @@ signals:
     void enableVsyncChanged();
 
 private slots:
+    // Emits versionOutdated for VersionOutdated; every other code is for other listeners.
+    void checkServiceErrorCode(ServiceError::Code errorCode);
     void updateExtensionServerRoom();
 
 private:

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTranslator>
 
+#include "qmltypes/register_all_types.h"
 #include "qmltypes/translator_helper.h"
 #include "registration/register_quintel_types.h"
 
@@ -53,6 +54,19 @@ TEST(TranslatorHelper, AnnouncesTheLanguageAlsoAfterAFailedInstall)
     helper->installTranslator(&english);
     EXPECT_EQ(spy.count(), 2);
     QCoreApplication::removeTranslator(&english);
+}
+
+TEST(ClientProgramTypes, BuildEnvironmentReadableFromQml)
+{
+    libvexo::registerAllTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQml\nimport qtvexo 1.0\nQtObject { property int env: BuildEnv.Production }\n", QUrl());
+    std::unique_ptr<QObject> created(component.create());
+    ASSERT_NE(created, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(created->property("env").toInt(), 4);
+    EXPECT_TRUE(QMetaType::fromName("BuildEnv::Type").isValid());
 }
 
 } // namespace

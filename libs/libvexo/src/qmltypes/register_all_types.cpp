@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appcore/build_env.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
@@ -103,6 +104,13 @@ template <typename T> void uncreatable(const char* name)
 void enumNamespace(const QMetaObject& metaObject, const char* name)
 {
     qmlRegisterUncreatableMetaObject(metaObject, uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+// The client program: the build environment its build information reports.
+void registerClientProgramTypes()
+{
+    enumNamespace(BuildEnv::staticMetaObject, "BuildEnv");
+    qRegisterMetaType<BuildEnv::Type>("BuildEnv::Type");
 }
 
 // Room state, the media records and enumerations, and the directory's subroom lists.
@@ -216,6 +224,7 @@ void registerAllTypes()
     registerRoomStateTypes();
     registerServiceTypes();
     registerUserStreamTypes();
+    registerClientProgramTypes();
 }
 
 } // namespace libvexo

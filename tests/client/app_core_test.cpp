@@ -7,6 +7,8 @@
 #include "app_core/app_core.h"
 #include "app_core/app_restart.h"
 #include "app_core/core_settings.h"
+#include "base/error.h"
+#include "base/interprocess_manager.h"
 #include "log_capture.h"
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
@@ -78,6 +80,50 @@ TEST(AppCore, ConstructionShutdownAndReset)
     EXPECT_EQ(welcome.count(), 0);
     core.setWelcomeAccepted(false);
     EXPECT_EQ(welcome.count(), 1);
+
+    // The first instance owns the channel; a later check in this process meets it.
+    ASSERT_NE(core.interprocessManager(), nullptr);
+    QSignalSpy received(core.interprocessManager(), &InterprocessManager::newDataArrived);
+    const QUrl link(QStringLiteral("korvanta://cmd/login?username=ada@example.com"));
+    EXPECT_THROW(core.initInterprocessManager(link), AppQuietlyQuitException);
+    ASSERT_TRUE(received.wait(10000));
+    EXPECT_EQ(received.at(0).at(0).toString(), link.toString());
+
+    struct Refused {
+        const char* name;
+        QUrl url;
+    };
+    const Refused refused[] = {
+        { "no link", QUrl() },
+        { "link over 999 bytes",
+            QUrl(QStringLiteral("korvanta://cmd/join?room=") + QString(1200, QLatin1Char('r'))) },
+    };
+    for (const Refused& row : refused) {
+        SCOPED_TRACE(row.name);
+        try {
+            core.initInterprocessManager(row.url);
+            ADD_FAILURE() << "no error";
+        } catch (const error::AppAlreadyRunningError& e) {
+            EXPECT_EQ(e.text(), "tr_app_already_running"); // no catalogue loaded in this test
+            EXPECT_STREQ(e.what(), "application is already running");
+        }
+    }
+
+    // Deploy channels: Stable and Beta offered without markers; a write of the same channel is quiet.
+    EXPECT_EQ(core.deployChannel(), DeployChannel::Stable);
+    EXPECT_EQ(core.deployChannelModel()->rowCount(), 2);
+    QSignalSpy channel(&core, &AppCore::deployChannelChanged);
+    core.setDeployChannel(DeployChannel::Stable);
+    EXPECT_EQ(channel.count(), 0);
+    core.setDeployChannel(DeployChannel::Beta);
+    EXPECT_EQ(channel.count(), 1);
+    EXPECT_EQ(core.coreSettingsObject().entry(QStringLiteral("DeployChannel"))->value().toString(), "beta");
+    EXPECT_TRUE(AppCore::deployChannelMarkerFilePath(DeployChannel::Stable).isEmpty());
+    const QString insider = AppCore::deployChannelMarkerFilePath(DeployChannel::Insider);
+    EXPECT_TRUE(insider.endsWith("/korvanta.insider"));
+    AppCore::createDeployChannelFile(DeployChannel::Insider);
+    EXPECT_TRUE(QFile::exists(insider));
+    QFile::remove(insider);
 
     // Only the outdated version is announced.
     QSignalSpy outdated(&core, &AppCore::versionOutdated);

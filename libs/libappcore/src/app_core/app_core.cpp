@@ -4,12 +4,19 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "app_core/app_restart.h"
 #include "app_core/core_settings.h"
 #include "appcore/command_line_options.h"
 #include "appservices/system_utilities.h"
+#include "base/error.h"
+#include "base/interprocess_app_running_mutex.h"
+#include "base/interprocess_manager.h"
 #include "core/buildinfo.h"
 #include "core/flog.h"
 #include "core/utils.h"
@@ -28,6 +35,12 @@ std::function<void(int)>& processEnd()
 {
     static std::function<void(int)> end = [](int code) { ::_exit(code); };
     return end;
+}
+
+std::unique_ptr<IAppRunningMutex>& runningInstance()
+{
+    static std::unique_ptr<IAppRunningMutex> holder;
+    return holder;
 }
 
 } // namespace
@@ -92,6 +105,8 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     connect(_coreSettings.get(), &CoreSettings::languageChanged, this, &AppCore::languageChanged);
     _coreSettings->initLanguage(installTranslations);
 
+    _interprocessManager = initInterprocessManager(_launchUrl.url());
+
     if (_options->autoAcceptWelcome && _coreSettings->setWelcomeAccepted(true))
         emit welcomeAcceptedChanged();
 
@@ -107,6 +122,8 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
                 this, [this] { endAfterShutdownTimeout(); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+
+    initDeployChannels();
 }
 
 void AppCore::endAfterShutdownTimeout()
@@ -294,7 +311,106 @@ void AppCore::resetSettings()
 
 void AppCore::resetAndRestartIfNecessary()
 {
-    appRestart::restartIfNecessary({});
+    appRestart::restartIfNecessary(&AppCore::releaseRunningInstance);
+}
+
+void AppCore::releaseRunningInstance()
+{
+    runningInstance().reset();
+}
+
+InterprocessManager* AppCore::initInterprocessManager(const QUrl& launchUrl)
+{
+    FLOG_INFO << "initializing interprocess communication manager" << flog::objField(this);
+    const QString key
+        = QStringLiteral("%1_unique_memory_name_%2").arg(buildinfo::productName(), buildinfo::environment());
+    try {
+        auto manager = std::make_unique<InterprocessManager>(key, this);
+        connect(&_shutdownHandler.registry(), &ShutdownRegistry::shutdownRequested, manager.get(),
+            &QObject::deleteLater);
+        if (manager->isMain()) {
+            runningInstance() = std::make_unique<AppRunningMutex_Linux>();
+            return manager.release();
+        }
+        if (_options->allowMultiple) {
+            FLOG_INFO
+                << "this instance was run as main but there's another main instance running; will ignore "
+                   "due to --allowmultiple"
+                << flog::objField(this);
+            FLOG_WARNING << "this instance will not be able to receive urls via the system"
+                         << flog::objField(this);
+            return nullptr;
+        }
+        if (!launchUrl.isValid())
+            throw AppAlreadyRunningException();
+        const QString link = launchUrl.toString();
+        // A link the channel cannot hold would be lost while this process still reported success.
+        if (link.toUtf8().size() >= InterprocessManager::blockSize) {
+            FLOG_ERROR << "launch link too long to hand over" << flog::objField(this)
+                       << flog::field("size", static_cast<int>(link.toUtf8().size()));
+            throw AppAlreadyRunningException();
+        }
+        manager->write(link);
+        throw AppQuietlyQuitException();
+    } catch (const AppAlreadyRunningException& e) {
+        throw error::AppAlreadyRunningError(e.what(), QCoreApplication::translate("app", "tr_error"),
+            QCoreApplication::translate("app", "tr_app_already_running"));
+    }
+}
+
+QString AppCore::deployChannelMarkerFilePath(DeployChannel::Channel channel)
+{
+    const char* name = channel == DeployChannel::Channel::Internal ? "korvanta.internal"
+        : channel == DeployChannel::Channel::Insider               ? "korvanta.insider"
+                                                                   : nullptr;
+    if (!name)
+        return QString();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(QDir(folder).absolutePath()).filePath(QString::fromLatin1(name));
+}
+
+void AppCore::createDeployChannelFile(DeployChannel::Channel channel)
+{
+    const QString path = deployChannelMarkerFilePath(channel);
+    if (path.isEmpty())
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        FLOG_ERROR << "failed to create cache directory for deploy channel file"
+                   << flog::field("path", utils::anonymizePath(folder));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FLOG_ERROR << "failed to create createDeployChannelFile for channel" << flog::field("filePath", path)
+                   << flog::field("channel", DeployChannel::toString(channel));
+    }
+}
+
+void AppCore::initDeployChannels()
+{
+    for (DeployChannel::Channel channel : DeployChannel::allChannels()) {
+        const QString marker = deployChannelMarkerFilePath(channel);
+        if (marker.isEmpty() || QFile::exists(marker))
+            _deployChannelModel.addDeployChannel(channel);
+    }
+    DeployChannel::Channel stored = DeployChannel::fromString(
+        _coreSettings->entry(QStringLiteral("DeployChannel"))->value().toString());
+    const QString marker = deployChannelMarkerFilePath(stored);
+    if (!marker.isEmpty() && !QFile::exists(marker))
+        stored = DeployChannel::Channel::Stable;
+    setDeployChannel(stored);
+}
+
+void AppCore::setDeployChannel(DeployChannel::Channel channel)
+{
+    if (channel == _deployChannel)
+        return;
+    _deployChannel = channel;
+    const QString text = DeployChannel::toString(channel);
+    FLOG_INFO << "deploy channel" << flog::objField(this) << flog::field("channelStr", text);
+    _coreSettings->entry(QStringLiteral("DeployChannel"))->setValue(text);
+    emit deployChannelChanged(channel);
 }
 
 void AppCore::checkServiceErrorCode(ServiceError::Code errorCode)

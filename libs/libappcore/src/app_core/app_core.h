@@ -29,6 +29,7 @@
 #include "startup/third_party_lib_initializer.h"
 
 class CommandLineOptions;
+class InterprocessManager;
 class CoreSettings;
 class LiveEventsManager;
 class QCoreApplication;
@@ -36,6 +37,8 @@ class QCoreApplication;
 class AppCore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool devMode READ devMode WRITE setDevMode NOTIFY devModeChanged)
+    Q_PROPERTY(DeployChannel::Channel deployChannel READ deployChannel WRITE setDeployChannel NOTIFY
+            deployChannelChanged)
     Q_PROPERTY(bool verboseLogs READ verboseLogs WRITE setVerboseLogs NOTIFY verboseLogsChanged)
     Q_PROPERTY(
         bool welcomeAccepted READ welcomeAccepted WRITE setWelcomeAccepted NOTIFY welcomeAcceptedChanged)
@@ -80,6 +83,20 @@ public:
 
     // At the very end of the process: carries out a restart scheduled by resetSettings.
     static void resetAndRestartIfNecessary();
+
+    // The single-instance check: the channel of the first instance, or null with allowmultiple.
+    // A later instance hands its link over and throws AppQuietlyQuitException, or throws
+    // error::AppAlreadyRunningError when it has no valid link or the link does not fit.
+    InterprocessManager* initInterprocessManager(const QUrl& launchUrl);
+    InterprocessManager* interprocessManager() const { return _interprocessManager; }
+    // Frees the running-instance mark (the restart does so before it starts the new process).
+    static void releaseRunningInstance();
+
+    DeployChannel::Channel deployChannel() const { return _deployChannel; }
+    void setDeployChannel(DeployChannel::Channel channel);
+    // The marker file that offers Internal or Insider on this machine (empty for the others).
+    static QString deployChannelMarkerFilePath(DeployChannel::Channel channel);
+    static void createDeployChannelFile(DeployChannel::Channel channel);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -139,6 +156,7 @@ public slots:
 
 signals:
     void bandwidthProfileChanged(QString bandwidthProfile);
+    void deployChannelChanged(DeployChannel::Channel deployChannel);
     void devModeChanged();
     void languageChanged();
     void verboseLogsChanged();
@@ -155,6 +173,7 @@ private slots:
 
 private:
     void createManagers();
+    void initDeployChannels();
     void endAfterShutdownTimeout();
 
     ThirdPartyLibInitializer _libraries;
@@ -175,4 +194,6 @@ private:
     InterpreterManager* _interpreterManager = nullptr;
     LiveEventsManager* _liveEventsManager = nullptr;
     DeployChannelModel _deployChannelModel;
+    InterprocessManager* _interprocessManager = nullptr;
+    DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
 };

@@ -4,6 +4,7 @@
 #include <QtQml/qqml.h>
 
 #include "appservices/popout_window.h"
+#include "appcore/build_env.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
 #include "audio/audio_data.h"
@@ -140,6 +141,13 @@ template <typename T> void uncreatable(const char* name)
 void enumNamespace(const QMetaObject& metaObject, const char* name)
 {
     qmlRegisterUncreatableMetaObject(metaObject, uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+// The client program: the build environment its build information reports.
+void registerClientProgramTypes()
+{
+    enumNamespace(BuildEnv::staticMetaObject, "BuildEnv");
+    qRegisterMetaType<BuildEnv::Type>("BuildEnv::Type");
 }
 
 // Room state, the media records and enumerations, and the directory's subroom lists.
@@ -296,6 +304,7 @@ void registerAllTypes()
     registerUserStreamTypes();
     registerMediaTransportTypes();
     registerVideoTypes();
+    registerClientProgramTypes();
 }
 
 } // namespace libvexo

@@ -15,12 +15,24 @@
         <source>tr_app_corrupted</source>
         <translation>Die Anwendungsdateien sind beschädigt. Bitte installieren Sie korvanta neu. Kontaktieren Sie den Kundendienst, falls dies nicht helfen sollte</translation>
     </message>
+    <message>
+        <source>tr_main_window_description</source>
+        <translation>Hauptfenster</translation>
+    </message>
+    <message>
+        <source>tr_preview_version</source>
+        <translation>öffentliche Vorschau</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>
     <message>
         <source>tr_subroom_format</source>
         <translation>Gruppe %1</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room</source>
+        <translation>Warteraum</translation>
     </message>
 </context>
 <context>

@@ -15,12 +15,24 @@
         <source>tr_app_corrupted</source>
         <translation>The application seems to be corrupted. Please reinstall or contact support if that does not help</translation>
     </message>
+    <message>
+        <source>tr_main_window_description</source>
+        <translation>Main window</translation>
+    </message>
+    <message>
+        <source>tr_preview_version</source>
+        <translation>public preview</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>
     <message>
         <source>tr_subroom_format</source>
         <translation>Group %1</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room</source>
+        <translation>Waiting room</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,422 @@
+#include "app_core/app_core.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "app_core/app_restart.h"
+#include "app_core/core_settings.h"
+#include "appcore/command_line_options.h"
+#include "appservices/system_utilities.h"
+#include "base/error.h"
+#include "base/interprocess_app_running_mutex.h"
+#include "base/interprocess_manager.h"
+#include "core/buildinfo.h"
+#include "core/flog.h"
+#include "core/utils.h"
+#include "crash/crash_reporter.h"
+#include "qmltypes/register_all_types.h"
+#include "roomstate/interpreter_manager.h"
+#include "roomstate/live_events_manager.h"
+#include "settings/dyn_settings.h"
+#include "settings/feature_manager.h"
+#include "settings/setting.h"
+#include "settings/wasm_settings.h"
+
+namespace {
+
+std::function<void(int)>& processEnd()
+{
+    static std::function<void(int)> end = [](int code) { ::_exit(code); };
+    return end;
+}
+
+std::unique_ptr<IAppRunningMutex>& runningInstance()
+{
+    static std::unique_ptr<IAppRunningMutex> holder;
+    return holder;
+}
+
+} // namespace
+
+void AppCore::setProcessEndForTesting(std::function<void(int)> end)
+{
+    processEnd() = std::move(end);
+}
+
+AppCore::AppCore(QCoreApplication* application, bool installTranslations)
+    : QObject(nullptr)
+    , _options(std::make_unique<CommandLineOptions>(QCoreApplication::arguments()))
+    , _launchUrl(*_options, this)
+    , _shutdownHandler(this)
+    , _wasmSettings(WasmSettings::instance())
+    , _appInfo(this)
+    , _userModel(&_shutdownHandler.registry(), this)
+    , _chatLanguageModel(this)
+    , _chatModel(&_userModel, this)
+    , _directMessageModel(&_userModel, this)
+    , _subroomModel(this)
+    , _deployChannelModel(this)
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
+    libvexo::registerAllTypes();
+    application->installEventFilter(this);
+
+    if (_options->bypassSettings)
+        DynSettings::setGlobalBypassSettings(true);
+    if (!_options->bandwidthProfile.isEmpty())
+        _bandwidthProfile = _options->bandwidthProfile;
+
+    _coreSettings = std::make_unique<CoreSettings>();
+    _coreSettings->applyVsyncSetting();
+    _coreSettings->applyRenderBackend(QString());
+    _coreSettings->applyBitBltMode();
+
+    if (_options->verbose)
+        setVerboseLogs(true);
+
+    FLOG_INFO << "application launching" << flog::objField(this) << flog::field("launchId", utils::launchId())
+              << flog::field("timeZone", utils::timeZoneName())
+              << flog::field("git", buildinfo::gitDescribe())
+              << flog::field("buildEnv", BuildEnv::typeToString(AppInfo::buildEnv()));
+
+    if (_options->devMode != _devMode) {
+        _devMode = _options->devMode;
+        FLOG_WARNING << "dev mode changed" << flog::objField(this) << flog::field("devMode", _devMode);
+        emit devModeChanged();
+    }
+
+    setVerboseLogs(_coreSettings->entry(QStringLiteral("VerboseLog"))->value().toBool() || _options->verbose);
+
+    if (!_options->logLevel.isEmpty()) {
+        const flog::level level
+            = flog::level_from_string(_options->logLevel.toStdString(), flog::global_logger.get_level());
+        FLOG_INFO << "changing minimum log severity from commandline" << flog::objField(this)
+                  << flog::field("severity", flog::level_to_string(level));
+        flog::global_logger.set_level(level);
+    }
+
+    connect(_coreSettings.get(), &CoreSettings::languageChanged, this, &AppCore::languageChanged);
+    _coreSettings->initLanguage(installTranslations);
+
+    _interprocessManager = initInterprocessManager(_launchUrl.url());
+
+    if (_options->autoAcceptWelcome && _coreSettings->setWelcomeAccepted(true))
+        emit welcomeAcceptedChanged();
+
+    createManagers();
+
+    connect(&_shutdownHandler, &ShutdownHandler::shutdownCompleted, application, &QCoreApplication::quit);
+    // A shutdown that never completes would leave the process hanging. The monitors' reports of
+    // what they still wait for are queued by the same signal: one more hop lets them go first.
+    connect(
+        &_shutdownHandler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred, this,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { endAfterShutdownTimeout(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+
+    initDeployChannels();
+}
+
+void AppCore::endAfterShutdownTimeout()
+{
+    const int retVal = -3;
+    FLOG_ERROR << "shutdown timed out, ending the process" << flog::objField(this)
+               << flog::field("retVal", retVal);
+    resetAndRestartIfNecessary();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    processEnd()(retVal);
+}
+
+AppCore::~AppCore() = default;
+
+void AppCore::createManagers()
+{
+    _interpreterManager = new InterpreterManager(&_userModel, this);
+    _liveEventsManager = new LiveEventsManager(&_shutdownHandler.registry(), this);
+}
+
+bool AppCore::eventFilter(QObject*, QEvent*)
+{
+    return false;
+}
+
+QString AppCore::language() const
+{
+    return _coreSettings->language();
+}
+
+void AppCore::setDevMode(bool on)
+{
+    if (on == _devMode || (on && !_options->devMode))
+        return;
+    _devMode = on;
+    FLOG_WARNING << "dev mode changed" << flog::objField(this) << flog::field("devMode", on);
+    emit devModeChanged();
+}
+
+void AppCore::setVerboseLogs(bool on)
+{
+    const bool special = !buildinfo::specialDeployChannel().isEmpty();
+    if (special)
+        on = true;
+    if (on == _verboseLogs)
+        return;
+    _verboseLogs = on;
+    flog::global_logger.set_level(on ? flog::debug_level : flog::info_level);
+    FLOG_INFO << "verbose logging changed" << flog::objField(this)
+              << flog::field("verbose", on ? "enabled" : "disable");
+    if (!special)
+        _coreSettings->entry(QStringLiteral("VerboseLog"))->setValue(on);
+    emit verboseLogsChanged();
+}
+
+bool AppCore::welcomeAccepted() const
+{
+    return _coreSettings->welcomeAccepted();
+}
+
+void AppCore::setWelcomeAccepted(bool accepted)
+{
+    if (_coreSettings->setWelcomeAccepted(accepted))
+        emit welcomeAcceptedChanged();
+}
+
+bool AppCore::legacyBitBltMode() const
+{
+    return _coreSettings->legacyBitBltMode();
+}
+
+void AppCore::setLegacyBitBltMode(bool enabled)
+{
+    if (_coreSettings->setLegacyBitBltMode(enabled))
+        emit legacyBitBltModeChanged();
+}
+
+bool AppCore::enableVsync() const
+{
+    return _coreSettings->enableVsync();
+}
+
+void AppCore::setEnableVsync(bool enabled)
+{
+    if (_coreSettings->setEnableVsync(enabled))
+        emit enableVsyncChanged();
+}
+
+QString AppCore::renderBackend() const
+{
+    return _coreSettings->renderBackend();
+}
+
+void AppCore::setRenderBackend(const QString& name)
+{
+    if (_coreSettings->setRenderBackend(name))
+        emit renderBackendChanged();
+}
+
+void AppCore::setBandwidthProfile(const QString& profile)
+{
+    if (profile == _bandwidthProfile)
+        return;
+    _bandwidthProfile = profile;
+    emit bandwidthProfileChanged(profile);
+}
+
+DynSettings* AppCore::coreSettings() const
+{
+    return _coreSettings->settings();
+}
+
+QString AppCore::screenshareQualityOverride() const
+{
+    return _options->screenshareQuality;
+}
+
+SystemUtilities* AppCore::systemUtilities() const
+{
+    return SystemUtilities::instance();
+}
+
+bool AppCore::quickSetupDisabled() const
+{
+    return _options->skipQuickSetup;
+}
+
+bool AppCore::proxySettingsDisabled() const
+{
+    return _options->disableProxySettings;
+}
+
+bool AppCore::leaveRoomDisabled() const
+{
+    return _options->disableLeaveRoom;
+}
+
+QString AppCore::specialDeployChannel() const
+{
+    return buildinfo::specialDeployChannel();
+}
+
+QString AppCore::username() const
+{
+    return _options->username;
+}
+
+QString AppCore::password() const
+{
+    return _options->password;
+}
+
+QString AppCore::launchId() const
+{
+    return QString::fromStdString(utils::launchId());
+}
+
+FeatureManager* AppCore::featureManager() const
+{
+    return FeatureManager::instance();
+}
+
+CrashReporter* AppCore::crashReporter() const
+{
+    return CrashReporter::instance();
+}
+
+void AppCore::shutdown()
+{
+    const bool alreadyQuitting = _shutdownHandler.registry().monitor().isShuttingDown();
+    FLOG_INFO << "client shutdown initiated" << flog::objField(this)
+              << flog::field("already_quitting", alreadyQuitting);
+    if (!alreadyQuitting)
+        _shutdownHandler.shutdown();
+}
+
+void AppCore::resetSettings()
+{
+    const bool loginSaved = _coreSettings->entry(QStringLiteral("LoginCredentialsSaved"))->value().toBool();
+    appRestart::schedule(QCoreApplication::arguments(), loginSaved);
+    FLOG_INFO << "app restart is scheduled after shutdown" << flog::objField(this);
+    shutdown();
+}
+
+void AppCore::resetAndRestartIfNecessary()
+{
+    appRestart::restartIfNecessary(&AppCore::releaseRunningInstance);
+}
+
+void AppCore::releaseRunningInstance()
+{
+    runningInstance().reset();
+}
+
+InterprocessManager* AppCore::initInterprocessManager(const QUrl& launchUrl)
+{
+    FLOG_INFO << "initializing interprocess communication manager" << flog::objField(this);
+    const QString key
+        = QStringLiteral("%1_unique_memory_name_%2").arg(buildinfo::productName(), buildinfo::environment());
+    try {
+        auto manager = std::make_unique<InterprocessManager>(key, this);
+        connect(&_shutdownHandler.registry(), &ShutdownRegistry::shutdownRequested, manager.get(),
+            &QObject::deleteLater);
+        if (manager->isMain()) {
+            runningInstance() = std::make_unique<AppRunningMutex_Linux>();
+            return manager.release();
+        }
+        if (_options->allowMultiple) {
+            FLOG_INFO
+                << "this instance was run as main but there's another main instance running; will ignore "
+                   "due to --allowmultiple"
+                << flog::objField(this);
+            FLOG_WARNING << "this instance will not be able to receive urls via the system"
+                         << flog::objField(this);
+            return nullptr;
+        }
+        if (!launchUrl.isValid())
+            throw AppAlreadyRunningException();
+        const QString link = launchUrl.toString();
+        // A link the channel cannot hold would be lost while this process still reported success.
+        if (link.toUtf8().size() >= InterprocessManager::blockSize) {
+            FLOG_ERROR << "launch link too long to hand over" << flog::objField(this)
+                       << flog::field("size", static_cast<int>(link.toUtf8().size()));
+            throw AppAlreadyRunningException();
+        }
+        manager->write(link);
+        throw AppQuietlyQuitException();
+    } catch (const AppAlreadyRunningException& e) {
+        throw error::AppAlreadyRunningError(e.what(), QCoreApplication::translate("app", "tr_error"),
+            QCoreApplication::translate("app", "tr_app_already_running"));
+    }
+}
+
+QString AppCore::deployChannelMarkerFilePath(DeployChannel::Channel channel)
+{
+    const char* name = channel == DeployChannel::Channel::Internal ? "korvanta.internal"
+        : channel == DeployChannel::Channel::Insider               ? "korvanta.insider"
+                                                                   : nullptr;
+    if (!name)
+        return QString();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(QDir(folder).absolutePath()).filePath(QString::fromLatin1(name));
+}
+
+void AppCore::createDeployChannelFile(DeployChannel::Channel channel)
+{
+    const QString path = deployChannelMarkerFilePath(channel);
+    if (path.isEmpty())
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        FLOG_ERROR << "failed to create cache directory for deploy channel file"
+                   << flog::field("path", utils::anonymizePath(folder));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FLOG_ERROR << "failed to create createDeployChannelFile for channel" << flog::field("filePath", path)
+                   << flog::field("channel", DeployChannel::toString(channel));
+    }
+}
+
+void AppCore::initDeployChannels()
+{
+    for (DeployChannel::Channel channel : DeployChannel::allChannels()) {
+        const QString marker = deployChannelMarkerFilePath(channel);
+        if (marker.isEmpty() || QFile::exists(marker))
+            _deployChannelModel.addDeployChannel(channel);
+    }
+    DeployChannel::Channel stored = DeployChannel::fromString(
+        _coreSettings->entry(QStringLiteral("DeployChannel"))->value().toString());
+    const QString marker = deployChannelMarkerFilePath(stored);
+    if (!marker.isEmpty() && !QFile::exists(marker))
+        stored = DeployChannel::Channel::Stable;
+    setDeployChannel(stored);
+}
+
+void AppCore::setDeployChannel(DeployChannel::Channel channel)
+{
+    if (channel == _deployChannel)
+        return;
+    _deployChannel = channel;
+    const QString text = DeployChannel::toString(channel);
+    FLOG_INFO << "deploy channel" << flog::objField(this) << flog::field("channelStr", text);
+    _coreSettings->entry(QStringLiteral("DeployChannel"))->setValue(text);
+    emit deployChannelChanged(channel);
+}
+
+void AppCore::checkServiceErrorCode(ServiceError::Code errorCode)
+{
+    if (errorCode == ServiceError::Code::VersionOutdated)
+        emit versionOutdated();
+}
+
+void AppCore::updateExtensionServerRoom() { }

@@ -1,0 +1,199 @@
+#pragma once
+
+// The application core: owns the options, the core settings, the launch link, the shutdown
+// handler and the long-lived models of the client, creates them in a fixed order and offers them
+// to QML. The application object derives from it; there is one instance, on the main thread.
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include "app_core/app_info.h"
+#include "appcore/launch_url_handler.h"
+#include "appservices/system_utilities.h"
+#include "crash/crash_reporter.h"
+#include "roomstate/chat_language_model.h"
+#include "roomstate/chat_model.h"
+#include "roomstate/interpreter_manager.h"
+#include "roomstate/subroom_model.h"
+#include "roomstate/user_model.h"
+#include "service/deploy_channel.h"
+#include "service/service_error.h"
+#include "settings/dyn_settings.h"
+#include "settings/feature_manager.h"
+#include "settings/wasm_settings.h"
+#include "shutdown/shutdown_handler.h"
+#include "startup/third_party_lib_initializer.h"
+
+class CommandLineOptions;
+class InterprocessManager;
+class CoreSettings;
+class LiveEventsManager;
+class QCoreApplication;
+
+class AppCore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool devMode READ devMode WRITE setDevMode NOTIFY devModeChanged)
+    Q_PROPERTY(DeployChannel::Channel deployChannel READ deployChannel WRITE setDeployChannel NOTIFY
+            deployChannelChanged)
+    Q_PROPERTY(bool verboseLogs READ verboseLogs WRITE setVerboseLogs NOTIFY verboseLogsChanged)
+    Q_PROPERTY(
+        bool welcomeAccepted READ welcomeAccepted WRITE setWelcomeAccepted NOTIFY welcomeAcceptedChanged)
+    Q_PROPERTY(
+        bool legacyBitBltMode READ legacyBitBltMode WRITE setLegacyBitBltMode NOTIFY legacyBitBltModeChanged)
+    Q_PROPERTY(bool enableVsync READ enableVsync WRITE setEnableVsync NOTIFY enableVsyncChanged)
+    Q_PROPERTY(SubroomModel* subroomModel READ subroomModel CONSTANT)
+    Q_PROPERTY(UserModel* userModel READ userModel CONSTANT)
+    Q_PROPERTY(ChatModel* chatModel READ chatModel CONSTANT)
+    Q_PROPERTY(ChatLanguageModel* chatLanguageModel READ chatLanguageModel CONSTANT)
+    Q_PROPERTY(ChatModel* directMessageModel READ directMessageModel CONSTANT)
+    Q_PROPERTY(DynSettings* coreSettings READ coreSettings CONSTANT)
+    Q_PROPERTY(AppInfo* appInfo READ appInfo CONSTANT)
+    Q_PROPERTY(InterpreterManager* interpreterManager READ interpreterManager CONSTANT)
+    Q_PROPERTY(WasmSettings* wasmSettings READ wasmSettings CONSTANT)
+    Q_PROPERTY(QString bandwidthProfile READ bandwidthProfile WRITE setBandwidthProfile NOTIFY
+            bandwidthProfileChanged)
+    Q_PROPERTY(QString screenshareQualityOverride READ screenshareQualityOverride CONSTANT)
+    Q_PROPERTY(QObject* extensionServerManager READ nullObject CONSTANT)
+    Q_PROPERTY(SystemUtilities* systemUtilities READ systemUtilities CONSTANT)
+    Q_PROPERTY(bool quickSetupDisabled READ quickSetupDisabled CONSTANT)
+    Q_PROPERTY(bool proxySettingsDisabled READ proxySettingsDisabled CONSTANT)
+    Q_PROPERTY(bool leaveRoomDisabled READ leaveRoomDisabled CONSTANT)
+    Q_PROPERTY(QString specialDeployChannel READ specialDeployChannel CONSTANT)
+    Q_PROPERTY(QString username READ username CONSTANT)
+    Q_PROPERTY(QString password READ password CONSTANT)
+    Q_PROPERTY(QString launchId READ launchId CONSTANT)
+    Q_PROPERTY(FeatureManager* featureManager READ featureManager CONSTANT)
+    Q_PROPERTY(QObject* vexoStateDebugTool READ nullObject CONSTANT)
+    Q_PROPERTY(QObject* cloneUsersProvider READ nullObject CONSTANT)
+    Q_PROPERTY(DeployChannelModel* deployChannelModel READ deployChannelModel CONSTANT)
+    Q_PROPERTY(QString renderBackend READ renderBackend WRITE setRenderBackend NOTIFY renderBackendChanged)
+    Q_PROPERTY(CrashReporter* crashReporter READ crashReporter CONSTANT)
+
+public:
+    // May throw; `installTranslations` decides whether a language change loads a catalogue.
+    AppCore(QCoreApplication* application, bool installTranslations);
+    ~AppCore() override;
+
+    // Hands `url` to the desktop's opener.
+    virtual bool openUrlExternally(const QUrl& url) = 0;
+
+    // At the very end of the process: carries out a restart scheduled by resetSettings.
+    static void resetAndRestartIfNecessary();
+
+    // The single-instance check: the channel of the first instance, or null with allowmultiple.
+    // A later instance hands its link over and throws AppQuietlyQuitException, or throws
+    // error::AppAlreadyRunningError when it has no valid link or the link does not fit.
+    InterprocessManager* initInterprocessManager(const QUrl& launchUrl);
+    InterprocessManager* interprocessManager() const { return _interprocessManager; }
+    // Frees the running-instance mark (the restart does so before it starts the new process).
+    static void releaseRunningInstance();
+
+    DeployChannel::Channel deployChannel() const { return _deployChannel; }
+    void setDeployChannel(DeployChannel::Channel channel);
+    // The marker file that offers Internal or Insider on this machine (empty for the others).
+    static QString deployChannelMarkerFilePath(DeployChannel::Channel channel);
+    static void createDeployChannelFile(DeployChannel::Channel channel);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // How the process ends when the shutdown timed out (default: _exit); tests record the code.
+    static void setProcessEndForTesting(std::function<void(int)> end);
+
+    const CommandLineOptions& options() const { return *_options; }
+    LaunchUrlHandler& launchUrl() { return _launchUrl; }
+    ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
+    CoreSettings& coreSettingsObject() const { return *_coreSettings; }
+    LiveEventsManager* liveEventsManager() const { return _liveEventsManager; }
+    QString language() const;
+
+    bool devMode() const { return _devMode; }
+    void setDevMode(bool on);
+    bool verboseLogs() const { return _verboseLogs; }
+    void setVerboseLogs(bool on);
+    bool welcomeAccepted() const;
+    void setWelcomeAccepted(bool accepted);
+    bool legacyBitBltMode() const;
+    void setLegacyBitBltMode(bool enabled);
+    bool enableVsync() const;
+    void setEnableVsync(bool enabled);
+    QString renderBackend() const;
+    void setRenderBackend(const QString& name);
+    QString bandwidthProfile() const { return _bandwidthProfile; }
+    void setBandwidthProfile(const QString& profile);
+
+    SubroomModel* subroomModel() { return &_subroomModel; }
+    UserModel* userModel() { return &_userModel; }
+    ChatModel* chatModel() { return &_chatModel; }
+    ChatLanguageModel* chatLanguageModel() { return &_chatLanguageModel; }
+    ChatModel* directMessageModel() { return &_directMessageModel; }
+    DynSettings* coreSettings() const;
+    AppInfo* appInfo() { return &_appInfo; }
+    InterpreterManager* interpreterManager() const { return _interpreterManager; }
+    WasmSettings* wasmSettings() const { return _wasmSettings; }
+    QString screenshareQualityOverride() const;
+    QObject* nullObject() const { return nullptr; }
+    SystemUtilities* systemUtilities() const;
+    bool quickSetupDisabled() const;
+    bool proxySettingsDisabled() const;
+    bool leaveRoomDisabled() const;
+    QString specialDeployChannel() const;
+    QString username() const;
+    QString password() const;
+    QString launchId() const;
+    FeatureManager* featureManager() const;
+    DeployChannelModel* deployChannelModel() { return &_deployChannelModel; }
+    CrashReporter* crashReporter() const;
+
+public slots:
+    // The one entry into the orderly shutdown; later calls only log.
+    void shutdown();
+    // Schedules the deletion of every settings file and a fresh start after the shutdown.
+    void resetSettings();
+
+signals:
+    void bandwidthProfileChanged(QString bandwidthProfile);
+    void deployChannelChanged(DeployChannel::Channel deployChannel);
+    void devModeChanged();
+    void languageChanged();
+    void verboseLogsChanged();
+    void versionOutdated();
+    void welcomeAcceptedChanged();
+    void renderBackendChanged();
+    void legacyBitBltModeChanged();
+    void enableVsyncChanged();
+
+private slots:
+    // Emits versionOutdated for VersionOutdated; every other code is for other listeners.
+    void checkServiceErrorCode(ServiceError::Code errorCode);
+    void updateExtensionServerRoom();
+
+private:
+    void createManagers();
+    void initDeployChannels();
+    void endAfterShutdownTimeout();
+
+    ThirdPartyLibInitializer _libraries;
+    std::unique_ptr<CommandLineOptions> _options;
+    LaunchUrlHandler _launchUrl;
+    bool _verboseLogs = false;
+    bool _devMode = false;
+    ShutdownHandler _shutdownHandler;
+    QString _bandwidthProfile = QStringLiteral("default.webcam");
+    WasmSettings* _wasmSettings = nullptr;
+    AppInfo _appInfo;
+    UserModel _userModel;
+    ChatLanguageModel _chatLanguageModel;
+    ChatModel _chatModel;
+    ChatModel _directMessageModel;
+    SubroomModel _subroomModel;
+    std::unique_ptr<CoreSettings> _coreSettings;
+    InterpreterManager* _interpreterManager = nullptr;
+    LiveEventsManager* _liveEventsManager = nullptr;
+    DeployChannelModel _deployChannelModel;
+    InterprocessManager* _interprocessManager = nullptr;
+    DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
+};

@@ -76,7 +76,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime(); // CPU time: steadier on a shared machine
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -13,12 +13,18 @@
 #include <string>
 
 // Counts heap allocations while a test asks for it, to show that the steady path allocates
-// nothing.
+// nothing. AddressSanitizer brings its own operator new, so the count is taken without it.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANTA_COUNT_ALLOCATIONS 0
+#else
+#define KORVANTA_COUNT_ALLOCATIONS 1
+#endif
 namespace {
 std::atomic<long> g_allocations { 0 };
 std::atomic<bool> g_counting { false };
 } // namespace
 
+#if KORVANTA_COUNT_ALLOCATIONS
 void* operator new(std::size_t size)
 {
     if (g_counting.load(std::memory_order_relaxed)) {
@@ -31,6 +37,7 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -435,6 +442,9 @@ TEST(JitterBufferTest, StationaryTraceSettlesItsDelay)
 
 TEST(JitterBufferTest, SteadyStreamAllocatesNothing)
 {
+    if (!KORVANTA_COUNT_ALLOCATIONS) {
+        GTEST_SKIP() << "allocations are counted in builds without AddressSanitizer";
+    }
     JitterBuffer buffer(step);
     std::vector<JitterBufferPacket> packets;
     for (std::uint32_t i = 0; i < 500; ++i) {

@@ -1,11 +1,15 @@
 #include "media/media_statistics.h"
 #include "media/network_stream.h"
+#include "media/utils_protobuf.h"
+#include "mediaService/wireProtocol.pb.h"
+#include "jitterbuffer/jitter_buffer.h"
 #include "media/stream_flags.h"
 
 #include "base/certificates.h"
 #include "core/buildinfo.h"
 #include "log_capture.h"
 #include "media_relay.h"
+#include "relay_credentials.h"
 #include "relay_framing.h"
 #include "test_certificates.h"
 
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,17 +32,7 @@ namespace {
 
 constexpr int waitMs = 15000; // only how long a failing test waits
 
-mediarelay::RelayOptions relayOptions(bool secondKey = false)
-{
-    mediarelay::RelayOptions options;
-    QFile cert(QString::fromUtf8(secondKey ? testcerts::secondCertificatePath : testcerts::serverCertificatePath));
-    cert.open(QIODevice::ReadOnly);
-    options.certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
-    QFile key(QString::fromUtf8(secondKey ? testcerts::secondKeyPath : testcerts::serverKeyPath));
-    key.open(QIODevice::ReadOnly);
-    options.privateKey = QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem);
-    return options;
-}
+mediarelay::RelayOptions relayOptions(bool secondKey = false) { return relaytest::localRelayOptions(secondKey); }
 
 class MediaStreamsThroughRelay : public ::testing::Test {
 protected:
@@ -203,7 +198,7 @@ TEST_F(MediaStreamsThroughRelay, AudioOnAWorkerThread)
     ASSERT_TRUE(waitStatus(down, NetworkStream::StreamStatus::Live));
     std::vector<QByteArray> got;
     QObject::connect(down.data(), &NetworkStream::audioDataOut, &worker, [&](const QByteArray& data) {
-        QMetaObject::invokeMethod(qApp, [&got, data] { got.push_back(data); });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&got, data] { got.push_back(data); });
     });
     for (int i = 0; i < 20; ++i) {
         QMetaObject::invokeMethod(up.data(), "audioDataIn", Q_ARG(QByteArray, QByteArray(10, char('a' + i))));
@@ -333,6 +328,40 @@ TEST_F(MediaStreamsThroughRelay, PingsMeasureTheRoundTrip)
     delete up.data();
 }
 
+TEST_F(MediaStreamsThroughRelay, NegativeRoundTripGoesOutAsZero)
+{
+    auto options = relayOptions();
+    options.pingIntervalMs = 20;
+    startRelay(options);
+    relay->setScript([](mediarelay::Protocol, int, const mediarelay::ConnectionFaults& d) {
+        auto f = d;
+        f.pongPayloadSkewMs = 60000; // our ping "left" a minute in the future
+        return f;
+    });
+    NetworkStream::Timing t = NetworkStream::timing();
+    t.pingInterval = 20ms;
+    NetworkStream::setTimingForTesting(t);
+    QPointer<NetworkStream> up = upstream(StreamContent::Audio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return up && up->roundTripTime() < 0; }, waitMs));
+    const auto answeredAfterNegative = [&] {
+        std::vector<qint64> rtts;
+        for (const QJsonObject& e : ofType("message")) {
+            if (e.value(QStringLiteral("message")).toString() == QLatin1String("pong")) {
+                rtts.push_back(e.value(QStringLiteral("clientRttMs")).toInteger());
+            }
+        }
+        return rtts;
+    };
+    const std::size_t before = answeredAfterNegative().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAfterNegative().size() > before + 1; }, waitMs));
+    const std::vector<qint64> rtts = answeredAfterNegative();
+    for (const qint64 rtt : rtts) {
+        EXPECT_GE(rtt, 0); // never a wrapped negative (the journal reads the field as signed)
+        EXPECT_LT(rtt, qint64(1) << 32);
+    }
+    delete up.data();
+}
+
 TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
 {
     auto options = relayOptions();
@@ -362,16 +391,110 @@ TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
     QMetaObject::invokeMethod(&stats, "onUpdateStatistics");
     EXPECT_GT(stats.bitrateSent(), 0.0);
     EXPECT_GT(stats.bitrateReceived(), 0.0);
-    // Everything the stream wrote reached the relay's connection (the first one).
-    delete up.data();
+    // Everything the stream wrote reaches the relay's connection: at a moment when both sides
+    // are idle the counts agree.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto bytes = ofType("bytes");
-            return !ofType("closed").empty() && !bytes.empty()
+            return !bytes.empty()
                 && bytes.back().value(QStringLiteral("received")).toInteger() == qint64(stats.totalBytesSent64());
         },
         waitMs))
         << "sent " << stats.totalBytesSent64();
+    delete up.data();
+}
+
+// The relay's digest of a forwarded frame (FNV-1a over the frame bytes), as its journal gives it.
+QString frameDigest(const QByteArray& content)
+{
+    QByteArray frame;
+    mediaframe::writePayload(frame, content.constData(), std::size_t(content.size()), SubstreamBitset(1));
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : frame) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return QString::number(h, 16);
+}
+
+TEST_F(MediaStreamsThroughRelay, AudioUnderFaultsThroughAJitterBuffer)
+{
+    auto options = relayOptions();
+    options.seed = 7;
+    options.faults.drop = 0.1;
+    options.faults.reorder = 0.2;
+    options.faults.duplicate = 0.1;
+    startRelay(options);
+    QPointer<NetworkStream> up;
+    QPointer<NetworkStream> down;
+    openPair(StreamContent::Audio, up, down);
+    std::vector<QByteArray> received;
+    QObject::connect(down.data(), &NetworkStream::audioDataOut, [&](const QByteArray& d) { received.push_back(d); });
+
+    // Audio payloads as the encoder writes them: capture time in ms as a varint, then the packet
+    // (here its sequence number).
+    constexpr std::uint32_t count = 300;
+    for (std::uint32_t seq = 0; seq < count; ++seq) {
+        std::uint8_t head[10];
+        const std::uint32_t n = utils::serializeVarint64(utils::ByteSpan(head, head + 10), 1000 + seq * 20ull);
+        QByteArray payload(reinterpret_cast<const char*>(head), qsizetype(n));
+        payload.append(reinterpret_cast<const char*>(&seq), sizeof(seq));
+        up->audioDataIn(payload);
+    }
+    const auto forwardsTo = [&] {
+        std::vector<QString> digests;
+        for (const QJsonObject& e : ofType("forward")) {
+            digests.push_back(e.value(QStringLiteral("digest")).toString());
+        }
+        return digests;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        // (a reordering relay may still hold back the last one)
+        [&] { return ofType("forward").size() + ofType("dropped").size() + 1 >= count; },
+        waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == forwardsTo().size(); }, waitMs));
+    // What arrived is what the relay sent, in its order.
+    const std::vector<QString> digests = forwardsTo();
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        ASSERT_EQ(frameDigest(received[i]), digests[i]) << i;
+    }
+    EXPECT_FALSE(ofType("dropped").empty());
+
+    // Played out on a simulated 20 ms clock, two arrivals per tick: each packet at most once, in
+    // order.
+    JitterBuffer buffer(20);
+    std::vector<std::uint32_t> played;
+    std::size_t next = 0;
+    JitterBufferPacket out;
+    for (int tick = 0; tick < int(received.size()) + 100; ++tick) {
+        for (int k = 0; k < 2 && next < received.size(); ++k, ++next) {
+            const QByteArray& d = received[next];
+            std::uint64_t timestamp = 0;
+            const std::uint32_t n = utils::unserializeVarint64(
+                utils::ByteSpan(reinterpret_cast<const std::uint8_t*>(d.constData()),
+                    reinterpret_cast<const std::uint8_t*>(d.constData() + d.size())),
+                timestamp);
+            ASSERT_GT(n, 0u);
+            JitterBufferPacket packet;
+            packet.length = std::uint64_t(d.size()) - n;
+            packet.data.reset(new char[packet.length]);
+            std::memcpy(packet.data.get(), d.constData() + n, packet.length);
+            packet.timestamp = static_cast<std::uint32_t>(timestamp);
+            packet.span = 20;
+            buffer.push(packet);
+        }
+        if (buffer.pop(out, 20) == JitterBuffer::Packet) {
+            std::uint32_t seq = 0;
+            std::memcpy(&seq, out.data.get(), sizeof(seq));
+            played.push_back(seq);
+        }
+        buffer.tick();
+    }
+    ASSERT_FALSE(played.empty());
+    for (std::size_t i = 1; i < played.size(); ++i) {
+        ASSERT_LT(played[i - 1], played[i]) << i;
+    }
+    delete up.data();
+    delete down.data();
 }
 
 TEST_F(MediaStreamsThroughRelay, UpstreamVerification)
@@ -508,6 +631,31 @@ TEST_F(MediaStreamsThroughRelay, RefusedOrShortWritesCloseTheStream)
         EXPECT_TRUE(log.has(NetworkStream::StreamStatus::Closing));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !up; }, waitMs));
     }
+}
+
+TEST_F(MediaStreamsThroughRelay, ClientOpensWithItsWireVersionAndAWelcome)
+{
+    startRelay();
+    std::vector<QByteArray> writes;
+    NetworkStream::setWriteHookForTesting([&writes](NetworkStream*, const QByteArray& bytes) {
+        writes.push_back(bytes);
+        return qint64(bytes.size());
+    });
+    QPointer<NetworkStream> up = upstream(StreamContent::Audio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writes.size() >= 2; }, waitMs));
+    NetworkStream::setWriteHookForTesting(nullptr);
+    EXPECT_EQ(writes[0].toHex(), QByteArray("01"));
+    mediaframe::Frame frame;
+    ASSERT_EQ(mediaframe::read(writes[1].constData(), std::size_t(writes[1].size()), 0, frame), std::size_t(writes[1].size()));
+    ASSERT_TRUE(frame.control);
+    mediaService::ControlMsgFromClient hello;
+    ASSERT_TRUE(hello.ParseFromArray(frame.content, int(frame.contentSize)));
+    ASSERT_TRUE(hello.has_welcome());
+    EXPECT_TRUE(hello.welcome().canhandlenewcontrolmessages());
+    EXPECT_EQ(hello.welcome().controlprotocolversion(), 1);
+    EXPECT_EQ(hello.welcome().buildnumber(), buildinfo::buildNumber());
+    EXPECT_FALSE(hello.requestid().empty());
+    delete up.data();
 }
 
 TEST_F(MediaStreamsThroughRelay, BadInputFromTheServer)

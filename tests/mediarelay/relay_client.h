@@ -4,6 +4,7 @@
 // with the relay's framing to write and read media-service frames and vandrel messages.
 
 #include "media_relay.h"
+#include "relay_credentials.h"
 #include "relay_framing.h"
 #include "test_certificates.h"
 
@@ -29,11 +30,7 @@ inline QSslCertificate loadCertificate(const char* path)
 
 inline mediarelay::RelayOptions localOptions()
 {
-    mediarelay::RelayOptions options;
-    options.certificate = loadCertificate(testcerts::serverCertificatePath);
-    QFile key(QString::fromUtf8(testcerts::serverKeyPath));
-    key.open(QIODevice::ReadOnly);
-    options.privateKey = QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem);
+    mediarelay::RelayOptions options = localRelayOptions();
     options.vandrelPlain = true;
     return options;
 }

@@ -71,6 +71,15 @@ protected:
         EXPECT_EQ(key.size(), 16);
     }
 
+    // Opens a live audio downstream of the upstream with this uri and key.
+    void openAudioDownstream(Client& down, const std::string& uri, const QByteArray& key)
+    {
+        ASSERT_TRUE(down.connect(relay->mediaPort()));
+        ControlMsgFromServer reply;
+        ASSERT_TRUE(down.handshake(downstreamRequest(uri, key, 1, mediaService::OPUS), reply));
+        ASSERT_TRUE(reply.has_streamrequestreply());
+    }
+
     std::unique_ptr<mediarelay::MediaRelay> relay;
     std::vector<QJsonObject> entries;
 };
@@ -449,9 +458,7 @@ TEST_F(RelayProtocolTest, MediaFaultsOnForwardedPayloads)
         QByteArray key;
         openUpstream(up, common::AUDIO, uri, key);
         Client down;
-        ASSERT_TRUE(down.connect(relay->mediaPort()));
-        ControlMsgFromServer reply;
-        ASSERT_TRUE(down.handshake(downstreamRequest(uri, key, 1, mediaService::OPUS), reply));
+        openAudioDownstream(down, uri, key);
         for (int i = 0; i < 4; ++i) {
             up.sendPayload(std::string("payload-") + char('0' + i));
         }
@@ -483,9 +490,7 @@ TEST_F(RelayProtocolTest, DelayedPayloadsArriveInTheJournalsOrder)
     QByteArray key;
     openUpstream(up, common::AUDIO, uri, key);
     Client down;
-    ASSERT_TRUE(down.connect(relay->mediaPort()));
-    ControlMsgFromServer reply;
-    ASSERT_TRUE(down.handshake(downstreamRequest(uri, key, 1, mediaService::OPUS), reply));
+    openAudioDownstream(down, uri, key);
     for (int i = 0; i < 40; ++i) {
         up.sendPayload("p" + std::to_string(i));
     }
@@ -518,9 +523,7 @@ TEST_F(RelayProtocolTest, StalledReaderGetsEveryPayloadAfterResuming)
     QByteArray key;
     openUpstream(up, common::AUDIO, uri, key);
     Client down;
-    ASSERT_TRUE(down.connect(relay->mediaPort()));
-    ControlMsgFromServer reply;
-    ASSERT_TRUE(down.handshake(downstreamRequest(uri, key, 1, mediaService::OPUS), reply));
+    openAudioDownstream(down, uri, key);
 
     constexpr int count = 256;
     const std::string body(16 * 1024, 'a');

@@ -81,6 +81,14 @@ std::string messageType(const google::protobuf::Message& message)
     return field ? field->name() : "empty";
 }
 
+// The journal entry of one received message, named after its oneof member.
+QJsonObject incomingEntry(int connectionId, const google::protobuf::Message& message)
+{
+    return { { QStringLiteral("type"), QStringLiteral("message") }, { QStringLiteral("id"), connectionId },
+        { QStringLiteral("dir"), QStringLiteral("in") },
+        { QStringLiteral("message"), QString::fromStdString(messageType(message)) } };
+}
+
 std::uint64_t digest(const std::string& bytes)
 {
     std::uint64_t h = 1469598103934665603ull;
@@ -474,9 +482,7 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         closeConnection(c, QStringLiteral("unparsable control message"));
         return;
     }
-    QJsonObject entry { { QStringLiteral("type"), QStringLiteral("message") }, { QStringLiteral("id"), c->id },
-        { QStringLiteral("dir"), QStringLiteral("in") },
-        { QStringLiteral("message"), QString::fromStdString(messageType(message)) } };
+    QJsonObject entry = incomingEntry(c->id, message);
 
     using M = mediaService::ControlMsgFromClient;
     switch (message.of_case()) {
@@ -603,7 +609,7 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         return;
     case M::kPing: {
         journal(entry);
-        const std::uint64_t payload = message.ping().payload();
+        const std::uint64_t payload = message.ping().payload() + static_cast<std::uint64_t>(c->faults.pongPayloadSkewMs);
         const int id = c->id;
         auto answer = [this, id, payload] {
             if (Connection* target = find(id)) {
@@ -641,6 +647,11 @@ void MediaRelay::afterStreamReply(Connection* c)
         bye.mutable_disconnect();
         sendControl(c, bye, "disconnect");
     }
+    stallIfScripted(c);
+}
+
+void MediaRelay::stallIfScripted(Connection* c)
+{
     if (c->faults.stall) {
         c->stalled = true; // stops reading: the peer's writes queue up until resumeStalled
         journal({ { QStringLiteral("type"), QStringLiteral("stalled") }, { QStringLiteral("id"), c->id } });
@@ -789,9 +800,7 @@ void MediaRelay::handleVandrel(Connection* c, const std::string& body)
         closeConnection(c, QStringLiteral("unparsable vandrel message"));
         return;
     }
-    QJsonObject entry { { QStringLiteral("type"), QStringLiteral("message") }, { QStringLiteral("id"), c->id },
-        { QStringLiteral("dir"), QStringLiteral("in") },
-        { QStringLiteral("message"), QString::fromStdString(messageType(message)) } };
+    QJsonObject entry = incomingEntry(c->id, message);
     if (message.has_accessinfo()) {
         entry.insert(QStringLiteral("tokenLength"), static_cast<int>(message.accessinfo().accesstoken().size()));
     }
@@ -819,10 +828,7 @@ void MediaRelay::handleVandrel(Connection* c, const std::string& body)
             return;
         }
         c->member = true;
-        if (c->faults.stall) {
-            c->stalled = true;
-            journal({ { QStringLiteral("type"), QStringLiteral("stalled") }, { QStringLiteral("id"), c->id } });
-        }
+        stallIfScripted(c);
         for (Connection* other : _connections) {
             if (other != c && other->member && other->streamId == c->streamId) {
                 vandrel::VandrelMsgFromServer request;

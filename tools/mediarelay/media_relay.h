@@ -45,6 +45,7 @@ enum class Protocol { Media, Vandrel, VandrelPlain };
 struct ConnectionFaults {
     MediaFaults media; // on what is forwarded to this connection
     int pongDelayMs = 0;
+    qint64 pongPayloadSkewMs = 0; // added to the echoed ping payload (a peer whose clock jumps)
     bool truncate = false; // half a frame, then nothing (media: after the wire version)
     bool garbage = false; // bytes that are no frame (media: after the wire version)
     bool stall = false; // stops reading once the stream request is answered, until resumed
@@ -113,6 +114,7 @@ private:
     void sendControl(Connection* c, const google::protobuf::MessageLite& message, const char* type);
     void sendStatus(Connection* c, int code, const QString& message);
     void afterStreamReply(Connection* c);
+    void stallIfScripted(Connection* c);
     void updateCodecs(Upstream* upstream);
     void requestKeyframe(Upstream* upstream);
     void forwardMedia(Connection* from, Connection* to, const std::string& frame);

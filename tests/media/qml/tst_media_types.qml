@@ -18,14 +18,20 @@ TestCase {
     function test_enumerations() {
         compare(NetworkStream.Live, 2)
         compare(NetworkStream.Error, 4)
+        compare(VandrelStream.Live, 1)
+        compare(VandrelStream.Disconnected, 4)
         compare(VideoCodec.VP9, 2)
         compare(VideoCodec.Invalid, 255)
     }
 
-    function test_networkStreamIsProvidedByNativeCode() {
+    function test_streamsAreProvidedByNativeCode_data() {
+        return [ { tag: "NetworkStream" }, { tag: "VandrelStream" } ]
+    }
+
+    function test_streamsAreProvidedByNativeCode(data) {
         var message = ""
         try {
-            Qt.createQmlObject("import qtvexo 1.0; NetworkStream {}", testCase)
+            Qt.createQmlObject("import qtvexo 1.0; " + data.tag + " {}", testCase)
         } catch (error) {
             message = error.qmlErrors[0].message
         }

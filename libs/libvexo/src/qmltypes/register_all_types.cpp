@@ -8,6 +8,7 @@
 #include "media/media_statistics.h"
 #include "media/network_stream.h"
 #include "media/user_input_mouse_state.h"
+#include "media/vandrel_stream.h"
 #include "media/video_frame_data.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
@@ -65,6 +66,7 @@ void registerMediaTransportTypes()
 {
     qmlRegisterType<MediaStatistics>(uri, versionMajor, versionMinor, "MediaStatistics");
     qmlRegisterUncreatableType<NetworkStream>(uri, versionMajor, versionMinor, "NetworkStream", uncreatableReason());
+    qmlRegisterUncreatableType<VandrelStream>(uri, versionMajor, versionMinor, "VandrelStream", uncreatableReason());
     qmlRegisterUncreatableMetaObject(
         VideoCodec::staticMetaObject, uri, versionMajor, versionMinor, "VideoCodec", uncreatableReason());
     qRegisterMetaType<VideoFrameData>("VideoFrameData");

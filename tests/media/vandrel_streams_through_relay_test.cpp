@@ -6,6 +6,7 @@
 #include "log_capture.h"
 #include "media_relay.h"
 #include "relay_credentials.h"
+#include "stream_test_timing.h"
 #include "test_certificates.h"
 #include "vandrel/vandrelMain.pb.h"
 
@@ -42,11 +43,7 @@ protected:
 
     void SetUp() override
     {
-        VandrelStream::Timing t;
-        t.connectDelayMin = 0ms;
-        t.connectDelayMax = 1ms;
-        t.deleteDelayMin = 0ms;
-        t.deleteDelayMax = 1ms;
+        VandrelStream::Timing t = immediateStreamTiming<VandrelStream::Timing>();
         t.pingInterval = 20ms;
         VandrelStream::setTimingForTesting(t);
         VandrelStream::setWriteHookForTesting(nullptr);
@@ -471,12 +468,7 @@ TEST_F(VandrelStreamsThroughRelay, ApplicationProxyCarriesPortlessUrlsOnPort443)
         });
     });
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
-    NetworkStream::Timing nt;
-    nt.connectDelayMin = 0ms;
-    nt.connectDelayMax = 1ms;
-    nt.deleteDelayMin = 0ms;
-    nt.deleteDelayMax = 1ms;
-    NetworkStream::setTimingForTesting(nt);
+    NetworkStream::setTimingForTesting(immediateStreamTiming<NetworkStream::Timing>());
 
     QPointer<VandrelStream> video = new VandrelStream(QUrl(QStringLiteral("vandrel://vandrel.test/s")), true);
     MediaStreamInfo info;

@@ -19,6 +19,7 @@
 #include "relay_credentials.h"
 #include "settings/feature_manager.h"
 #include "shutdown/shutdown_handler.h"
+#include "stream_test_timing.h"
 #include "video/rgb_flag_generator.h"
 #include "video/video_data_converter.h"
 #include "video/video_decoder.h"
@@ -100,12 +101,7 @@ protected:
 
     void SetUp() override
     {
-        VandrelStream::Timing t;
-        t.connectDelayMin = 0ms;
-        t.connectDelayMax = 1ms;
-        t.deleteDelayMin = 0ms;
-        t.deleteDelayMax = 1ms;
-        VandrelStream::setTimingForTesting(t);
+        VandrelStream::setTimingForTesting(immediateStreamTiming<VandrelStream::Timing>());
         relay = std::make_unique<mediarelay::MediaRelay>(relaytest::localRelayOptions());
         ASSERT_TRUE(relay->start()) << relay->error().toStdString();
         QObject::connect(&generator, &CaptureDeviceBase::capturedFrame, &source, &VideoFrameSource::setVideoFrame);

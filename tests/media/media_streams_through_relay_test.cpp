@@ -10,6 +10,7 @@
 #include "log_capture.h"
 #include "media_relay.h"
 #include "relay_credentials.h"
+#include "stream_test_timing.h"
 #include "relay_framing.h"
 #include "test_certificates.h"
 
@@ -47,12 +48,7 @@ protected:
 
     void SetUp() override
     {
-        NetworkStream::Timing t;
-        t.connectDelayMin = 0ms;
-        t.connectDelayMax = 1ms;
-        t.deleteDelayMin = 0ms;
-        t.deleteDelayMax = 1ms;
-        NetworkStream::setTimingForTesting(t);
+        NetworkStream::setTimingForTesting(immediateStreamTiming<NetworkStream::Timing>());
         NetworkStream::setWriteHookForTesting(nullptr);
         LogCapture::instance().clear();
     }

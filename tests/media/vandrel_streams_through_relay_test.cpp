@@ -6,6 +6,7 @@
 #include "log_capture.h"
 #include "media_relay.h"
 #include "relay_credentials.h"
+#include "stream_test_timing.h"
 #include "test_certificates.h"
 #include "vandrel/vandrelMain.pb.h"
 
@@ -42,11 +43,7 @@ protected:
 
     void SetUp() override
     {
-        VandrelStream::Timing t;
-        t.connectDelayMin = 0ms;
-        t.connectDelayMax = 1ms;
-        t.deleteDelayMin = 0ms;
-        t.deleteDelayMax = 1ms;
+        VandrelStream::Timing t = immediateStreamTiming<VandrelStream::Timing>();
         t.pingInterval = 20ms;
         VandrelStream::setTimingForTesting(t);
         VandrelStream::setWriteHookForTesting(nullptr);
@@ -302,6 +299,55 @@ TEST_F(VandrelStreamsThroughRelay, BadFramesDisconnect)
     }
 }
 
+TEST_F(VandrelStreamsThroughRelay, SourceMovesFramesAndKeyframeRequestsToTheNewEncoder)
+{
+    VandrelStream::Timing t = VandrelStream::timing();
+    t.connectDelayMin = 1h;
+    t.connectDelayMax = 2h;
+    VandrelStream::setTimingForTesting(t);
+    VandrelStream stream(QUrl(QStringLiteral("vandrel://127.0.0.1:1/x")), false);
+    QSignalSpy changed(&stream, &VandrelStream::sourceChanged);
+    auto requestKeyframe = [&stream] {
+        vandrel::VandrelMsgFromServer request;
+        request.mutable_keyframerequest();
+        const std::string body = request.SerializeAsString();
+        stream.processSocketData(QByteArray(1, char(body.size())) + QByteArray::fromStdString(body));
+    };
+    auto framesDropped = [] {
+        return LogCapture::instance().withMessage("dropping video data because status is not Live").size();
+    };
+    const VideoFrameData frame(VideoCodec::VP8, 1, true, QByteArray("frame"), 0);
+
+    VideoEncoder first;
+    auto* second = new VideoEncoder;
+    stream.setSource(&first);
+    EXPECT_EQ(stream.property("source").value<VideoEncoder*>(), &first);
+    requestKeyframe();
+    EXPECT_EQ(first.keyframeRequestCount(), 1);
+    LogCapture::instance().clear();
+    emit first.outVideoFrameData(frame); // reaches the stream, which is not Live yet
+    EXPECT_EQ(framesDropped(), 1u);
+
+    EXPECT_TRUE(stream.setProperty("source", QVariant::fromValue(second)));
+    EXPECT_EQ(stream.source(), second);
+    requestKeyframe();
+    EXPECT_EQ(first.keyframeRequestCount(), 1);
+    EXPECT_EQ(second->keyframeRequestCount(), 1);
+    LogCapture::instance().clear();
+    emit first.outVideoFrameData(frame);
+    EXPECT_EQ(framesDropped(), 0u);
+    emit second->outVideoFrameData(frame);
+    EXPECT_EQ(framesDropped(), 1u);
+
+    delete second; // not owned: the stream reads null afterwards and keeps working
+    EXPECT_EQ(stream.source(), nullptr);
+    requestKeyframe();
+    stream.setSource(nullptr);
+    requestKeyframe();
+    EXPECT_EQ(first.keyframeRequestCount(), 1);
+    EXPECT_EQ(changed.size(), 3);
+}
+
 TEST_F(VandrelStreamsThroughRelay, RefusedWriteDisconnects)
 {
     startRelay();
@@ -422,12 +468,7 @@ TEST_F(VandrelStreamsThroughRelay, ApplicationProxyCarriesPortlessUrlsOnPort443)
         });
     });
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
-    NetworkStream::Timing nt;
-    nt.connectDelayMin = 0ms;
-    nt.connectDelayMax = 1ms;
-    nt.deleteDelayMin = 0ms;
-    nt.deleteDelayMax = 1ms;
-    NetworkStream::setTimingForTesting(nt);
+    NetworkStream::setTimingForTesting(immediateStreamTiming<NetworkStream::Timing>());
 
     QPointer<VandrelStream> video = new VandrelStream(QUrl(QStringLiteral("vandrel://vandrel.test/s")), true);
     MediaStreamInfo info;

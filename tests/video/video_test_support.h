@@ -3,6 +3,7 @@
 // Shared helpers of the video tests: solid pictures built byte by byte, and the BT.601
 // limited-range values that libyuv should give for them.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,13 +42,14 @@ inline QVideoFrame makeSolidFrame(QVideoFrameFormat::PixelFormat format, QSize s
     return makeSolidFrame(format, size, colour, colour);
 }
 
-// A manual monotonic and wall clock for the video code; restores the system clocks when it goes.
+// A manual monotonic and wall clock for the video code (read from the codec threads too); restores
+// the system clocks when it goes.
 class ManualVideoClock {
 public:
     ManualVideoClock()
     {
-        videoclock::setMonotonicForTesting([this] { return _ms; });
-        videoclock::setWallClockForTesting([this] { return _wallOrigin.addMSecs(_ms); });
+        videoclock::setMonotonicForTesting([this] { return _ms.load(); });
+        videoclock::setWallClockForTesting([this] { return _wallOrigin.addMSecs(_ms.load()); });
     }
     ~ManualVideoClock()
     {
@@ -55,10 +57,10 @@ public:
         videoclock::setWallClockForTesting({});
     }
     void advance(std::int64_t ms) { _ms += ms; }
-    std::int64_t now() const { return _ms; }
+    std::int64_t now() const { return _ms.load(); }
 
 private:
-    std::int64_t _ms = 1000000;
+    std::atomic<std::int64_t> _ms { 1000000 };
     QDateTime _wallOrigin = QDateTime(QDate(2026, 1, 1), QTime(10, 0));
 };
 

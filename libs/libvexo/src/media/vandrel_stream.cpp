@@ -549,6 +549,18 @@ void VandrelStream::sendMsg(const vandrel::VandrelMsgFromClient& msg)
     _readBuffer.clear();
 }
 
+void VandrelStream::setSource(VideoEncoder* source)
+{
+    disconnect(_sourceFrames);
+    disconnect(_sourceKeyframeRequests);
+    _source = source;
+    if (source) {
+        _sourceFrames = connect(source, &VideoEncoder::outVideoFrameData, this, &VandrelStream::videoDataIn);
+        _sourceKeyframeRequests = connect(this, &VandrelStream::keyframeRequested, source, &VideoEncoder::keyframeRequested);
+    }
+    emit sourceChanged();
+}
+
 void VandrelStream::videoDataIn(VideoFrameData data)
 {
     if (_status != Live) {

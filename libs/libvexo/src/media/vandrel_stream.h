@@ -6,12 +6,14 @@
 
 #include "media/user_input_mouse_state.h"
 #include "media/video_frame_data.h"
+#include "video/video_encoder.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslError>
 #include <QSslSocket>
 #include <QString>
@@ -35,6 +37,7 @@ class VandrelStream : public QObject {
     Q_PROPERTY(bool downstream READ downstream CONSTANT)
     Q_PROPERTY(QString streamId READ streamId CONSTANT)
     Q_PROPERTY(StreamStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(VideoEncoder* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(qint64 incomingBitrate READ incomingBitrate NOTIFY incomingBitrateChanged)
     Q_PROPERTY(qint64 outgoingBitrate READ outgoingBitrate NOTIFY outgoingBitrateChanged)
     Q_PROPERTY(qint64 totalBytesRecv READ totalBytesRecv NOTIFY totalBytesRecvChanged)
@@ -71,6 +74,10 @@ public:
     bool downstream() const { return _downstream; }
     QString streamId() const { return _streamId; }
     StreamStatus status() const { return _status; }
+    // The encoder whose frames an upstream sends (not owned; null once it is gone). Setting it
+    // moves the frame and key-frame-request connections from the previous encoder to this one.
+    VideoEncoder* source() const { return _source; }
+    void setSource(VideoEncoder* source);
     qint64 incomingBitrate() const { return _incomingBitrate; }
     qint64 outgoingBitrate() const { return _outgoingBitrate; }
     qint64 totalBytesRecv() const { return _totalBytesRecv; }
@@ -90,6 +97,7 @@ signals:
     void upstreamVideoFrameData(VideoFrameData data);
     void videoDataOut(VideoFrameData data);
     void statusChanged();
+    void sourceChanged();
     void incomingBitrateChanged();
     void outgoingBitrateChanged();
     void totalBytesRecvChanged();
@@ -134,6 +142,9 @@ private:
     bool _downstream;
     QString _streamId;
     StreamStatus _status = Disconnected;
+    QPointer<VideoEncoder> _source;
+    QMetaObject::Connection _sourceFrames;
+    QMetaObject::Connection _sourceKeyframeRequests;
     QSslSocket _socket;
     qint64 _inRateStart;
     qint64 _outRateStart;

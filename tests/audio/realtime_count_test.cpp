@@ -12,6 +12,8 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,10 @@
 #include "audioengine/engine.h"
 #include "audioengine/null_backend_control.h"
 #include "bare_apm.h"
+#ifdef KORVANTA_REALTIME_PULSE
+#include "private_pulse.h"
+#include "pulse_engine_support.h"
+#endif
 
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
@@ -97,6 +103,7 @@ std::vector<float> signal(std::size_t n, double f, float a)
 
 } // namespace
 
+#ifndef KORVANTA_REALTIME_PULSE
 TEST(RealTime, ChainAllocatesAndLocksNoMoreThanTheBareModule)
 {
     const std::vector<float> near = signal(frame * blocks, 0.05, 0.2f);
@@ -134,6 +141,7 @@ TEST(RealTime, ChainAllocatesAndLocksNoMoreThanTheBareModule)
     EXPECT_LE(chain.locks, bare.locks);
     EXPECT_GT(bare.locks, 0) << "the hook counts (0.3 locks inside)";
 }
+#endif
 
 // The engine's own threads: after warm-up a playback period (a mixer pulling its sources side by
 // side, slides, a DSP, a looping sample) and a capture delivery take no lock and allocate
@@ -187,13 +195,13 @@ void dspProc(ae::Handle, ae::Handle, void* buffer, std::uint32_t bytes, void*)
     ++g_dspCalls;
 }
 
-} // namespace
-
-TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
+// Runs the engine's periods with a mixer of three streams pulled side by side (with slides handed
+// over between periods and a DSP), a looping sample and a recording, and counts on its threads.
+// `periods(n)` lets n playback periods (and the capture that comes with them) run.
+template <typename Periods> void countEnginePeriods(int playback, int capture, Periods periods, bool exactCapture)
 {
-    at::useNullBackend();
-    ASSERT_TRUE(ae::init(1));
-    ASSERT_TRUE(ae::recordInit(0));
+    ASSERT_TRUE(ae::init(playback));
+    ASSERT_TRUE(ae::recordInit(capture));
     const ae::Handle mixer = ae::mixerCreate(48000, 2);
     ASSERT_NE(mixer, 0u);
     ASSERT_TRUE(ae::channelSetAttribute(mixer, ae::attributeMixerThreads, 3));
@@ -218,13 +226,6 @@ TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
     ASSERT_NE(record, 0u);
     ASSERT_TRUE(ae::channelPlay(record, false));
 
-    const std::vector<float> captured(960, 0.1f);
-    auto periods = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            at::pushCapture(captured);
-            at::advance(1);
-        }
-    };
     // Control calls between periods hand new slides over; the periods only read them.
     auto slide = [&](float to) {
         for (ae::Handle s : streams) {
@@ -237,8 +238,9 @@ TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
     g_allocations = 0;
     g_locks = 0;
     sources[1]->noisy = true;
-    periods(2);
+    periods(3);
     sources[1]->noisy = false;
+    periods(1);
     const Counts noisy{g_allocations.load(), g_locks.load()};
 
     g_allocations = 0;
@@ -250,7 +252,8 @@ TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
     periods(20);
     const Counts quiet{g_allocations.load(), g_locks.load()};
     at::setRealtimeProbe(nullptr);
-    at::takePlayback();
+    const long recorded = g_recorded - recordedBefore;
+    const long dspCalls = g_dspCalls - dspBefore;
 
     std::printf("engine periods: %ld allocations %ld locks (a callback that locks and allocates: %ld, %ld)\n",
                 quiet.allocations, quiet.locks, noisy.allocations, noisy.locks);
@@ -258,8 +261,49 @@ TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
     EXPECT_GE(noisy.locks, 2);
     EXPECT_EQ(quiet.allocations, 0);
     EXPECT_EQ(quiet.locks, 0);
-    EXPECT_EQ(g_recorded - recordedBefore, 40 * 960) << "every captured frame delivered";
-    EXPECT_EQ(g_dspCalls - dspBefore, 40);
+    if (exactCapture) {
+        EXPECT_EQ(recorded, 40 * 960) << "every captured frame delivered";
+        EXPECT_EQ(dspCalls, 40);
+    } else {
+        EXPECT_GT(recorded, 0);
+        EXPECT_GE(dspCalls, 40);
+    }
     EXPECT_TRUE(ae::freeDevice());
     EXPECT_TRUE(ae::recordFree());
 }
+
+} // namespace
+
+#ifndef KORVANTA_REALTIME_PULSE
+TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
+{
+    at::useNullBackend();
+    const std::vector<float> captured(960, 0.1f);
+    countEnginePeriods(1, 0, [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            at::pushCapture(captured);
+            at::advance(1);
+        }
+    }, true);
+    at::takePlayback();
+}
+#else
+// The same on a private PulseAudio server: playback into a null sink, capture from its monitor.
+TEST(RealTime, EnginePeriodsOnPulseAudioLockAndAllocateNothing)
+{
+    PrivatePulse pulse;
+    ASSERT_TRUE(pulse.start(PrivatePulse::standardScript()));
+    const int playback = pulsetest::playbackNumber("korvanta_a");
+    const int capture = pulsetest::captureNumber("korvanta_a.monitor");
+    ASSERT_GE(playback, 0);
+    ASSERT_GE(capture, 0);
+    // Waits for the periods to happen (no time limit: the test's own timeout bounds it).
+    countEnginePeriods(playback, capture, [](int n) {
+        const long until = g_dspCalls + n;
+        const long recorded = g_recorded;
+        while (g_dspCalls < until || g_recorded == recorded) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }, false);
+}
+#endif

@@ -949,6 +949,9 @@ void renderPeriod(std::uint64_t session, float* stereo, int frames)
         }
         for (const Snapshot::Node& n : s.nodes) {
             for (const Event& ev : n.object->rendered.events) {
+                if (n.object->freed) {
+                    break; // freed meanwhile (by a control call or an earlier sync): no call after free
+                }
                 ev.proc(ev.sync, ev.channel, ev.data, ev.user);
             }
         }

@@ -34,7 +34,7 @@ foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT
 endforeach()
 
 # Local CA, server key and a second server key signed by the same CA, generated into the build
-# tree once (only what is missing). The tests use them in every deployment; a local deployment
+# tree (only what is missing, expires within 30 days, or, for the CA, lacks its name constraints). The tests use them in every deployment; a local deployment
 # pins the server key and trusts the CA.
 find_program(KORVANTA_OPENSSL_EXECUTABLE openssl REQUIRED)
 set(KORVANTA_DEPLOY_DIR "${CMAKE_BINARY_DIR}/deploy")
@@ -88,6 +88,8 @@ CN = korvanta
 basicConstraints = critical, CA:TRUE
 keyUsage = critical, keyCertSign, cRLSign
 subjectKeyIdentifier = hash
+# Every local build trusts this CA: it may vouch for the loopback names only.
+nameConstraints = critical, permitted;IP:127.0.0.1/255.255.255.255, permitted;DNS:localhost
 [server_ext]
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature, keyEncipherment
@@ -96,7 +98,30 @@ subjectAltName = IP:127.0.0.1, DNS:localhost
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 ]=])
-if(NOT EXISTS "${KORVANTA_TEST_CA_CERT}" OR NOT EXISTS "${KORVANTA_TEST_CA_KEY}")
+# True when `certificate` is missing or expires within 30 days.
+function(_korvanta_needs_certificate out certificate)
+    set(${out} TRUE PARENT_SCOPE)
+    if(EXISTS "${certificate}")
+        execute_process(COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" x509 -in "${certificate}" -noout
+                                -checkend 2592000
+                        RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+        if(_rc EQUAL 0)
+            set(${out} FALSE PARENT_SCOPE)
+        endif()
+    endif()
+endfunction()
+
+_korvanta_needs_certificate(_korvanta_new_ca "${KORVANTA_TEST_CA_CERT}")
+if(NOT _korvanta_new_ca)
+    # A CA of an earlier build without the name constraints is replaced too.
+    execute_process(COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" x509 -in "${KORVANTA_TEST_CA_CERT}" -noout
+                            -ext nameConstraints
+                    OUTPUT_VARIABLE _korvanta_ca_constraints ERROR_QUIET)
+    if(NOT _korvanta_ca_constraints MATCHES "Name Constraints")
+        set(_korvanta_new_ca TRUE)
+    endif()
+endif()
+if(_korvanta_new_ca OR NOT EXISTS "${KORVANTA_TEST_CA_KEY}")
     # A new CA invalidates every certificate it signed before.
     file(REMOVE "${KORVANTA_TEST_SERVER_CERT}" "${KORVANTA_TEST_SERVER_KEY}"
                 "${KORVANTA_TEST_SECOND_CERT}" "${KORVANTA_TEST_SECOND_KEY}")
@@ -104,11 +129,13 @@ if(NOT EXISTS "${KORVANTA_TEST_CA_CERT}" OR NOT EXISTS "${KORVANTA_TEST_CA_KEY}"
     _korvanta_openssl(req -x509 -config openssl.cnf -extensions ca_ext -subj "/CN=Korvanta Local CA"
                       -newkey rsa:2048 -nodes -sha256 -days 3650 -keyout ca.key -out ca.pem)
 endif()
-if(NOT EXISTS "${KORVANTA_TEST_SERVER_CERT}" OR NOT EXISTS "${KORVANTA_TEST_SERVER_KEY}")
+_korvanta_needs_certificate(_korvanta_new_server "${KORVANTA_TEST_SERVER_CERT}")
+if(_korvanta_new_server OR NOT EXISTS "${KORVANTA_TEST_SERVER_KEY}")
     message(STATUS "Generating the local server key in ${KORVANTA_DEPLOY_DIR}")
     _korvanta_make_server_certificate(server "localhost")
 endif()
-if(NOT EXISTS "${KORVANTA_TEST_SECOND_CERT}" OR NOT EXISTS "${KORVANTA_TEST_SECOND_KEY}")
+_korvanta_needs_certificate(_korvanta_new_second "${KORVANTA_TEST_SECOND_CERT}")
+if(_korvanta_new_second OR NOT EXISTS "${KORVANTA_TEST_SECOND_KEY}")
     message(STATUS "Generating the second local server key in ${KORVANTA_DEPLOY_DIR}")
     _korvanta_make_server_certificate(second "localhost")
 endif()

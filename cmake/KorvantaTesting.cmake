@@ -45,6 +45,8 @@ function(korvanta_add_gtest target)
     endif()
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock korvanta_warnings)
+    # Shared header-only helpers: scoped_env.h, qt_print.h, log_capture.h.
+    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests/common")
     if(T_MAIN STREQUAL "core")
         target_link_libraries(${target} PRIVATE korvanta_testmain_core)
     elseif(T_MAIN STREQUAL "gui")

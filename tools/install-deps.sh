@@ -61,6 +61,12 @@ libsndfile1-dev
 wabt
 espeak-ng
 sox
+dbus-daemon
+python3-dbusmock
+libgl1-mesa-dri
+tzdata
+clang
+libclang-rt-14-dev
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

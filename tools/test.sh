@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the whole suite in the normal
 # build, then the tests labelled "unit" again in an AddressSanitizer + UndefinedBehaviorSanitizer
-# build. Benchmarks are built, not run. Usage: tools/test.sh
+# build, then every libFuzzer target of fuzz/ for 30 s on its seed corpus in a clang build.
+# Benchmarks are built, not run. Usage: tools/test.sh
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,5 +28,14 @@ cmake --build build/asan -j "$jobs"
 
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 (cd build/asan && ctest -j "$jobs" -L unit --timeout 600)
+
+echo "== fuzz build (clang, libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_DEPLOYMENT=local \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANTA_FUZZ=ON \
+    -DKORVANTA_BUILD_TESTS=OFF -DKORVANTA_BUILD_BENCH=OFF
+cmake --build build/fuzz -j "$jobs" --target korvanta_fuzzers
+
+echo "== fuzzing, 30 s per target on its seed corpus"
+sh tools/run-fuzzers.sh build/fuzz 30
 
 command -v ccache >/dev/null 2>&1 && ccache --show-stats | grep -E 'Hits|Misses' || true

@@ -1,5 +1,7 @@
 // Logging throughput: records per second to a log file, the cost of a record below the active
-// level, and a plain fprintf + fflush per line as the floor for one flushed line.
+// level, and a plain fprintf + fflush per line as the floor for one flushed line. The file hook's
+// lock is compared with a std::mutex around the same formatting and write, at 1 and 8 threads:
+// BM_FileHookRecord against BM_MutexFileHookRecord.
 
 #include "core/flog.h"
 
@@ -7,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,9 +36,45 @@ flog::logger& fileLogger()
     return *logger;
 }
 
-void BM_FileHookRecord(benchmark::State& state)
+// The file hook with a std::mutex in place of its own lock; formats and writes the same way.
+class MutexFileHook : public flog::output_hook {
+public:
+    explicit MutexFileHook(const std::string& path)
+        : _fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600))
+    {
+    }
+    ~MutexFileHook() override { ::close(_fd); }
+
+    void write(const flog::record& rec) override
+    {
+        if (rec.lvl < get_level())
+            return;
+        thread_local std::string line;
+        line.clear();
+        flog::format_line(line, rec, false);
+        std::lock_guard<std::mutex> guard(_mutex);
+        [[maybe_unused]] const ssize_t written = ::write(_fd, line.data(), line.size());
+    }
+
+private:
+    int _fd;
+    std::mutex _mutex;
+};
+
+flog::logger& mutexFileLogger()
 {
-    flog::logger& logger = fileLogger();
+    static const std::string path = benchFile("flog-bench-mutex");
+    static flog::logger* logger = [] {
+        auto* created = new flog::logger;
+        created->add_hook(std::make_unique<MutexFileHook>(path));
+        std::atexit([] { std::remove(path.c_str()); });
+        return created;
+    }();
+    return *logger;
+}
+
+void recordLoop(benchmark::State& state, flog::logger& logger)
+{
     int counter = 0;
     for (auto _ : state) {
         logger.info(__FILE__, __LINE__, FLOG_FUNCTION)
@@ -44,8 +84,20 @@ void BM_FileHookRecord(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_FileHookRecord(benchmark::State& state)
+{
+    recordLoop(state, fileLogger());
+}
 BENCHMARK(BM_FileHookRecord);
 BENCHMARK(BM_FileHookRecord)->Threads(8)->UseRealTime();
+
+void BM_MutexFileHookRecord(benchmark::State& state)
+{
+    recordLoop(state, mutexFileLogger());
+}
+BENCHMARK(BM_MutexFileHookRecord);
+BENCHMARK(BM_MutexFileHookRecord)->Threads(8)->UseRealTime();
 
 void BM_RecordBelowLevel(benchmark::State& state)
 {

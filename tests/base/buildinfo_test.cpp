@@ -6,6 +6,11 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include <memory>
 
@@ -57,13 +62,16 @@ std::string spkiPin(const char* certificatePath)
     return text;
 }
 
+std::unique_ptr<X509, decltype(&X509_free)> loadCertificate(const char* path)
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(path, "r"), &BIO_free);
+    return std::unique_ptr<X509, decltype(&X509_free)>(
+        bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr, &X509_free);
+}
+
 bool signedBy(const char* certificatePath, const char* caPath)
 {
-    auto load = [](const char* path) {
-        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(path, "r"), &BIO_free);
-        return std::unique_ptr<X509, decltype(&X509_free)>(
-            bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr, &X509_free);
-    };
+    const auto load = &loadCertificate;
     auto certificate = load(certificatePath);
     auto ca = load(caPath);
     return certificate && ca && X509_verify(certificate.get(), X509_get0_pubkey(ca.get())) == 1;
@@ -101,7 +109,7 @@ TEST(BuildInfo, MutexNameJoinsProductApplicationIdAndEnvironment)
     const QRegularExpression form(QStringLiteral("^korvanta_app_[0-9a-f]{32}_mutex_%1$")
                                       .arg(QRegularExpression::escape(buildinfo::environment())));
     EXPECT_TRUE(form.match(buildinfo::appMutexName()).hasMatch()) << buildinfo::appMutexName().toStdString();
-    EXPECT_TRUE(buildinfo::appMutexName().endsWith(QStringLiteral("_mutex_production")));
+    EXPECT_TRUE(buildinfo::appMutexName().endsWith(QStringLiteral("_mutex_") + expected("ENVIRONMENT")));
 }
 
 TEST(Deployment, NameMatchesTheBuildSetting)
@@ -146,6 +154,47 @@ TEST(Deployment, LocalPeersAreOnLoopbackWithTheGeneratedKey)
     EXPECT_TRUE(signedBy(testcerts::secondCertificatePath, testcerts::caCertificatePath));
 }
 
+TEST(Deployment, GeneratedCertificatesAreFreshAndTheCaIsConstrained)
+{
+    // Every local build trusts this CA: it may vouch for the loopback names only.
+    const auto ca = loadCertificate(testcerts::caCertificatePath);
+    ASSERT_TRUE(ca);
+    std::unique_ptr<NAME_CONSTRAINTS, decltype(&NAME_CONSTRAINTS_free)> constraints(
+        static_cast<NAME_CONSTRAINTS*>(X509_get_ext_d2i(ca.get(), NID_name_constraints, nullptr, nullptr)),
+        &NAME_CONSTRAINTS_free);
+    ASSERT_TRUE(constraints) << "the local CA has no name constraints";
+    std::vector<std::string> permitted;
+    for (int i = 0; i < sk_GENERAL_SUBTREE_num(constraints->permittedSubtrees); ++i) {
+        const GENERAL_NAME* name = sk_GENERAL_SUBTREE_value(constraints->permittedSubtrees, i)->base;
+        if (name->type == GEN_DNS) {
+            permitted.push_back(
+                "DNS:" + std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(name->d.dNSName))));
+        } else if (name->type == GEN_IPADD) {
+            const unsigned char* bytes = ASN1_STRING_get0_data(name->d.iPAddress);
+            const int length = ASN1_STRING_length(name->d.iPAddress);
+            std::string text = "IP:";
+            for (int b = 0; b < length; ++b) {
+                text += (b == 4 ? "/" : (b ? "." : "")) + std::to_string(bytes[b]);
+            }
+            permitted.push_back(text);
+        }
+    }
+    EXPECT_EQ(permitted, (std::vector<std::string> { "IP:127.0.0.1/255.255.255.255", "DNS:localhost" }));
+    EXPECT_TRUE(X509_get_ext_by_NID(ca.get(), NID_name_constraints, -1) >= 0
+        && X509_EXTENSION_get_critical(
+            X509_get_ext(ca.get(), X509_get_ext_by_NID(ca.get(), NID_name_constraints, -1))));
+
+    // Regenerated at configure time once less than 30 days remain.
+    const time_t in30Days = time(nullptr) + 30 * 24 * 3600;
+    for (const char* path : { testcerts::caCertificatePath, testcerts::serverCertificatePath,
+             testcerts::secondCertificatePath }) {
+        const auto certificate = loadCertificate(path);
+        ASSERT_TRUE(certificate) << path;
+        time_t limit = in30Days;
+        EXPECT_GT(X509_cmp_time(X509_get0_notAfter(certificate.get()), &limit), 0) << path;
+    }
+}
+
 TEST(Deployment, ProductionPeersUseTheMakersHostsAndPins)
 {
     if (deployment::isLocal()) {
@@ -161,7 +210,9 @@ TEST(Deployment, ProductionPeersUseTheMakersHostsAndPins)
         EXPECT_EQ(port, 443);
     }
     const QRegularExpression pinForm(QStringLiteral("^[0-9a-f]{64}$"));
-    EXPECT_EQ(deployment::pins().size(), 8);
+    // The pins configured for the build, in their order.
+    EXPECT_EQ(QStringList(deployment::pins().begin(), deployment::pins().end()),
+        expected("PRODUCTION_PINS").split(QLatin1Char(','), Qt::SkipEmptyParts));
     for (const QString& pin : deployment::pins()) {
         EXPECT_TRUE(pinForm.match(pin).hasMatch()) << pin.toStdString();
     }

@@ -153,6 +153,8 @@ TEST(LogFiles, UnopenableFileGivesOneErrorAndStillCleansUp)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(
         QString::fromStdString(errors[0].field("filepath")).contains(QStringLiteral("/logs/blocked-")));
+    // The reason: the system's text for opening a folder for writing.
+    EXPECT_EQ(errors[0].field("error"), "Is a directory");
     EXPECT_FALSE(QFileInfo::exists(logs + QStringLiteral("/stale.log"))) << "the clean-up ran anyway";
     QDir(logs).removeRecursively();
 }

@@ -135,7 +135,14 @@ TEST(Masking, UrlQueryValuesOfSecretKeysMoveToTheEndMasked)
             QStringLiteral("korvanta://"
                            "h?roomId=1&token=...&username=...&password=...&exitUrl=...&magicToken=...&"
                            "refreshedToken=...") },
-        { QStringLiteral("korvanta://h?Token=x&roomId=2"), QStringLiteral("korvanta://h?Token=x&roomId=2") },
+        // Keys match in any letter case.
+        { QStringLiteral("korvanta://h?Token=x&roomId=2"),
+            QStringLiteral("korvanta://h?roomId=2&Token=...") },
+        { QStringLiteral("korvanta://h?PASSWORD=p&ExitURL=e&tOkEn=t"),
+            QStringLiteral("korvanta://h?tOkEn=...&PASSWORD=...&ExitURL=...") },
+        // The user-info password goes, the user name stays.
+        { QStringLiteral("https://bob:hunter2@h.example/p?roomId=3"),
+            QStringLiteral("https://bob@h.example/p?roomId=3") },
         { QStringLiteral("korvanta://h/path"), QStringLiteral("korvanta://h/path") },
     };
     for (const auto& [in, out] : cases) {
@@ -162,9 +169,39 @@ TEST(Masking, ArgumentListsGetTheFullTreatment)
         { { "korvanta", "--verbose", "--url" }, { "korvanta", "--verbose", "--url" } },
         { { "korvanta", "--url", "--url=korvanta://j?exitUrl=x" },
             { "korvanta", "--url", "--url=korvanta://j?exitUrl=..." } },
+        // A link as a plain argument, as a desktop link handler passes it.
+        { { "korvanta", "korvanta://cmd/login?username=bob&password=hunter2&roomId=1" },
+            { "korvanta", "korvanta://cmd/login?roomId=1&username=...&password=..." } },
+        { { "korvanta", "--verbose", "https://bob:hunter2@h.example/j?ExitUrl=e" },
+            { "korvanta", "--verbose", "https://bob@h.example/j?ExitUrl=..." } },
+        // A link that does not parse loses its query values and its user-info password too.
+        { { "korvanta", "--url=https://bob:hunter2@bad host/j?Password=pw&roomId=2" },
+            { "korvanta", "--url=https://bob@bad host/j?Password=...&roomId=2" } },
+        { { "korvanta", "https://bob:hunter2@bad host/j" }, { "korvanta", "https://bob@bad host/j" } },
+        // Plain words and options stay as they are.
+        { { "korvanta", "roomId=1", "--keep" }, { "korvanta", "roomId=1", "--keep" } },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utils::anonymizeArguments(c.input, keys), c.expected) << c.input.join(' ').toStdString();
+    }
+}
+
+TEST(Masking, RestartArgumentsCarryNoLaunchLink)
+{
+    struct Case {
+        QStringList input;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { { "/opt/k/korvanta" }, {} },
+        { { "/opt/k/korvanta", "--url", "korvanta://j?token=t", "--keep" }, { "--keep" } },
+        { { "/opt/k/korvanta", "--url=korvanta://j?token=t", "--verbose" }, { "--verbose" } },
+        { { "/opt/k/korvanta", "korvanta://j?token=t", "--verbose" }, { "--verbose" } },
+        { { "/opt/k/korvanta", "--console", "https://h.example/x", "plain" }, { "--console", "plain" } },
+        { { "/opt/k/korvanta", "--url" }, {} },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utils::restartArguments(c.input), c.expected) << c.input.join(' ').toStdString();
     }
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSslCertificate>
@@ -62,8 +63,16 @@ TEST_F(TrustStore, BundleHoldsTheRootsTheBuildFound)
         EXPECT_EQ(QSslCertificate(file.readAll(), QSsl::Pem).subjectInfo(QSslCertificate::CommonName),
             QStringList { "ISRG Root X1" });
     }
-    // Another file in the same resource folder is not loaded.
-    EXPECT_FALSE(files.contains(":/certs/ISRG_Root_X1.crt"));
+    // The resource carries exactly the listed roots, each once.
+    QStringList carried;
+    for (const QString& name : QDir(":/certs").entryList(QDir::Files)) {
+        carried << ":/certs/" + name;
+    }
+    QStringList listed = files;
+    listed.sort();
+    carried.sort();
+    EXPECT_EQ(listed, carried);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), files.size());
 }
 
 TEST_F(TrustStore, InstalledStoreIsTheUnionWithoutDuplicates)
@@ -141,7 +150,16 @@ TEST(CertificatePinning, DigestIsTheSubjectPublicKeyInfoHash)
         QByteArray(testcerts::serverPin));
     EXPECT_EQ(certpin::publicKeyDigest(certificateFrom(testcerts::secondCertificatePath)).toHex(),
         QByteArray(testcerts::secondPin));
-    EXPECT_EQ(certpin::pinnedDigests().size(), deployment::pins().size());
+    // The pinned digests are the deployment's hex pins, decoded in order, 32 bytes each.
+    const QList<QByteArray>& digests = certpin::pinnedDigests();
+    ASSERT_EQ(digests.size(), deployment::pins().size());
+    for (qsizetype i = 0; i < digests.size(); ++i) {
+        EXPECT_EQ(digests[i].size(), 32);
+        EXPECT_EQ(digests[i].toHex(), deployment::pins()[i].toLatin1());
+    }
+    if (deployment::isLocal()) {
+        EXPECT_TRUE(digests.contains(QByteArray::fromHex(testcerts::serverPin)));
+    }
 }
 
 TEST(CertificatePinning, AcceptsOnlyPinnedKeys)

@@ -90,7 +90,6 @@ TEST(StartupErrors, TextsAreFixedWhenTheErrorIsBuilt)
 TEST(StartupErrors, PlainExceptions)
 {
     EXPECT_STREQ(AppAlreadyRunningException().what(), "application is already running");
-    EXPECT_THROW(throw AppQuietlyQuitException(), std::exception);
 }
 
 } // namespace

@@ -36,7 +36,9 @@ TEST(KilledInstances, KilledFirstInstanceLeavesNoStaleLink)
             ASSERT_EQ(stuck.waitFor("main="), "main=yes threads_added=1");
             ASSERT_EQ(stuck.waitFor("ready"), "ready") << stuck.allOutput().toStdString();
             if (!c.killedWhileWriting) {
-                // Written and signalled, but the first process never gets to read it.
+                // Written and signalled, but the first process never gets to read it: stopped
+                // before the write, its listener cannot take the wake-up, which stays counted.
+                stuck.stop();
                 InstanceProcess sender(
                     { "send", key.text(), QString::fromLatin1(QByteArray("stale link").toHex()) });
                 EXPECT_EQ(sender.waitFor("written"), "written");
@@ -62,6 +64,22 @@ TEST(KilledInstances, KilledFirstInstanceLeavesNoStaleLink)
         next.send("quit");
         EXPECT_EQ(next.exitCode(), 0);
     }
+}
+
+TEST(KilledInstances, LiveLockHolderMakesSendFailOnceTheWaitEnds)
+{
+    ChannelKey key;
+    InstanceProcess stuck({ "stuck", key.text(), "locked" });
+    ASSERT_EQ(stuck.waitFor("ready"), "ready") << stuck.allOutput().toStdString();
+
+    // The lock wait is cut to 200 ms for the test; the holder never lets go.
+    InstanceProcess sender(
+        { "send", key.text(), QString::fromLatin1(QByteArray("late link").toHex()), "200" });
+    EXPECT_EQ(sender.exitCode(), 4);
+    const QString output = sender.allOutput();
+    EXPECT_TRUE(output.contains("failed to lock QSharedMemory")) << output.toStdString();
+    EXPECT_TRUE(output.contains("timed out waiting for the lock")) << output.toStdString();
+    EXPECT_FALSE(output.contains("written")) << output.toStdString();
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 //                                       "received <hex>" per message; commands: write <hex>, read (answers
 //                                       "message=<hex>"),
 //                                       pause (blocks the event loop until "resume"), quit
-//   instance_probe send <key> <hex>     join as a later process, write one message, end
+//   instance_probe send <key> <hex> [lock wait ms]
+//                                       join as a later process, write one message, end; the
+//                                       block's lock wait shortened when given
+//   (every join also reports "own_fds=N inheritable=M" and "modes=<octal>,...", the modes of
+//   the files in the channel's object folder)
 //   instance_probe stuck <key> [locked] serve the channel, then hang (optionally holding the block's
 //                                       lock with half a message written), until killed
 
@@ -22,14 +26,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include "base/error.h"
 #include "base/interprocess_app_running_mutex.h"
 #include "base/interprocess_manager.h"
+#include "base/interprocess_shared_memory.h"
+#include "base/private_object.h"
 #include "base/utils_base.h"
 #include "core/flog.h"
 
@@ -121,12 +129,33 @@ int runMark()
     }
 }
 
+std::string objectModes()
+{
+    std::string modes;
+    const QByteArray folder = QFile::encodeName(interprocess::objectFolder());
+    if (DIR* objects = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(objects)) {
+            struct stat info { };
+            if (entry->d_name[0] == '.' || ::lstat((folder + '/' + entry->d_name).constData(), &info) != 0) {
+                continue;
+            }
+            char mode[8];
+            std::snprintf(mode, sizeof(mode), "%o", static_cast<unsigned>(info.st_mode & 07777));
+            modes += (modes.empty() ? "" : ",") + std::string(mode);
+        }
+        ::closedir(objects);
+    }
+    return "modes=" + modes;
+}
+
 std::unique_ptr<InterprocessManager> join(const QString& key)
 {
     const int before = threadCount();
     auto manager = std::make_unique<InterprocessManager>(key);
     say(std::string("main=") + (manager->isMain() ? "yes" : "no")
         + " threads_added=" + std::to_string(threadCount() - before));
+    say(ownDescriptors());
+    say(objectModes());
     return manager;
 }
 
@@ -212,6 +241,10 @@ int main(int argc, char** argv)
         if (mode == "channel" && args.size() == 3) {
             return runChannel(args[2]);
         }
+        if (mode == "send" && args.size() == 5) {
+            InterprocessSharedMemory::setLockTimeoutForTesting(std::chrono::milliseconds(args[4].toInt()));
+            return runSend(args[2], argv[3]);
+        }
         if (mode == "send" && args.size() == 4) {
             return runSend(args[2], argv[3]);
         }
@@ -226,6 +259,7 @@ int main(int argc, char** argv)
         say(std::string("error: ") + e.what());
         return 4;
     }
-    std::cerr << "usage: instance_probe mark | channel <key> | send <key> <hex> | stuck <key> [locked]\n";
+    std::cerr
+        << "usage: instance_probe mark | channel <key> | send <key> <hex> [ms] | stuck <key> [locked]\n";
     return 2;
 }

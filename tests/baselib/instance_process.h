@@ -3,6 +3,10 @@
 // Runs the instance probe (a second real process) and reads its output line by line.
 // Every wait is bounded; a test that meets a timeout fails instead of hanging.
 
+#include <csignal>
+
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -98,6 +102,9 @@ public:
         readMore(0);
         return _process.exitStatus() == QProcess::NormalExit ? _process.exitCode() : -1;
     }
+
+    // SIGSTOP: the process holds everything it has but runs no more, its threads included.
+    void stop() { ::kill(static_cast<pid_t>(_process.processId()), SIGSTOP); }
 
     void killHard()
     {

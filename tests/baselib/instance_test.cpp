@@ -1,7 +1,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "scoped_env.h"
 
 #include "instance_process.h"
 
@@ -16,6 +25,7 @@ TEST(RunningMarkProcesses, SecondProcessIsToldAnotherRuns)
 {
     InstanceProcess first({ "mark" });
     ASSERT_EQ(first.waitFor("mark"), "mark acquired") << first.allOutput().toStdString();
+    EXPECT_EQ(first.waitFor("own_fds"), "own_fds=1 inheritable=0");
 
     InstanceProcess second({ "mark" });
     EXPECT_EQ(second.waitFor("already"), "already running") << second.allOutput().toStdString();
@@ -37,6 +47,9 @@ protected:
         _listener = std::make_unique<InstanceProcess>(QStringList { "channel", _key.text() });
         ASSERT_EQ(_listener->waitFor("main="), "main=yes threads_added=1")
             << _listener->allOutput().toStdString();
+        // The block and the mark stay open; the semaphore's descriptor is closed once mapped.
+        EXPECT_EQ(_listener->waitFor("own_fds"), "own_fds=2 inheritable=0");
+        EXPECT_EQ(_listener->waitFor("modes="), "modes=600,600,600");
         ASSERT_EQ(_listener->waitFor("ready"), "ready");
     }
 
@@ -54,6 +67,7 @@ protected:
     {
         InstanceProcess sender({ "send", _key.text(), QString::fromLatin1(hex(utf8)) });
         EXPECT_EQ(sender.waitFor("main="), "main=no threads_added=0");
+        EXPECT_EQ(sender.waitFor("own_fds"), "own_fds=1 inheritable=0");
         EXPECT_EQ(sender.waitFor("written"), "written");
         EXPECT_EQ(sender.exitCode(), 0);
         return sender.allOutput();
@@ -138,6 +152,72 @@ TEST_F(ChannelProcesses, NextProcessServesOnceTheFirstHasEnded)
     EXPECT_EQ(next.waitFor("message"), "message=") << "the new first process starts with an empty block";
     next.send("quit");
     EXPECT_EQ(next.exitCode(), 0);
+}
+
+// Another local user may create any file in the shared-memory namespace and the temporary folder.
+// What they put where the channel's objects and the fallback folder used to be must not stop it.
+class PlantedObjects : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const QByteArray& path : _planted) {
+            ::unlink(path.constData());
+        }
+    }
+
+    void plant(const QByteArray& path)
+    {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+        ASSERT_GE(fd, 0) << path.constData();
+        ::fchmod(fd, 0666);
+        // Running as root the files can belong to another user, as they would in real life.
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+        }
+        ::close(fd);
+        _planted.push_back(path);
+    }
+
+    std::vector<QByteArray> _planted;
+};
+
+TEST_F(PlantedObjects, ChannelWorksBesideForeignObjectsAtTheOldNames)
+{
+    const QByteArray temp = qgetenv("KORVANTA_TEST_TMP");
+    ASSERT_FALSE(temp.isEmpty());
+    const QByteArray oldFolder = temp + "/korvanta-runtime-" + QByteArray::number(::geteuid());
+    ASSERT_EQ(::mkdir(oldFolder.constData(), 0777), 0);
+    ASSERT_EQ(::chmod(oldFolder.constData(), 0777), 0);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+
+    for (const bool withRuntimeFolder : { true, false }) {
+        SCOPED_TRACE(withRuntimeFolder ? "with XDG_RUNTIME_DIR" : "without XDG_RUNTIME_DIR");
+        ScopedEnv runtimeEnv(
+            "XDG_RUNTIME_DIR", withRuntimeFolder ? std::optional<QByteArray>(runtime) : std::nullopt);
+        ScopedEnv tempEnv("TMPDIR", temp);
+        ChannelKey key;
+        const QByteArray uid = ".u" + QByteArray::number(::geteuid());
+        const QByteArray name = key.text().toUtf8();
+        for (const QByteArray& old : { "/dev/shm/" + name + uid, "/dev/shm/" + name + uid + ".main",
+                 "/dev/shm/" + name + "_semaphore" + uid, oldFolder + "/" + name }) {
+            plant(old);
+        }
+
+        InstanceProcess listener({ "channel", key.text() });
+        ASSERT_EQ(listener.waitFor("main="), "main=yes threads_added=1")
+            << listener.allOutput().toStdString();
+        EXPECT_EQ(listener.waitFor("own_fds"), "own_fds=2 inheritable=0");
+        EXPECT_EQ(listener.waitFor("modes="), "modes=600,600,600");
+        ASSERT_EQ(listener.waitFor("ready"), "ready");
+
+        InstanceProcess sender({ "send", key.text(), QString::fromLatin1(QByteArray("a link").toHex()) });
+        EXPECT_EQ(sender.waitFor("written"), "written") << sender.allOutput().toStdString();
+        EXPECT_EQ(sender.exitCode(), 0);
+        EXPECT_EQ(listener.waitFor("received"), "received " + QByteArray("a link").toHex());
+        listener.send("quit");
+        EXPECT_EQ(listener.exitCode(), 0);
+    }
+    ::rmdir(oldFolder.constData());
 }
 
 } // namespace

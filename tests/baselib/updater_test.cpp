@@ -136,6 +136,18 @@ protected:
         return _server->url("/stable/linux/version.info");
     }
 
+    // A fresh start for one row of a table: cleared records, no download folder, a new server
+    // with a manifest naming "/files/setup.bin" with `content`.
+    QUrl freshUpdate(const QByteArray& content)
+    {
+        LogCapture::instance().clear();
+        QDir(_folder).removeRecursively();
+        _server = std::make_unique<HttpsTestServer>();
+        return serveUpdate("/files/setup.bin", content);
+    }
+
+    QStringList filesInFolder() const { return QDir(_folder).entryList(QDir::Files | QDir::Hidden); }
+
     QString _folder;
     std::unique_ptr<HttpsTestServer> _server;
     std::unique_ptr<Updater> _updater;
@@ -285,32 +297,41 @@ TEST_F(UpdaterTest, RelativeDownloadUrlFollowsTheRedirectedManifest)
 TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
 {
     const QByteArray content = setupBytes(100000);
+    const QByteArray older = setupBytes(100001).mid(1); // an earlier release: same size, other bytes
+    const QString part = Updater::partFileName(sha256Hex(content));
+    const QString olderPart = Updater::partFileName(sha256Hex(older));
     const struct {
         const char* name;
+        QString onDiskName;
         QByteArray onDisk;
         bool headFails;
         bool rangesIgnored;
+        int heads;
         int gets;
         QByteArray range; // of the GET; empty: none
         const char* record;
     } cases[] = {
-        { "a shorter file is resumed", content.left(40000), false, false, 1, "bytes=40000-",
-            "file exists, resuming download" },
-        { "a full file is verified without a GET", content, false, false, 0, "",
+        { "a shorter file of this release is resumed", part, content.left(40000), false, false, 1, 1,
+            "bytes=40000-", "file exists, resuming download" },
+        { "a full file of this release is verified without a GET", part, content, false, false, 1, 0, "",
             "file is already fully downloaded" },
-        { "a longer file is replaced", content + "stale tail", false, false, 1, "",
+        { "a longer file is replaced", part, content + "stale tail", false, false, 1, 1, "",
             "existing file is longer than the download, downloading it again" },
-        { "without the size the file starts afresh", QByteArray("stale bytes of another setup"), true, false,
-            1, "", "failed to retrieve the expected file size" },
-        { "a server that ignores the range sends it all again", content.left(40000), false, true, 1,
+        { "without the size the file starts afresh", part, QByteArray("stale bytes of another setup"), true,
+            false, 1, 1, "", "failed to retrieve the expected file size" },
+        { "a server that ignores the range sends it all again", part, content.left(40000), false, true, 1, 1,
             "bytes=40000-", "server sent the whole file instead of the requested range" },
+        { "an older release's shorter setup is not resumed", "setup.bin", older.left(40000), false, false, 0,
+            1, "", "deleted an old setup file" },
+        { "an older release's same-size setup is not taken as done", "setup.bin", older, false, false, 0, 1,
+            "", "deleted an old setup file" },
+        { "an older release's partial download is not resumed", olderPart, older.left(40000), false, false, 0,
+            1, "", "deleted an old setup file" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture& logs = LogCapture::instance();
-        logs.clear();
-        _server = std::make_unique<HttpsTestServer>();
-        const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
+        const QUrl manifestUrl = freshUpdate(content);
         if (c.headFails) {
             _server->failHead("/files/setup.bin", 500);
         }
@@ -319,12 +340,13 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
         }
         ASSERT_TRUE(QDir().mkpath(_folder));
         ASSERT_EQ(::chmod(QFile::encodeName(_folder).constData(), 0700), 0);
-        ASSERT_TRUE(writeFile(_folder + "/setup.bin", c.onDisk));
+        ASSERT_TRUE(writeFile(_folder + "/" + c.onDiskName, c.onDisk));
 
         start({ manifestUrl }, true);
         ASSERT_EQ(waitForEnd(), Status::UpdateReady) << logs.dump();
         EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
-        EXPECT_EQ(_server->requests("HEAD", "/files/setup.bin").size(), 1);
+        EXPECT_EQ(filesInFolder(), QStringList { "setup.bin" }) << "the verified setup is the only file left";
+        EXPECT_EQ(_server->requests("HEAD", "/files/setup.bin").size(), c.heads);
         const auto gets = _server->requests("GET", "/files/setup.bin");
         ASSERT_EQ(gets.size(), c.gets);
         if (c.gets > 0) {
@@ -338,10 +360,65 @@ TEST_F(UpdaterTest, FileOnDiskIsResumedVerifiedOrReplaced)
             EXPECT_EQ(_progress.back(), 100);
         }
         EXPECT_TRUE(logs.find(c.record)) << c.record;
+        EXPECT_FALSE(logs.find("sha256 signature of downloaded file is invalid"));
         if (!c.rangesIgnored) {
             EXPECT_FALSE(logs.find("server sent the whole file instead of the requested range"));
         }
     }
+}
+
+TEST_F(UpdaterTest, FailedDownloadsLeaveNoFileAndStalledRequestsEnd)
+{
+    const QByteArray content = setupBytes(20000);
+    Updater::setStallTimeoutForTesting(std::chrono::milliseconds(1000));
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        Status status;
+        const char* record;
+    } cases[] = {
+        { "a 404 on the setup", [&] { _server->respond("/files/setup.bin", 404, "no such setup"); },
+            Status::Failed, "update file not found on server" },
+        { "six 500s", [&] { _server->respond("/files/setup.bin", 500, "error page bytes"); }, Status::Failed,
+            "network error occurred, max partial retry count reached" },
+        { "a silent manifest server fails after the stall time-out",
+            [&] { _server->silence("/stable/linux/version.info", 1); }, Status::Failed,
+            "update GET of manifest failed" },
+        { "a silent download is retried after the stall time-out",
+            [&] { _server->silence("/files/setup.bin", 1); }, Status::UpdateReady,
+            "network error occurred, retrying download" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture& logs = LogCapture::instance();
+        const QUrl manifestUrl = freshUpdate(content);
+        c.prepare();
+        start({ manifestUrl }, true);
+        ASSERT_EQ(waitForEnd(), c.status) << logs.dump();
+        EXPECT_TRUE(logs.find(c.record)) << logs.dump();
+        if (c.status == Status::Failed) {
+            EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(' ').toStdString();
+        } else {
+            EXPECT_EQ(readFile(_folder + "/setup.bin"), content);
+        }
+    }
+    Updater::setStallTimeoutForTesting(std::chrono::milliseconds(0));
+}
+
+TEST_F(UpdaterTest, OnlyHttpsDownloadsAreTaken)
+{
+    LogCapture& logs = LogCapture::instance();
+    logs.clear();
+    const QByteArray content = setupBytes(1000);
+    _server->serveFile("/files/setup.bin", content);
+    QUrl plain = _server->url("/files/setup.bin");
+    plain.setScheme("http");
+    _server->serveFile("/stable/linux/version.info",
+        manifest({ item("317568", "9.22.9", plain.toString(), sha256Hex(content)) }));
+    start({ _server->url("/stable/linux/version.info") }, true);
+    EXPECT_EQ(waitForEnd(), Status::NoUpdateAvailable);
+    EXPECT_TRUE(logs.find("update skip item: download url is not https"));
+    EXPECT_TRUE(_server->requests("GET", "/files/setup.bin").isEmpty());
 }
 
 TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
@@ -358,10 +435,7 @@ TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture& logs = LogCapture::instance();
-        logs.clear();
-        QDir(_folder).removeRecursively();
-        _server = std::make_unique<HttpsTestServer>();
-        const QUrl manifestUrl = serveUpdate("/files/setup.bin", content);
+        const QUrl manifestUrl = freshUpdate(content);
         _server->dropAfter("/files/setup.bin", 1000, c.drops);
 
         start({ manifestUrl }, true);
@@ -378,7 +452,7 @@ TEST_F(UpdaterTest, DownloadErrorsAreRetriedFromTheBytesOnDisk)
         } else {
             EXPECT_TRUE(logs.find("network error occurred, max partial retry count reached"));
             EXPECT_TRUE(logs.find("download failed with error"));
-            EXPECT_FALSE(QFile::exists(_folder + "/setup.bin")) << "the partial file was left";
+            EXPECT_TRUE(filesInFolder().isEmpty()) << "the partial file was left";
         }
     }
 }
@@ -404,7 +478,7 @@ TEST_F(UpdaterTest, DigestMismatchRemovesTheFile)
         EXPECT_EQ(record->field("downloaded"), sha256Hex(content).toStdString());
         EXPECT_EQ(record->field("expected"), c.expected.toStdString());
         EXPECT_TRUE(record->hasField("obj"));
-        EXPECT_FALSE(QFile::exists(_folder + "/setup.bin"));
+        EXPECT_TRUE(filesInFolder().isEmpty());
     }
 }
 
@@ -490,7 +564,7 @@ TEST_F(UpdaterTest, ShortWriteStopsTheDownload)
     EXPECT_EQ(status, Status::Failed);
     EXPECT_TRUE(logs.find("failed to write the setup file"));
     EXPECT_FALSE(logs.find("download finished"));
-    EXPECT_FALSE(QFile::exists(_folder + "/setup.bin"));
+    EXPECT_TRUE(filesInFolder().isEmpty());
 }
 
 TEST(UpdaterFileName, OnlyAPlainNameIsLeft)
@@ -550,31 +624,34 @@ TEST_F(UpdaterTest, DownloadFolderIsPrivate)
     ASSERT_EQ(::stat(QFile::encodeName(_folder + "/setup.bin").constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u);
 
+    // Our own folder left open to others is closed again and used.
+    QDir(_folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(_folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(_folder).constData(), 0755), 0);
+    start({ manifestUrl }, true);
+    ASSERT_EQ(waitForEnd(), Status::UpdateReady);
+    ASSERT_EQ(::lstat(QFile::encodeName(_folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
     const QString elsewhere = QFileInfo(_folder).absolutePath() + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const struct {
         const char* name;
         std::function<void()> prepare;
     } cases[] = {
-        { "a folder others may enter",
-            [&] {
-                QDir(_folder).removeRecursively();
-                QDir().mkpath(_folder);
-                ::chmod(QFile::encodeName(_folder).constData(), 0755);
-            } },
         { "a link in the folder's place",
             [&] {
                 QDir(_folder).removeRecursively();
                 ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(_folder).constData());
             } },
-        { "a link in the setup file's place",
+        { "a link in the download file's place",
             [&] {
                 QFile::remove(_folder);
                 QDir().mkpath(_folder);
                 ::chmod(QFile::encodeName(_folder).constData(), 0700);
                 writeFile(elsewhere + "/target.bin", "keep me");
                 ::symlink(QFile::encodeName(elsewhere + "/target.bin").constData(),
-                    QFile::encodeName(_folder + "/setup.bin").constData());
+                    QFile::encodeName(_folder + "/" + Updater::partFileName(sha256Hex(content))).constData());
             } },
     };
     for (const auto& c : cases) {
@@ -638,9 +715,10 @@ TEST_F(UpdaterTest, MissingUpdaterFails)
 
 TEST_F(UpdaterTest, StartsTheUpdaterWithTheClientsCommandLine)
 {
-    // The test program is started with "--url <old link> --keep" (see the test's registration).
+    // The test program is started with "--url <old link> --keep <positional link>" (see the test's
+    // registration).
     const QStringList own = QCoreApplication::arguments();
-    if (own.size() != 4 || own[1] != "--url" || own[3] != "--keep") {
+    if (own.size() != 5 || own[1] != "--url" || own[3] != "--keep") {
         GTEST_SKIP() << "run through ctest, which passes the client-like arguments";
     }
     QTemporaryDir work;
@@ -656,7 +734,9 @@ TEST_F(UpdaterTest, StartsTheUpdaterWithTheClientsCommandLine)
 
     LogCapture& logs = LogCapture::instance();
     logs.clear();
-    start({ serveUpdate("/files/setup.bin", setupBytes(3000)) }, true, fakeUpdater);
+    // A setup named like the updater: the updater's copy must not overwrite it.
+    const QByteArray setup = setupBytes(3000);
+    start({ serveUpdate("/files/updater", setup) }, true, fakeUpdater);
     ASSERT_EQ(waitForEnd(), Status::UpdateReady);
     const QUrl link("korvanta://cmd/joinRoom?roomId=new&token=secret-value");
     _updater->doUpdate(link);
@@ -667,21 +747,25 @@ TEST_F(UpdaterTest, StartsTheUpdaterWithTheClientsCommandLine)
     while (!QFile::exists(record) && waited.elapsed() < waitLimitMs) {
         QThread::msleep(20);
     }
-    const QString setupPath = _folder + "/setup.bin";
+    // The program path once; neither the old "--url" link nor the positional one comes back.
+    const QString setupPath = _folder + "/updater";
     const QStringList expected { "--setup=" + setupPath,
         "--launchid=" + QString::fromStdString(utils::launchId()), "--",
-        QCoreApplication::applicationFilePath(), own[0], own[2], "--keep",
+        QCoreApplication::applicationFilePath(), "--keep",
         "--url=korvanta://cmd/joinRoom?roomId=new&token=secret-value" };
     EXPECT_EQ(QString::fromUtf8(readFile(record)).split('\n', Qt::SkipEmptyParts), expected);
 
-    // The copy runs from the private folder, the setup file only its owner may run.
-    EXPECT_TRUE(QFile::exists(_folder + "/updater"));
+    // The copy runs from its own private subfolder, the setup file only its owner may run.
+    EXPECT_TRUE(QFile::exists(Updater::updaterCopyFolder() + "/updater"));
+    EXPECT_EQ(readFile(setupPath), setup);
     EXPECT_EQ(QFile::permissions(setupPath)
             & (QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther),
         QFileDevice::ExeOwner);
     const auto launched = logs.find("launched updater process");
     ASSERT_TRUE(launched);
     EXPECT_EQ(launched->field("args").find("secret-value"), std::string::npos) << launched->field("args");
+    EXPECT_EQ(launched->field("args").find("positional-secret"), std::string::npos)
+        << launched->field("args");
 }
 
 TEST_F(UpdaterTest, WorksAfterMovingToAWorkerThread)

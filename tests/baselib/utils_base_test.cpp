@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
+
 #include "base/error.h"
 #include "base/interprocess_app_running_mutex.h"
 #include "base/utils_base.h"
@@ -21,35 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : _name(name)
-        , _had(qEnvironmentVariableIsSet(name))
-        , _old(qgetenv(name))
-    {
-        if (value.isNull()) {
-            qunsetenv(name);
-        } else {
-            qputenv(name, value);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (_had) {
-            qputenv(_name, _old);
-        } else {
-            qunsetenv(_name);
-        }
-    }
-
-private:
-    const char* _name;
-    bool _had;
-    QByteArray _old;
-};
 
 TEST(UtilsBase, EvenSizeClearsTheLowestBit)
 {
@@ -283,12 +256,13 @@ TEST_F(RunningMark, OtherFailuresCarryErrno)
     }
 }
 
-TEST_F(RunningMark, WithoutRuntimeFolderAPrivateFolderUnderTempIsUsed)
+TEST_F(RunningMark, WithoutRuntimeFolderAPrivateFolderUnderTheCacheIsUsed)
 {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", QByteArray());
-    ScopedEnv temp("TMPDIR", _dir.path().toLocal8Bit());
-    const QString folder
-        = QStringLiteral("%1/%2-runtime-%3").arg(_dir.path(), buildinfo::productName()).arg(::geteuid());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnv cache("XDG_CACHE_HOME", (_dir.path() + "/cache").toLocal8Bit());
+    ScopedEnv temp("TMPDIR", (_dir.path() + "/tmp").toLocal8Bit());
+    ASSERT_TRUE(QDir().mkpath(_dir.path() + "/tmp"));
+    const QString folder = QStringLiteral("%1/cache/%2/runtime").arg(_dir.path(), buildinfo::productName());
 
     {
         auto mark = utils::createAppRunningMutex();
@@ -298,10 +272,18 @@ TEST_F(RunningMark, WithoutRuntimeFolderAPrivateFolderUnderTempIsUsed)
         EXPECT_EQ(info.st_mode & 0777, 0700u);
         EXPECT_TRUE(QFile::exists(folder + "/" + buildinfo::appMutexName() + ".lock"));
     }
+    EXPECT_TRUE(QDir(_dir.path() + "/tmp").isEmpty()) << "nothing goes to the shared temporary folder";
 
-    // A folder others may enter, or a link in its place, is refused rather than used.
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    EXPECT_THROW(utils::createAppRunningMutex(), std::runtime_error);
+    // Our own folder left too open is closed again and used.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    {
+        auto mark = utils::createAppRunningMutex();
+        struct stat info { };
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+
+    // A link in its place is refused rather than used.
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(_dir.path() + "/elsewhere"));
     ASSERT_EQ(::symlink(QFile::encodeName(_dir.path() + "/elsewhere").constData(),

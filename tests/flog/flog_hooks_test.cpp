@@ -213,13 +213,15 @@ TEST(FileHook, UnopenablePathThrowsWithFilename)
         FAIL() << "opened " << path;
     } catch (const flog::exception& e) {
         EXPECT_STREQ(e.what(), "failed to open log file");
-        ASSERT_EQ(e.fields.size(), 3u);
+        ASSERT_EQ(e.fields.size(), 4u);
         EXPECT_EQ(e.fields[0].key, "func");
         EXPECT_EQ(e.fields[0].value, "flog::file_hook::file_hook");
         EXPECT_EQ(e.fields[1].key, "obj");
         EXPECT_EQ(e.fields[1].value.size(), 16u);
         EXPECT_EQ(e.fields[2].key, "filename");
         EXPECT_EQ(e.fields[2].value, path);
+        EXPECT_EQ(e.fields[3].key, "error");
+        EXPECT_EQ(e.fields[3].value, "Not a directory");
     }
 }
 

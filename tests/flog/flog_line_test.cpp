@@ -91,6 +91,42 @@ TEST(LineLayout, ValuesAreWrittenRawInFieldOrder)
     EXPECT_EQ(line, head + " a b" + spaces(52) + "func=main k1=v 1 k2=x=y k1=2\n");
 }
 
+TEST(LineLayout, ControlCharactersAreEscapedInMessagesAndValues)
+{
+    const struct {
+        const char* name;
+        std::string raw;
+        std::string written;
+    } cases[] = {
+        { "line feed", "a\nINFO[2024-05-01 08:15:42.007] forged",
+            "a\\nINFO[2024-05-01 08:15:42.007] forged" },
+        { "carriage return", "a\rb", "a\\rb" },
+        { "both", "a\r\nb", "a\\r\\nb" },
+        { "tab", "a\tb", "a\\x09b" },
+        { "escape (colour code)", "\x1b[31mred", "\\x1b[31mred" },
+        { "delete", std::string("a\x7f"), "a\\x7f" },
+        { "zero byte", std::string("a\0b", 3), "a\\x00b" },
+        { "text outside ASCII stays", "Grüße 🎉", "Grüße 🎉" },
+        { "backslash stays", "C:\\n", "C:\\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string inMessage = lineOf(flog::info_level, [&](flog::record& rec) { rec << c.raw; });
+        const std::string inValue
+            = lineOf(flog::info_level, [&](flog::record& rec) { rec << "m" << flog::field("k", c.raw); });
+        for (const std::string& line : { inMessage, inValue }) {
+            EXPECT_NE(line.find(c.written), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), line.size() - 1) << "the line's end is its only line break";
+            EXPECT_EQ(line.find('\r'), std::string::npos);
+        }
+        // The padding counts what is written, so the fields keep their column.
+        if (c.written.size() < 54) {
+            const std::string padded = lineOf(flog::info_level, [&](flog::record& rec) { rec << c.raw; });
+            EXPECT_EQ(padded.find("func="), 85u) << padded;
+        }
+    }
+}
+
 TEST(LineColours, InfoLineWithColourMatchesTheCodeTable)
 {
     const std::string line = lineOf(

@@ -54,8 +54,15 @@ struct RoundTripCase {
     QByteArray line; // the line in the file, when it is worth pinning
 };
 
-class DynSettingsRoundTripTest : public DynSettingsTest,
-                                 public ::testing::WithParamInterface<RoundTripCase> { };
+class DynSettingsRoundTripTest : public DynSettingsTest, public ::testing::WithParamInterface<RoundTripCase> {
+protected:
+    // An invalid default stands for a setting declared without one.
+    static Setting* makeSetting(const RoundTripCase& c, QObject* parent)
+    {
+        return c.defaultValue.isValid() ? new Setting(QStringLiteral("value"), c.type, c.defaultValue, parent)
+                                        : new Setting(QStringLiteral("value"), c.type, parent);
+    }
+};
 
 TEST_P(DynSettingsRoundTripTest, valueSurvivesTheFile)
 {
@@ -63,7 +70,7 @@ TEST_P(DynSettingsRoundTripTest, valueSurvivesTheFile)
     const QString file = QStringLiteral("roundtrip_%1.ini").arg(QString::fromLatin1(c.name));
     {
         DynSettings writer(file);
-        auto* setting = new Setting(QStringLiteral("value"), c.type, c.defaultValue, &writer);
+        auto* setting = makeSetting(c, &writer);
         writer.addSetting(setting);
         setting->setValue(c.value);
         ASSERT_EQ(setting->value(), c.value);
@@ -73,12 +80,13 @@ TEST_P(DynSettingsRoundTripTest, valueSurvivesTheFile)
             << readSettingsFile(file).constData();
     }
 
+    // A restart: a new group on the same file.
     DynSettings reader(file);
-    auto* setting = new Setting(QStringLiteral("value"), c.type, c.defaultValue, &reader);
+    auto* setting = makeSetting(c, &reader);
     reader.addSetting(setting);
     EXPECT_EQ(setting->value(), c.readBack);
     EXPECT_EQ(setting->value().metaType(), Setting::metaTypeOf(c.type));
-    EXPECT_TRUE(LogCapture::instance().problems().empty());
+    EXPECT_TRUE(LogCapture::instance().problems().empty()) << LogCapture::instance().dump();
 }
 
 const RoundTripCase roundTripCases[] = {
@@ -89,6 +97,10 @@ const RoundTripCase roundTripCases[] = {
     { "string", Setting::String, QStringLiteral("x"), QStringLiteral("hello, world"),
         QStringLiteral("hello, world"), {} },
     { "emptyString", Setting::String, QStringLiteral("x"), QString(""), QString(""), {} },
+    // Without a default, false, 0 and "" are values of the user's, not the default.
+    { "falseWithoutDefault", Setting::Bool, QVariant(), false, false, "false" },
+    { "zeroWithoutDefault", Setting::Int, QVariant(), 0, 0, "0" },
+    { "emptyStringWithoutDefault", Setting::String, QVariant(), QString(""), QString(""), "" },
     { "emptyStringList", Setting::StringList, QStringList { QStringLiteral("a") }, QStringList {},
         QStringList {}, "@Invalid()" },
     { "oneElementStringList", Setting::StringList, QStringList {}, QStringList { QStringLiteral("one") },
@@ -440,6 +452,31 @@ TEST_F(DynSettingsTest, settingDestroyedFirstIsForgottenBeforeTheNextSave)
     save(*settings);
     settings.reset();
     EXPECT_EQ(readSettingsFile(file), QByteArray("[General]\nkept=5\n"));
+}
+
+TEST_F(DynSettingsTest, formatErrorIsReportedOncePerFile)
+{
+    const QString file = QStringLiteral("broken.ini");
+    QDir().mkpath(utils::settingsPath());
+    {
+        QFile broken(utils::settingsPath() + QLatin1Char('/') + file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("[General\n=\na=1\n");
+    }
+    DynSettings settings(file);
+    auto* setting = new Setting(QStringLiteral("a"), Setting::Int, 0, &settings);
+    settings.addSetting(setting);
+    for (int value : { 2, 3, 4 }) {
+        setting->setValue(value);
+        save(settings);
+    }
+    DynSettings second(file);
+    auto* again = new Setting(QStringLiteral("a"), Setting::Int, 0, &second);
+    second.addSetting(again);
+    again->setValue(5);
+    save(second);
+    EXPECT_EQ(
+        LogCapture::instance().problems(), std::vector<std::string> { "Format error in QSettings file" });
 }
 
 TEST_F(DynSettingsTest, unwritableFolderIsReported)

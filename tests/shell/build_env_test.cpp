@@ -50,8 +50,11 @@ TEST(BuildEnvTest, TypeNamesAreTheKeys)
 
 TEST(BuildEnvTest, ThisBuildFollowsItsBranch)
 {
-    EXPECT_EQ(BuildEnv::buildEnv(), BuildEnv::fromBranchName(buildinfo::branchName()));
-    EXPECT_EQ(BuildEnv::buildEnv(), BuildEnv::buildEnv());
+    // The branch the build was configured with (see the test's registration).
+    ASSERT_TRUE(qEnvironmentVariableIsSet("KORVANTA_EXPECTED_BRANCH_NAME"));
+    const QString branch = qEnvironmentVariable("KORVANTA_EXPECTED_BRANCH_NAME");
+    EXPECT_EQ(buildinfo::branchName(), branch);
+    EXPECT_EQ(BuildEnv::buildEnv(), BuildEnv::fromBranchName(branch));
 }
 
 } // namespace

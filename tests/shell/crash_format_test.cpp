@@ -1,3 +1,4 @@
+#include <functional>
 #include <sstream>
 
 #include <QDir>
@@ -227,6 +228,51 @@ TEST_F(CrashReporterTest, CrashTimeStateMatchesTheReportersState)
     EXPECT_EQ(fixedReport(values), written.toStdString());
     EXPECT_EQ(QString::fromUtf8(c.reportPath),
         QDir(CrashReporter::crashFolder()).absoluteFilePath("latest_crash.json"));
+}
+
+TEST_F(CrashReporterTest, StateIsPublishedOncePerChange)
+{
+    CrashReporter* reporter = CrashReporter::instance();
+    reporter->setState(QStringLiteral("Start"), QStringLiteral("Splash"), false);
+    const int before = reporter->publicationCount();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int publications;
+    } cases[] = {
+        { "all three at once", [&] { reporter->setState("Login", "LoginView", true); }, 1 },
+        { "the same three again", [&] { reporter->setState("Login", "LoginView", true); }, 0 },
+        { "one setter with its current value", [&] { reporter->setAppState("Login"); }, 0 },
+        { "one setter with a new value", [&] { reporter->setAppStateView("Settings"); }, 1 },
+    };
+    int expected = before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        expected += c.publications;
+        EXPECT_EQ(reporter->publicationCount(), expected);
+    }
+    const Context& ctx = context();
+    const StateSlot& slot = ctx.stateSlots[ctx.publishedSlot.load()];
+    EXPECT_STREQ(slot.appState, "Login");
+    EXPECT_STREQ(slot.appStateView, "Settings");
+    EXPECT_TRUE(slot.skipCrashReportView);
+}
+
+TEST(CrashFormatTest, UtcOffsetHoldsAcrossTheNextTransition)
+{
+    // The test runs with TZ=Europe/Berlin (see its registration): one winter and one summer start.
+    const std::int64_t starts[] = { 1735732800 /* 2025-01-01 12:00 UTC */, 1751371200 /* 2025-07-01 */ };
+    for (const std::int64_t start : starts) {
+        SCOPED_TRACE(start);
+        const UtcOffset offset = localUtcOffset(start);
+        ASSERT_NE(offset.nextTransition, INT64_MAX) << "no transition in this time zone";
+        EXPECT_NE(offset.seconds, offset.secondsAfterTransition);
+        for (const std::int64_t at :
+            { start, offset.nextTransition - 1, offset.nextTransition, offset.nextTransition + 86400 * 30 }) {
+            EXPECT_EQ(offset.at(at), QDateTime::fromSecsSinceEpoch(at, Qt::LocalTime).offsetFromUtc()) << at;
+        }
+    }
 }
 
 TEST_F(CrashReporterTest, WriteFailuresAreLoggedAndGiveNoPath)

@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
+#include "base/utils_base.h"
 #include "core/buildinfo.h"
 #include "core/flog.h"
 #include "core/utils.h"
@@ -22,6 +24,24 @@
 #include "crash/crash_reporter.h"
 
 namespace {
+
+volatile bool keepRecursing = true;
+
+// Eats the stack until it overflows; the pad keeps each frame large and the call not a loop.
+int recurse(int depth)
+{
+    volatile char pad[512];
+    pad[0] = static_cast<char>(depth);
+    if (!keepRecursing)
+        return pad[0];
+    return recurse(depth + 1) + pad[0];
+}
+
+// Lives on a worker thread started through the client's own thread helper.
+class Worker : public QObject {
+public:
+    void overflow() { std::printf("recursed=%d\n", recurse(0)); }
+};
 
 void announceAddress(const void* address)
 {
@@ -58,6 +78,14 @@ void announceAddress(const void* address)
                 std::printf("value=%d\n", mapped[0]);
             }
         }
+    } else if (std::strcmp(kind, "worker-overflow") == 0) {
+        // The worker's own stack overflows: the handler needs an alternate stack on that thread.
+        auto* worker = new Worker;
+        utils::runOnNewThread(worker, QStringLiteral("overflowing worker"), QThread::NormalPriority);
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->overflow(); }, Qt::QueuedConnection);
+        for (int i = 0; i < 1000; ++i)
+            QThread::msleep(10);
     } else if (std::strcmp(kind, "external") == 0) {
         announceAddress(nullptr);
         kill(getpid(), SIGSEGV);

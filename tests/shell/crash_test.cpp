@@ -171,6 +171,23 @@ TEST_F(CrashTest, RealFaultsLeaveTheReportAndTheirRecords)
     }
 }
 
+TEST_F(CrashTest, StackOverflowOnAWorkerThreadLeavesTheReport)
+{
+    QDir(crashFolder()).removeRecursively();
+    const ChildResult crash = run({ "crash", "worker-overflow", "--state", "StateInRoom" });
+    EXPECT_EQ(crash.exitStatus, QProcess::CrashExit) << crash.out.constData();
+    EXPECT_EQ(crash.exitCode, SIGSEGV);
+    QFile file(latestReport());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no report: the handler had no stack to run on";
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(
+        report.value("CrashReport.ExceptionInfo").toString(), QStringLiteral("Memory Access Violation"));
+    EXPECT_EQ(report.value("CrashReport.AppState").toString(), QStringLiteral("StateInRoom"));
+    const QString log = logOfRun(crash);
+    EXPECT_TRUE(log.contains("unhandled exception occurred")) << log.toStdString();
+    EXPECT_TRUE(log.contains("exception details")) << log.toStdString();
+}
+
 TEST_F(CrashTest, NextStartMovesTheReportAsideAndReportsIt)
 {
     const ChildResult crash = run({ "crash", "write", "--state", "StateLogin", "--view", "Login" });

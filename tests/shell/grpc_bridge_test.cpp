@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <unistd.h>
+
+#include <QTemporaryFile>
+
 #include "log_capture.h"
 #include "startup/third_party_lib_initializer.h"
 
@@ -50,8 +56,26 @@ TEST(GrpcBridgeTest, NothingIsBridgedOnceTheInitializerIsGone)
         const ThirdPartyLibInitializer initializer;
     }
     LogCapture::instance().clear();
+    // gRPC's own logger and verbosity are back: errors go to standard error in its own layout,
+    // information entries are not written.
+    EXPECT_FALSE(gpr_should_log(GPR_LOG_SEVERITY_INFO));
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    gpr_log(GPR_INFO, "info after shutdown");
     gpr_log(GPR_ERROR, "after shutdown");
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
     EXPECT_TRUE(LogCapture::instance().withMessage("grpc library").empty());
+    captured.seek(0);
+    const QByteArray text = captured.readAll();
+    EXPECT_TRUE(text.startsWith('E')) << text.toStdString();
+    EXPECT_TRUE(text.contains("grpc_bridge_test.cpp:") && text.trimmed().endsWith("after shutdown"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("info after shutdown")) << text.toStdString();
 }
 
 } // namespace

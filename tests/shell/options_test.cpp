@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
+
 #include "qt_print.h"
 
 #include "appcore/command_line_options.h"
@@ -18,28 +20,6 @@ void collectInfo(QtMsgType type, const QMessageLogContext&, const QString& messa
     if (type == QtInfoMsg)
         infoMessages << message;
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value)
-        : _name(name)
-        , _previous(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnv() { set(_previous); }
-
-private:
-    void set(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(_name, *value);
-        else
-            qunsetenv(_name);
-    }
-    const char* _name;
-    std::optional<QByteArray> _previous;
-};
 
 class OptionsTest : public ::testing::Test {
 protected:

@@ -66,10 +66,14 @@ protected:
 TEST_F(ShutdownTest, WithoutMonitorsTheShutdownCompletesInsideTheCall)
 {
     _signals.watch(_handler, QStringLiteral("handler"));
+    _handler.registry().setTimeout(0ms); // a timer left running would fire at the next events
     _handler.shutdown();
     EXPECT_EQ(_signals.events, QStringList({ "handler completed" }));
     EXPECT_EQ(LogCapture::instance().withMessage("initiating shutdown sequence").size(), 1u);
     EXPECT_TRUE(_handler.registry().monitor().isShuttingDown());
+    EXPECT_FALSE(_handler.registry().isTimeoutPending()) << "nothing waits, nothing may time out";
+    processEvents();
+    EXPECT_TRUE(errorMessages().empty());
 
     // Once per process: a second call writes and emits nothing.
     LogCapture::instance().clear();

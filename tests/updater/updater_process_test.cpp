@@ -1,11 +1,16 @@
 #include "updater_process.h"
 
+#include "core/flog.h"
 #include "core/utils.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +279,101 @@ TEST(UpdaterProcess, RunsSetupAndRestartsClientAsCommanded)
         checkSetup(run, c, launchId);
         checkClient(run, c);
     }
+}
+
+// The secrets of a launch link in every form the client may be given it: none may reach a log
+// file, raw, Base64 or percent-encoded.
+const QStringList secrets { "pw-positional-1", "pw-userinfo-2", "tok-mixed-3", "tok-magic-4", "pw-mixed-5" };
+
+QStringList secretClientArguments(const QString& client)
+{
+    return { client, "korvanta://cmd/login?username=bob&password=pw-positional-1&roomId=7", "--url",
+        "https://carol:pw-userinfo-2@h.example/j?Token=tok-mixed-3", "--verbose",
+        "--url=korvanta://j?MagicToken=tok-magic-4&PASSWORD=pw-mixed-5" };
+}
+
+void expectNoSecret(const QByteArray& text, const std::string& where)
+{
+    for (const QString& secret : secrets) {
+        const QByteArray raw = secret.toUtf8();
+        for (const QByteArray& form : { raw, raw.toBase64(), QByteArray(raw.toPercentEncoding("", "-")) }) {
+            EXPECT_FALSE(text.contains(form)) << form.toStdString() << " in " << where;
+        }
+    }
+}
+
+QDateTime stampOf(const QString& log, const QString& message)
+{
+    const QStringList lines = linesWithMessage(log, message);
+    if (lines.size() != 1)
+        return {};
+    const qsizetype open = lines.first().indexOf(QLatin1Char('['));
+    QDateTime stamp
+        = QDateTime::fromString(lines.first().mid(open + 1, 23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    stamp.setTimeSpec(Qt::UTC);
+    return stamp;
+}
+
+TEST(UpdaterProcess, SecretsOfLaunchLinksStayOutOfEveryLog)
+{
+    UpdaterProcess run;
+    run.start(withClient({ setupOption(fakeSetupProgram()), launchIdOption(clientLaunchId) },
+        secretClientArguments(fakeClientProgram())));
+    ASSERT_TRUE(run.waitForExit()) << "updater did not end";
+    EXPECT_EQ(run.exitCode(), 0);
+    ASSERT_TRUE(run.waitForRecord(QStringLiteral("client"), clientStartTimeoutMs))
+        << run.output().toStdString();
+
+    const QString log = run.updaterLog();
+    EXPECT_FALSE(linesWithMessage(log, QStringLiteral("updater app starting")).isEmpty())
+        << log.toStdString();
+    EXPECT_FALSE(linesWithMessage(log, QStringLiteral("relaunched korvanta successfully")).isEmpty());
+    const QDir logs(run.logsPath());
+    const QStringList files = logs.entryList(QDir::Files);
+    EXPECT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(logs.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        expectNoSecret(file.readAll(), name.toStdString());
+    }
+    expectNoSecret(run.output().toUtf8(), "the standard output");
+
+    // The base library's masking, as the client logs its own arguments, in a file of its own.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.path() + "/client.log";
+    {
+        flog::logger logger;
+        logger.add_hook(std::make_unique<flog::file_hook>(path.toStdString()));
+        const QStringList arguments = secretClientArguments(QStringLiteral("/opt/korvanta/korvanta"));
+        logger.info(__FILE__, __LINE__, "test")
+            << "program arguments"
+            << flog::field("args", utils::anonymizeArguments(arguments, utils::secretQueryKeys()));
+        for (const QString& argument : arguments) {
+            logger.info(__FILE__, __LINE__, "test")
+                << "link" << flog::field("masked", utils::anonymizeLink(argument, utils::secretQueryKeys()))
+                << flog::field("url",
+                       utils::anonymizeUrl(QUrl(argument, QUrl::TolerantMode), utils::secretQueryKeys()));
+        }
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray clientLog = file.readAll();
+    EXPECT_TRUE(clientLog.contains("program arguments")) << clientLog.toStdString();
+    expectNoSecret(clientLog, "the base library's log");
+}
+
+TEST(UpdaterProcess, SetupWaitsAtLeastTwoSecondsAfterTheStart)
+{
+    UpdaterProcess run;
+    run.start({ setupOption(fakeSetupProgram()), launchIdOption(clientLaunchId) });
+    ASSERT_TRUE(run.waitForExit()) << "updater did not end";
+    const QString log = run.updaterLog();
+    const QDateTime started = stampOf(log, QStringLiteral("updater app starting"));
+    const QDateTime launched = stampOf(log, QStringLiteral("launching setup process"));
+    ASSERT_TRUE(started.isValid() && launched.isValid()) << log.toStdString();
+    // A lower bound only: a slow machine can only make the gap longer.
+    EXPECT_GE(started.msecsTo(launched), 2000) << log.toStdString();
 }
 
 } // namespace

@@ -35,7 +35,8 @@ UpdateApp::UpdateApp(int& argc, char** argv, const QString& setupProgram, const 
     if (_setupProgram.isEmpty())
         throw FLOG_EXCEPTION("no setup program filename was given");
 
-    QTimer::singleShot(setupDelayMs, this, &UpdateApp::launchSetup);
+    // A precise timer: the coarse one may fire up to 5 % early, before the client has had its time.
+    QTimer::singleShot(setupDelayMs, Qt::PreciseTimer, this, &UpdateApp::launchSetup);
 }
 
 UpdateApp::~UpdateApp() = default;

@@ -140,7 +140,7 @@ void writeCrashReport(const Fault& fault, const char* accessAddress)
     nowTicks(&seconds);
     char timestamp[40];
     FixedText timestampText(timestamp, sizeof(timestamp));
-    detail::appendLocalIsoTime(timestampText, seconds, c.utcOffsetSeconds.load(std::memory_order_relaxed));
+    detail::appendLocalIsoTime(timestampText, seconds, state.utcOffset.at(seconds));
 
     const detail::ReportValues values { accessAddress, fault.accessType, state.appState, state.appStateView,
         c.build, fault.errorType, state.skipCrashReportView ? "true" : "false", timestamp, c.version };

@@ -119,25 +119,35 @@ QString CrashReporter::createCrashReport(QVariantMap extraInfo)
 
 void CrashReporter::setAppState(const QString& appState)
 {
-    _appState = appState;
-    publishState();
+    setState(appState, _appStateView, _skipCrashReportView);
 }
 
 void CrashReporter::setAppStateView(const QString& appStateView)
 {
-    _appStateView = appStateView;
-    publishState();
+    setState(_appState, appStateView, _skipCrashReportView);
 }
 
 void CrashReporter::setSkipCrashReportView(bool skip)
 {
-    _skipCrashReportView = skip;
+    setState(_appState, _appStateView, skip);
+}
+
+void CrashReporter::setState(const QString& appState, const QString& appStateView, bool skipCrashReportView)
+{
+    // Published once per change: the crash-time copy has two slots, so a burst of publications
+    // could rewrite the slot a crashing thread is still reading.
+    if (appState == _appState && appStateView == _appStateView && skipCrashReportView == _skipCrashReportView)
+        return;
+    _appState = appState;
+    _appStateView = appStateView;
+    _skipCrashReportView = skipCrashReportView;
     publishState();
 }
 
 void CrashReporter::publishState()
 {
     crash::detail::publishState(_appState, _appStateView, _skipCrashReportView);
+    ++_publications;
 }
 
 bool CrashReporter::showCrashReportView() const

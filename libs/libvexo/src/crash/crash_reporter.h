@@ -28,6 +28,10 @@ public:
     void setAppState(const QString& appState);
     void setAppStateView(const QString& appStateView);
     void setSkipCrashReportView(bool skip);
+    // All three at once, for a caller that changes them together: one publication.
+    void setState(const QString& appState, const QString& appStateView, bool skipCrashReportView);
+    // How often the state was handed to the crash handler (for tests).
+    int publicationCount() const { return _publications; }
 
     // A report from the previous run that was not written while the client was quitting.
     bool showCrashReportView() const;
@@ -50,4 +54,5 @@ private:
     QString _appState;
     QString _appStateView;
     bool _skipCrashReportView = false;
+    int _publications = 0;
 };

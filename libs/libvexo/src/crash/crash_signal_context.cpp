@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include "core/buildinfo.h"
 #include "core/utils.h"
@@ -226,6 +227,23 @@ Context& context()
     return theContext;
 }
 
+UtcOffset localUtcOffset(std::int64_t secondsSinceEpoch)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC);
+    UtcOffset offset;
+    offset.seconds = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::LocalTime).offsetFromUtc();
+    offset.secondsAfterTransition = offset.seconds;
+    if (zone.isValid() && zone.hasTransitions()) {
+        const QTimeZone::OffsetData transition = zone.nextTransition(now);
+        if (transition.atUtc.isValid()) {
+            offset.nextTransition = transition.atUtc.toSecsSinceEpoch();
+            offset.secondsAfterTransition = transition.offsetFromUtc;
+        }
+    }
+    return offset;
+}
+
 void publishState(const QString& appState, const QString& appStateView, bool skipCrashReportView)
 {
     Context& c = context();
@@ -234,8 +252,8 @@ void publishState(const QString& appState, const QString& appStateView, bool ski
     copyText(slot.appState, stateCapacity, jsonEscaped(limitedStateText(appState)));
     copyText(slot.appStateView, stateCapacity, jsonEscaped(limitedStateText(appStateView)));
     slot.skipCrashReportView = skipCrashReportView;
-    // The offset may change with daylight saving; every state change refreshes it.
-    c.utcOffsetSeconds.store(QDateTime::currentDateTime().offsetFromUtc(), std::memory_order_relaxed);
+    // The state may not change for months: the next daylight-saving switch is prepared as well.
+    slot.utcOffset = localUtcOffset(QDateTime::currentSecsSinceEpoch());
     c.publishedSlot.store(next, std::memory_order_release);
 }
 
@@ -249,7 +267,6 @@ void prepare(const QString& logFilePath)
         QFile::encodeName(utils::filePath(folder, QStringLiteral("latest_crash.json"))));
     copyText(c.version, stateCapacity, jsonEscaped(buildinfo::version()));
     copyText(c.build, sizeof(c.build), QByteArray::number(buildinfo::buildNumber()));
-    c.utcOffsetSeconds.store(QDateTime::currentDateTime().offsetFromUtc(), std::memory_order_relaxed);
 
     const int fd = logFilePath.isEmpty()
         ? -1

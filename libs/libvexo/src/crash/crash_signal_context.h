@@ -6,6 +6,7 @@
 // of log lines. Nothing here locks or allocates on the crash path.
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -82,17 +83,32 @@ constexpr std::size_t stateCapacity = 1024;
 // State texts longer than this (in UTF-16 units) are cut before escaping, so they always fit.
 constexpr int stateTextLimit = 160;
 
+// The local time's offset from UTC, prepared for a crash long after it was read: the offset now,
+// and the offset after the time zone's next transition (daylight saving), from that moment on.
+struct UtcOffset {
+    int seconds = 0;
+    std::int64_t nextTransition = INT64_MAX; // seconds since the epoch; none: INT64_MAX
+    int secondsAfterTransition = 0;
+
+    int at(std::int64_t secondsSinceEpoch) const
+    {
+        return secondsSinceEpoch >= nextTransition ? secondsAfterTransition : seconds;
+    }
+};
+// The offset of the system's time zone at `secondsSinceEpoch` and after its next transition.
+UtcOffset localUtcOffset(std::int64_t secondsSinceEpoch);
+
 struct StateSlot {
     char appState[stateCapacity] {};
     char appStateView[stateCapacity] {};
     bool skipCrashReportView = false;
+    UtcOffset utcOffset {};
 };
 
 struct Context {
     // The state is written into the slot not published and then published with one store.
     StateSlot stateSlots[2] {};
     std::atomic<int> publishedSlot { 0 };
-    std::atomic<int> utcOffsetSeconds { 0 };
     std::atomic<int> logFd { -1 };
     char crashFolder[pathCapacity] {};
     char maskedCrashFolder[pathCapacity] {};
@@ -103,10 +119,11 @@ struct Context {
 
 Context& context();
 
-// Main thread: the client's state as it should appear in a crash-time report.
+// Main thread: the client's state as it should appear in a crash-time report, with the local UTC
+// offset of now. Call once per change: a crash on another thread reads the slot published before.
 void publishState(const QString& appState, const QString& appStateView, bool skipCrashReportView);
-// Main thread: the crash folder, build constants and UTC offset, and the log file to append to
-// (an empty path: none).
+// Main thread: the crash folder, build constants and the log file to append to (an empty path:
+// none).
 void prepare(const QString& logFilePath);
 
 } // namespace crash::detail

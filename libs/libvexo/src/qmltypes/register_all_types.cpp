@@ -7,7 +7,30 @@
 #include "audio/audio_pipeline_stage.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
+#include "appservices/system_session_registration_helper.h"
+#include "appservices/system_utilities.h"
 #include "crash/crash_reporter.h"
+#include "directory/platform_subroom_model.h"
+#include "media/bandwidth_manager.h"
+#include "media/media_stream.h"
+#include "media/stream_enums.h"
+#include "roomstate/backend_permissions.h"
+#include "roomstate/chat_language_model.h"
+#include "roomstate/chat_model.h"
+#include "roomstate/chat_proxy_model.h"
+#include "roomstate/company.h"
+#include "roomstate/interpreter_manager.h"
+#include "roomstate/raised_hands_proxy_model.h"
+#include "roomstate/room_model.h"
+#include "roomstate/room_parent_chain_model.h"
+#include "roomstate/room_proxy_model.h"
+#include "roomstate/shutdown_reason.h"
+#include "roomstate/subroom_model.h"
+#include "roomstate/subroom_proxy_model.h"
+#include "roomstate/user_model.h"
+#include "roomstate/user_model_audio_info.h"
+#include "roomstate/user_selector.h"
+#include "roomstate/waiting_user_subroom_model.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -47,6 +70,15 @@ void registerApplicationServiceTypes()
     qRegisterMetaType<KeyframeOnDemandSettings>("KeyframeOnDemandSettings");
 }
 
+void registerSystemTypes()
+{
+    qmlRegisterUncreatableType<SystemUtilities>(
+        uri, versionMajor, versionMinor, "SystemUtilities", uncreatableReason());
+    qmlRegisterType<SystemSessionRegistrationHelper>(
+        uri, versionMajor, versionMinor, "SystemSessionRegistrationHelper");
+    qRegisterMetaType<WId>("WId");
+}
+
 void registerShellTypes()
 {
     qmlRegisterUncreatableType<CrashReporter>(
@@ -66,13 +98,102 @@ void registerAudioTypes()
     qRegisterMetaType<AudioData>("AudioData");
 }
 
+template <typename T> void creatable(const char* name)
+{
+    qmlRegisterType<T>(uri, versionMajor, versionMinor, name);
+}
+
+template <typename T> void uncreatable(const char* name)
+{
+    qmlRegisterUncreatableType<T>(uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+void enumNamespace(const QMetaObject& metaObject, const char* name)
+{
+    qmlRegisterUncreatableMetaObject(metaObject, uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+// Room state, the media records and enumerations, and the directory's subroom lists.
+void registerRoomStateTypes()
+{
+    creatable<ChatLanguageProxyModel>("ChatLanguageProxyModel");
+    creatable<ChatMasterProxyModel>("ChatMasterProxyModel");
+    creatable<ChatProxyModel>("ChatProxyModel");
+    creatable<CompanyProxyModel>("CompanyProxyModel");
+    creatable<RaisedHandsProxyModel>("RaisedHandsProxyModel");
+    creatable<RoomParentChainModel>("RoomParentChainModel");
+    creatable<RoomProxyModel>("RoomProxyModel");
+    creatable<SubroomProxyModel>("SubroomProxyModel");
+    creatable<UserModelAudioInfo>("UserModelAudioInfo");
+    creatable<UserProxyModel>("UserProxyModel");
+    creatable<UserSelector>("UserSelector");
+    creatable<UserSortProxyModel>("UserSortProxyModel");
+    creatable<WaitingUserSubroomModel>("WaitingUserSubroomModel");
+    creatable<PlatformSubroomProxyModel>("PlatformSubroomProxyModel");
+
+    uncreatable<BackendPermissions>("BackendPermissions");
+    uncreatable<ChatLanguageModel>("ChatLanguageModel");
+    uncreatable<ChatModel>("ChatModel");
+    uncreatable<ChatMsg>("ChatMsg");
+    uncreatable<Company>("Company");
+    uncreatable<InterpreterManager>("InterpreterManager");
+    uncreatable<Room>("Room");
+    uncreatable<RoomModel>("RoomModel");
+    uncreatable<Subroom>("Subroom");
+    uncreatable<SubroomModel>("SubroomModel");
+    uncreatable<User>("User");
+    uncreatable<UserCapabilities>("UserCapabilities");
+    uncreatable<UserModel>("UserModel");
+    uncreatable<UserState>("UserState");
+    uncreatable<BandwidthManager>("BandwidthManager");
+    uncreatable<MediaStream>("MediaStream");
+    uncreatable<PlatformSubroomModel>("PlatformSubroomModel");
+
+    enumNamespace(ChatMsgType::staticMetaObject, "ChatMsgType");
+    enumNamespace(UserBandwidthMode::staticMetaObject, "UserBandwidthMode");
+    enumNamespace(UserHandState::staticMetaObject, "UserHandState");
+    enumNamespace(StreamContent::staticMetaObject, "StreamContent");
+    enumNamespace(StreamDir::staticMetaObject, "StreamDir");
+    enumNamespace(StreamQuality::staticMetaObject, "StreamQuality");
+    enumNamespace(StreamState::staticMetaObject, "StreamState");
+    enumNamespace(UserSource::staticMetaObject, "UserSource");
+
+    qRegisterMetaType<BackendPermissionsInfo>("BackendPermissionsInfo");
+    qRegisterMetaType<ChatMsgInfo>("ChatMsgInfo");
+    qRegisterMetaType<MediaStreamInfo>("MediaStreamInfo");
+    qRegisterMetaType<RoomInfo>("RoomInfo");
+    qRegisterMetaType<SubroomInfo>("SubroomInfo");
+    qRegisterMetaType<UserInfo>("UserInfo");
+    qRegisterMetaType<CompanyInfo>("CompanyInfo");
+    qRegisterMetaType<const Subroom*>("const Subroom*");
+    qRegisterMetaType<MediaStream*>("MediaStream*");
+    qRegisterMetaType<QList<CompanyInfo>>("QList<CompanyInfo>");
+    qRegisterMetaType<QList<MediaStreamInfo>>("QList<MediaStreamInfo>");
+    qRegisterMetaType<QList<Room*>>("QList<Room*>");
+    qRegisterMetaType<QList<RoomInfo>>("QList<RoomInfo>");
+    qRegisterMetaType<QList<StreamContent::Type>>("QList<StreamContent::Type>");
+    qRegisterMetaType<QList<User*>>("QList<User*>");
+    qRegisterMetaType<BandwidthManager::Mode>("BandwidthManager::Mode");
+    qRegisterMetaType<RoomFeature>("RoomFeature");
+    qRegisterMetaType<ShutdownReason>("ShutdownReason");
+    qRegisterMetaType<StreamContent::Type>("StreamContent::Type");
+    qRegisterMetaType<StreamDir::Type>("StreamDir::Type");
+    qRegisterMetaType<StreamState::Type>("StreamState::Type");
+    qRegisterMetaType<UserBandwidthMode::Mode>("UserBandwidthMode::Mode");
+    qRegisterMetaType<UserHandState::State>("UserHandState::State");
+    qRegisterMetaType<UserPermissionType>("UserPermissionType");
+    qRegisterMetaType<User::AudioDownstreamState>("User::AudioDownstreamState");
+}
+
 } // namespace
 
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerSystemTypes();
     registerShellTypes();
     registerAudioTypes();
+    registerRoomStateTypes();
 }
 
 } // namespace libvexo

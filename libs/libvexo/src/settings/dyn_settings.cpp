@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QVariantList>
@@ -28,6 +30,18 @@ flog::field objOf(const DynSettings* settings)
 }
 
 constexpr int saveDelayMs = 1000;
+
+// True the first time a format error of `fileName` is reported in this process.
+bool firstFormatErrorOf(const QString& fileName)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker locker(&mutex);
+    if (reported.contains(fileName))
+        return false;
+    reported.insert(fileName);
+    return true;
+}
 
 } // namespace
 
@@ -242,7 +256,8 @@ void DynSettings::saveSettings()
             continue;
         QVariant defaultValue = setting->defaultValue();
         defaultValue.convert(Setting::metaTypeOf(setting->type()));
-        if (value != defaultValue)
+        // Null-aware: a user's false, 0 or "" for a setting without a default is a value to keep.
+        if (!Setting::isSameValue(value, defaultValue))
             _storage->setValue(setting->key(), value);
     }
     _storage->sync();
@@ -259,8 +274,12 @@ void DynSettings::saveSettings()
                    << flog::field("filename", utils::anonymizePath(_storage->fileName()));
         break;
     case QSettings::FormatError:
-        FLOG_ERROR << "Format error in QSettings file"
-                   << flog::field("filename", utils::anonymizePath(_storage->fileName()));
+        // The status stays with the object that read the broken file, though every save since
+        // has written a clean one: one record per file says it all.
+        if (firstFormatErrorOf(_storage->fileName())) {
+            FLOG_ERROR << "Format error in QSettings file"
+                       << flog::field("filename", utils::anonymizePath(_storage->fileName()));
+        }
         break;
     case QSettings::NoError:
         break;

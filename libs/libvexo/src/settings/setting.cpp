@@ -26,11 +26,9 @@ flog::field objOf(const Setting* setting)
     return flog::field("obj", Setting::logForm(setting));
 }
 
-// Qt compares a typed null equal to its type's zero value (a null bool equals false); a Setting
-// counts the null state in, so that a default of false, 0 or "" is a real default.
 bool sameValue(const QVariant& a, const QVariant& b)
 {
-    return a.isNull() == b.isNull() && a == b;
+    return Setting::isSameValue(a, b);
 }
 
 } // namespace
@@ -97,6 +95,11 @@ QMetaType Setting::metaTypeOf(Type type)
         return QMetaType::fromType<QVariantList>();
     }
     return QMetaType();
+}
+
+bool Setting::isSameValue(const QVariant& a, const QVariant& b)
+{
+    return a.isNull() == b.isNull() && a == b;
 }
 
 std::string Setting::logForm(const Setting* setting)

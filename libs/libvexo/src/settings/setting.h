@@ -58,6 +58,10 @@ public:
     static QMetaType metaTypeOf(Type type);
     // "Setting[key=..,type=..,value=..,defaultValue=..]", or "Setting[nullptr]".
     static std::string logForm(const Setting* setting);
+    // Qt compares a typed null equal to its type's zero value (a null bool equals false); a
+    // Setting counts the null state in, so that a default of false, 0 or "" is a real default and
+    // a user's false, 0 or "" differs from no default at all.
+    static bool isSameValue(const QVariant& a, const QVariant& b);
 
 signals:
     void keyChanged(QString key);

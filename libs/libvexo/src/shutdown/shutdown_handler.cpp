@@ -151,7 +151,12 @@ ShutdownRegistry::ShutdownRegistry(ShutdownHandler* parent)
     connect(&_monitor, &ShutdownMonitor::shutdownCompleted, this, &ShutdownRegistry::shutdownCompleted);
     connect(&_timer, &QTimer::timeout, this, &ShutdownRegistry::shutdownTimeoutOccurred);
     connect(this, &ShutdownRegistry::shutdownTimeoutOccurred, this, &ShutdownRegistry::reportTimeout);
-    connect(this, &ShutdownRegistry::shutdownRequested, &_timer, qOverload<>(&QTimer::start));
+    // The own monitor hears the request first and may complete at once (nothing tracked): the
+    // timer runs only while something is still waited for, or it would report a spurious timeout.
+    connect(this, &ShutdownRegistry::shutdownRequested, &_timer, [this] {
+        if (_monitor.isWaiting())
+            _timer.start();
+    });
     _timer.setInterval(defaultTimeout);
     _timer.setSingleShot(true);
 }

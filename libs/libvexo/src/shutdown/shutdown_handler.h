@@ -37,6 +37,8 @@ public:
     void internalRemove(const QString& name);
 
     bool isShuttingDown() const { return _shuttingDown; }
+    // In the shutdown sequence with tracked objects left.
+    bool isWaiting() const { return _shuttingDown && !_tracked.isEmpty(); }
 
     // "Class(objectName.0x1a2b):7": class, object name, address and a process-wide running number.
     static QString describeObject(const QObject* object);
@@ -75,6 +77,8 @@ public:
     // How long to wait for the monitors before reporting them; 10000 ms unless a test shortens it.
     void setTimeout(std::chrono::milliseconds timeout) { _timer.setInterval(timeout); }
     std::chrono::milliseconds timeout() const { return _timer.intervalAsDuration(); }
+    // Whether the timeout is running (only while something is still waited for).
+    bool isTimeoutPending() const { return _timer.isActive(); }
 
 signals:
     void shutdownCompleted();

@@ -1,7 +1,9 @@
 #include "startup/third_party_lib_initializer.h"
 
 #include <atomic>
-#include <cstdio>
+#include <cstdlib>
+
+#include <strings.h>
 
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
@@ -10,14 +12,19 @@
 
 namespace {
 
-// gRPC has no way to take a log function back, so the bridge stays installed and only forwards
-// while an initializer lives; outside that window entries go to standard error as gRPC's would.
+// The bridge forwards while an initializer lives; when the last one ends, gRPC's own logger
+// (gpr_set_log_function(nullptr) restores it) and its own verbosity come back.
 std::atomic<int> liveInitializers { 0 };
 
-void writeToStandardError(const gpr_log_func_args& entry)
+// The verbosity gRPC takes from GRPC_VERBOSITY (its default: errors only).
+gpr_log_severity verbosityOfTheEnvironment()
 {
-    std::fprintf(stderr, "%s %s:%d] %s\n", gpr_log_severity_string(entry.severity),
-        entry.file ? entry.file : "", entry.line, entry.message ? entry.message : "");
+    const char* text = std::getenv("GRPC_VERBOSITY");
+    if (text && strcasecmp(text, "DEBUG") == 0)
+        return GPR_LOG_SEVERITY_DEBUG;
+    if (text && strcasecmp(text, "INFO") == 0)
+        return GPR_LOG_SEVERITY_INFO;
+    return GPR_LOG_SEVERITY_ERROR;
 }
 
 // Turns gRPC's log entries into records of our log.
@@ -29,10 +36,8 @@ void GRPCLogSink::Send(gpr_log_func_args* entry)
 {
     if (!entry)
         return;
-    if (liveInitializers.load() == 0) {
-        writeToStandardError(*entry);
-        return;
-    }
+    if (liveInitializers.load() == 0)
+        return; // an entry racing with the last initializer's end
     flog::level level = flog::info_level;
     switch (entry->severity) {
     case GPR_LOG_SEVERITY_INFO:
@@ -62,6 +67,9 @@ ThirdPartyLibInitializer::ThirdPartyLibInitializer()
 
 ThirdPartyLibInitializer::~ThirdPartyLibInitializer()
 {
-    --liveInitializers;
+    if (--liveInitializers == 0) {
+        gpr_set_log_function(nullptr);
+        gpr_set_log_verbosity(verbosityOfTheEnvironment());
+    }
     grpc_shutdown();
 }

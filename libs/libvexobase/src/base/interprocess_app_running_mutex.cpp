@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/private_folder.h"
 #include "core/buildinfo.h"
+#include "core/errno_text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
                        "the errno is '%2' (%3)")
             .arg(buildinfo::appMutexName())
             .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)))
+            .arg(utils::errnoText(error))
             .toStdString());
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/flog.h"
+#include "core/thread_crash_stack.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void InterprocessNotifier::stop()
 
 void InterprocessNotifier::run()
 {
+    crash::installThreadCrashStack();
     while (!isInterruptionRequested()) {
         switch (_semaphore.acquire(acquireSlice)) {
         case InterprocessSemaphore::AcquireResult::Acquired:

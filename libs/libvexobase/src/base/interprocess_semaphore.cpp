@@ -7,16 +7,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "base/interprocess_shared_memory.h"
+#include "base/private_object.h"
+#include "core/errno_text.h"
 
-namespace {
-
-QString errnoText(const char* what, int error)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
-}
-
-} // namespace
+using utils::errnoText;
 
 QByteArray InterprocessSemaphore::systemName(const QString& key)
 {
@@ -25,7 +19,7 @@ QByteArray InterprocessSemaphore::systemName(const QString& key)
 
 void InterprocessSemaphore::remove(const QString& key)
 {
-    ::shm_unlink(systemName(key).constData());
+    ::unlink(systemName(key).constData());
 }
 
 InterprocessSemaphore::InterprocessSemaphore(const QString& key, bool create)

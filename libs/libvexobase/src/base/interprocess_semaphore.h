@@ -1,7 +1,8 @@
 #pragma once
 
 // A counting semaphore shared by the processes of one user: a process-shared POSIX semaphore in
-// a private shared-memory object (mode 0600, close-on-exec, named after the key and the user id).
+// a private object file (private_object.h: mode 0600, close-on-exec, in the private runtime
+// folder).
 // It only counts wake-ups; whoever creates it sets the count to 0.
 
 #include <chrono>

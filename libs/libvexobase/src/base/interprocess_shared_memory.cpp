@@ -1,6 +1,8 @@
 #include "base/interprocess_shared_memory.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -12,75 +14,26 @@
 
 #include <QElapsedTimer>
 
-namespace interprocess {
+#include "base/private_object.h"
+#include "core/errno_text.h"
+
+using utils::errnoText;
 
 namespace {
 
-QString errnoText(const char* what, int error)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
-}
-
-bool isNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
-        || c == '-';
-}
+std::atomic<std::int64_t> lockTimeoutMs { 5000 };
 
 } // namespace
 
-QByteArray systemName(const QString& key)
+std::chrono::milliseconds InterprocessSharedMemory::lockTimeout()
 {
-    QByteArray name = key.toUtf8();
-    for (char& c : name) {
-        if (!isNameCharacter(c)) {
-            c = '_';
-        }
-    }
-    return '/' + name + ".u" + QByteArray::number(::geteuid());
+    return std::chrono::milliseconds(lockTimeoutMs.load());
 }
 
-int openPrivateObject(const QByteArray& name, bool create, qsizetype size, QString* error)
+void InterprocessSharedMemory::setLockTimeoutForTesting(std::chrono::milliseconds timeout)
 {
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
-    const int fd = ::shm_open(name.constData(), flags, 0600);
-    if (fd < 0) {
-        *error = errnoText("shm_open", errno);
-        return -1;
-    }
-    struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        *error = errnoText("fstat", errno);
-        ::close(fd);
-        return -1;
-    }
-    if (info.st_uid != ::geteuid()) {
-        *error = QStringLiteral("the shared-memory object belongs to another user");
-        ::close(fd);
-        return -1;
-    }
-    if ((info.st_mode & 0077) != 0 && ::fchmod(fd, 0600) != 0) {
-        *error = errnoText("fchmod", errno);
-        ::close(fd);
-        return -1;
-    }
-    if (info.st_size < size) {
-        if (!create) {
-            *error = QStringLiteral("the shared-memory object is too small");
-            ::close(fd);
-            return -1;
-        }
-        // Growing fills with zero bytes; two processes growing it to the same size agree.
-        if (::ftruncate(fd, size) != 0) {
-            *error = errnoText("ftruncate", errno);
-            ::close(fd);
-            return -1;
-        }
-    }
-    return fd;
+    lockTimeoutMs.store(timeout.count());
 }
-
-} // namespace interprocess
 
 InterprocessSharedMemory::InterprocessSharedMemory(const QString& key)
     : _key(key)
@@ -115,8 +68,8 @@ QByteArray InterprocessSharedMemory::markSystemName(const QString& key)
 
 void InterprocessSharedMemory::remove(const QString& key)
 {
-    ::shm_unlink(systemName(key).constData());
-    ::shm_unlink(markSystemName(key).constData());
+    ::unlink(systemName(key).constData());
+    ::unlink(markSystemName(key).constData());
 }
 
 bool InterprocessSharedMemory::open(qsizetype size)
@@ -130,7 +83,7 @@ bool InterprocessSharedMemory::open(qsizetype size)
     }
     void* mapped = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, _fd, 0);
     if (mapped == MAP_FAILED) {
-        _error = QStringLiteral("mmap: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        _error = errnoText("mmap", errno);
         ::close(_fd);
         _fd = -1;
         return false;
@@ -151,9 +104,8 @@ bool InterprocessSharedMemory::takeMainMark()
     if (::flock(_markFd, LOCK_EX | LOCK_NB) == 0) {
         return true;
     }
-    _error = errno == EWOULDBLOCK
-        ? QStringLiteral("another process serves the channel")
-        : QStringLiteral("flock: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    _error = errno == EWOULDBLOCK ? QStringLiteral("another process serves the channel")
+                                  : errnoText("flock", errno);
     ::close(_markFd);
     _markFd = -1;
     return false;
@@ -170,10 +122,10 @@ bool InterprocessSharedMemory::lock()
     waited.start();
     while (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            _error = QStringLiteral("flock: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            _error = errnoText("flock", errno);
             return false;
         }
-        if (waited.elapsed() >= lockTimeout.count()) {
+        if (waited.elapsed() >= lockTimeout().count()) {
             _error = QStringLiteral("timed out waiting for the lock");
             return false;
         }
@@ -190,7 +142,7 @@ bool InterprocessSharedMemory::unlock()
     }
     _locked = false;
     if (::flock(_fd, LOCK_UN) != 0) {
-        _error = QStringLiteral("flock: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        _error = errnoText("flock", errno);
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 
-// A block of POSIX shared memory for the single-instance channel, private to the user:
-// - its system name is derived from the caller's key and the user id, so every user has a channel
-//   of their own;
-// - the object is created with mode 0600 and refused when another user owns it;
+// A block of shared memory for the single-instance channel, private to the user:
+// - it is a file mapped into memory, in the user's private runtime folder (private_object.h), so
+//   every user has a channel of their own and nobody else can take its name;
+// - the file is created with mode 0600 and refused when another user owns it;
 // - every descriptor is close-on-exec, so started programs inherit nothing;
 // - the access lock and the first-process mark are flock() locks, which the kernel drops when
 //   their holder ends, also when it is killed, so a dead process never blocks the next one.
@@ -16,8 +16,9 @@
 
 class InterprocessSharedMemory {
 public:
-    // How long lock() waits for another process before it gives up.
-    static constexpr std::chrono::milliseconds lockTimeout { 5000 };
+    // How long lock() waits for another process before it gives up (5 s; shorter in tests).
+    static std::chrono::milliseconds lockTimeout();
+    static void setLockTimeoutForTesting(std::chrono::milliseconds timeout);
 
     explicit InterprocessSharedMemory(const QString& key);
     ~InterprocessSharedMemory();
@@ -41,7 +42,7 @@ public:
     qsizetype size() const { return _size; }
     QString errorString() const { return _error; }
 
-    // The system names of the block and of the mark.
+    // The files of the block and of the mark.
     static QByteArray systemName(const QString& key);
     static QByteArray markSystemName(const QString& key);
     // Removes both objects from the system (processes that have them open keep their copies).
@@ -56,16 +57,3 @@ private:
     bool _locked = false;
     QString _error;
 };
-
-namespace interprocess {
-
-// The system name of a key: "/" + the key with anything but letters, digits, ".", "_" and "-"
-// replaced by "_", then ".u" and the user id.
-QByteArray systemName(const QString& key);
-
-// Opens (and, when `create` is set, creates) the shared-memory object `name` with mode 0600,
-// close-on-exec, checks that this user owns it and grows it to at least `size` bytes when
-// `create` is set. Returns the descriptor, or -1 with `error` set.
-int openPrivateObject(const QByteArray& name, bool create, qsizetype size, QString* error);
-
-} // namespace interprocess

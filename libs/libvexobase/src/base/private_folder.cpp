@@ -9,19 +9,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "core/buildinfo.h"
+#include "core/errno_text.h"
 
 namespace privatefolder {
 
-namespace {
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
+using utils::errnoText;
 
 QString ensure(const QString& path)
 {
@@ -55,19 +50,37 @@ QString ensure(const QString& path)
         return QStringLiteral("the folder belongs to another user");
     }
     if ((info.st_mode & 0077) != 0) {
-        return QStringLiteral("the folder is open to other users (mode %1)").arg(info.st_mode & 0777, 0, 8);
+        // Our own real folder, only too open (a umask, an earlier version): close it and go on.
+        // lstat above ruled out a link, and chmod on a folder follows none of its own.
+        if (::chmod(native.constData(), 0700) != 0) {
+            return QStringLiteral("the folder is open to other users (mode %1) and cannot be closed: %2")
+                .arg(info.st_mode & 0777, 0, 8)
+                .arg(errnoText(errno));
+        }
     }
     return {};
 }
 
-QString runtimeFolder()
+QString runtimeFolderPath()
 {
     const QString fromEnvironment = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!fromEnvironment.isEmpty()) {
         return fromEnvironment;
     }
-    const QString fallback
-        = QDir::tempPath() + QStringLiteral("/%1-runtime-%2").arg(buildinfo::productName()).arg(::geteuid());
+    // Never the shared temporary folder, where another user could take the name first.
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) {
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    }
+    return cache + QLatin1Char('/') + buildinfo::productName() + QStringLiteral("/runtime");
+}
+
+QString runtimeFolder()
+{
+    const QString fallback = runtimeFolderPath();
+    if (fallback == qEnvironmentVariable("XDG_RUNTIME_DIR")) {
+        return fallback;
+    }
     const QString problem = ensure(fallback);
     if (!problem.isEmpty()) {
         throw std::runtime_error(

@@ -9,12 +9,16 @@
 namespace privatefolder {
 
 // Creates the last level of `path` with mode 0700 when it is missing (its parents with the
-// default mode) and checks it as above. Returns an empty text when the folder is fit for use,
-// else the reason.
+// default mode) and checks it as above; a real folder of this user that is open to others is
+// closed to mode 0700. Returns an empty text when the folder is fit for use, else the reason.
 QString ensure(const QString& path);
 
-// $XDG_RUNTIME_DIR when set, else "<temporary folder>/<product>-runtime-<uid>", made private.
-// Throws std::runtime_error when no such folder can be had.
+// $XDG_RUNTIME_DIR when set, else "<user's cache folder>/<product>/runtime" (never the shared
+// temporary folder). Only the path: nothing is created or checked.
+QString runtimeFolderPath();
+
+// runtimeFolderPath(), with the fallback made private. Throws std::runtime_error when no such
+// folder can be had.
 QString runtimeFolder();
 
 } // namespace privatefolder

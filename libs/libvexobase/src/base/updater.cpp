@@ -1,6 +1,8 @@
 #include "base/updater.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,6 +28,7 @@
 #include "base/private_folder.h"
 #include "core/buildinfo.h"
 #include "core/console.h"
+#include "core/errno_text.h"
 #include "core/flog.h"
 #include "core/utils.h"
 
@@ -32,6 +36,8 @@ namespace {
 
 constexpr int retryDelayMs = 1000;
 const char* const rangeCheckedProperty = "korvantaRangeChecked";
+
+std::atomic<std::int64_t> stallTimeoutForTesting { 0 };
 
 QString masked(const QString& path)
 {
@@ -60,7 +66,17 @@ Updater::Updater(const QList<QUrl>& urls, const QString& updaterPath, bool autoD
     , _urls(urls)
     , _updaterPath(updaterPath)
 {
+    // A server that accepts and then never answers would otherwise leave the check running for
+    // ever (and the start-up waiting on it); the abort takes the usual failure and retry paths.
+    const std::int64_t forTesting = stallTimeoutForTesting.load();
+    _networkAccessManager->setTransferTimeout(
+        static_cast<int>(forTesting > 0 ? forTesting : static_cast<std::int64_t>(stallTimeout.count())));
     checkNextUrl();
+}
+
+void Updater::setStallTimeoutForTesting(std::chrono::milliseconds timeout)
+{
+    stallTimeoutForTesting.store(timeout.count());
 }
 
 Updater::~Updater() = default;
@@ -72,6 +88,16 @@ QString Updater::downloadFolder()
         return {}; // no home folder: nowhere to keep a download
     }
     return cache + QLatin1Char('/') + buildinfo::productName() + QStringLiteral("/updates");
+}
+
+QString Updater::partFileName(const QString& sha256)
+{
+    return safeFileName(sha256) + QStringLiteral(".part");
+}
+
+QString Updater::updaterCopyFolder()
+{
+    return downloadFolder() + QStringLiteral("/.updater");
 }
 
 QString Updater::safeFileName(const QString& decodedName)
@@ -227,6 +253,12 @@ void Updater::evaluateManifest(QNetworkReply* reply)
         // The last passing item wins, lower builds included: switching to another channel relies
         // on the manifest naming the build to install, whichever way it goes.
         const QUrl url = manifestUrl.resolved(QUrl(downloadUrl));
+        if (url.scheme() != QLatin1String("https")) {
+            // The digest comes from the same manifest; only a pinned TLS server may hand out setups.
+            FLOG_DEBUG << "update skip item: download url is not https" << flog::objField(this)
+                       << flog::field("url", url);
+            continue;
+        }
         FLOG_DEBUG << "found a good version" << flog::objField(this) << flog::field("itemVersion", version)
                    << flog::field("url", url) << flog::field("bestVersion", chosenVersion)
                    << flog::field("buildNumber", build);
@@ -287,7 +319,7 @@ QString Updater::openSetupFile(const QString& path, bool* existed)
         fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     }
     if (fd < 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return utils::errnoText(errno);
     }
     struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
@@ -322,10 +354,14 @@ void Updater::startDownload(const QUrl& url, const QString& version, const QStri
     _hash.reset();
 
     const QString folder = downloadFolder();
-    const QString path = folder + QLatin1Char('/') + safeFileName(url.fileName(QUrl::FullyDecoded));
+    // Written under a name bound to the expected digest: a file of an earlier release (same
+    // setup name, other content) is never resumed or taken as complete.
+    const QString path = folder + QLatin1Char('/') + partFileName(sha256);
+    _finalSetupPath = folder + QLatin1Char('/') + safeFileName(url.fileName(QUrl::FullyDecoded));
     bool existed = false;
     QString problem = privatefolder::ensure(folder);
     if (problem.isEmpty()) {
+        deleteOtherSetupFiles(folder, partFileName(sha256));
         problem = openSetupFile(path, &existed);
     }
     if (!problem.isEmpty()) {
@@ -484,12 +520,18 @@ void Updater::handleNetworkError(QNetworkReply::NetworkError code)
     reply->deleteLater();
     if (code == QNetworkReply::ContentNotFoundError) {
         FLOG_ERROR << "update file not found on server" << flog::objField(this);
+        // Failed means done: no partial file is left behind for the owner to find.
+        disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
+        dropSetupFile();
         setState(Status::Failed);
         return;
     }
     if (_partialRetryCount + 1 > maxPartialRetries) {
         FLOG_ERROR << "network error occurred, max partial retry count reached" << flog::objField(this)
                    << flog::field("error", code);
+        // Ended here, not on `finished`: the reply may be gone before that arrives.
+        disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
+        finishDownload(reply);
         return;
     }
     disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
@@ -527,6 +569,15 @@ void Updater::finishDownload(QNetworkReply* reply)
             throw FLOG_OBJ_EXCEPTION(this, "sha256 signature of downloaded file is invalid")
                 << flog::field("downloaded", digest) << flog::field("expected", _expectedSha256);
         }
+        if (::rename(QFile::encodeName(_file->fileName()).constData(),
+                QFile::encodeName(_finalSetupPath).constData())
+            != 0) {
+            throw FLOG_OBJ_EXCEPTION(this, "failed to rename the verified setup file")
+                << flog::field("from", masked(_file->fileName()))
+                << flog::field("to", masked(_finalSetupPath))
+                << flog::field("error", utils::errnoText(errno));
+        }
+        _file->setFileName(_finalSetupPath);
         FLOG_DEBUG << "download finished" << flog::objField(this)
                    << flog::field("setupFilename", masked(_file->fileName()));
         _setupPath = _file->fileName();
@@ -535,6 +586,25 @@ void Updater::finishDownload(QNetworkReply* reply)
         FLOG_ERROR << std::move(e);
         dropSetupFile();
         setState(Status::Failed);
+    }
+}
+
+void Updater::deleteOtherSetupFiles(const QString& folder, const QString& keep)
+{
+    // Files only: the updater's copy has a subfolder of its own.
+    QDir dir(folder);
+    for (const QString& name :
+        dir.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name == keep) {
+            continue;
+        }
+        if (!dir.remove(name)) {
+            FLOG_WARNING << "failed to delete an old setup file" << flog::objField(this)
+                         << flog::field("filename", masked(dir.filePath(name)));
+            continue;
+        }
+        FLOG_DEBUG << "deleted an old setup file" << flog::objField(this)
+                   << flog::field("filename", masked(dir.filePath(name)));
     }
 }
 
@@ -568,9 +638,13 @@ void Updater::runUpdater(const QString& setupPath, const QUrl& url)
         setState(Status::Failed);
         return;
     }
-    const QString folder = downloadFolder();
+    // In a subfolder of its own, so that a setup file of the same name is never overwritten.
+    const QString folder = updaterCopyFolder();
     const QString copyPath = folder + QLatin1Char('/') + safeFileName(QFileInfo(_updaterPath).fileName());
-    const QString folderProblem = privatefolder::ensure(folder);
+    QString folderProblem = privatefolder::ensure(downloadFolder());
+    if (folderProblem.isEmpty()) {
+        folderProblem = privatefolder::ensure(folder);
+    }
     if (!folderProblem.isEmpty()) {
         FLOG_ERROR << "failed on updater copy to tmp" << flog::objField(this)
                    << flog::field("from", masked(_updaterPath)) << flog::field("to", masked(copyPath))
@@ -606,8 +680,10 @@ void Updater::runUpdater(const QString& setupPath, const QUrl& url)
     if (utils::isDebuggerAttached()) {
         arguments << QStringLiteral("--debugupdater");
     }
+    // The restarted client opens `url` only: an old link of this run (maybe with an old token) is
+    // not applied again, and the program path is given once.
     arguments << QStringLiteral("--") << QCoreApplication::applicationFilePath();
-    arguments << utils::filterArguments(QCoreApplication::arguments(), { QStringLiteral("--url") });
+    arguments << utils::restartArguments(QCoreApplication::arguments());
     arguments << QStringLiteral("--url=") + url.toString();
 
     const QStringList logged = utils::anonymizeArguments(arguments, utils::secretQueryKeys());

@@ -7,6 +7,8 @@
 //
 // Lives on one thread (the owner moves it to its worker); every reply and timer runs there.
 
+#include <chrono>
+
 #include <QCryptographicHash>
 #include <QList>
 #include <QNetworkReply>
@@ -36,6 +38,10 @@ public:
 
     // At most this many download errors are retried, one second apart.
     static constexpr int maxPartialRetries = 5;
+    // A request that makes no progress for this long is aborted (then failed or retried).
+    static constexpr std::chrono::milliseconds stallTimeout { 30000 };
+    // Shortens the stall time-out of Updater objects created afterwards; zero restores it.
+    static void setStallTimeoutForTesting(std::chrono::milliseconds timeout);
 
     // Sends the first manifest request at once; emits nothing itself.
     Updater(
@@ -50,6 +56,13 @@ public:
     // The name a downloaded file is stored under: the last part of the fully decoded URL path,
     // reduced to a plain file name that no "..", "/" or "\" can lead out of the folder.
     static QString safeFileName(const QString& decodedName);
+    // The file a download is written to until it is verified: named after the expected SHA-256,
+    // so that only bytes of the same setup are ever resumed. Renamed to the setup's own name
+    // once its digest matches.
+    static QString partFileName(const QString& sha256);
+    // The subfolder of the download folder that holds the updater's copy. No setup file can be
+    // given its name (safeFileName never starts a name with a dot).
+    static QString updaterCopyFolder();
 
 signals:
     void updateInfoChanged(Updater::Status status, QString version);
@@ -82,6 +95,8 @@ private:
     void abandonDownload(QNetworkReply* reply);
     void finishDownload(QNetworkReply* reply);
     void dropSetupFile();
+    // Deletes every file of the download folder but `keep` (setups of earlier updates).
+    void deleteOtherSetupFiles(const QString& folder, const QString& keep);
     void runUpdater(const QString& setupPath, const QUrl& url);
     void setState(Status status, const QString& version = QString());
 
@@ -92,6 +107,7 @@ private:
     QString _version;
     QString _setupPath;
     QString _expectedSha256;
+    QString _finalSetupPath;
     QFile* _file = nullptr;
     QCryptographicHash _hash { QCryptographicHash::Sha256 };
     Status _status = Status::Checking;

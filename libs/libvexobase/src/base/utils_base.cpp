@@ -11,6 +11,7 @@
 
 #include "base/interprocess_app_running_mutex.h"
 #include "core/flog.h"
+#include "core/thread_crash_stack.h"
 
 namespace utils {
 
@@ -18,6 +19,9 @@ void runOnNewThread(QObject* object, const QString& name, QThread::Priority prio
 {
     auto* thread = new QThread();
     thread->setObjectName(name);
+    // Emitted on the new thread: the crash handler gets a stack of its own there first.
+    QObject::connect(
+        thread, &QThread::started, thread, [] { crash::installThreadCrashStack(); }, Qt::DirectConnection);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     const void* threadPtr = thread;
     QObject::connect(thread, &QObject::destroyed, [name, threadPtr]() {

@@ -2,6 +2,8 @@
 
 #include "core/flog.h"
 
+#include "core/errno_text.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <locale>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -136,6 +139,43 @@ void appendTimestamp(std::string& out, std::int64_t ticks)
 
 constexpr int messageColumnWidth = 54;
 
+// Pause instructions a lock waiter spends before it starts yielding its core.
+constexpr int maxSpinsBeforeYield = 256;
+
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+// Appends `text` with its control characters escaped ("\n", "\r", "\xNN"), so that a message or
+// value from a peer can never start a line of its own (or colour the console); the line's own end
+// stays the only line break. Returns how many characters were appended.
+std::size_t appendEscaped(std::string& out, const std::string& text)
+{
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    const std::size_t before = out.size();
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!isControl(c)) {
+            continue;
+        }
+        out.append(text, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hexDigits[c >> 4];
+            out += hexDigits[c & 0xf];
+        }
+    }
+    out.append(text, plainFrom, std::string::npos);
+    return out.size() - before;
+}
+
 // One complete line of a record, appended to `out`.
 void appendLine(std::string& out, const record& rec, bool color)
 {
@@ -153,9 +193,9 @@ void appendLine(std::string& out, const record& rec, bool color)
     if (!message.empty()) {
         out += ' ';
         out += levelCode;
-        out += message;
+        const std::size_t written = appendEscaped(out, message);
         out += resetCode;
-        padding = messageColumnWidth - static_cast<long>(message.size());
+        padding = messageColumnWidth - static_cast<long>(written);
     }
     if (!rec.fields.empty()) {
         out += ' ';
@@ -172,7 +212,7 @@ void appendLine(std::string& out, const record& rec, bool color)
             out += f.key;
             out += '=';
             out += levelCode;
-            out += f.value;
+            appendEscaped(out, f.value);
             out += resetCode;
         }
     }
@@ -188,12 +228,30 @@ void appendLine(std::string& out, const record& rec, bool color)
     out += '\n';
 }
 
-// Each thread formats into its own buffer, so the hooks hold their locks only for the write.
-std::string& lineBuffer()
+// Set when the calling thread's line buffer has been destroyed. Trivially destructible, so it can
+// be read at any time, also from static destructors after the thread's own objects are gone.
+thread_local bool lineBufferGone = false;
+
+struct LineBuffer {
+    std::string text;
+    ~LineBuffer() { lineBufferGone = true; }
+};
+
+// Formats the line of `rec` and hands it to `write`. Each thread formats into its own buffer, so
+// the hooks hold their locks only for the write. Static destructors (and Qt's warnings from them)
+// run after the main thread's buffer is destroyed: they format into a buffer of their own.
+template <typename Write> void withLine(const record& rec, bool color, Write write)
 {
-    thread_local std::string buffer;
-    buffer.clear();
-    return buffer;
+    if (lineBufferGone) {
+        std::string line;
+        appendLine(line, rec, color);
+        write(line);
+        return;
+    }
+    thread_local LineBuffer buffer;
+    buffer.text.clear();
+    appendLine(buffer.text, rec, color);
+    write(buffer.text);
 }
 
 void writeAll(int fd, const std::string& text)
@@ -448,9 +506,17 @@ void output_hook::set_color(bool on)
 void output_hook::lock()
 {
     // Busy wait: a hook holds its lock only for the write of one formatted line. Waiters read
-    // the word until it looks free, so they do not bounce its cache line while spinning.
+    // the word until it looks free, so they do not bounce its cache line while spinning. With
+    // more writers than free cores the holder may be descheduled mid-write: after a bounded spin
+    // a waiter yields its core instead of burning it (8 threads spent several times the CPU per
+    // record of a mutex without this).
+    int spins = 0;
     while (_spin.exchange(1, std::memory_order_acquire) != 0) {
         while (_spin.load(std::memory_order_relaxed) != 0) {
+            if (++spins > maxSpinsBeforeYield) {
+                std::this_thread::yield();
+                continue;
+            }
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
@@ -556,7 +622,9 @@ file_hook::file_hook(const std::string& path)
     // meanwhile, and every line is on disk as soon as write() returns.
     _impl->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (_impl->fd < 0) {
-        throw FLOG_OBJ_EXCEPTION(this, "failed to open log file") << field("filename", path);
+        const int error = errno;
+        throw FLOG_OBJ_EXCEPTION(this, "failed to open log file")
+            << field("filename", path) << field("error", utils::errnoText(error));
     }
 }
 
@@ -572,11 +640,11 @@ void file_hook::write(const record& rec)
     if (rec.lvl < get_level()) {
         return;
     }
-    std::string& line = lineBuffer();
-    appendLine(line, rec, false);
-    lock();
-    writeAll(_impl->fd, line);
-    unlock();
+    withLine(rec, false, [this](const std::string& line) {
+        lock();
+        writeAll(_impl->fd, line);
+        unlock();
+    });
 }
 
 void stdout_hook::write(const record& rec)
@@ -585,12 +653,12 @@ void stdout_hook::write(const record& rec)
         return;
     }
     std::FILE* stream = rec.lvl >= error_level ? stderr : stdout;
-    std::string& line = lineBuffer();
-    appendLine(line, rec, get_color());
-    lock();
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
-    unlock();
+    withLine(rec, get_color(), [this, stream](const std::string& line) {
+        lock();
+        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fflush(stream);
+        unlock();
+    });
 }
 
 void windebug_outputhook::write(const record& rec)
@@ -608,10 +676,15 @@ logger global_logger __attribute__((init_priority(101)));
 
 void format_line(std::ostream& out, const record& rec, bool color)
 {
-    std::string& line = lineBuffer();
-    appendLine(line, rec, color);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
+    withLine(rec, color, [&out](const std::string& line) {
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.flush();
+    });
+}
+
+void format_line(std::string& out, const record& rec, bool color)
+{
+    appendLine(out, rec, color);
 }
 
 std::string format_timestamp(std::int64_t ticks)

@@ -306,6 +306,8 @@ extern logger global_logger;
 
 // Line layout.
 void format_line(std::ostream& out, const record& rec, bool color);
+// The same line appended to `out`, for hooks that write it themselves.
+void format_line(std::string& out, const record& rec, bool color);
 std::string format_timestamp(std::int64_t ticks);
 void level_tag(std::ostream& out, level lvl);
 const char* level_to_string(level lvl);

@@ -66,7 +66,15 @@ QString anonymizePath(const QString& text);
 QStringList anonymizePaths(const QStringList& texts);
 QStringList anonymizeTokenQuery(const QStringList& arguments);
 QStringList anonymizeCredentialArguments(const QStringList& arguments);
+// Replaces the values of the query items named in `keys` (any letter case) with "..." and drops
+// the password of the user info.
 QUrl anonymizeUrl(const QUrl& url, const QStringList& keys);
+// "key=value" items of `keys` anywhere in a raw text (any letter case), value replaced by "...".
+QString maskQueryValues(const QString& text, const QStringList& keys);
+// A link given as text: anonymizeUrl when it parses, else maskQueryValues and the user-info
+// password dropped.
+QString anonymizeLink(const QString& text, const QStringList& keys);
+// Every argument that is a link ("scheme://...", after "--url" or as "--url=...") is masked too.
 QStringList anonymizeArguments(const QStringList& arguments, const QStringList& keys);
 // The query keys of launch and service links whose values are secret.
 QStringList secretQueryKeys();
@@ -80,6 +88,10 @@ QString applicationName();
 QString osName();
 bool isSameOs(const QString& a, const QString& b);
 QStringList filterArguments(const QStringList& items, const QStringList& prefixes);
+// A program's arguments (as QCoreApplication::arguments()) for a restart: without the program
+// path (the first item) and without any launch link ("--url <link>", "--url=<link>" or a
+// "scheme://" link on its own).
+QStringList restartArguments(const QStringList& arguments);
 QString filePath(const QString& folder, const QString& name);
 QString timeZoneName();
 QString localeLanguageTag(const QString& localeName);

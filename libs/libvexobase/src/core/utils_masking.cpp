@@ -72,6 +72,21 @@ const QRegularExpression& homePattern()
 const QString urlOption = QStringLiteral("--url");
 const QString urlPrefix = QStringLiteral("--url=");
 
+// A "scheme://" link, however the rest of it looks.
+const QRegularExpression& linkPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return pattern;
+}
+
+// The password of a link's user info ("scheme://user:password@"), group 1 keeping what precedes it.
+const QRegularExpression& userInfoPasswordPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/?#@:]*):[^/?#]*@"));
+    return pattern;
+}
+
 } // namespace
 
 QStringList secretQueryKeys()
@@ -143,17 +158,61 @@ QStringList anonymizeCredentialArguments(const QStringList& arguments)
 
 QUrl anonymizeUrl(const QUrl& url, const QStringList& keys)
 {
+    QUrl result = url;
+    if (!url.password().isEmpty()) {
+        result.setPassword(QString());
+    }
+    if (!url.hasQuery()) {
+        return result;
+    }
     QUrlQuery query(url);
+    const auto items = query.queryItems();
     for (const QString& key : keys) {
-        if (query.hasQueryItem(key)) {
-            query.removeAllQueryItems(key);
-            query.addQueryItem(key, masked);
+        // Keys match in any letter case ("Token", "PASSWORD"); the first spelling is kept.
+        QString spelling;
+        for (const auto& item : items) {
+            if (item.first.compare(key, Qt::CaseInsensitive) != 0) {
+                continue;
+            }
+            if (spelling.isNull()) {
+                spelling = item.first;
+            }
+            query.removeAllQueryItems(item.first);
+        }
+        if (!spelling.isNull()) {
+            query.addQueryItem(spelling, masked);
         }
     }
-    QUrl result = url;
-    if (url.hasQuery()) {
-        result.setQuery(query);
+    result.setQuery(query);
+    return result;
+}
+
+QString maskQueryValues(const QString& text, const QStringList& keys)
+{
+    if (keys.isEmpty()) {
+        return text;
     }
+    QStringList names;
+    for (const QString& key : keys) {
+        names << QRegularExpression::escape(key);
+    }
+    // Any "name=" counts, wherever it stands in the text: a text that does not parse may hide an
+    // item behind anything, and masking too much leaks nothing.
+    const QRegularExpression items(QStringLiteral("(%1)=[^&]*").arg(names.join(QLatin1Char('|'))),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.replace(items, QStringLiteral("\\1=..."));
+    return result;
+}
+
+QString anonymizeLink(const QString& text, const QStringList& keys)
+{
+    const QUrl url(text, QUrl::TolerantMode);
+    if (url.isValid()) {
+        return anonymizeUrl(url, keys).toString();
+    }
+    QString result = maskQueryValues(text, keys);
+    result.replace(userInfoPasswordPattern(), QStringLiteral("\\1@"));
     return result;
 }
 
@@ -163,14 +222,32 @@ QStringList anonymizeArguments(const QStringList& arguments, const QStringList& 
     bool linkFollows = false;
     for (QString& argument : result) {
         const bool prefixed = argument.startsWith(urlPrefix);
-        if (!linkFollows && !prefixed) {
+        // A link passed as a plain argument (as a desktop link handler passes it) is as secret as
+        // one after "--url".
+        if (!linkFollows && !prefixed && !linkPattern().match(argument).hasMatch()) {
             linkFollows = argument == urlOption;
             continue;
         }
         const QString link = prefixed ? argument.mid(urlPrefix.size()) : argument;
-        const QString text = anonymizeUrl(QUrl(link, QUrl::TolerantMode), keys).toString();
+        const QString text = anonymizeLink(link, keys);
         argument = prefixed ? urlPrefix + text : text;
         linkFollows = false;
+    }
+    return result;
+}
+
+QStringList restartArguments(const QStringList& arguments)
+{
+    QStringList result;
+    bool linkFollows = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool link
+            = linkFollows || argument.startsWith(urlPrefix) || linkPattern().match(argument).hasMatch();
+        linkFollows = argument == urlOption;
+        if (!link && !linkFollows) {
+            result << argument;
+        }
     }
     return result;
 }

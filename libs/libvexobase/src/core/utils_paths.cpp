@@ -55,9 +55,18 @@ void createAndAddFileOutputHook(flog::logger& logger, const QString& prefix)
     }
     try {
         logger.add_hook(std::make_unique<flog::file_hook>(path.toUtf8().toStdString()));
-    } catch (...) {
+    } catch (const flog::exception& e) {
         // Without a file the run goes on with the console and debugger outputs.
-        FLOG_ERROR << "Failed to add FileOutputHook" << flog::field("filepath", anonymizePath(path));
+        std::string reason = e.what();
+        for (const flog::field& f : e.fields) {
+            if (f.key == std::string("error"))
+                reason = f.value;
+        }
+        FLOG_ERROR << "Failed to add FileOutputHook" << flog::field("filepath", anonymizePath(path))
+                   << flog::field("error", reason);
+    } catch (const std::exception& e) {
+        FLOG_ERROR << "Failed to add FileOutputHook" << flog::field("filepath", anonymizePath(path))
+                   << flog::field("error", e.what());
     }
     cleanupOldLogFiles(folder);
 }

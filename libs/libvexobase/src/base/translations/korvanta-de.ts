@@ -16,4 +16,11 @@
         <translation>Die Anwendungsdateien sind beschädigt. Bitte installieren Sie korvanta neu. Kontaktieren Sie den Kundendienst, falls dies nicht helfen sollte</translation>
     </message>
 </context>
+<context>
+    <name>subroom</name>
+    <message>
+        <source>tr_subroom_format</source>
+        <translation>Gruppe %1</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,11 @@
         <translation>The application seems to be corrupted. Please reinstall or contact support if that does not help</translation>
     </message>
 </context>
+<context>
+    <name>subroom</name>
+    <message>
+        <source>tr_subroom_format</source>
+        <translation>Group %1</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,46 @@
+#include "xvfb_server.h"
+
+#include <csignal>
+#include <sys/prctl.h>
+
+#include <QDeadlineTimer>
+
+namespace {
+constexpr int startTimeoutMs = 30000;
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (_process.state() != QProcess::NotRunning) {
+        _process.terminate();
+        if (!_process.waitForFinished(5000)) {
+            _process.kill();
+            _process.waitForFinished(5000);
+        }
+    }
+}
+
+bool XvfbServer::start()
+{
+    _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    _process.setProcessChannelMode(QProcess::SeparateChannels);
+    // -displayfd 1: the server picks a free display and writes its number to our pipe.
+    _process.start(QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    if (!_process.waitForStarted(startTimeoutMs)) {
+        _error = QStringLiteral("cannot start Xvfb: ") + _process.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(startTimeoutMs);
+    while (!_process.canReadLine()) {
+        if (deadline.hasExpired() || _process.state() == QProcess::NotRunning) {
+            _error = QStringLiteral("Xvfb gave no display: ")
+                + QString::fromLocal8Bit(_process.readAllStandardError());
+            return false;
+        }
+        _process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    }
+    _display = QStringLiteral(":") + QString::fromLocal8Bit(_process.readLine()).trimmed();
+    return true;
+}

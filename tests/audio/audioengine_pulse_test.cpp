@@ -25,13 +25,18 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.start(PrivatePulse::standardScript())); }
     void TearDown() override
     {
+        closeDevices();
+        server.kill();
+    }
+    // Tests call it before their callbacks' data goes out of scope: after it no callback runs.
+    static void closeDevices()
+    {
         if (ae::isStarted()) {
             ae::freeDevice();
         }
         if (ae::recordIsInitialised()) {
             ae::recordFree();
         }
-        server.kill();
     }
     PrivatePulse server;
 };
@@ -143,6 +148,7 @@ TEST_F(PulseEngine, PipeSourceCaptureArrivesWholeOnOneThreadUnchanged)
     const std::size_t start = static_cast<std::size_t>(it - rec.samples.begin());
     ASSERT_GE(rec.samples.size(), start + signal.size());
     EXPECT_TRUE(std::equal(signal.begin(), signal.end(), rec.samples.begin() + static_cast<std::ptrdiff_t>(start)));
+    closeDevices();
 }
 
 namespace {
@@ -186,6 +192,7 @@ TEST_F(PulseEngine, ToneIntoNullSinkShowsOnItsMonitor)
     const std::vector<float> tail(got.end() - 24000, got.end());
     EXPECT_NEAR(testsignals::frequency(tail, 48000), 750.0, 3.0);
     EXPECT_NEAR(testsignals::rms(tail), 0.4 / std::sqrt(2.0), 0.02);
+    closeDevices();
 }
 
 TEST_F(PulseEngine, UnloadingOpenSinkOrSourceFiresDeviceFailOnce)
@@ -229,4 +236,5 @@ TEST_F(PulseEngine, DefaultFollowsServerDefault)
     EXPECT_NE(inputs.find("protocol-native"), std::string::npos) << "the stream plays on another sink: " << inputs;
     ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
     EXPECT_EQ(lost.value(), 0);
+    closeDevices();
 }

@@ -1,22 +1,32 @@
 #include "audioengine/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <mutex>
+#include <semaphore.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audioengine/backend.h"
 #include "audioengine/null_backend_control.h"
 #include "audioengine/sound_decoder.h"
 #include "core/flog.h"
+
+// Real time: the periods of the playback and capture threads take no mutex and allocate nothing
+// once warmed up. Control calls change the objects under the engine mutex and publish an
+// immutable snapshot of what plays (tree of mixers, syncs, DSPs, volume commands); a period reads
+// the current snapshot under a hazard pointer, and a control call deletes a replaced snapshot
+// only when no period holds it. A channel's data callbacks run under its `busy` flag: free sets
+// `freed` and waits for the flag, so after free returns no callback of it runs. What a period
+// finds ended goes back through a ring that whoever holds the engine mutex next settles.
 
 namespace audioengine {
 namespace {
@@ -27,6 +37,9 @@ constexpr int defaultMixerThreads = 2;
 constexpr int defaultWaitMs = 2000;
 constexpr std::uint32_t indexBits = 16;
 constexpr std::uint32_t indexMask = (1u << indexBits) - 1;
+// Room the per-channel buffers get up front: a period of stereo frames plus a granule or two.
+constexpr std::size_t reservedSamples = 16384;
+constexpr std::size_t reservedEvents = 16;
 
 thread_local int t_error = errorNone;
 
@@ -48,6 +61,24 @@ bool ok()
     return true;
 }
 
+std::atomic<testing::RealtimeProbe> g_probe{nullptr};
+
+// Marks the engine's per-period work on the calling thread for the real-time check.
+struct ProbeScope {
+    ProbeScope()
+    {
+        if (testing::RealtimeProbe p = g_probe.load()) {
+            p(true);
+        }
+    }
+    ~ProbeScope()
+    {
+        if (testing::RealtimeProbe p = g_probe.load()) {
+            p(false);
+        }
+    }
+};
+
 enum class Kind { Stream, Mixer, SampleChannel, Music, Record, Sample };
 
 struct Sync {
@@ -63,30 +94,62 @@ struct Dsp {
     void* user;
 };
 
+// A sync call to make once the period's mixing is done.
+struct Event {
+    SyncProc proc = nullptr;
+    Handle sync = 0;
+    Handle channel = 0;
+    std::uint32_t data = 0;
+    void* user = nullptr;
+};
+
+struct VolumeCommand {
+    bool slide = false;
+    float value = 1.0f; // the volume set, or the slide's target
+    long samples = 0;
+    bool ends = false; // the slide goes to -1: the channel ends when it arrives
+    float from = 1.0f; // where a slide starts: the volume as the caller last saw it
+};
+
+// One source's period: its samples and per-frame gains, the syncs to call and whether it ended.
+struct Rendered {
+    std::vector<float> buffer;
+    std::vector<float> gains;
+    std::vector<Event> events;
+    bool valid = false;
+    bool ended = false;
+    bool free = false;
+};
+
 struct Object {
+    Object()
+    {
+        rendered.buffer.reserve(reservedSamples);
+        rendered.gains.reserve(reservedSamples);
+        rendered.events.reserve(reservedEvents);
+    }
+
     Kind kind = Kind::Stream;
     Handle handle = 0;
     bool output = true; // belongs to the playback device (else to the capture device)
     int channels = 2;
-    std::uint32_t flags = 0;
+    std::atomic<std::uint32_t> flags{0};
 
     StreamProc streamProc = nullptr;
     RecordProc recordProc = nullptr;
     void* user = nullptr;
 
-    // Held while a data callback of this channel runs: one pull at a time, and free waits on it.
-    std::mutex callMutex;
+    // Set while a data callback of this channel runs: one pull at a time, and free waits on it.
+    std::atomic<bool> busy{false};
     std::atomic<bool> freed{false};
+    // The period found the channel ended; it stays silent until the control side settles it.
+    std::atomic<bool> rtEnded{false};
+    std::atomic<std::uint32_t> playEpoch{0};
+    std::atomic<int> granule{defaultGranule};
+    std::atomic<int> mixerThreads{defaultMixerThreads};
+    std::atomic<float> volumeNow{1.0f};
 
     // Guarded by the engine mutex.
-    float volume = 1.0f;
-    bool sliding = false;
-    float slideTarget = 0.0f;
-    double slideStep = 0.0;
-    long slideLeft = 0;
-    bool slideEnds = false; // the slide goes to -1: the channel ends when it arrives
-    int granule = defaultGranule;
-    int mixerThreads = defaultMixerThreads;
     float bufferAttribute = 0.0f;
     bool playing = false;
     Handle parent = 0;
@@ -94,13 +157,23 @@ struct Object {
     std::vector<Sync> syncs;
     std::vector<Dsp> dsps;
     std::vector<std::shared_ptr<Object>> sources; // of a mixer
+    VolumeCommand volumeCommand;
+    std::uint32_t volumeSeq = 0;
 
-    // Data path state, guarded by callMutex.
+    // Data path state, owned by whoever holds `busy`.
+    float volume = 1.0f;
+    bool sliding = false;
+    float slideTarget = 0.0f;
+    double slideStep = 0.0;
+    long slideLeft = 0;
+    bool slideEnds = false;
+    std::uint32_t appliedVolumeSeq = 0;
     std::vector<float> pending; // pulled beyond what a period took
     std::vector<float> scratch;
     std::shared_ptr<const std::vector<float>> data; // sample channel, music
     std::size_t position = 0;                      // in samples
     std::vector<float> recordBuffer;
+    Rendered rendered;
 
     // Sample
     int maxPlaybacks = 0;
@@ -114,15 +187,70 @@ struct Slot {
     ObjectPtr object;
 };
 
-// Something to run once no lock is held.
-struct Event {
-    SyncProc proc = nullptr;
-    Handle sync = 0;
-    Handle channel = 0;
-    std::uint32_t data = 0;
-    void* user = nullptr;
-    Handle freeChannel = 0; // not 0: free this channel
+// What a period plays, as the control side last left it. Never changed once published.
+struct Snapshot {
+    struct Node {
+        Object* object = nullptr;
+        bool inMixer = false;
+        std::uint32_t mixerFlags = 0;
+        std::uint32_t volumeSeq = 0;
+        VolumeCommand volume;
+        std::size_t firstChild = 0, childCount = 0; // in children
+        std::size_t firstSync = 0, syncCount = 0;
+        std::size_t firstDsp = 0, dspCount = 0;
+    };
+    bool playbackOpen = false;
+    std::uint64_t playbackSession = 0;
+    bool captureOpen = false;
+    std::uint64_t captureSession = 0;
+    std::vector<ObjectPtr> keep; // every object below lives as long as the snapshot
+    std::vector<Node> nodes;
+    std::vector<std::size_t> children;
+    std::vector<std::size_t> tops;
+    std::vector<Object*> records;
+    std::vector<Sync> syncs;
+    std::vector<Dsp> dsps;
 };
+
+// An ended channel handed from a period to the control side.
+struct EndNote {
+    Handle handle = 0;
+    std::uint32_t epoch = 0;
+    bool free = false;
+};
+
+// One producer (the period's thread), one consumer at a time (the holder of the engine mutex).
+class EndRing {
+public:
+    bool push(const EndNote& note)
+    {
+        const std::uint32_t head = _head.load(std::memory_order_relaxed);
+        if (head - _tail.load(std::memory_order_acquire) >= _notes.size()) {
+            return false; // the channel stays silent; its state settles on a later end
+        }
+        _notes[head % _notes.size()] = note;
+        _head.store(head + 1, std::memory_order_release);
+        return true;
+    }
+    bool pop(EndNote* note)
+    {
+        const std::uint32_t tail = _tail.load(std::memory_order_relaxed);
+        if (tail == _head.load(std::memory_order_acquire)) {
+            return false;
+        }
+        *note = _notes[tail % _notes.size()];
+        _tail.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+    bool empty() const { return _tail.load(std::memory_order_acquire) == _head.load(std::memory_order_acquire); }
+
+private:
+    std::array<EndNote, 1024> _notes{};
+    std::atomic<std::uint32_t> _head{0};
+    std::atomic<std::uint32_t> _tail{0};
+};
+
+enum Reader { playbackReader = 0, captureReader = 1, readerCount = 2 };
 
 struct Engine {
     std::mutex mutex;
@@ -145,9 +273,16 @@ struct Engine {
     DeviceState capture;
     DeviceState& of(bool output) { return output ? playback : capture; }
     int waitMs = defaultWaitMs;
+
+    std::atomic<Snapshot*> current{nullptr};
+    std::array<std::atomic<Snapshot*>, readerCount> hazards{};
+    std::vector<Snapshot*> retired; // under the mutex
+    std::array<EndRing, readerCount> ends;
 };
 
 std::atomic<bool> g_forceNull{false};
+
+void publishLocked(Engine& e);
 
 Engine& engine()
 {
@@ -163,24 +298,93 @@ Engine& engine()
             }
             created->backend = createPulseBackend();
         }
+        publishLocked(*created);
         FLOG_INFO << "audio engine back end" << flog::field("backend", created->backend->name());
         return created;
     }();
     return *e;
 }
 
+// Holds the current snapshot for one period.
+class SnapshotReader {
+public:
+    SnapshotReader(Engine& e, Reader reader) : _hazard(e.hazards[static_cast<std::size_t>(reader)])
+    {
+        Snapshot* s = e.current.load();
+        for (;;) {
+            _hazard.store(s);
+            Snapshot* again = e.current.load();
+            if (again == s) {
+                break;
+            }
+            s = again;
+        }
+        _snapshot = s;
+    }
+    ~SnapshotReader() { _hazard.store(nullptr); }
+    SnapshotReader(const SnapshotReader&) = delete;
+    SnapshotReader& operator=(const SnapshotReader&) = delete;
+    const Snapshot& operator*() const { return *_snapshot; }
+
+private:
+    std::atomic<Snapshot*>& _hazard;
+    Snapshot* _snapshot = nullptr;
+};
+
 // Calls of data callbacks running on this thread: freeing such a channel must not wait for it.
-thread_local std::vector<const Object*> t_inCallback;
+constexpr int maxCallDepth = 64;
+thread_local const Object* t_inCallback[maxCallDepth];
+thread_local int t_callDepth = 0;
 
 bool inCallback(const Object* o)
 {
-    return std::find(t_inCallback.begin(), t_inCallback.end(), o) != t_inCallback.end();
+    return std::find(t_inCallback, t_inCallback + std::min(t_callDepth, maxCallDepth), o) !=
+           t_inCallback + std::min(t_callDepth, maxCallDepth);
 }
 
 struct CallbackScope {
-    explicit CallbackScope(const Object* o) { t_inCallback.push_back(o); }
-    ~CallbackScope() { t_inCallback.pop_back(); }
+    explicit CallbackScope(const Object* o)
+    {
+        if (t_callDepth < maxCallDepth) {
+            t_inCallback[t_callDepth] = o;
+        }
+        ++t_callDepth;
+    }
+    ~CallbackScope() { --t_callDepth; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
 };
+
+// Takes the channel's callback flag without waiting (periods skip a channel in use).
+bool tryBeginCall(Object& o)
+{
+    bool expected = false;
+    if (!o.busy.compare_exchange_strong(expected, true)) {
+        return false;
+    }
+    if (o.freed) {
+        o.busy = false;
+        return false;
+    }
+    return true;
+}
+
+// Control side: waits for the callback flag; false once the channel is freed.
+bool beginCall(Object& o)
+{
+    while (!tryBeginCall(o)) {
+        if (o.freed) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void endCall(Object& o)
+{
+    o.busy = false;
+}
 
 // Under the engine mutex.
 ObjectPtr lookupLocked(Engine& e, Handle h)
@@ -196,16 +400,85 @@ ObjectPtr lookupLocked(Engine& e, Handle h)
     return slot.object;
 }
 
-ObjectPtr lookup(Handle h)
-{
-    Engine& e = engine();
-    std::lock_guard<std::mutex> lock(e.mutex);
-    return lookupLocked(e, h);
-}
-
 bool isChannel(const ObjectPtr& o)
 {
     return o && o->kind != Kind::Sample;
+}
+
+bool isTopLevel(const Object& o)
+{
+    return o.output && o.playing && o.parent == 0 && o.kind != Kind::Sample && o.kind != Kind::Record &&
+           !(o.flags & flagDecode);
+}
+
+std::size_t addNode(Snapshot& s, const ObjectPtr& o, bool inMixer)
+{
+    const std::size_t index = s.nodes.size();
+    s.keep.push_back(o);
+    Snapshot::Node node;
+    node.object = o.get();
+    node.inMixer = inMixer;
+    node.mixerFlags = o->mixerFlags;
+    node.volumeSeq = o->volumeSeq;
+    node.volume = o->volumeCommand;
+    node.firstSync = s.syncs.size();
+    node.syncCount = o->syncs.size();
+    s.syncs.insert(s.syncs.end(), o->syncs.begin(), o->syncs.end());
+    node.firstDsp = s.dsps.size();
+    node.dspCount = o->dsps.size();
+    s.dsps.insert(s.dsps.end(), o->dsps.begin(), o->dsps.end());
+    s.nodes.push_back(node);
+    if (o->kind == Kind::Mixer) {
+        std::vector<std::size_t> kids;
+        for (const ObjectPtr& source : o->sources) {
+            if (source->playing) {
+                kids.push_back(addNode(s, source, true));
+            }
+        }
+        s.nodes[index].firstChild = s.children.size();
+        s.nodes[index].childCount = kids.size();
+        s.children.insert(s.children.end(), kids.begin(), kids.end());
+    }
+    return index;
+}
+
+// Deletes replaced snapshots no period holds any more. Under the engine mutex.
+void reclaimLocked(Engine& e)
+{
+    auto held = [&](Snapshot* s) {
+        return std::any_of(e.hazards.begin(), e.hazards.end(), [&](const std::atomic<Snapshot*>& h) { return h.load() == s; });
+    };
+    auto keep = std::stable_partition(e.retired.begin(), e.retired.end(), held);
+    for (auto it = keep; it != e.retired.end(); ++it) {
+        delete *it;
+    }
+    e.retired.erase(keep, e.retired.end());
+}
+
+// Publishes what plays now. Under the engine mutex (or before the engine is shared).
+void publishLocked(Engine& e)
+{
+    auto* s = new Snapshot;
+    s->playbackOpen = e.playback.open;
+    s->playbackSession = e.playback.session;
+    s->captureOpen = e.capture.open;
+    s->captureSession = e.capture.session;
+    for (const Slot& slot : e.table) {
+        const ObjectPtr& o = slot.object;
+        if (!o) {
+            continue;
+        }
+        if (isTopLevel(*o)) {
+            s->tops.push_back(addNode(*s, o, false));
+        } else if (o->kind == Kind::Record && o->playing) {
+            s->keep.push_back(o);
+            s->records.push_back(o.get());
+        }
+    }
+    if (Snapshot* old = e.current.exchange(s)) {
+        e.retired.push_back(old);
+    }
+    reclaimLocked(e);
 }
 
 Handle addLocked(Engine& e, const ObjectPtr& o)
@@ -222,7 +495,95 @@ Handle addLocked(Engine& e, const ObjectPtr& o)
     return 0;
 }
 
-void fireEvents(std::vector<Event>& events);
+void detachFromParentLocked(Engine& e, const ObjectPtr& o)
+{
+    if (o->parent) {
+        if (ObjectPtr parent = lookupLocked(e, o->parent)) {
+            auto& s = parent->sources;
+            s.erase(std::remove(s.begin(), s.end(), o), s.end());
+        }
+        o->parent = 0;
+    }
+}
+
+// The channel starts (again): an end its earlier run reported no longer applies.
+void startPlayingLocked(Object& o)
+{
+    o.playing = true;
+    ++o.playEpoch;
+    o.rtEnded = false;
+}
+
+// Applies what periods found ended; collects the channels to free. Under the engine mutex.
+void settleLocked(Engine& e, std::vector<Handle>& frees)
+{
+    bool changed = false;
+    for (EndRing& ring : e.ends) {
+        EndNote note;
+        while (ring.pop(&note)) {
+            ObjectPtr o = lookupLocked(e, note.handle);
+            if (!o || o->playEpoch != note.epoch) {
+                continue;
+            }
+            changed = true;
+            o->playing = false;
+            detachFromParentLocked(e, o);
+            if (note.free) {
+                frees.push_back(note.handle);
+            }
+        }
+    }
+    if (changed) {
+        publishLocked(e);
+    }
+}
+
+bool freeObject(Handle h);
+
+bool endsPending(Engine& e)
+{
+    return std::any_of(e.ends.begin(), e.ends.end(), [](const EndRing& r) { return !r.empty(); });
+}
+
+// Control side: settles what periods ended before looking at the channels.
+Engine& settledEngine()
+{
+    Engine& e = engine();
+    if (endsPending(e)) {
+        std::vector<Handle> frees;
+        {
+            std::lock_guard<std::mutex> lock(e.mutex);
+            settleLocked(e, frees);
+        }
+        for (Handle h : frees) {
+            freeObject(h);
+        }
+    }
+    return e;
+}
+
+// After a period that ended channels: settles them at once when nobody holds the engine mutex
+// (so an auto-freed channel's free sync follows its end), else the next control call does.
+void settleFromPeriod(Engine& e)
+{
+    if (!endsPending(e) || !e.mutex.try_lock()) {
+        return;
+    }
+    thread_local std::vector<Handle> frees;
+    frees.clear();
+    settleLocked(e, frees);
+    e.mutex.unlock();
+    for (Handle h : frees) {
+        freeObject(h);
+    }
+}
+
+ObjectPtr lookup(Handle h)
+{
+    Engine& e = settledEngine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    return lookupLocked(e, h);
+}
 
 // Removes the object from the table and its mixer; waits for a data callback in flight unless it
 // is this thread's; fires the freed syncs. Returns false for an unknown handle.
@@ -240,22 +601,19 @@ bool freeObject(Handle h)
         e.table[h & indexMask].object.reset();
         o->freed = true;
         o->playing = false;
-        if (o->parent) {
-            if (ObjectPtr parent = lookupLocked(e, o->parent)) {
-                auto& s = parent->sources;
-                s.erase(std::remove(s.begin(), s.end(), o), s.end());
-            }
-            o->parent = 0;
-        }
+        detachFromParentLocked(e, o);
         for (const ObjectPtr& source : o->sources) {
             source->parent = 0;
             source->playing = false;
         }
         o->sources.clear();
         syncs = o->syncs;
+        publishLocked(e);
     }
     if (!inCallback(o.get())) {
-        std::lock_guard<std::mutex> wait(o->callMutex);
+        while (o->busy) {
+            std::this_thread::yield();
+        }
     }
     for (const Sync& s : syncs) {
         if (s.type == syncFree && s.proc) {
@@ -265,31 +623,43 @@ bool freeObject(Handle h)
     return true;
 }
 
-void fireEvents(std::vector<Event>& events)
+void queueSyncs(const Snapshot& s, const Snapshot::Node& n, int type, std::uint32_t data, std::vector<Event>& events)
 {
-    for (const Event& ev : events) {
-        if (ev.freeChannel) {
-            freeObject(ev.freeChannel);
-        } else if (ev.proc) {
-            ev.proc(ev.sync, ev.channel, ev.data, ev.user);
-        }
-    }
-    events.clear();
-}
-
-void queueSyncs(const Object& o, int type, std::uint32_t data, std::vector<Event>& events)
-{
-    for (const Sync& s : o.syncs) {
-        if (s.type == type) {
-            events.push_back(Event{s.proc, s.id, o.handle, data, s.user, 0});
+    for (std::size_t i = n.firstSync; i < n.firstSync + n.syncCount; ++i) {
+        const Sync& sync = s.syncs[i];
+        if (sync.type == type) {
+            events.push_back(Event{sync.proc, sync.id, n.object->handle, data, sync.user});
         }
     }
 }
 
-// Per-frame volumes of the next `frames` frames, advancing the slide. Under the engine mutex.
-// Returns true when a slide to -1 arrived (the channel ends).
-bool takeVolumes(Object& o, int frames, std::vector<float>& gains, std::vector<Event>& events)
+// Takes a volume set or slide the control side made since the last period.
+void applyVolumeCommand(Object& o, const Snapshot::Node& n)
 {
+    if (n.volumeSeq == o.appliedVolumeSeq) {
+        return;
+    }
+    o.appliedVolumeSeq = n.volumeSeq;
+    if (!n.volume.slide) {
+        o.volume = n.volume.value;
+        o.sliding = false;
+        o.slideEnds = false;
+        return;
+    }
+    o.volume = n.volume.from;
+    o.sliding = true;
+    o.slideEnds = n.volume.ends;
+    o.slideTarget = n.volume.value;
+    o.slideLeft = n.volume.samples;
+    o.slideStep = (static_cast<double>(n.volume.value) - o.volume) / static_cast<double>(n.volume.samples);
+}
+
+// Per-frame volumes of the next `frames` frames, advancing the slide. Returns true when a slide
+// to -1 arrived (the channel ends).
+bool takeVolumes(const Snapshot& s, const Snapshot::Node& n, int frames, std::vector<float>& gains, std::vector<Event>& events)
+{
+    Object& o = *n.object;
+    applyVolumeCommand(o, n);
     gains.resize(static_cast<std::size_t>(frames));
     bool ends = false;
     for (int i = 0; i < frames; ++i) {
@@ -298,7 +668,7 @@ bool takeVolumes(Object& o, int frames, std::vector<float>& gains, std::vector<E
             if (o.slideLeft <= 0) {
                 o.volume = o.slideTarget;
                 o.sliding = false;
-                queueSyncs(o, syncSlide, attributeVolume, events);
+                queueSyncs(s, n, syncSlide, attributeVolume, events);
                 if (o.slideEnds) {
                     ends = true;
                     o.slideEnds = false;
@@ -309,49 +679,47 @@ bool takeVolumes(Object& o, int frames, std::vector<float>& gains, std::vector<E
         }
         gains[static_cast<std::size_t>(i)] = ends ? 0.0f : o.volume;
     }
+    o.volumeNow = o.volume;
     return ends;
 }
 
-bool pullChannel(const ObjectPtr& o, float* out, int frames, std::vector<Event>& events);
+bool pullChannel(const Snapshot& s, const Snapshot::Node& n, float* out, int frames);
 
-// One source's period: its samples and per-frame gains, and what to run once no lock is held.
-struct Rendered {
-    std::vector<float> buffer;
-    std::vector<float> gains;
-    std::vector<Event> events;
-    bool valid = false;
-};
-
-// Pulls `frames` frames of the channel and takes its volumes; handles its end.
-void renderSource(const ObjectPtr& o, int frames, Rendered& r)
+// Pulls `frames` frames of the node's channel into its own Rendered and takes its volumes.
+void renderNode(const Snapshot& s, std::size_t index, int frames)
 {
-    Engine& e = engine();
-    r.buffer.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(o->channels), 0.0f);
-    r.valid = false;
-    const bool ended = pullChannel(o, r.buffer.data(), frames, r.events);
-    bool slideEnded = false;
-    std::lock_guard<std::mutex> lock(e.mutex);
-    if (o->freed) {
+    const Snapshot::Node& n = s.nodes[index];
+    Object& o = *n.object;
+    Rendered& r = o.rendered;
+    const std::size_t want = static_cast<std::size_t>(frames) * static_cast<std::size_t>(o.channels);
+    r.buffer.resize(want);
+    std::fill(r.buffer.begin(), r.buffer.end(), 0.0f);
+    if (o.rtEnded || !tryBeginCall(o)) {
         return;
     }
-    if (o->kind == Kind::Mixer) {
-        r.gains.assign(static_cast<std::size_t>(frames), 1.0f); // applied before its DSP
+    bool ended = false;
+    {
+        CallbackScope scope(&o);
+        ended = pullChannel(s, n, r.buffer.data(), frames);
+    }
+    bool slideEnded = false;
+    if (o.kind == Kind::Mixer) {
+        r.gains.resize(static_cast<std::size_t>(frames));
+        std::fill(r.gains.begin(), r.gains.end(), 1.0f); // applied before its DSP
     } else {
-        slideEnded = takeVolumes(*o, frames, r.gains, r.events);
+        slideEnded = takeVolumes(s, n, frames, r.gains, r.events);
+    }
+    endCall(o);
+    if (o.freed) {
+        return;
     }
     if (ended || slideEnded) {
-        o->playing = false;
-        if (o->parent) {
-            if (ObjectPtr parent = lookupLocked(e, o->parent)) {
-                auto& s = parent->sources;
-                s.erase(std::remove(s.begin(), s.end(), o), s.end());
-            }
-            o->parent = 0;
-            queueSyncs(*o, mixerSyncEnd, 0, r.events);
+        o.rtEnded = true;
+        if (n.inMixer) {
+            queueSyncs(s, n, mixerSyncEnd, 0, r.events);
         }
-        if ((o->mixerFlags & mixerFlagAutoFree) || slideEnded) {
-            r.events.push_back(Event{nullptr, 0, 0, 0, nullptr, o->handle});
-        }
+        r.ended = true;
+        r.free = (n.mixerFlags & mixerFlagAutoFree) || slideEnded;
     }
     r.valid = true;
 }
@@ -385,84 +753,81 @@ void addRendered(const Rendered& r, int channels, float* mix, int mixChannels, i
     }
 }
 
-void mixSource(const ObjectPtr& o, float* mix, int mixChannels, int frames, std::vector<Event>& events)
+int semWait(sem_t* s)
 {
-    Rendered r;
-    renderSource(o, frames, r);
-    addRendered(r, o->channels, mix, mixChannels, frames);
-    events.insert(events.end(), r.events.begin(), r.events.end());
+    int rc;
+    while ((rc = sem_wait(s)) != 0 && errno == EINTR) {
+    }
+    return rc;
 }
 
 // Threads that pull the sources of a mixer side by side, the mixing thread among them. One job
-// at a time; a pull from inside a job (a mixer in a mixer) runs on its own thread.
+// at a time; a pull from inside a job (a mixer in a mixer), or while another job runs, stays on
+// its own thread. Workers wake on semaphores: no mutex on the way.
 class PullPool {
 public:
-    void run(int count, int threads, const std::function<void(int)>& job)
+    PullPool()
     {
-        if (threads <= 1 || count <= 1 || t_inPool) {
+        sem_init(&_work, 0, 0);
+        sem_init(&_done, 0, 0);
+    }
+
+    template <typename Job> void run(int count, int threads, Job& job)
+    {
+        if (threads <= 1 || count <= 1 || t_inPool || _running.exchange(true)) {
             for (int i = 0; i < count; ++i) {
                 job(i);
             }
             return;
         }
-        std::lock_guard<std::mutex> one(_runMutex);
         t_inPool = true;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _job = &job;
-            _count = count;
-            _next = 0;
-            _helpersWanted = std::min(threads, count) - 1;
-            while (static_cast<int>(_workers) < _helpersWanted) {
-                std::thread([this] { workerLoop(); }).detach(); // they live as long as the process
-                ++_workers;
-            }
+        _call = [](void* context, int i) { (*static_cast<Job*>(context))(i); };
+        _context = &job;
+        _count = count;
+        _next = 0;
+        const int helpers = std::min(threads, count) - 1;
+        while (_workers < helpers) {
+            std::thread([this] { workerLoop(); }).detach(); // they live as long as the process
+            ++_workers;
         }
-        _cv.notify_all();
+        for (int h = 0; h < helpers; ++h) {
+            sem_post(&_work);
+        }
         for (int i; (i = _next.fetch_add(1)) < count;) {
             job(i);
         }
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _helpersWanted = 0;
-            _done.wait(lock, [&] { return _active == 0; });
-            _job = nullptr;
+        for (int h = 0; h < helpers; ++h) {
+            semWait(&_done);
         }
         t_inPool = false;
+        _running = false;
     }
 
 private:
     void workerLoop()
     {
         t_inPool = true;
-        std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _cv.wait(lock, [&] { return _job && _helpersWanted > 0; });
-            --_helpersWanted;
-            ++_active;
-            const std::function<void(int)>* job = _job;
-            const int count = _count;
-            lock.unlock();
-            for (int i; (i = _next.fetch_add(1)) < count;) {
-                (*job)(i);
+            semWait(&_work);
+            {
+                ProbeScope probe;
+                for (int i; (i = _next.fetch_add(1)) < _count;) {
+                    _call(_context, i);
+                }
             }
-            lock.lock();
-            --_active;
-            _done.notify_all();
+            sem_post(&_done);
         }
     }
 
     static thread_local bool t_inPool;
-    std::mutex _runMutex;
-    std::mutex _mutex;
-    std::condition_variable _cv;
-    std::condition_variable _done;
-    const std::function<void(int)>* _job = nullptr;
+    std::atomic<bool> _running{false};
+    sem_t _work;
+    sem_t _done;
+    void (*_call)(void*, int) = nullptr;
+    void* _context = nullptr;
     int _count = 0;
     std::atomic<int> _next{0};
-    int _helpersWanted = 0;
-    int _active = 0;
-    std::size_t _workers = 0;
+    int _workers = 0;
 };
 
 thread_local bool PullPool::t_inPool = false;
@@ -473,107 +838,80 @@ PullPool& pullPool()
     return *pool;
 }
 
-// Fills `frames` frames of the channel's own format. Returns true when the channel ended.
-bool pullChannel(const ObjectPtr& o, float* out, int frames, std::vector<Event>& events)
+// Fills `frames` frames of the channel's own format. Returns true when the channel ended. The
+// caller holds the channel's callback flag.
+bool pullChannel(const Snapshot& s, const Snapshot::Node& n, float* out, int frames)
 {
-    Engine& e = engine();
-    std::lock_guard<std::mutex> call(o->callMutex);
-    if (o->freed) {
-        return false;
-    }
-    CallbackScope scope(o.get());
-    const std::size_t want = static_cast<std::size_t>(frames) * static_cast<std::size_t>(o->channels);
-    switch (o->kind) {
+    Object& o = *n.object;
+    const std::size_t want = static_cast<std::size_t>(frames) * static_cast<std::size_t>(o.channels);
+    switch (o.kind) {
     case Kind::Stream: {
-        int granule = defaultGranule;
-        {
-            std::lock_guard<std::mutex> lock(e.mutex);
-            granule = std::max(1, o->granule);
-        }
+        const std::size_t granule = static_cast<std::size_t>(std::max(1, o.granule.load()));
+        const std::size_t channels = static_cast<std::size_t>(o.channels);
         bool ended = false;
-        while (o->pending.size() < want && !ended) {
-            const std::size_t missing = (want - o->pending.size()) / static_cast<std::size_t>(o->channels);
-            const std::size_t ask = ((missing + static_cast<std::size_t>(granule) - 1) / static_cast<std::size_t>(granule)) *
-                                    static_cast<std::size_t>(granule) * static_cast<std::size_t>(o->channels);
-            o->scratch.assign(ask, 0.0f);
+        while (o.pending.size() < want && !ended) {
+            const std::size_t missing = (want - o.pending.size()) / channels;
+            const std::size_t ask = ((missing + granule - 1) / granule) * granule * channels;
+            o.scratch.resize(ask);
+            std::fill(o.scratch.begin(), o.scratch.end(), 0.0f);
             const std::uint32_t result =
-                o->streamProc(o->handle, o->scratch.data(), static_cast<std::uint32_t>(ask * sizeof(float)), o->user);
-            if (o->freed) {
+                o.streamProc(o.handle, o.scratch.data(), static_cast<std::uint32_t>(ask * sizeof(float)), o.user);
+            if (o.freed) {
                 return false;
             }
             ended = (result & streamEnd) != 0;
             const std::size_t got = std::min<std::size_t>((result & ~streamEnd) / sizeof(float), ask);
             // A short answer plays the rest as silence; the stream keeps its place.
-            o->pending.insert(o->pending.end(), o->scratch.begin(), o->scratch.begin() + static_cast<std::ptrdiff_t>(ended ? got : ask));
+            o.pending.insert(o.pending.end(), o.scratch.begin(), o.scratch.begin() + static_cast<std::ptrdiff_t>(ended ? got : ask));
         }
-        const std::size_t take = std::min(want, o->pending.size());
-        std::copy(o->pending.begin(), o->pending.begin() + static_cast<std::ptrdiff_t>(take), out);
+        const std::size_t take = std::min(want, o.pending.size());
+        std::copy(o.pending.begin(), o.pending.begin() + static_cast<std::ptrdiff_t>(take), out);
         std::fill(out + take, out + want, 0.0f);
-        o->pending.erase(o->pending.begin(), o->pending.begin() + static_cast<std::ptrdiff_t>(take));
-        return ended && o->pending.empty();
+        o.pending.erase(o.pending.begin(), o.pending.begin() + static_cast<std::ptrdiff_t>(take));
+        return ended && o.pending.empty();
     }
     case Kind::SampleChannel:
     case Kind::Music: {
-        bool loop = false;
-        {
-            std::lock_guard<std::mutex> lock(e.mutex);
-            loop = (o->flags & flagLoop) != 0;
-        }
-        const std::vector<float>& data = *o->data;
+        const bool loop = (o.flags & flagLoop) != 0;
+        const std::vector<float>& data = *o.data;
         std::size_t written = 0;
         while (written < want) {
-            if (o->position >= data.size()) {
+            if (o.position >= data.size()) {
                 if (!loop || data.empty()) {
                     break;
                 }
-                o->position = 0;
+                o.position = 0;
             }
-            const std::size_t n = std::min(want - written, data.size() - o->position);
-            std::copy(data.begin() + static_cast<std::ptrdiff_t>(o->position),
-                      data.begin() + static_cast<std::ptrdiff_t>(o->position + n), out + written);
-            written += n;
-            o->position += n;
+            const std::size_t count = std::min(want - written, data.size() - o.position);
+            std::copy(data.begin() + static_cast<std::ptrdiff_t>(o.position),
+                      data.begin() + static_cast<std::ptrdiff_t>(o.position + count), out + written);
+            written += count;
+            o.position += count;
         }
         std::fill(out + written, out + want, 0.0f);
-        return !loop && o->position >= data.size();
+        return !loop && o.position >= data.size();
     }
     case Kind::Mixer: {
         std::fill(out, out + want, 0.0f);
-        std::vector<ObjectPtr> sources;
-        std::vector<Dsp> dsps;
-        int threads = defaultMixerThreads;
-        {
-            std::lock_guard<std::mutex> lock(e.mutex);
-            for (const ObjectPtr& s : o->sources) {
-                if (s->playing) {
-                    sources.push_back(s);
-                }
-            }
-            threads = o->mixerThreads;
-        }
+        const std::size_t* kids = s.children.data() + n.firstChild;
         // Pulled side by side, summed in source order.
-        std::vector<Rendered> rendered(sources.size());
-        pullPool().run(static_cast<int>(sources.size()), threads, [&](int i) {
-            renderSource(sources[static_cast<std::size_t>(i)], frames, rendered[static_cast<std::size_t>(i)]);
-        });
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            addRendered(rendered[i], sources[i]->channels, out, o->channels, frames);
-            events.insert(events.end(), rendered[i].events.begin(), rendered[i].events.end());
+        auto job = [&](int i) { renderNode(s, kids[i], frames); };
+        pullPool().run(static_cast<int>(n.childCount), o.mixerThreads.load(), job);
+        for (std::size_t i = 0; i < n.childCount; ++i) {
+            const Object& child = *s.nodes[kids[i]].object;
+            addRendered(child.rendered, child.channels, out, o.channels, frames);
         }
-        std::vector<float> gains;
-        {
-            std::lock_guard<std::mutex> lock(e.mutex);
-            takeVolumes(*o, frames, gains, events);
-            dsps = o->dsps;
-        }
+        std::vector<float>& gains = o.rendered.gains;
+        takeVolumes(s, n, frames, gains, o.rendered.events);
         for (int i = 0; i < frames; ++i) {
-            for (int c = 0; c < o->channels; ++c) {
-                out[i * o->channels + c] *= gains[static_cast<std::size_t>(i)];
+            for (int c = 0; c < o.channels; ++c) {
+                out[i * o.channels + c] *= gains[static_cast<std::size_t>(i)];
             }
         }
-        for (const Dsp& d : dsps) {
-            d.proc(d.id, o->handle, out, static_cast<std::uint32_t>(want * sizeof(float)), d.user);
-            if (o->freed) {
+        for (std::size_t d = n.firstDsp; d < n.firstDsp + n.dspCount; ++d) {
+            const Dsp& dsp = s.dsps[d];
+            dsp.proc(dsp.id, o.handle, out, static_cast<std::uint32_t>(want * sizeof(float)), dsp.user);
+            if (o.freed) {
                 break;
             }
         }
@@ -589,73 +927,77 @@ bool pullChannel(const ObjectPtr& o, float* out, int frames, std::vector<Event>&
 // One playback period: every playing top-level channel of the device, summed.
 void renderPeriod(std::uint64_t session, float* stereo, int frames)
 {
+    ProbeScope probe;
     Engine& e = engine();
     std::fill(stereo, stereo + frames * 2, 0.0f);
-    std::vector<ObjectPtr> tops;
     {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.playback.open || e.playback.session != session) {
+        SnapshotReader reader(e, playbackReader);
+        const Snapshot& s = *reader;
+        if (!s.playbackOpen || s.playbackSession != session) {
             return;
         }
-        for (const Slot& slot : e.table) {
-            const ObjectPtr& o = slot.object;
-            if (o && o->output && o->playing && o->parent == 0 && o->kind != Kind::Sample && o->kind != Kind::Record &&
-                !(o->flags & flagDecode)) {
-                tops.push_back(o);
+        for (const Snapshot::Node& n : s.nodes) {
+            Rendered& r = n.object->rendered;
+            r.valid = false;
+            r.ended = false;
+            r.events.clear();
+        }
+        for (std::size_t top : s.tops) {
+            renderNode(s, top, frames);
+            const Object& o = *s.nodes[top].object;
+            addRendered(o.rendered, o.channels, stereo, 2, frames);
+        }
+        for (const Snapshot::Node& n : s.nodes) {
+            for (const Event& ev : n.object->rendered.events) {
+                if (n.object->freed) {
+                    break; // freed meanwhile (by a control call or an earlier sync): no call after free
+                }
+                ev.proc(ev.sync, ev.channel, ev.data, ev.user);
+            }
+        }
+        for (const Snapshot::Node& n : s.nodes) {
+            const Object& o = *n.object;
+            if (o.rendered.ended) {
+                e.ends[playbackReader].push(EndNote{o.handle, o.playEpoch.load(), o.rendered.free});
             }
         }
     }
-    std::vector<Event> events;
-    for (const ObjectPtr& o : tops) {
-        mixSource(o, stereo, 2, frames, events);
-    }
-    tops.clear();
-    fireEvents(events);
+    settleFromPeriod(e);
 }
 
 void deliverCapture(std::uint64_t session, const float* mono, int frames)
 {
+    ProbeScope probe;
     Engine& e = engine();
-    std::vector<ObjectPtr> records;
     {
-        std::lock_guard<std::mutex> lock(e.mutex);
-        if (!e.capture.open || e.capture.session != session) {
+        SnapshotReader reader(e, captureReader);
+        const Snapshot& s = *reader;
+        if (!s.captureOpen || s.captureSession != session) {
             return;
         }
-        for (const Slot& slot : e.table) {
-            if (slot.object && slot.object->kind == Kind::Record && slot.object->playing) {
-                records.push_back(slot.object);
-            }
-        }
-    }
-    for (const ObjectPtr& r : records) {
-        std::lock_guard<std::mutex> call(r->callMutex);
-        if (r->freed) {
-            continue;
-        }
-        int granule = defaultGranule;
-        {
-            std::lock_guard<std::mutex> lock(e.mutex);
-            if (!r->playing) {
+        for (Object* r : s.records) {
+            if (r->rtEnded || !tryBeginCall(*r)) {
                 continue;
             }
-            granule = std::max(1, r->granule);
-        }
-        CallbackScope scope(r.get());
-        r->recordBuffer.insert(r->recordBuffer.end(), mono, mono + frames);
-        std::size_t used = 0;
-        while (r->recordBuffer.size() - used >= static_cast<std::size_t>(granule)) {
-            const bool more = r->recordProc(r->handle, r->recordBuffer.data() + used,
-                                            static_cast<std::uint32_t>(granule * sizeof(float)), r->user);
-            used += static_cast<std::size_t>(granule);
-            if (!more || r->freed) {
-                std::lock_guard<std::mutex> lock(e.mutex);
-                r->playing = false;
-                break;
+            const std::size_t granule = static_cast<std::size_t>(std::max(1, r->granule.load()));
+            CallbackScope scope(r);
+            r->recordBuffer.insert(r->recordBuffer.end(), mono, mono + frames);
+            std::size_t used = 0;
+            while (r->recordBuffer.size() - used >= granule) {
+                const bool more = r->recordProc(r->handle, r->recordBuffer.data() + used,
+                                                static_cast<std::uint32_t>(granule * sizeof(float)), r->user);
+                used += granule;
+                if (!more || r->freed) {
+                    r->rtEnded = true;
+                    e.ends[captureReader].push(EndNote{r->handle, r->playEpoch.load(), false});
+                    break;
+                }
             }
+            r->recordBuffer.erase(r->recordBuffer.begin(), r->recordBuffer.begin() + static_cast<std::ptrdiff_t>(used));
+            endCall(*r);
         }
-        r->recordBuffer.erase(r->recordBuffer.begin(), r->recordBuffer.begin() + static_cast<std::ptrdiff_t>(used));
     }
+    settleFromPeriod(e);
 }
 
 // The device stopped working: sync 14 once on every channel of that device that asked for it.
@@ -675,12 +1017,19 @@ void deviceLost(bool output, std::uint64_t session)
         for (const Slot& slot : e.table) {
             const ObjectPtr& o = slot.object;
             if (o && o->kind != Kind::Sample && o->output == output) {
-                queueSyncs(*o, syncDeviceFail, 0, events);
+                for (const Sync& s : o->syncs) {
+                    if (s.type == syncDeviceFail) {
+                        events.push_back(Event{s.proc, s.id, o->handle, 0, s.user});
+                    }
+                }
             }
         }
+        publishLocked(e);
     }
     FLOG_WARNING << "audio device lost" << flog::field("direction", output ? "playback" : "capture");
-    fireEvents(events);
+    for (const Event& ev : events) {
+        ev.proc(ev.sync, ev.channel, ev.data, ev.user);
+    }
 }
 
 // Rebuilds the device lists; numbers of devices seen before are kept. Under the engine mutex.
@@ -783,6 +1132,12 @@ ObjectPtr newChannel(Kind kind, int channels)
     auto o = std::make_shared<Object>();
     o->kind = kind;
     o->channels = channels;
+    if (kind == Kind::Stream) {
+        o->pending.reserve(reservedSamples);
+        o->scratch.reserve(reservedSamples);
+    } else if (kind == Kind::Record) {
+        o->recordBuffer.reserve(reservedSamples);
+    }
     return o;
 }
 
@@ -821,6 +1176,7 @@ bool openDevice(bool output, int device)
         session = ++state.session;
         state.open = true;
         state.device = device;
+        publishLocked(e);
     }
     auto lost = [output, session] { deviceLost(output, session); };
     const int result =
@@ -833,6 +1189,7 @@ bool openDevice(bool output, int device)
         std::lock_guard<std::mutex> lock(e.mutex);
         e.of(output).open = false;
         e.of(output).device = -1;
+        publishLocked(e);
         return fail(result);
     }
     return ok();
@@ -860,6 +1217,7 @@ bool closeDevice(bool output)
         state.open = false;
         state.device = -1;
         ++state.session;
+        publishLocked(e);
         handles = handlesOf(e, output);
     }
     for (Handle h : handles) {
@@ -875,6 +1233,11 @@ void useNullBackend()
 {
     g_forceNull = true;
 }
+
+void setRealtimeProbe(RealtimeProbe probe)
+{
+    g_probe = probe;
+}
 } // namespace testing
 
 int version()
@@ -889,7 +1252,7 @@ int errorCode()
 
 bool setConfig(int option, int value)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     if (option == optionServerWaitMs) {
         std::lock_guard<std::mutex> lock(e.mutex);
         e.waitMs = value > 0 ? value : defaultWaitMs;
@@ -901,7 +1264,7 @@ bool setConfig(int option, int value)
 
 int getConfig(int option)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     if (option == optionServerWaitMs) {
         std::lock_guard<std::mutex> lock(e.mutex);
         return e.waitMs;
@@ -931,7 +1294,7 @@ bool freeDevice()
 
 bool getInfo(PlaybackInfo* info)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     if (!e.playback.open) {
         return fail(errorNotInitialised);
@@ -945,14 +1308,14 @@ bool getInfo(PlaybackInfo* info)
 
 bool isStarted()
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     return e.playback.open;
 }
 
 int currentDevice()
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     return e.playback.device;
 }
@@ -969,14 +1332,14 @@ bool recordFree()
 
 bool recordIsInitialised()
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     return e.capture.open;
 }
 
 Handle recordStart(int freq, int channels, RecordProc proc, void* user)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     if (freq != mixRate || channels != 1 || !proc) {
         return failHandle(errorFormat);
     }
@@ -1025,7 +1388,7 @@ Handle mixerCreate(int freq, int channels)
 
 bool mixerAddChannel(Handle mixer, Handle channel, std::uint32_t flags)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr m = lookupLocked(e, mixer);
     ObjectPtr c = lookupLocked(e, channel);
@@ -1037,14 +1400,15 @@ bool mixerAddChannel(Handle mixer, Handle channel, std::uint32_t flags)
     }
     c->parent = mixer;
     c->mixerFlags = flags;
-    c->playing = true;
+    startPlayingLocked(*c);
     m->sources.push_back(c);
+    publishLocked(e);
     return ok();
 }
 
 bool mixerRemoveChannel(Handle channel)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c) || !c->parent) {
@@ -1055,12 +1419,13 @@ bool mixerRemoveChannel(Handle channel)
     }
     c->parent = 0;
     c->playing = false;
+    publishLocked(e);
     return ok();
 }
 
 Handle channelSetSync(Handle channel, int type, SyncProc proc, void* user)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1071,6 +1436,7 @@ Handle channelSetSync(Handle channel, int type, SyncProc proc, void* user)
     }
     const Handle id = e.nextSync++;
     c->syncs.push_back(Sync{id, type, proc, user});
+    publishLocked(e);
     t_error = errorNone;
     return id;
 }
@@ -1082,7 +1448,7 @@ Handle mixerChannelSetSync(Handle channel, int type, SyncProc proc, void* user)
 
 bool channelRemoveSync(Handle channel, Handle sync)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1093,12 +1459,13 @@ bool channelRemoveSync(Handle channel, Handle sync)
         return fail(errorHandle);
     }
     c->syncs.erase(it);
+    publishLocked(e);
     return ok();
 }
 
 Handle channelSetDsp(Handle channel, DspProc proc, void* user)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c) || c->kind != Kind::Mixer) {
@@ -1109,13 +1476,14 @@ Handle channelSetDsp(Handle channel, DspProc proc, void* user)
     }
     const Handle id = e.nextSync++;
     c->dsps.push_back(Dsp{id, proc, user});
+    publishLocked(e);
     t_error = errorNone;
     return id;
 }
 
 bool channelSetAttribute(Handle channel, int attribute, float value)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1123,9 +1491,10 @@ bool channelSetAttribute(Handle channel, int attribute, float value)
     }
     switch (attribute) {
     case attributeVolume:
-        c->volume = std::max(0.0f, value);
-        c->sliding = false;
-        c->slideEnds = false;
+        c->volumeCommand = VolumeCommand{false, std::max(0.0f, value), 0, false, 0.0f};
+        ++c->volumeSeq;
+        c->volumeNow = c->volumeCommand.value;
+        publishLocked(e);
         return ok();
     case attributeGranule:
         if (value < 1.0f) {
@@ -1146,7 +1515,7 @@ bool channelSetAttribute(Handle channel, int attribute, float value)
 
 bool channelGetAttribute(Handle channel, int attribute, float* value)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1155,7 +1524,7 @@ bool channelGetAttribute(Handle channel, int attribute, float* value)
     float v = 0.0f;
     switch (attribute) {
     case attributeVolume:
-        v = c->volume;
+        v = c->volumeNow;
         break;
     case attributeGranule:
         v = static_cast<float>(c->granule);
@@ -1177,7 +1546,7 @@ bool channelGetAttribute(Handle channel, int attribute, float* value)
 
 bool channelSlideAttribute(Handle channel, int attribute, float value, int milliseconds)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1189,17 +1558,15 @@ bool channelSlideAttribute(Handle channel, int attribute, float value, int milli
     const bool ends = value < 0.0f;
     const float target = ends ? 0.0f : value;
     const long samples = std::max(1L, static_cast<long>(milliseconds) * mixRate / 1000);
-    c->sliding = true;
-    c->slideEnds = ends;
-    c->slideTarget = target;
-    c->slideLeft = samples;
-    c->slideStep = (static_cast<double>(target) - c->volume) / static_cast<double>(samples);
+    c->volumeCommand = VolumeCommand{true, target, samples, ends, c->volumeNow};
+    ++c->volumeSeq;
+    publishLocked(e);
     return ok();
 }
 
 bool channelPlay(Handle channel, bool restart)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     ObjectPtr c;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
@@ -1208,7 +1575,8 @@ bool channelPlay(Handle channel, bool restart)
             return fail(errorHandle);
         }
         if (c->kind == Kind::Record) {
-            c->playing = true;
+            startPlayingLocked(*c);
+            publishLocked(e);
             return ok();
         }
         if (!e.playback.open) {
@@ -1217,30 +1585,35 @@ bool channelPlay(Handle channel, bool restart)
         if (c->flags & flagDecode) {
             return fail(errorNotAvailable);
         }
-        c->playing = true;
-    }
-    if (restart && (c->kind == Kind::SampleChannel || c->kind == Kind::Music)) {
-        std::lock_guard<std::mutex> call(c->callMutex);
-        c->position = 0;
+        if (restart && (c->kind == Kind::SampleChannel || c->kind == Kind::Music)) {
+            // Before it plays again: the next period starts from the beginning.
+            if (beginCall(*c)) {
+                c->position = 0;
+                endCall(*c);
+            }
+        }
+        startPlayingLocked(*c);
+        publishLocked(e);
     }
     return ok();
 }
 
 bool channelStop(Handle channel)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
         return fail(errorHandle);
     }
     c->playing = false;
+    publishLocked(e);
     return ok();
 }
 
 int channelIsActive(Handle channel)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1253,7 +1626,7 @@ int channelIsActive(Handle channel)
 
 std::uint32_t channelFlags(Handle channel, std::uint32_t flags, std::uint32_t mask)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr c = lookupLocked(e, channel);
     if (!isChannel(c)) {
@@ -1261,6 +1634,7 @@ std::uint32_t channelFlags(Handle channel, std::uint32_t flags, std::uint32_t ma
         return dataError;
     }
     c->flags = (c->flags & ~mask) | (flags & mask);
+    publishLocked(e);
     t_error = errorNone;
     return c->flags;
 }
@@ -1272,11 +1646,14 @@ std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes)
         t_error = errorHandle;
         return dataError;
     }
-    std::lock_guard<std::mutex> call(c->callMutex);
-    if (c->freed) {
+    if (!beginCall(*c)) {
         t_error = errorHandle;
         return dataError;
     }
+    struct Release {
+        Object& o;
+        ~Release() { endCall(o); }
+    } release{*c};
     const std::vector<float>& data = *c->data;
     if (c->position >= data.size()) {
         t_error = errorEnded;
@@ -1321,7 +1698,7 @@ Handle sampleCreate(std::uint32_t bytes, int freq, int channels, int maxPlayback
 
 bool sampleSetData(Handle sample, const void* data)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr s = lookupLocked(e, sample);
     if (!s || s->kind != Kind::Sample || !data) {
@@ -1336,7 +1713,7 @@ bool sampleSetData(Handle sample, const void* data)
 
 Handle sampleGetChannel(Handle sample, std::uint32_t flags)
 {
-    Engine& e = engine();
+    Engine& e = settledEngine();
     std::lock_guard<std::mutex> lock(e.mutex);
     ObjectPtr s = lookupLocked(e, sample);
     if (!s || s->kind != Kind::Sample) {

@@ -15,6 +15,12 @@ namespace audioengine::testing {
 // Selects the null back end for this process; call before the first engine call.
 void useNullBackend();
 
+// Called with true when the engine's per-period work starts on a thread (a playback period, a
+// capture delivery, a mixer's pull on a helper thread) and with false when it ends; nullptr
+// removes it. For the real-time check, with either back end.
+using RealtimeProbe = void (*)(bool entering);
+void setRealtimeProbe(RealtimeProbe probe);
+
 struct NullScript {
     std::vector<BackendDevice> sinks{{"null-output", "Null Output", deviceDefaultFlag()}};
     std::vector<BackendDevice> sources{{"null-input", "Null Input", deviceDefaultFlag()}};

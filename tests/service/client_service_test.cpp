@@ -137,8 +137,11 @@ TEST(ClientServiceTest, AdaLogsInWithCompaniesAndRightsAndSwitchesCompany)
     ClientService& service = facade.service;
     EXPECT_EQ(service.companyId(), "demo-company");
     EXPECT_EQ(service.loggedInSelfUserId(), "user-ada");
-    ASSERT_TRUE(spinUntil([&] { return service.companyModel()->size() == 2 && service.company(); }));
-    EXPECT_EQ(service.company()->displayName(), "Demo Company");
+    // The names come with the company details, fetched after the log-in.
+    ASSERT_TRUE(spinUntil([&] {
+        return service.companyModel()->size() == 2 && service.company()
+            && service.company()->displayName() == "Demo Company";
+    }));
     BackendPermissions* rights = service.backendPermissions();
     EXPECT_TRUE(rights->userShow() && rights->userList() && rights->userAdmin() && rights->roomCreate()
         && rights->roomAdmin() && rights->manageCompany());

@@ -296,6 +296,194 @@ TEST(ClientServiceTest, ChannelsFollowTheProxyAndARefreshMakesNewOnes)
     ASSERT_TRUE(facade.logOut(true));
 }
 
+
+// --- The facade's own rules, without connections (never enabled) ---
+
+const QUrl roomUrl(QStringLiteral("korvanta://room.example:7000/?roomId=r1&token=QUJD"));
+
+TEST(ClientServiceRulesTest, ErrorCodesEndTheRoomOnlyWhenFatal)
+{
+    struct Case {
+        const char* label;
+        bool inRoom;
+        Code code;
+        bool urlKept;
+        bool tokenError;
+    };
+    const Case cases[] = {
+        { "internal error keeps the room", true, Code::InternalError, true, false },
+        { "deleted room ends it", true, Code::RoomDeleted, false, false },
+        { "link token: authentication failure ends the room only", true, Code::AuthenticationFailed, false, false },
+        { "no tokens at all count as equal", false, Code::AuthenticationFailed, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Facade facade(false);
+        ClientService& service = facade.service;
+        if (c.inRoom) {
+            service.setServiceUrl(roomUrl);
+        }
+        QSignalSpy tokenErrors(&service, &ClientService::tokenError);
+        service.setErrorCode(c.code);
+        EXPECT_EQ(service.errorCode(), c.code);
+        EXPECT_EQ(service.serviceUrl() == roomUrl, c.inRoom && c.urlKept);
+        EXPECT_EQ(tokenErrors.count(), c.tokenError ? 1 : 0);
+    }
+    Facade facade(false);
+    facade.service.onVersionCheckError(Code::InternalError);
+    EXPECT_EQ(facade.service.errorCode(), Code::NoError);
+}
+
+TEST(ClientServiceRulesTest, ChatSizeAndRoomChecks)
+{
+    Facade facade(false);
+    ClientService& service = facade.service;
+    QSignalSpy chats(&service, &ClientService::sendChatMessageRequested);
+    EXPECT_FALSE(service.sendChat(QStringLiteral("hi"), QStringLiteral("u"), QString())); // no room
+    service.setServiceUrl(roomUrl);
+    struct Case {
+        QString text;
+        bool sent;
+    };
+    const Case cases[] = {
+        { QString(5000, QLatin1Char('a')), true },
+        { QString(5001, QLatin1Char('a')), false },
+        { QString(2000, QChar(0x20AC)), false }, // 6000 bytes in UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(service.canSendChat(c.text), c.sent);
+        EXPECT_EQ(service.sendChat(c.text, QStringLiteral("u"), QString()), c.sent);
+    }
+    EXPECT_EQ(chats.count(), 1);
+    QSignalSpy direct(&service, &ClientService::sendDirectMsgToUserRequested);
+    EXPECT_FALSE(service.sendDirectMsgToUser(QStringLiteral("x"), QString(), QStringLiteral("v")));
+    EXPECT_FALSE(service.sendDirectMsgToUser(QStringLiteral("x"), QStringLiteral("u"), QString()));
+    EXPECT_TRUE(service.sendDirectMsgToUser(QString(6000, QLatin1Char('x')), QStringLiteral("u"), QStringLiteral("v")));
+    ASSERT_EQ(direct.count(), 1);
+    EXPECT_EQ(direct[0][1].toString(), "r1");
+}
+
+TEST(ClientServiceRulesTest, VanitySubdomainIsCheckedBeforeItIsKept)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "demo-1", "demo-1" },
+        { "Demo", "" },
+        { "a.b", "" },
+        { "", "" },
+    };
+    for (const auto& [given, kept] : cases) {
+        SCOPED_TRACE(given);
+        Facade facade(false);
+        QMetaObject::invokeMethod(&facade.service, "setVanitySubdomain", Q_ARG(QString, QString::fromUtf8(given)));
+        EXPECT_EQ(facade.service.vanitySubdomain(), QString::fromUtf8(kept));
+    }
+}
+
+TEST(ClientServiceRulesTest, ServiceUrlsAreTakenApart)
+{
+    Facade facade(false);
+    ClientService& service = facade.service;
+    QSignalSpy changes(&service, &ClientService::serviceUrlChanged);
+    QSignalSpy tokens(&service, &ClientService::joinTokenChanged);
+
+    // A token with '+' and '/' and stray characters outside the alphabet; no port means 443.
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=%2B/8%0A*%3D")));
+    EXPECT_EQ(service.joinToken(), QByteArray::fromBase64("+/8="));
+    EXPECT_EQ(service.roomId(), "r1");
+    service.enableGRPCChannel(true);
+    EXPECT_EQ(LogCapture::instance().withMessage("creating grpc channel").back().field("port"), "443");
+    service.setServiceUrl(service.serviceUrl());
+    EXPECT_EQ(changes.count(), 1);
+
+    // A refreshed token reaches the services; the stored URL keeps no refresh mark.
+    const QUrl stored = service.serviceUrl();
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=%2B/8%0A*%3D&refreshedToken=1")));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(service.serviceUrl(), stored);
+
+    // Changing only the port closes the room channel.
+    QSignalSpy channels(&service, &ClientService::grpcChannelChanged);
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://room.example:444/?roomId=r1&token=QUJD")));
+    ASSERT_EQ(channels.count(), 1);
+    EXPECT_FALSE(channels[0][0].value<GrpcSharedChannel>());
+    EXPECT_EQ(tokens.count(), 2);
+
+    // A subroom change goes through the URL, its text kept as it is.
+    service.setSubroomId(QStringLiteral("a+b/c d&e=f"));
+    EXPECT_EQ(service.subroomId(), "a+b/c d&e=f");
+
+    // An invalid URL changes nothing.
+    const QUrl before = service.serviceUrl();
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://room example:7000/?roomId=x")));
+    EXPECT_EQ(service.serviceUrl(), before);
+
+    // No log-in token: joinRoom refuses.
+    service.joinRoom(QStringLiteral("other"));
+    EXPECT_EQ(service.roomId(), "r1");
+}
+
+TEST(ClientServiceRulesTest, ExitUrlIsVisitedOnlyForWebSchemes)
+{
+    const std::pair<const char*, int> cases[] = { { "https%3A%2F%2Fexample.org%2Fbye", 1 }, { "file%3A%2F%2F%2Fetc%2Fpasswd", 0 } };
+    for (const auto& [exit, visits] : cases) {
+        SCOPED_TRACE(exit);
+        Facade facade(false);
+        QSignalSpy visited(&facade.service, &ClientService::visitExitUrl);
+        facade.service.setServiceUrl(
+            QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=QUJD&exitUrl=") + QString::fromLatin1(exit)));
+        facade.service.leaveRoom();
+        EXPECT_TRUE(facade.service.serviceUrl().isEmpty());
+        EXPECT_EQ(visited.count(), visits);
+    }
+}
+
+TEST(ClientServiceRulesTest, CommandLinks)
+{
+    Facade facade(false);
+    ClientService& service = facade.service;
+    QSignalSpy commands(&service, &ClientService::commandUrlReceived);
+    QSignalSpy pending(&service, &ClientService::pendingDirectLinkJoinChanged);
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://cmd/joinRoom?roomId=r2")));
+    EXPECT_EQ(service.pendingDirectLinkRoomId(), ""); // no company: refused
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://cmd/joinRoom?companyId=c&roomId=r2&username=zoe")));
+    EXPECT_EQ(service.pendingDirectLinkRoomId(), "r2");
+    EXPECT_EQ(pending.count(), 1);
+    EXPECT_EQ(service.urlUsername(), "zoe");
+    EXPECT_TRUE(service.serviceUrl().isEmpty());
+    ASSERT_EQ(commands.count(), 2);
+    EXPECT_EQ(commands[1][0].toString(), "joinRoom");
+
+    QSignalSpy logins(&service, &ClientService::requestAuthentication);
+    service.setServiceUrl(QUrl(QStringLiteral("korvanta://cmd/login?username=u&password=cGFz*c3dvcmQ%3D")));
+    ASSERT_EQ(logins.count(), 1);
+    EXPECT_EQ(logins[0][0].toString(), "u");
+    EXPECT_EQ(logins[0][1].toString(), "password");
+}
+
+TEST(ClientServiceRulesTest, StateAndShutdownReason)
+{
+    Facade facade(false);
+    ClientService& service = facade.service;
+    QSignalSpy states(&service, &ClientService::stateChanged);
+    QSignalSpy connected(&service, &ClientService::connectedChanged);
+    QSignalSpy disconnected(&service, &ClientService::serviceDisconnected);
+    service.setState(ClientService::Disconnected);
+    EXPECT_EQ(states.count(), 0);
+    service.setState(ClientService::Connecting);
+    service.setState(ClientService::Disconnected);
+    EXPECT_EQ(states.count(), 2);
+    EXPECT_EQ(connected.count(), 0);
+    EXPECT_EQ(disconnected.count(), 0);
+    service.setState(ClientService::Connected);
+    service.setState(ClientService::Disconnected);
+    EXPECT_EQ(connected.count(), 2);
+    EXPECT_EQ(disconnected.count(), 1);
+
+    service.shutdownForUpdate();
+    service.setServiceUrl(roomUrl);
+    EXPECT_EQ(service.shutdownReason(), ShutdownReason::Updating);
+}
+
 } // namespace
 
 int main(int argc, char** argv)

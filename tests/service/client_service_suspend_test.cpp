@@ -87,14 +87,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(mocks.errorString()));
         return 1;
     }
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(testplatform::caPem())));
-    QSslConfiguration::setDefaultConfiguration(tls);
+    testplatform::trustLocalCaByDefault();
 
     testplatform::Platform server(localplatform::demoScenario(), deployment::platformApiPort());
-    if (!server.started) {
-        std::fprintf(stderr, "cannot start the local platform on the platform port %d (KORVANTA_PLATFORM_API_PORT): %s\n",
-            deployment::platformApiPort(), server.startError.c_str());
+    if (!testplatform::startedOnFixedPort(server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
         return 1;
     }
     platform = &server;

@@ -491,15 +491,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
     libvexo::registerAllTypes();
-    // The facade trusts the process's default roots: here the local CA.
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(testplatform::caPem())));
-    QSslConfiguration::setDefaultConfiguration(tls);
+    testplatform::trustLocalCaByDefault();
 
     testplatform::Platform server(localplatform::demoScenario(), platformPort());
-    if (!server.started) {
-        std::fprintf(stderr, "cannot start the local platform on the platform port %d (KORVANTA_PLATFORM_API_PORT): %s\n",
-            platformPort(), server.startError.c_str());
+    if (!testplatform::startedOnFixedPort(server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
         return 1;
     }
     platform = &server;

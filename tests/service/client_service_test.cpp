@@ -104,6 +104,22 @@ Stored readKeyring()
     return stored;
 }
 
+// Whether any captured record carries `secret` in its message or a field.
+bool logsMention(const std::string& secret)
+{
+    for (const auto& record : LogCapture::instance().records()) {
+        if (record.message.find(secret) != std::string::npos) {
+            return true;
+        }
+        for (const auto& field : record.fields) {
+            if (field.value.find(secret) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST(ClientServiceTest, EnablingChecksTheVersionOnThePlatformPort)
 {
     LogCapture::instance().clear();
@@ -184,12 +200,14 @@ TEST(ClientServiceTest, ServiceUrlMagicTokenLogsAdaIn)
     Facade facade;
     ClientService& service = facade.service;
     QSignalSpy magic(&service, &ClientService::isMagicLoginTokenChanged);
+    LogCapture::instance().clear();
     service.setServiceUrl(QUrl(QStringLiteral("korvanta://127.0.0.1?magicToken=demo-magic-ada&vanitySubdomain=demo")));
     EXPECT_TRUE(service.isMagicLoginToken());
     EXPECT_EQ(service.vanitySubdomain(), "demo");
     ASSERT_TRUE(spinUntil([&] { return service.loggedIn(); }));
     EXPECT_EQ(service.loggedInSelfUserId(), "user-ada");
     EXPECT_FALSE(service.validService()); // no room named
+    EXPECT_FALSE(logsMention("demo-magic-ada"));
     ASSERT_TRUE(facade.logOut(true));
     // The completed log-out drops the magic mark and the subdomain.
     EXPECT_TRUE(spinUntil([&] { return !service.isMagicLoginToken(); }));
@@ -279,7 +297,6 @@ TEST(ClientServiceTest, ChannelsFollowTheProxyAndARefreshMakesNewOnes)
     LogCapture::instance().clear();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 3128));
     service.forceRefreshConnection();
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     const auto closed = LogCapture::instance().withMessage("unreferencing grpc channel");
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].field("port"), std::to_string(platformPort()));
@@ -289,6 +306,10 @@ TEST(ClientServiceTest, ChannelsFollowTheProxyAndARefreshMakesNewOnes)
         EXPECT_EQ(record.field("hostname"), "127.0.0.1");
         EXPECT_EQ(record.field("port"), "443");
     }
+    // The room URL that joinRoom builds names 443 as well.
+    service.joinRoom(QStringLiteral("demo-room"), QStringLiteral("group-a"));
+    EXPECT_EQ(service.serviceUrl().port(), 443);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     // Opening an open channel does nothing.
     LogCapture::instance().clear();
     service.enableGRPCChannel(true);
@@ -454,10 +475,12 @@ TEST(ClientServiceRulesTest, CommandLinks)
     EXPECT_EQ(commands[1][0].toString(), "joinRoom");
 
     QSignalSpy logins(&service, &ClientService::requestAuthentication);
+    LogCapture::instance().clear();
     service.setServiceUrl(QUrl(QStringLiteral("korvanta://cmd/login?username=u&password=cGFz*c3dvcmQ%3D")));
     ASSERT_EQ(logins.count(), 1);
     EXPECT_EQ(logins[0][0].toString(), "u");
     EXPECT_EQ(logins[0][1].toString(), "password");
+    EXPECT_FALSE(logsMention("c3dvcmQ"));
 }
 
 TEST(ClientServiceRulesTest, StateAndShutdownReason)

@@ -310,10 +310,21 @@ TEST(ClientServiceTest, ChannelsFollowTheProxyAndARefreshMakesNewOnes)
     service.joinRoom(QStringLiteral("demo-room"), QStringLiteral("group-a"));
     EXPECT_EQ(service.serviceUrl().port(), 443);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    service.forceRefreshConnection();
     // Opening an open channel does nothing.
     LogCapture::instance().clear();
     service.enableGRPCChannel(true);
     EXPECT_TRUE(LogCapture::instance().withMessage("creating grpc channel").empty());
+
+    // A refreshed log-in token follows into the room's URL without a reconnection.
+    const QByteArray oldToken = service.loginToken();
+    QSignalSpy joinTokens(&service, &ClientService::joinTokenChanged);
+    emit service.requestAuthRefresh();
+    ASSERT_TRUE(spinUntil([&] { return service.loginToken() != oldToken; }));
+    EXPECT_EQ(service.joinToken(), service.loginToken());
+    EXPECT_EQ(joinTokens.count(), 1);
+    EXPECT_EQ(service.roomId(), "demo-room");
+    EXPECT_FALSE(QUrlQuery(service.serviceUrl()).hasQueryItem(QStringLiteral("refreshedToken")));
     ASSERT_TRUE(facade.logOut(true));
 }
 

@@ -4,6 +4,7 @@
 // channel to it that trusts the local CA. The proxy variables are cleared first: gRPC would
 // otherwise send loopback calls through a proxy of the environment.
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <gtest/gtest.h>
 
@@ -77,5 +80,25 @@ public:
     bool started = false;
     std::string startError;
 };
+
+// Makes the local CA the process's default trusted root, as start-up does with the built-in roots
+// for code that builds its channels from the default TLS configuration.
+inline void trustLocalCaByDefault()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(caPem())));
+    QSslConfiguration::setDefaultConfiguration(tls);
+}
+
+// Whether `platform` listens on the fixed `port`; otherwise says which port of which setting is
+// taken.
+inline bool startedOnFixedPort(const Platform& platform, int port, const char* setting)
+{
+    if (!platform.started) {
+        std::fprintf(stderr, "cannot start the local platform on port %d (%s): %s\n", port, setting,
+            platform.startError.c_str());
+    }
+    return platform.started;
+}
 
 } // namespace testplatform

@@ -32,6 +32,17 @@ CredentialsPersistorQtKeychain::CredentialsPersistorQtKeychain(QObject* parent)
 {
 }
 
+CredentialsPersistorQtKeychain::~CredentialsPersistorQtKeychain()
+{
+    // A job still waiting for the Secret Service is called back later: deleting it now would leave
+    // that callback a dangling job. It finishes on its own and then deletes itself.
+    for (QKeychain::Job* job : findChildren<QKeychain::Job*>(QString(), Qt::FindDirectChildrenOnly)) {
+        disconnect(job, nullptr, this, nullptr);
+        job->setAutoDelete(true);
+        job->setParent(nullptr);
+    }
+}
+
 void CredentialsPersistorQtKeychain::abortJob()
 {
     if (_currentJob) {

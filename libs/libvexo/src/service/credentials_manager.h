@@ -40,6 +40,7 @@ class CredentialsPersistorQtKeychain : public CredentialsPersistor {
     Q_OBJECT
 public:
     explicit CredentialsPersistorQtKeychain(QObject* parent);
+    ~CredentialsPersistorQtKeychain() override;
 
     void storeData(QString key, QString data) override;
     void requestData(QString key) override;

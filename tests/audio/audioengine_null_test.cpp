@@ -1,5 +1,6 @@
-// The engine's contract on the null back end: scripted devices, a virtual clock stepped by the
-// test, capture from queued buffers and playback into memory.
+// The engine on the null back end: scripted devices, a virtual clock stepped by the test, capture
+// from queued buffers and playback into memory. What the null back end can pin down to the
+// frame; the contract shared with PulseAudio is audioengine_contract_test.
 
 #include <atomic>
 #include <mutex>
@@ -507,48 +508,6 @@ TEST_F(NullEngine, InitFailuresAndDoubleInit)
     for (int option : {34, 36, 42, 46, 73}) {
         EXPECT_TRUE(ae::setConfig(option, 1));
     }
-}
-
-TEST_F(NullEngine, SoundFilesPlayAtRightPitchAndLengthGarbageRefused)
-{
-    ASSERT_TRUE(ae::init(1));
-    struct Case {
-        const char* format;
-        int rate;
-    };
-    for (const Case c : {Case{"wav", 44100}, Case{"wav", 48000}, Case{"ogg", 44100}, Case{"ogg", 48000},
-                         Case{"flac", 44100}}) {
-        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.rate));
-        const std::vector<unsigned char> bytes = testsignals::encodeTone(c.format, c.rate, 1000.0, 0.5, 0.5);
-        ASSERT_FALSE(bytes.empty());
-        const ae::Handle sample = ae::sampleLoad(bytes.data(), bytes.size(), 1, 0);
-        ASSERT_NE(sample, 0u) << ae::errorCode();
-        const ae::Handle ch = ae::sampleGetChannel(sample);
-        at::takePlayback();
-        ASSERT_TRUE(ae::channelPlay(ch, true));
-        at::advance(30);
-        const std::vector<float> out = at::takePlayback();
-        const std::vector<float> left = testsignals::channel(out, 2, 0);
-        const std::size_t length = testsignals::soundLength(left, 0.05f);
-        EXPECT_NEAR(static_cast<double>(length), 24000.0, 960.0);
-        EXPECT_NEAR(testsignals::frequency(std::vector<float>(left.begin() + 2000, left.begin() + 22000), 48000), 1000.0, 5.0);
-        EXPECT_NEAR(testsignals::rms(std::vector<float>(left.begin() + 2000, left.begin() + 22000)), 0.5 / std::sqrt(2.0), 0.02);
-        EXPECT_TRUE(ae::sampleFree(sample));
-
-        const ae::Handle music = ae::musicLoad(bytes.data(), bytes.size(), ae::flagDecode);
-        ASSERT_NE(music, 0u);
-        std::vector<float> decoded(48000);
-        const std::uint32_t got = ae::channelGetData(music, decoded.data(), 48000 * 4);
-        EXPECT_NEAR(static_cast<double>(got / 4), 24000.0, 960.0);
-        EXPECT_EQ(ae::channelGetData(music, decoded.data(), 4), ae::dataError);
-        EXPECT_EQ(ae::errorCode(), ae::errorEnded);
-        EXPECT_TRUE(ae::musicFree(music));
-    }
-    const std::vector<unsigned char> garbage(4096, 0x5a);
-    EXPECT_EQ(ae::sampleLoad(garbage.data(), garbage.size(), 1, 0), 0u);
-    EXPECT_EQ(ae::errorCode(), ae::errorFormat);
-    EXPECT_EQ(ae::musicLoad(garbage.data(), garbage.size(), 0), 0u);
-    EXPECT_EQ(ae::sampleLoad(nullptr, 0, 1, 0), 0u);
 }
 
 TEST_F(NullEngine, MixerThreadsPullSourcesSideBySide)

@@ -1,15 +1,9 @@
-// The engine's contract on a private PulseAudio server: device lists, pipe-source capture, a tone
-// through a null sink and its monitor, hot-plug and device removal.
-
-#include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <thread>
-#include <unistd.h>
+// What only a real PulseAudio server shows, on a private one: device lists, hot-plug and the
+// "Default" device following the server's default. The contract both back ends share (capture,
+// a tone heard on a null sink's monitor, device loss, ...) is audioengine_contract_test.
 
 #include <gtest/gtest.h>
 
-#include "audio_test_signals.h"
 #include "audioengine/engine.h"
 #include "private_pulse.h"
 #include "pulse_engine_support.h"
@@ -39,35 +33,6 @@ protected:
         }
     }
     PrivatePulse server;
-};
-
-// Writes float samples into the pipe source from a thread of its own.
-class PipeWriter {
-public:
-    PipeWriter(const std::string& path, std::vector<float> samples)
-        : _thread([path, samples = std::move(samples)] {
-              const int fd = ::open(path.c_str(), O_WRONLY);
-              if (fd < 0) {
-                  return;
-              }
-              const auto* bytes = reinterpret_cast<const char*>(samples.data());
-              std::size_t left = samples.size() * sizeof(float);
-              while (left > 0) {
-                  const ssize_t n = ::write(fd, bytes, left);
-                  if (n <= 0) {
-                      break;
-                  }
-                  bytes += n;
-                  left -= static_cast<std::size_t>(n);
-              }
-              ::close(fd);
-          })
-    {
-    }
-    ~PipeWriter() { _thread.join(); }
-
-private:
-    std::thread _thread;
 };
 
 } // namespace
@@ -114,110 +79,6 @@ TEST_F(PulseEngine, ListsNamesDriversDefaultAndMonitors)
     ASSERT_TRUE(ae::getDeviceInfo(c, &d));
     EXPECT_EQ(d.driver, "korvanta_c");
     EXPECT_EQ(d.flags & ae::deviceEnabled, 0u);
-}
-
-TEST_F(PulseEngine, PipeSourceCaptureArrivesWholeOnOneThreadUnchanged)
-{
-    ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
-    const int pipe = captureNumber("korvanta_pipe");
-    ASSERT_GE(pipe, 1);
-    ASSERT_TRUE(ae::recordInit(pipe));
-    pulsetest::Recorder rec;
-    const ae::Handle h = ae::recordStart(48000, 1, pulsetest::Recorder::proc, &rec);
-    ASSERT_NE(h, 0u);
-    ASSERT_TRUE(ae::channelPlay(h, false));
-    std::vector<float> signal(48000);
-    for (std::size_t i = 0; i < signal.size(); ++i) {
-        signal[i] = static_cast<float>((i * 7919) % 20011) / 20011.0f - 0.5f; // no silence inside
-    }
-    {
-        PipeWriter writer(server.pipePath(), signal);
-    }
-    rec.waitFor(signal.size());
-    ae::recordFree();
-    std::lock_guard<std::mutex> lock(rec.mutex);
-    for (auto s : rec.sizes) {
-        ASSERT_EQ(s, 960u * 4);
-    }
-    for (auto id : rec.threads) {
-        ASSERT_EQ(id, rec.threads.front());
-    }
-    // The signal shows up contiguous and bit for bit.
-    auto it = std::search(rec.samples.begin(), rec.samples.end(), signal.begin(), signal.begin() + 16);
-    ASSERT_NE(it, rec.samples.end());
-    const std::size_t start = static_cast<std::size_t>(it - rec.samples.begin());
-    ASSERT_GE(rec.samples.size(), start + signal.size());
-    EXPECT_TRUE(std::equal(signal.begin(), signal.end(), rec.samples.begin() + static_cast<std::ptrdiff_t>(start)));
-    closeDevices();
-}
-
-namespace {
-struct Tone {
-    double phase = 0;
-    static std::uint32_t proc(ae::Handle, void* buffer, std::uint32_t bytes, void* user)
-    {
-        auto* t = static_cast<Tone*>(user);
-        auto* f = static_cast<float*>(buffer);
-        for (std::uint32_t i = 0; i < bytes / 4; ++i) {
-            f[i] = static_cast<float>(0.4 * std::sin(t->phase));
-            t->phase += 2.0 * M_PI * 750.0 / 48000.0;
-        }
-        return bytes;
-    }
-};
-} // namespace
-
-TEST_F(PulseEngine, ToneIntoNullSinkShowsOnItsMonitor)
-{
-    ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
-    const int b = playbackNumber("korvanta_b");
-    const int monitor = captureNumber("korvanta_b.monitor");
-    ASSERT_TRUE(ae::init(b));
-    ASSERT_TRUE(ae::recordInit(monitor));
-    pulsetest::Recorder rec;
-    const ae::Handle r = ae::recordStart(48000, 1, pulsetest::Recorder::proc, &rec);
-    ASSERT_TRUE(ae::channelPlay(r, false));
-    Tone tone;
-    const ae::Handle mixer = ae::mixerCreate(48000, 2);
-    const ae::Handle s = ae::streamCreate(48000, 1, Tone::proc, &tone);
-    ASSERT_TRUE(ae::mixerAddChannel(mixer, s, 0));
-    ASSERT_TRUE(ae::channelPlay(mixer, false));
-    rec.waitFor(48000);
-    std::vector<float> got;
-    {
-        std::lock_guard<std::mutex> lock(rec.mutex);
-        got = rec.samples;
-    }
-    // The monitor's last half second is the tone at its level.
-    const std::vector<float> tail(got.end() - 24000, got.end());
-    EXPECT_NEAR(testsignals::frequency(tail, 48000), 750.0, 3.0);
-    EXPECT_NEAR(testsignals::rms(tail), 0.4 / std::sqrt(2.0), 0.02);
-    closeDevices();
-}
-
-TEST_F(PulseEngine, UnloadingOpenSinkOrSourceFiresDeviceFailOnce)
-{
-    ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
-    const std::string sinkModule = server.loadModule("module-null-sink", "sink_name=korvanta_gone rate=48000");
-    const std::string sourceModule = server.loadModule(
-        "module-null-sink", "sink_name=korvanta_gone_src rate=48000");
-    ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
-    ASSERT_TRUE(ae::init(playbackNumber("korvanta_gone")));
-    ASSERT_TRUE(ae::recordInit(captureNumber("korvanta_gone_src.monitor")));
-    pulsetest::OpenDevicesWatch watch;
-    ASSERT_TRUE(watch.start());
-    pulsetest::SyncCounter& outLost = watch.outLost;
-    pulsetest::SyncCounter& inLost = watch.inLost;
-
-    ASSERT_TRUE(server.unloadModule(sinkModule));
-    outLost.wait(1);
-    EXPECT_EQ(inLost.value(), 0);
-    ASSERT_TRUE(server.unloadModule(sourceModule));
-    inLost.wait(1);
-    // Still once each after the dust settles: the next enumeration round-trips the server.
-    ASSERT_TRUE(ae::getDeviceInfo(0, nullptr));
-    EXPECT_EQ(outLost.value(), 1);
-    EXPECT_EQ(inLost.value(), 1);
 }
 
 TEST_F(PulseEngine, DefaultFollowsServerDefault)

@@ -14,10 +14,13 @@
 #include "app_core/core_settings.h"
 #include "appcore/command_line_options.h"
 #include "appservices/system_utilities.h"
+#include "audio/bass_device_manager.h"
 #include "base/error.h"
 #include "base/interprocess_app_running_mutex.h"
 #include "base/interprocess_manager.h"
+#include "base/sysinfo.h"
 #include "core/buildinfo.h"
+#include "core/console.h"
 #include "core/flog.h"
 #include "core/utils.h"
 #include "crash/crash_reporter.h"
@@ -55,6 +58,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     , _options(std::make_unique<CommandLineOptions>(QCoreApplication::arguments()))
     , _launchUrl(*_options, this)
     , _shutdownHandler(this)
+    , _videoThreadManager(_shutdownHandler.registry(), this)
     , _wasmSettings(WasmSettings::instance())
     , _appInfo(this)
     , _userModel(&_shutdownHandler.registry(), this)
@@ -109,6 +113,15 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
 
     if (_options->autoAcceptWelcome && _coreSettings->setWelcomeAccepted(true))
         emit welcomeAcceptedChanged();
+
+    FLOG_INFO << "starting hardware info logging" << flog::objField(this);
+    sysinfo::operatingSystemInfo();
+    BassDeviceManager::logDevices();
+    sysinfo::videoCardInfo();
+    FLOG_INFO << "completed hardware info logging" << flog::objField(this);
+    sysinfo::logSystemProxyInfoAsync();
+    utils::disableAudioDucking();
+    utils::setMixerDisplayName(QStringLiteral("korvanta"));
 
     createManagers();
 

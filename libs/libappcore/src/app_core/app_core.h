@@ -27,6 +27,7 @@
 #include "settings/wasm_settings.h"
 #include "shutdown/shutdown_handler.h"
 #include "startup/third_party_lib_initializer.h"
+#include "video/video_thread_manager.h"
 
 class CommandLineOptions;
 class InterprocessManager;
@@ -183,6 +184,7 @@ private:
     bool _devMode = false;
     ShutdownHandler _shutdownHandler;
     QString _bandwidthProfile = QStringLiteral("default.webcam");
+    VideoThreadManager _videoThreadManager;
     WasmSettings* _wasmSettings = nullptr;
     AppInfo _appInfo;
     UserModel _userModel;

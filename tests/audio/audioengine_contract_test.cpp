@@ -693,6 +693,7 @@ TEST_P(EngineContract, StaleHandlesErrorAfterTheDeviceCloses)
     EXPECT_FALSE(ae::channelPlay(mixer, false));
     EXPECT_EQ(ae::errorCode(), ae::errorHandle);
     EXPECT_TRUE(ae::channelPlay(again, false));
+    EXPECT_EQ(ae::streamCreate(ae::mixRate, 1, nullptr, nullptr), 0u) << "a stream needs its callback";
 }
 
 TEST_P(EngineContract, ErrorCodesStayOnTheirThread)

@@ -177,20 +177,6 @@ TEST_F(NullEngine, CaptureArrivesWholeFromPlayOnOneThreadUnchanged)
     }
 }
 
-TEST_F(NullEngine, RecordStartRefusedGivesAccessErrorOnThatThreadOnly)
-{
-    at::NullScript s;
-    s.refuseCaptureStart = true;
-    at::setScript(s);
-    ASSERT_TRUE(ae::recordInit(0));
-    auto proc = [](ae::Handle, const void*, std::uint32_t, void*) -> bool { return true; };
-    EXPECT_EQ(ae::recordStart(48000, 1, proc, nullptr), 0u);
-    EXPECT_EQ(ae::errorCode(), ae::errorAccess);
-    int other = -2;
-    std::thread([&] { other = ae::errorCode(); }).join();
-    EXPECT_EQ(other, ae::errorNone) << "error codes are per thread";
-}
-
 TEST_F(NullEngine, MixerSumsScaledSourcesThenVolumeThenDsp)
 {
     ASSERT_TRUE(ae::init(1));
@@ -371,104 +357,6 @@ TEST_F(NullEngine, EndedSourceWithAutoFreeAndLoopingSample)
     out = at::takePlayback();
     EXPECT_FLOAT_EQ(out[2 * 5], data[5]);
     EXPECT_EQ(ae::channelFlags(ch2, 0, 0), ae::dataError) << "its 300 frames ended in the mixer: freed";
-}
-
-TEST_F(NullEngine, CallsFromCallbacksAndFreeFromOwnCallback)
-{
-    ASSERT_TRUE(ae::init(1));
-    struct SelfFree {
-        ae::Handle self = 0;
-        int calls = 0;
-        bool freedOk = false;
-    } sf;
-    auto proc = [](ae::Handle h, void* buffer, std::uint32_t bytes, void* user) -> std::uint32_t {
-        auto* s = static_cast<SelfFree*>(user);
-        ++s->calls;
-        std::memset(buffer, 0, bytes);
-        float v = 0;
-        ae::channelGetAttribute(h, ae::attributeVolume, &v); // engine calls work here
-        s->freedOk = ae::streamFree(h);                      // and freeing itself never deadlocks
-        return bytes;
-    };
-    sf.self = ae::streamCreate(48000, 1, proc, &sf);
-    ASSERT_TRUE(ae::channelPlay(sf.self, false));
-    at::advance(3);
-    EXPECT_EQ(sf.calls, 1);
-    EXPECT_TRUE(sf.freedOk);
-}
-
-TEST_F(NullEngine, FreeWaitsForSlowPullAndNoCallbackAfter)
-{
-    ASSERT_TRUE(ae::init(1));
-    struct Slow {
-        std::atomic<bool> inside{false};
-        std::atomic<bool> release{false};
-        std::atomic<int> callsAfterFree{0};
-        std::atomic<bool> freed{false};
-    } slow;
-    auto proc = [](ae::Handle, void* buffer, std::uint32_t bytes, void* user) -> std::uint32_t {
-        auto* s = static_cast<Slow*>(user);
-        if (s->freed) {
-            ++s->callsAfterFree;
-        }
-        s->inside = true;
-        while (!s->release) {
-            std::this_thread::yield();
-        }
-        std::memset(buffer, 0, bytes);
-        return bytes;
-    };
-    const ae::Handle h = ae::streamCreate(48000, 1, proc, &slow);
-    ASSERT_TRUE(ae::channelPlay(h, false));
-    std::thread clock([] { at::advance(2); });
-    while (!slow.inside) {
-        std::this_thread::yield();
-    }
-    std::atomic<bool> freeReturned{false};
-    std::thread freer([&] {
-        ae::streamFree(h);
-        slow.freed = true;
-        freeReturned = true;
-    });
-    // The free cannot return while the pull is inside the callback.
-    for (int i = 0; i < 1000; ++i) {
-        std::this_thread::yield();
-    }
-    EXPECT_FALSE(freeReturned);
-    slow.release = true;
-    freer.join();
-    clock.join();
-    EXPECT_TRUE(freeReturned);
-    EXPECT_EQ(slow.callsAfterFree, 0);
-}
-
-TEST_F(NullEngine, ClosingDeviceFreesChannelsAndHandlesGoStale)
-{
-    ASSERT_TRUE(ae::init(1));
-    ConstSource a;
-    const ae::Handle mixer = ae::mixerCreate(48000, 2);
-    const ae::Handle s = ae::streamCreate(48000, 1, ConstSource::proc, &a);
-    ae::mixerAddChannel(mixer, s, 0);
-    SyncLog freedMixer;
-    SyncLog freedStream;
-    ae::channelSetSync(mixer, ae::syncFree, SyncLog::proc, &freedMixer);
-    ae::channelSetSync(s, ae::syncFree, SyncLog::proc, &freedStream);
-    ASSERT_TRUE(ae::freeDevice());
-    EXPECT_EQ(freedMixer.fired.size(), 1u);
-    EXPECT_EQ(freedStream.fired.size(), 1u);
-    // Every call on a stale handle errors.
-    EXPECT_FALSE(ae::channelPlay(s, false));
-    EXPECT_EQ(ae::errorCode(), ae::errorHandle);
-    EXPECT_FALSE(ae::channelSetAttribute(mixer, ae::attributeVolume, 1));
-    EXPECT_EQ(ae::channelSetSync(s, ae::syncFree, SyncLog::proc, &freedStream), 0u);
-    EXPECT_EQ(ae::channelIsActive(mixer), ae::activeStopped);
-    EXPECT_FALSE(ae::mixerAddChannel(mixer, s, 0));
-    // A new handle in the same slot does not answer to the old one.
-    ASSERT_TRUE(ae::init(1));
-    const ae::Handle again = ae::mixerCreate(48000, 2);
-    EXPECT_NE(again, mixer);
-    EXPECT_FALSE(ae::channelPlay(mixer, false));
-    EXPECT_FALSE(ae::streamCreate(48000, 1, nullptr, nullptr));
 }
 
 TEST_F(NullEngine, DeviceLossFiresOnceOnEachChannelAskingForIt)

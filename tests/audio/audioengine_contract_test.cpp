@@ -109,6 +109,14 @@ public:
     std::vector<float> hearNext(std::size_t frames) { return hearFrom(mark(), frames); }
     // Everything heard from `from` on, without running the engine.
     std::vector<float> heardSince(std::size_t from) const { return heard.from(from); }
+    // What was heard from `from` on without its silent frames, for a signal that is never silent
+    // itself: a real server fills an underrun (a starved engine thread) with silence.
+    std::vector<float> soundSince(std::size_t from) const
+    {
+        std::vector<float> got = heard.from(from);
+        got.erase(std::remove(got.begin(), got.end(), 0.0f), got.end());
+        return got;
+    }
     // The first `frames` frames heard after `from` from the first sound on.
     std::vector<float> hearSound(std::size_t from, std::size_t frames)
     {
@@ -122,6 +130,14 @@ public:
             },
             static_cast<int>(frames / granule) + 8);
         std::vector<float> got = heard.from(from + start);
+        got.resize(std::min(got.size(), frames));
+        return got;
+    }
+    // The first `frames` sounding frames heard after `from`, for a signal that is never silent.
+    std::vector<float> hearNeverSilent(std::size_t from, std::size_t frames)
+    {
+        until([&] { return soundSince(from).size() >= frames; }, static_cast<int>(frames / granule) + 8);
+        std::vector<float> got = soundSince(from);
         got.resize(std::min(got.size(), frames));
         return got;
     }
@@ -465,15 +481,14 @@ TEST_P(EngineContract, SlideIsLinearPerSampleAndReportsItsAttribute)
     ASSERT_NE(ae::channelSetSync(s, ae::syncSlide, SyncLog::proc, &slides), 0u);
     const std::size_t from = rig->mark();
     ASSERT_TRUE(ae::channelPlay(s, false));
-    ASSERT_EQ(rig->hearSound(from, granule).size(), static_cast<std::size_t>(granule));
+    ASSERT_EQ(rig->hearNeverSilent(from, granule).size(), static_cast<std::size_t>(granule));
     // From full volume to half in 40 ms (1920 frames) while it plays.
     ASSERT_TRUE(ae::channelSlideAttribute(s, ae::attributeVolume, 0.5f, 40));
-    // The slide's first frame below full volume, in what was heard from the first sound on.
+    // The slide's first frame below full volume, in what was heard (silence left out).
     std::vector<float> out;
     std::size_t at0 = 0;
     auto heardSlide = [&] {
-        out = rig->heardSince(from);
-        out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(onset(out).value_or(0)));
+        out = rig->soundSince(from);
         const auto start = std::find_if(out.begin(), out.end(), [](float v) { return v < 0.8f - 1e-4f; });
         at0 = static_cast<std::size_t>(start - out.begin());
         return start != out.end() && out.size() >= at0 + 2400;
@@ -609,7 +624,7 @@ TEST_P(EngineContract, LoopingSampleWrapsAndStopsOnceUnlooped)
     EXPECT_EQ(ae::channelFlags(ch, ae::flagLoop, ae::flagLoop) & ae::flagLoop, ae::flagLoop);
     const std::size_t from = rig->mark();
     ASSERT_TRUE(ae::channelPlay(ch, true));
-    const std::vector<float> out = rig->hearSound(from, 1500);
+    const std::vector<float> out = rig->hearNeverSilent(from, 1500);
     ASSERT_EQ(out.size(), 1500u);
     for (std::size_t i = 0; i < out.size(); ++i) {
         ASSERT_NEAR(out[i], data[i % data.size()], 1e-6f) << "frame " << i;

@@ -182,6 +182,10 @@ protected:
         linus.name = "Linus";
         linus.companies = { "demo-company" };
         s.users.push_back(linus);
+        localplatform::MediaServers media;
+        media.audio = { { "127.0.0.1:7001", 2 }, { "127.0.0.1:7002", 1 } };
+        media.video = { { "127.0.0.1:7003", 5 } };
+        s.mediaServers = media;
         return s;
     }
 
@@ -677,4 +681,21 @@ TEST_F(RoomRights, FakeUsersAppearAndLeave)
     EXPECT_TRUE(adaStream->waitForLeave(staying.newuserid()));
     EXPECT_EQ(fakeUser(ada, "user-ada", 0, 0).replyinfo().statuscode(), common::RANGE_ERROR);
     EXPECT_EQ(fakeUser(ada, "user-ada", 101, 0).replyinfo().statuscode(), common::RANGE_ERROR);
+}
+
+TEST_F(RoomRights, MediaServerListsComeFromTheScenario)
+{
+    auto adaStream = join(ada);
+    adaStream->waitForUser("user-ada");
+    clientService::TCPClientEvent request;
+    request.mutable_mediaserverlistrequest()->set_audio(true);
+    request.mutable_mediaserverlistrequest()->set_video(true);
+    adaStream->send(request);
+    const auto lists = adaStream->waitFor([](const auto& e) { return e.has_mediaserverlist(); }).mediaserverlist();
+    ASSERT_EQ(lists.audioservers_size(), 2);
+    EXPECT_EQ(lists.audioservers(0).uri(), "127.0.0.1:7001");
+    EXPECT_EQ(lists.audioservers(0).priority(), 2u);
+    EXPECT_EQ(lists.audioservers(1).uri(), "127.0.0.1:7002");
+    ASSERT_EQ(lists.videoservers_size(), 1);
+    EXPECT_EQ(lists.videoservers(0).priority(), 5u);
 }

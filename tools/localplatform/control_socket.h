@@ -1,0 +1,35 @@
+#pragma once
+
+// The platform control on a Unix socket: one JSON request per line, one reply line each (the
+// commands of platform_control.h). A malformed line gets an error reply and the connection stays.
+// The socket file is created with mode 0600 (never visible with wider rights) and removed on stop.
+
+#include <memory>
+#include <string>
+
+namespace localplatform {
+
+class PlatformControl;
+
+class ControlSocket {
+public:
+    explicit ControlSocket(PlatformControl& control);
+    ~ControlSocket();
+    ControlSocket(const ControlSocket&) = delete;
+    ControlSocket& operator=(const ControlSocket&) = delete;
+
+    // Listens at `path` (an existing file there is an error). False with `error` set.
+    bool start(const std::string& path, std::string* error);
+    // Closes every connection and removes the socket file.
+    void stop();
+
+    // A request line longer than this gets an error reply and is passed over.
+    static constexpr std::size_t maxLine = 64u * 1024u * 1024u;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace localplatform

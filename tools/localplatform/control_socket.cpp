@@ -65,15 +65,19 @@ int listenPrivately(const std::string& path, std::string* error)
     return ok ? fd : -1;
 }
 
+constexpr char tooLong[] = "{\"error\":\"request line too long\",\"ok\":false}\n";
+
 } // namespace
 
 struct ControlSocket::Impl : QObject {
-    explicit Impl(PlatformControl& c)
+    Impl(PlatformControl& c, std::size_t max)
         : control(c)
+        , maxLine(max)
     {
     }
 
     PlatformControl& control;
+    std::size_t maxLine;
     QThread thread;
     QLocalServer* server = nullptr; // on `thread`
     std::string path;
@@ -90,14 +94,16 @@ struct ControlSocket::Impl : QObject {
     void serve(QLocalSocket* socket)
     {
         auto buffer = std::make_shared<QByteArray>();
+        auto scanned = std::make_shared<qsizetype>(0); // no newline before this offset
         auto discarding = std::make_shared<bool>(false);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer, discarding] {
+        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer, scanned, discarding] {
             buffer->append(socket->readAll());
             qsizetype end = 0;
-            while ((end = buffer->indexOf('\n')) >= 0) {
+            while ((end = buffer->indexOf('\n', *scanned)) >= 0) {
                 QByteArray line = buffer->left(end);
                 buffer->remove(0, end + 1);
+                *scanned = 0;
                 if (*discarding) {
                     *discarding = false;
                     continue;
@@ -108,13 +114,19 @@ struct ControlSocket::Impl : QObject {
                 if (line.trimmed().isEmpty()) {
                     continue;
                 }
+                if (std::size_t(line.size()) > maxLine) {
+                    socket->write(tooLong);
+                    continue;
+                }
                 socket->write(QByteArray::fromStdString(control.handleLine(line.toStdString())) + '\n');
             }
+            *scanned = buffer->size();
             if (std::size_t(buffer->size()) > maxLine) {
                 buffer->clear();
+                *scanned = 0;
                 if (!*discarding) {
                     *discarding = true;
-                    socket->write("{\"ok\":false,\"error\":\"request line too long\"}\n");
+                    socket->write(tooLong);
                 }
             }
             socket->flush();
@@ -122,8 +134,8 @@ struct ControlSocket::Impl : QObject {
     }
 };
 
-ControlSocket::ControlSocket(PlatformControl& control)
-    : _impl(std::make_unique<Impl>(control))
+ControlSocket::ControlSocket(PlatformControl& control, std::size_t maxLine)
+    : _impl(std::make_unique<Impl>(control, maxLine))
 {
 }
 

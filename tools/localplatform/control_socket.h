@@ -4,6 +4,7 @@
 // commands of platform_control.h). A malformed line gets an error reply and the connection stays.
 // The socket file is created with mode 0600 (never visible with wider rights) and removed on stop.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,8 @@ class PlatformControl;
 
 class ControlSocket {
 public:
-    explicit ControlSocket(PlatformControl& control);
+    // A request line longer than `maxLine` bytes gets an error reply and is passed over.
+    explicit ControlSocket(PlatformControl& control, std::size_t maxLine = defaultMaxLine);
     ~ControlSocket();
     ControlSocket(const ControlSocket&) = delete;
     ControlSocket& operator=(const ControlSocket&) = delete;
@@ -23,8 +25,8 @@ public:
     // Closes every connection and removes the socket file.
     void stop();
 
-    // A request line longer than this gets an error reply and is passed over.
-    static constexpr std::size_t maxLine = 64u * 1024u * 1024u;
+    // Room for a raw frame of the largest length and more, in Base64.
+    static constexpr std::size_t defaultMaxLine = 64u * 1024u * 1024u;
 
     struct Impl;
 

@@ -122,12 +122,13 @@ struct UserStreamServer::Impl : QObject {
 
     // Control state; the hooks are at the end of this file.
     int nextStreamId = 1;
-    bool holdAnyJoin = false;
-    std::set<std::string> holdJoinsOf;
+    // Joins to hold, by user ("" for anyone's), each with its release time when it has one.
+    std::map<std::string, std::optional<std::chrono::milliseconds>> holdJoinsOf;
     std::mutex tcpHostMutex;
     std::map<std::string, std::string> tcpHosts;
     bool holdFrame(Connection& c, const clientService::TCPClientEvent& event);
     int releaseHeld();
+    void release(Connection& c);
     Connection* findStream(const StreamSelector& which);
     std::string tcpHostFor(const std::string& roomId);
 
@@ -829,18 +830,41 @@ std::vector<std::string> UserStreamServer::members(const std::string& roomId)
 bool UserStreamServer::Impl::holdFrame(Connection& c, const clientService::TCPClientEvent& event)
 {
     if (!c.held && event.has_userstreamrequest()) {
-        const std::string userId = tokenUser(event.accessinfo().accesstoken());
-        if (holdJoinsOf.erase(userId) > 0) {
+        auto hold = holdJoinsOf.find(tokenUser(event.accessinfo().accesstoken()));
+        if (hold == holdJoinsOf.end()) {
+            hold = holdJoinsOf.find(std::string());
+        }
+        if (hold != holdJoinsOf.end()) {
             c.held = true;
-        } else if (holdAnyJoin) {
-            holdAnyJoin = false;
-            c.held = true;
+            if (hold->second) {
+                QTimer::singleShot(*hold->second, this, [this, id = c.id] {
+                    for (auto& [socket, connection] : connections) {
+                        if (connection->id == id) {
+                            release(*connection);
+                        }
+                    }
+                });
+            }
+            holdJoinsOf.erase(hold);
         }
     }
     if (c.held) {
         c.heldEvents.push_back(event);
     }
     return c.held;
+}
+
+void UserStreamServer::Impl::release(Connection& c)
+{
+    c.held = false;
+    const auto events = std::move(c.heldEvents);
+    c.heldEvents.clear();
+    for (const auto& event : events) {
+        if (!c.socket || c.socket->state() != QAbstractSocket::ConnectedState) {
+            break;
+        }
+        handle(c, event);
+    }
 }
 
 int UserStreamServer::Impl::releaseHeld()
@@ -853,15 +877,7 @@ int UserStreamServer::Impl::releaseHeld()
     }
     std::sort(held.begin(), held.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
     for (Connection* c : held) {
-        c->held = false;
-        const auto events = std::move(c->heldEvents);
-        c->heldEvents.clear();
-        for (const auto& event : events) {
-            if (!c->socket || c->socket->state() != QAbstractSocket::ConnectedState) {
-                break;
-            }
-            handle(*c, event);
-        }
+        release(*c);
     }
     return int(held.size());
 }
@@ -956,14 +972,7 @@ void UserStreamServer::holdNextJoin(const std::string& userId, std::optional<std
     Impl* impl = _impl.get();
     impl->run(
         [impl, userId, after] {
-            if (userId.empty()) {
-                impl->holdAnyJoin = true;
-            } else {
-                impl->holdJoinsOf.insert(userId);
-            }
-            if (after) {
-                QTimer::singleShot(*after, impl, [impl] { impl->releaseHeld(); });
-            }
+            impl->holdJoinsOf[userId] = after;
             return true;
         },
         controlWait);
@@ -972,7 +981,14 @@ void UserStreamServer::holdNextJoin(const std::string& userId, std::optional<std
 int UserStreamServer::releaseJoins()
 {
     Impl* impl = _impl.get();
-    return impl->run([impl] { return impl->releaseHeld(); }, controlWait).value_or(0);
+    return impl
+        ->run(
+            [impl] {
+                impl->holdJoinsOf.clear();
+                return impl->releaseHeld();
+            },
+            controlWait)
+        .value_or(0);
 }
 
 void UserStreamServer::setTcpHost(const std::string& roomId, const std::string& host)

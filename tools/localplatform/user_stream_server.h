@@ -71,9 +71,10 @@ public:
     // Sends `event` to the selected user's joined streams: the number reached.
     int pushToUser(const StreamSelector& which, const clientService::TCPServerEvent& event);
     // Holds the next join (of `userId`; anyone's when empty) and every later frame of its stream
-    // until releaseJoins, or `after` has passed when set.
+    // until releaseJoins, or for `after` from the join's arrival when set.
     void holdNextJoin(const std::string& userId, std::optional<std::chrono::milliseconds> after);
-    // Handles the held joins in arrival order: the number of streams released.
+    // Handles the held joins in arrival order and drops the holds still waiting for a join: the
+    // number of streams released.
     int releaseJoins();
     // RoomInfo's tcpHost for the room; empty: this server's own address.
     void setTcpHost(const std::string& roomId, const std::string& host);

@@ -126,7 +126,6 @@ int main(int argc, char** argv)
         platform.stop();
         return 2;
     }
-    std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
     std::string secondCert;
     std::string secondKey;
     (void)localplatform::readFile(KORVANTA_SECOND_CERT, &secondCert);
@@ -139,6 +138,8 @@ int main(int argc, char** argv)
         platform.stop();
         return 2;
     }
+    // Printed once the control socket, too, is ready.
+    std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);

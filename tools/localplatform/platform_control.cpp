@@ -10,6 +10,7 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include "liveService/event.pb.h"
 #include "local_platform.h"
 
 namespace localplatform {
@@ -183,10 +184,27 @@ std::string PlatformControl::useListener(const std::string& roomId, SpareListene
 
 void PlatformControl::setGrace(std::chrono::milliseconds grace) { _streams.setGrace(grace); }
 
+int PlatformControl::pushLiveEvent(const std::string& roomId, int eventType, const std::string& id)
+{
+    return _platform.pushLiveEvent(roomId, eventType, id);
+}
+
+int PlatformControl::endLiveStreams(const std::string& roomId, const grpc::Status& status)
+{
+    return _platform.endLiveStreams(roomId, status);
+}
+
 QJsonObject PlatformControl::state()
 {
     QJsonObject out = QJsonDocument::fromJson(QByteArray::fromStdString(_streams.stateJson())).object();
     out.insert(QStringLiteral("listeners"), _listeners.stats());
+    QJsonObject rooms = out.value(QStringLiteral("rooms")).toObject();
+    for (auto it = rooms.begin(); it != rooms.end(); ++it) {
+        QJsonObject room = it.value().toObject();
+        room.insert(QStringLiteral("liveStreams"), _platform.liveStreamCount(it.key().toStdString()));
+        it.value() = room;
+    }
+    out.insert(QStringLiteral("rooms"), rooms);
     return out;
 }
 
@@ -394,6 +412,42 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                 }
                 setGrace(std::chrono::milliseconds(std::int64_t(std::llround(seconds * 1000.0))));
                 return success();
+            } },
+        { "live",
+            [this](Request& q) {
+                const std::string room = q.text("room", true);
+                const std::string id = q.text("id");
+                const QJsonValue event = q.value("event");
+                int type = 0;
+                if (event.isString()) {
+                    liveService::RoomEventType named {};
+                    if (!liveService::RoomEventType_Parse(event.toString().toStdString(), &named)) {
+                        q.fail("'event' names no live room event");
+                    }
+                    type = named;
+                } else if (event.isDouble() && event.toDouble() == double(event.toInt())) {
+                    type = event.toInt();
+                } else {
+                    q.fail("'event' needs a live room event number or name");
+                }
+                if (!q.error().empty()) {
+                    return failure(q.error());
+                }
+                return success({ { QStringLiteral("reached"), pushLiveEvent(room, type, id) } });
+            } },
+        { "endLive",
+            [this](Request& q) {
+                const std::string room = q.text("room");
+                const double code = q.number("code", 0);
+                const std::string message = q.text("message");
+                if (code > 16 || code != double(int(code))) {
+                    q.fail("'code' needs a gRPC status code 0 to 16");
+                }
+                if (!q.error().empty()) {
+                    return failure(q.error());
+                }
+                const int ended = endLiveStreams(room, grpc::Status(static_cast<grpc::StatusCode>(int(code)), message));
+                return success({ { QStringLiteral("ended"), ended } });
             } },
     };
     if (command == "fail" || command == "delay") {

@@ -26,6 +26,9 @@
 //                                                       -> {"ok":true,"tcpHost":"127.0.0.1:PORT"}
 //   {"cmd":"tcpHost","room":R}                          -> {"ok":true,"tcpHost":own address}
 //   {"cmd":"grace","seconds":S}                         -> {"ok":true}
+//   {"cmd":"live","room":R,"event":N|NAME[,"id":T]}     -> {"ok":true,"reached":N}
+//   {"cmd":"endLive"[,"room":R][,"code":C][,"message":T]} -> {"ok":true,"ended":N}
+//                                                       (C a gRPC status code, default 0: OK)
 //
 // STREAM is "user":U with an optional "room":R (the user's newest joined stream), or "stream":ID
 // (an id from the state's "streams"). Failures answer {"ok":false,"error":"..."}.
@@ -38,6 +41,8 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+
+#include <grpcpp/support/status.h>
 
 #include "clientService/clientService.pb.h"
 #include "scenario.h"
@@ -79,6 +84,10 @@ public:
     // Points the room at a spare listener: "127.0.0.1:PORT", or empty with `error` set.
     std::string useListener(const std::string& roomId, SpareListeners::Kind kind, std::string* error);
     void setGrace(std::chrono::milliseconds grace);
+    // Sends one live room event (any number) to the room's live streams: the number reached.
+    int pushLiveEvent(const std::string& roomId, int eventType, const std::string& id = std::string());
+    // Ends the room's live streams (every room's when empty) with `status`: the number ended.
+    int endLiveStreams(const std::string& roomId, const grpc::Status& status);
     // Rooms, users, subrooms, streams and the spare listeners' counters.
     QJsonObject state();
     // Journal lines from index `since` on.

@@ -27,6 +27,9 @@
 #include <QUuid>
 
 #include "common/chat.pb.h"
+#include "liveService/event.pb.h"
+#include "roomService/roomService.pb.h"
+#include "roomStateService/roomStateService.pb.h"
 #include "local_platform.h"
 #include "platform_state.h"
 #include "stream_framing.h"
@@ -37,12 +40,15 @@ namespace {
 
 constexpr const char* lobbyId = "00000000-0000-0000-0000-000000000000";
 constexpr int statusAuthenticationError = 1002;
+constexpr int statusActionInvalid = 1005;
+constexpr int statusRangeError = 1007;
 constexpr int statusInsufficientPermissions = 1006;
 constexpr int statusOtherClientConnected = 1013;
 constexpr int statusRoomNotFound = 1025;
 constexpr int statusMessageTooLong = 1043;
 constexpr int statusBadSubroom = 500;
 constexpr std::size_t maxChatBytes = 5000;
+constexpr std::uint32_t maxFakeUsers = 100; // per request: the count is the caller's number
 
 std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -95,12 +101,21 @@ struct Member {
     int state = common::CONNECTED;
     int bandwidthMode = clientService::NORMAL;
     bool waiting = false; // in the waiting room: seen only by itself and the admins
+    bool fake = false; // a fake participant: no stream, leaves by request or after its time-out
+    bool vip = false;
     Connection* connection = nullptr;
     QTimer* grace = nullptr;
+    QTimer* fakeTimeout = nullptr;
 };
 
+// One room as the streams and the room calls see it: its participants and its options, which
+// start as the scenario gives them and change only on the server's thread.
 struct RoomState {
     std::map<std::string, Member> members;
+    std::vector<int> features; // common.RoomFeatureId values switched on
+    bool waitingEnabled = false;
+    std::string waitingNote;
+    std::map<std::string, std::map<int, bool>> promoted; // user -> common.RoomPermission -> allowed
 };
 
 struct UserStreamServer::Impl : QObject {
@@ -119,6 +134,23 @@ struct UserStreamServer::Impl : QObject {
     std::map<QSslSocket*, std::unique_ptr<Connection>> connections;
     std::map<std::string, RoomState> rooms;
     std::atomic<int> listeningPort { 0 };
+    int fakeCounter = 0;
+
+    // The room's state, its options taken from the scenario on first use.
+    RoomState& roomState(const std::string& roomId)
+    {
+        auto it = rooms.find(roomId);
+        if (it != rooms.end()) {
+            return it->second;
+        }
+        RoomState& room = rooms[roomId];
+        if (const RoomEntry* entry = roomEntry(roomId)) {
+            room.features = entry->features;
+            room.waitingEnabled = entry->waitingRoomEnabled;
+            room.waitingNote = entry->waitingRoomNote;
+        }
+        return room;
+    }
 
     // Control state; the hooks are at the end of this file.
     int nextStreamId = 1;
@@ -130,6 +162,7 @@ struct UserStreamServer::Impl : QObject {
     int releaseHeld();
     void release(Connection& c);
     Connection* findStream(const StreamSelector& which);
+    // The address of the user-stream listener that RoomInfo hands out for the room.
     std::string tcpHostFor(const std::string& roomId);
 
     // Runs `f` on the server's thread; waits at most `wait` for it.
@@ -193,13 +226,86 @@ struct UserStreamServer::Impl : QObject {
         return nullptr;
     }
 
-    bool isAdmin(const std::string& roomId, const std::string& userId) const
+    // A user's rights in a room: admins (the scenario's, or promoted) hold every right, the others
+    // join, voice, video, chat and screen; then each promotion of the room, which names one flag.
+    common::Permissions permissionsOf(const std::string& roomId, const std::string& userId)
     {
-        const RoomEntry* room = roomEntry(roomId);
-        return room && std::find(room->admins.begin(), room->admins.end(), userId) != room->admins.end();
+        RoomState& room = roomState(roomId);
+        const RoomEntry* entry = roomEntry(roomId);
+        const auto promoted = room.promoted.find(userId);
+        const auto flag = [&](int permission) -> std::optional<bool> {
+            if (promoted == room.promoted.end()) {
+                return std::nullopt;
+            }
+            const auto it = promoted->second.find(permission);
+            return it == promoted->second.end() ? std::nullopt : std::optional<bool>(it->second);
+        };
+        const bool admin = flag(common::ADMIN).value_or(
+            !userId.empty() && entry && std::find(entry->admins.begin(), entry->admins.end(), userId) != entry->admins.end());
+        common::Permissions p;
+        p.set_join(true);
+        p.set_voice(true);
+        p.set_video(true);
+        p.set_chat(true);
+        p.set_screen(true);
+        if (admin) {
+            p.set_admin(true);
+            p.set_promote(true);
+            p.set_vip(true);
+            p.set_chatbroadcast(true);
+            p.set_action(true);
+        }
+        const auto member = room.members.find(userId);
+        if (member != room.members.end() && member->second.vip) {
+            p.set_vip(true);
+        }
+        if (promoted != room.promoted.end()) {
+            for (const auto& [permission, allowed] : promoted->second) {
+                // common.RoomPermission numbers each flag as its field in common.Permissions.
+                const auto* field = common::Permissions::descriptor()->FindFieldByNumber(permission);
+                if (field && field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_BOOL) {
+                    p.GetReflection()->SetBool(&p, field, allowed);
+                }
+            }
+        }
+        return p;
     }
 
-    clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId) const
+    bool isAdmin(const std::string& roomId, const std::string& userId)
+    {
+        return !userId.empty() && permissionsOf(roomId, userId).admin();
+    }
+
+    // The room as `receiverId` gets it: features and subrooms as they are now, and the receiver's
+    // own rights (empty receiver: a caller without a user, such as the room's link).
+    common::Room roomFor(const std::string& roomId, const std::string& receiverId)
+    {
+        common::Room out;
+        const RoomEntry* entry = roomEntry(roomId);
+        if (!entry) {
+            return out;
+        }
+        RoomState& room = roomState(roomId);
+        out.set_displayname(entry->name);
+        out.set_parentid(entry->parentId.empty() ? lobbyId : entry->parentId);
+        out.set_type(static_cast<common::RoomType>(entry->type));
+        for (int f : room.features) {
+            auto* feature = out.add_features();
+            feature->set_id(static_cast<common::RoomFeatureId>(f));
+            feature->set_state(common::ENABLED);
+        }
+        for (const SubroomEntry& s : entry->subrooms) {
+            common::SubRoom sub;
+            sub.set_id(s.id);
+            sub.set_displayname(s.name);
+            sub.set_sort(static_cast<std::uint32_t>(s.sort));
+            (*out.mutable_subrooms())[s.id] = sub;
+        }
+        *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
+        return out;
+    }
+
+    clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId)
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_UPDATE);
         clientService::UserStreamReply* reply = event.mutable_userstreamreply();
@@ -208,17 +314,7 @@ struct UserStreamServer::Impl : QObject {
         reply->set_state(static_cast<common::UserState>(m.state));
         reply->set_subroomid(m.subroom.empty() ? lobbyId : m.subroom);
         reply->set_self(m.userId == receiverId);
-        common::Permissions* p = reply->mutable_permissions();
-        p->set_join(true);
-        p->set_voice(true);
-        p->set_video(true);
-        p->set_chat(true);
-        p->set_screen(true);
-        if (isAdmin(roomId, m.userId)) {
-            p->set_admin(true);
-            p->set_promote(true);
-            p->set_vip(true);
-        }
+        *reply->mutable_permissions() = permissionsOf(roomId, m.userId);
         if (const UserEntry* user = userEntry(m.userId)) {
             if (!user->city.empty()) {
                 (*reply->mutable_metadata())["city"] = user->city;
@@ -234,13 +330,13 @@ struct UserStreamServer::Impl : QObject {
             reply->mutable_handstatechangetime()->set_seconds(m.handChangeMs / 1000);
             reply->mutable_handstatechangetime()->set_nanos(int(m.handChangeMs % 1000) * 1000000);
         }
-        reply->set_usersource(common::CLIENT_APP);
+        reply->set_usersource(m.fake ? common::FAKE_USER : common::CLIENT_APP);
         reply->set_inwaitingroom(m.waiting);
         return event;
     }
 
     // Waiting users see only themselves; the others see them only when admins.
-    bool sees(const std::string& roomId, const Member& receiver, const Member& subject) const
+    bool sees(const std::string& roomId, const Member& receiver, const Member& subject)
     {
         if (receiver.userId == subject.userId) {
             return true;
@@ -253,7 +349,7 @@ struct UserStreamServer::Impl : QObject {
 
     void broadcastMember(const std::string& roomId, const Member& m)
     {
-        for (auto& [id, other] : rooms[roomId].members) {
+        for (auto& [id, other] : roomState(roomId).members) {
             if (other.connection && other.connection->joined && sees(roomId, other, m)) {
                 send(*other.connection, userEvent(roomId, m, id));
             }
@@ -264,7 +360,7 @@ struct UserStreamServer::Impl : QObject {
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_LEAVE);
         event.mutable_userstreamreply()->set_userid(userId);
-        for (auto& [id, other] : rooms[roomId].members) {
+        for (auto& [id, other] : roomState(roomId).members) {
             if (other.connection && other.connection->joined && id != userId) {
                 send(*other.connection, event);
             }
@@ -273,7 +369,7 @@ struct UserStreamServer::Impl : QObject {
 
     void removeMember(const std::string& roomId, const std::string& userId)
     {
-        auto& members = rooms[roomId].members;
+        auto& members = roomState(roomId).members;
         auto it = members.find(userId);
         if (it == members.end()) {
             return;
@@ -281,8 +377,61 @@ struct UserStreamServer::Impl : QObject {
         if (it->second.grace) {
             it->second.grace->deleteLater();
         }
+        if (it->second.fakeTimeout) {
+            it->second.fakeTimeout->deleteLater();
+        }
         members.erase(it);
         broadcastLeave(roomId, userId);
+    }
+
+    // Every joined stream of the room that sees the room (not the waiting ones) gets the room with
+    // its own rights; the live streams of the room get ROOM_CHANGE.
+    void broadcastRoom(const std::string& roomId)
+    {
+        for (auto& [id, member] : roomState(roomId).members) {
+            if (member.connection && member.connection->joined && !member.waiting) {
+                clientService::TCPServerEvent event;
+                *event.mutable_roomupdate() = roomFor(roomId, id);
+                send(*member.connection, event);
+            }
+        }
+        platform.pushLiveEvent(roomId, liveService::ROOM_CHANGE, roomId);
+    }
+
+    clientService::TCPServerEvent optionsEvent(const std::string& roomId)
+    {
+        const RoomState& room = roomState(roomId);
+        clientService::TCPServerEvent event;
+        // Both fields always: a reader takes an absent one as off or empty.
+        event.mutable_waitingroomoptionsupdate()->set_enabled(room.waitingEnabled);
+        event.mutable_waitingroomoptionsupdate()->set_welcomenote(room.waitingNote);
+        return event;
+    }
+
+    void broadcastOptions(const std::string& roomId)
+    {
+        const clientService::TCPServerEvent event = optionsEvent(roomId);
+        for (auto& [id, member] : roomState(roomId).members) {
+            if (member.connection && member.connection->joined) {
+                send(*member.connection, event);
+            }
+        }
+    }
+
+    // The user may no longer join: their stream gets 1006 and is closed, the others see them leave.
+    void refuseMember(const std::string& roomId, const std::string& userId)
+    {
+        auto& members = roomState(roomId).members;
+        auto it = members.find(userId);
+        if (it == members.end()) {
+            return;
+        }
+        if (Connection* c = it->second.connection) {
+            send(*c, statusEvent(statusInsufficientPermissions, "no longer allowed to join the room"));
+            c->joined = false;
+            closeConnection(*c, false);
+        }
+        removeMember(roomId, userId);
     }
 
     // The stream ended without a close: the user shows TIMED_OUT until they rejoin or the grace ends.
@@ -292,7 +441,7 @@ struct UserStreamServer::Impl : QObject {
             return;
         }
         c.joined = false;
-        auto& members = rooms[c.roomId].members;
+        auto& members = roomState(c.roomId).members;
         auto it = members.find(c.userId);
         if (it == members.end() || it->second.connection != &c) {
             return;
@@ -425,7 +574,7 @@ struct UserStreamServer::Impl : QObject {
             closeConnection(c, false);
             return;
         }
-        Member& self = rooms[c.roomId].members[c.userId];
+        Member& self = roomState(c.roomId).members[c.userId];
         if (event.has_pingrequest()) {
             send(c, statusEvent(common::PONG));
         } else if (event.has_userstateupdate()) {
@@ -467,15 +616,28 @@ struct UserStreamServer::Impl : QObject {
         return false;
     }
 
+    // The scenario's lists, or the one media server the server was made with.
     clientService::TCPServerEvent mediaServerList() const
     {
         clientService::TCPServerEvent event;
-        auto* audio = event.mutable_mediaserverlist()->add_audioservers();
-        audio->set_uri(mediaServer);
-        audio->set_priority(1);
-        auto* video = event.mutable_mediaserverlist()->add_videoservers();
-        video->set_uri(mediaServer);
-        video->set_priority(1);
+        const auto& servers = platform.state().scenario().mediaServers;
+        const auto add = [](auto* list, const std::string& uri, int priority) {
+            auto* server = list->Add();
+            server->set_uri(uri);
+            server->set_priority(static_cast<std::uint32_t>(priority));
+        };
+        auto* lists = event.mutable_mediaserverlist();
+        if (!servers) {
+            add(lists->mutable_audioservers(), mediaServer, 1);
+            add(lists->mutable_videoservers(), mediaServer, 1);
+            return event;
+        }
+        for (const MediaServerEntry& e : servers->audio) {
+            add(lists->mutable_audioservers(), e.uri, e.priority);
+        }
+        for (const MediaServerEntry& e : servers->video) {
+            add(lists->mutable_videoservers(), e.uri, e.priority);
+        }
         return event;
     }
 
@@ -489,7 +651,12 @@ struct UserStreamServer::Impl : QObject {
             closeConnection(c, false);
             return;
         }
-        RoomState& room = rooms[roomId];
+        if (!permissionsOf(roomId, userId).join()) {
+            send(c, statusEvent(statusInsufficientPermissions, "not allowed to join the room"));
+            closeConnection(c, false);
+            return;
+        }
+        RoomState& room = roomState(roomId);
         auto existing = room.members.find(userId);
         if (existing != room.members.end() && existing->second.connection
             && existing->second.connection != &c) {
@@ -519,8 +686,7 @@ struct UserStreamServer::Impl : QObject {
         c.userId = userId;
         c.roomId = roomId;
         c.joined = true;
-        const RoomEntry* entry = roomEntry(roomId);
-        if (fresh && entry && entry->waitingRoomEnabled && !isAdmin(roomId, userId)) {
+        if (fresh && room.waitingEnabled && !isAdmin(roomId, userId)) {
             m.waiting = true;
             m.subroom = "waiting-" + userId; // its own waiting subroom, never announced as a subroom
         }
@@ -536,7 +702,7 @@ struct UserStreamServer::Impl : QObject {
     void sendRoomPicture(Connection& c, const std::string& roomId, const Member& m)
     {
         const std::string& userId = m.userId;
-        RoomState& room = rooms[roomId];
+        RoomState& room = roomState(roomId);
         const RoomEntry* entry = roomEntry(roomId);
         send(c, userEvent(roomId, m, userId));
         for (const auto& [id, other] : room.members) {
@@ -553,21 +719,31 @@ struct UserStreamServer::Impl : QObject {
                 subroom.mutable_subroomupdate()->mutable_subroom()->set_sort(static_cast<unsigned>(s.sort));
                 send(c, subroom);
             }
-            clientService::TCPServerEvent options;
-            options.mutable_waitingroomoptionsupdate()->set_enabled(entry->waitingRoomEnabled);
-            options.mutable_waitingroomoptionsupdate()->set_welcomenote(entry->waitingRoomNote);
-            send(c, options);
+            send(c, optionsEvent(roomId));
         }
+    }
+
+    // The caller of a room call: the reply status of the room check (0: allowed) and its user.
+    struct Caller {
+        int status = 0;
+        std::string userId;
+    };
+    Caller caller(const common::AccessInfo& access, const std::string& roomId) const
+    {
+        return Caller { platform.state().roomAccessStatus(access.accesstoken(), roomId), tokenUser(access.accesstoken()) };
     }
 
     // An admin moves users to the lobby; a waiting user is admitted and gets the room like a joiner.
     Answer moveUser(const clientService::MoveUserRequest& request)
     {
-        const std::string caller = tokenUser(request.accessinfo().accesstoken());
-        if (caller.empty() || !isAdmin(request.roomid(), caller)) {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::MoveUserReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
             return replyWithStatus<clientService::MoveUserReply>(statusInsufficientPermissions, "admins only");
         }
-        RoomState& room = rooms[request.roomid()];
+        RoomState& room = roomState(request.roomid());
         for (const std::string& id : request.userids()) {
             auto it = room.members.find(id);
             if (it == room.members.end()) {
@@ -585,6 +761,8 @@ struct UserStreamServer::Impl : QObject {
         return replyWithStatus<clientService::MoveUserReply>(0);
     }
 
+    // Room chat and direct messages to the room reach every joined, non-waiting stream of the room;
+    // a direct message to a subroom its members and the sender; to a user that user and the sender.
     Answer chatSend(const common::ChatSendRequest& request)
     {
         const std::string sender = tokenUser(request.accessinfo().accesstoken());
@@ -597,21 +775,37 @@ struct UserStreamServer::Impl : QObject {
         }
         const std::string roomId = chat.receiver().roomid();
         auto roomIt = rooms.find(roomId);
-        if (roomIt == rooms.end() || roomIt->second.members.count(sender) == 0) {
+        if (roomIt == rooms.end() || roomIt->second.members.count(sender) == 0
+            || roomIt->second.members.at(sender).waiting || !permissionsOf(roomId, sender).chat()) {
             return replyWithStatus<common::ChatSendReply>(statusInsufficientPermissions, "sender not in the room");
         }
+        const Member& from = roomIt->second.members.at(sender);
         chat.set_id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
         chat.set_time(nowMs());
         chat.mutable_sender()->set_userid(sender);
+        chat.mutable_sender()->set_roomid(roomId);
+        chat.mutable_sender()->set_subroomid(from.subroom.empty() ? lobbyId : from.subroom);
         chat.set_senderdisplayname(userName(sender));
+        const std::string toUser = chat.receiver().userid();
+        const bool direct = chat.type() == common::DIRECT;
+        const bool toSubroom = direct && toUser.empty() && !chat.receiver().subroomid().empty();
+        // On the wire the lobby is the nil UUID, also as a receiver.
+        if (toSubroom || (!direct && chat.receiver().subroomid().empty())) {
+            if (chat.receiver().subroomid().empty()) {
+                chat.mutable_receiver()->set_subroomid(lobbyId);
+            }
+        }
+        const std::string toGroup = chat.receiver().subroomid() == lobbyId ? std::string() : chat.receiver().subroomid();
         clientService::TCPServerEvent event;
         *event.mutable_chatmessage() = chat;
-        const std::string& toUser = chat.receiver().userid();
         for (auto& [id, member] : roomIt->second.members) {
             if (!member.connection || !member.connection->joined || member.waiting) {
                 continue;
             }
-            if (chat.type() == common::DIRECT && !toUser.empty() && id != toUser && id != sender) {
+            if (direct && !toUser.empty() && id != toUser && id != sender) {
+                continue;
+            }
+            if (toSubroom && member.subroom != toGroup && id != sender) {
                 continue;
             }
             send(*member.connection, event);
@@ -619,16 +813,20 @@ struct UserStreamServer::Impl : QObject {
         return replyWithStatus<common::ChatSendReply>(0);
     }
 
+    // One's own hand; an admin's also anyone else's.
     Answer changeHand(const clientService::ChangeHandRequest& request)
     {
-        const std::string caller = tokenUser(request.accessinfo().accesstoken());
-        auto roomIt = rooms.find(request.roomid());
-        const std::string target = request.userid().empty() ? caller : request.userid();
-        if (caller.empty() || roomIt == rooms.end() || target != caller) {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::ChangeHandReply>(who.status, "room not available");
+        }
+        const std::string target = request.userid().empty() ? who.userId : request.userid();
+        if (who.userId.empty() || (target != who.userId && !isAdmin(request.roomid(), who.userId))) {
             return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not allowed");
         }
-        auto memberIt = roomIt->second.members.find(target);
-        if (memberIt == roomIt->second.members.end()) {
+        RoomState& room = roomState(request.roomid());
+        auto memberIt = room.members.find(target);
+        if (memberIt == room.members.end()) {
             return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not in the room");
         }
         memberIt->second.handState = request.handstate();
@@ -636,57 +834,268 @@ struct UserStreamServer::Impl : QObject {
         broadcastMember(request.roomid(), memberIt->second);
         return replyWithStatus<clientService::ChangeHandReply>(0);
     }
+
+    // An admin allows or denies one right of users of the room. A denied join ends the user's stream.
+    Answer promote(const clientService::PromoteRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::PromoteReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
+            return replyWithStatus<clientService::PromoteReply>(statusInsufficientPermissions, "admins only");
+        }
+        const int permission = request.permission();
+        if ((request.action() != clientService::ALLOW && request.action() != clientService::DENY)
+            || permission == 0 || !common::RoomPermission_IsValid(permission) || request.userids().empty()) {
+            return replyWithStatus<clientService::PromoteReply>(statusActionInvalid, "allow or deny one right");
+        }
+        const bool allow = request.action() == clientService::ALLOW;
+        RoomState& room = roomState(request.roomid());
+        for (const std::string& id : request.userids()) {
+            room.promoted[id][permission] = allow;
+            if (room.members.count(id) == 0) {
+                continue;
+            }
+            if (permission == common::JOIN && !allow) {
+                refuseMember(request.roomid(), id);
+            } else {
+                broadcastMember(request.roomid(), room.members.at(id));
+            }
+        }
+        return replyWithStatus<clientService::PromoteReply>(0);
+    }
+
+    // Adds fake participants cloned from a user (leaving after their time-out, if one is given), or
+    // removes one.
+    Answer fakeUser(const clientService::FakeUserRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::FakeUserReply>(who.status, "room not available");
+        }
+        RoomState& room = roomState(request.roomid());
+        if (!request.removeuserid().empty()) {
+            const auto it = room.members.find(request.removeuserid());
+            if (it == room.members.end() || !it->second.fake) {
+                return replyWithStatus<clientService::FakeUserReply>(statusActionInvalid, "no such fake user");
+            }
+            removeMember(request.roomid(), request.removeuserid());
+            return replyWithStatus<clientService::FakeUserReply>(0);
+        }
+        if (request.count() == 0 || request.count() > maxFakeUsers) {
+            return replyWithStatus<clientService::FakeUserReply>(
+                statusRangeError, "count must be 1 to " + std::to_string(maxFakeUsers));
+        }
+        const auto clone = room.members.find(request.cloneuserid());
+        const std::string baseName = clone != room.members.end() ? clone->second.name
+            : request.cloneuserid().empty()                     ? std::string("Fake user")
+                                                                : userName(request.cloneuserid());
+        Answer answer = replyWithStatus<clientService::FakeUserReply>(0);
+        auto* reply = static_cast<clientService::FakeUserReply*>(answer.reply.get());
+        for (std::uint32_t i = 0; i < request.count(); ++i) {
+            const std::string id = "fake-" + std::to_string(++fakeCounter);
+            Member& m = room.members[id];
+            m.userId = id;
+            m.name = baseName + " (" + std::to_string(fakeCounter) + ")";
+            m.fake = true;
+            m.vip = request.vip();
+            m.stageTime = nowMs();
+            m.subroom = clone != room.members.end() && !clone->second.waiting ? clone->second.subroom : std::string();
+            if (request.timeoutsecond() > 0) {
+                m.fakeTimeout = new QTimer(this);
+                m.fakeTimeout->setSingleShot(true);
+                const std::string roomId = request.roomid();
+                connect(m.fakeTimeout, &QTimer::timeout, this, [this, roomId, id] { removeMember(roomId, id); });
+                m.fakeTimeout->start(timing.fakeUserSecond * request.timeoutsecond());
+            }
+            if (reply->newuserid().empty()) {
+                reply->set_newuserid(id);
+            }
+            broadcastMember(request.roomid(), m);
+        }
+        return answer;
+    }
+
+    // Waiting-room options: admins only; every stream of the room gets both options.
+    Answer updateOption(const roomStateService::UpdateOptionRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<roomStateService::UpdateOptionReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
+            return replyWithStatus<roomStateService::UpdateOptionReply>(statusInsufficientPermissions, "admins only");
+        }
+        RoomState& room = roomState(request.roomid());
+        if (request.has_waitingroomoptionsupdate()) {
+            const auto& options = request.waitingroomoptionsupdate();
+            if (options.has_enabled()) {
+                room.waitingEnabled = options.enabled();
+            }
+            if (options.has_welcomenote()) {
+                room.waitingNote = options.welcomenote();
+            }
+        }
+        broadcastOptions(request.roomid());
+        return replyWithStatus<roomStateService::UpdateOptionReply>(0);
+    }
+
+    // A room's features: admins only; the joined streams get the room, the live streams ROOM_CHANGE.
+    Answer roomUpdate(const roomService::RoomUpdateRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<roomService::RoomUpdateReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
+            return replyWithStatus<roomService::RoomUpdateReply>(statusInsufficientPermissions, "admins only");
+        }
+        RoomState& room = roomState(request.roomid());
+        for (const auto& feature : request.room().features()) {
+            auto& on = room.features;
+            const int id = feature.id();
+            if (feature.state() == common::ENABLED && !feature.remove()) {
+                if (std::find(on.begin(), on.end(), id) == on.end()) {
+                    on.push_back(id);
+                }
+            } else if (feature.state() == common::DISABLED || feature.remove()) {
+                on.erase(std::remove(on.begin(), on.end(), id), on.end());
+            }
+        }
+        broadcastRoom(request.roomid());
+        Answer answer = replyWithStatus<roomService::RoomUpdateReply>(0);
+        *static_cast<roomService::RoomUpdateReply*>(answer.reply.get())->mutable_room() = roomFor(request.roomid(), who.userId);
+        return answer;
+    }
+
+    // The rooms of the caller's company, or the asked ones, each with the caller's own rights.
+    Answer roomList(const roomService::RoomListRequest& request)
+    {
+        const std::string& token = request.accessinfo().accesstoken();
+        const std::string userId = tokenUser(token);
+        Answer answer = replyWithStatus<roomService::RoomListReply>(0);
+        auto* reply = static_cast<roomService::RoomListReply*>(answer.reply.get());
+        if (request.filterroomids_size() > 0) {
+            for (const auto& id : request.filterroomids()) {
+                if (const int status = platform.state().roomAccessStatus(token, id); status != 0) {
+                    return replyWithStatus<roomService::RoomListReply>(status, "room not available");
+                }
+                (*reply->mutable_rooms())[id] = roomFor(id, userId);
+            }
+            return answer;
+        }
+        PlatformState::Session session;
+        switch (platform.state().checkAccessToken(token, &session)) {
+        case PlatformState::TokenState::Unknown:
+            return replyWithStatus<roomService::RoomListReply>(statusAuthenticationError, "access token not valid");
+        case PlatformState::TokenState::Expired:
+            return replyWithStatus<roomService::RoomListReply>(1049, "access token expired");
+        case PlatformState::TokenState::Valid:
+            break;
+        }
+        for (const CompanyEntry& company : platform.state().scenario().companies) {
+            if (company.id != session.companyId) {
+                continue;
+            }
+            const std::size_t offset = request.offset();
+            const std::size_t limit = request.limit() == 0 ? company.rooms.size() : request.limit();
+            for (std::size_t i = offset; i < company.rooms.size() && i - offset < limit; ++i) {
+                (*reply->mutable_rooms())[company.rooms[i].id] = roomFor(company.rooms[i].id, userId);
+            }
+        }
+        return answer;
+    }
+
+    Answer roomInfo(const clientService::RoomInfoRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::RoomInfoReply>(who.status, "room not available");
+        }
+        Answer answer = replyWithStatus<clientService::RoomInfoReply>(0);
+        auto* reply = static_cast<clientService::RoomInfoReply*>(answer.reply.get());
+        reply->set_roomid(request.roomid());
+        reply->set_tcphost(tcpHostFor(request.roomid()));
+        *reply->mutable_room() = roomFor(request.roomid(), who.userId);
+        return answer;
+    }
+
+    // Who is in the asked rooms of the caller's company, by subroom (the lobby as the nil UUID).
+    Answer roomStatus(const roomStateService::RoomStatusRequest& request)
+    {
+        const std::string& token = request.accessinfo().accesstoken();
+        PlatformState::Session session;
+        switch (platform.state().checkAccessToken(token, &session)) {
+        case PlatformState::TokenState::Unknown:
+            return replyWithStatus<roomStateService::RoomStatusReply>(statusAuthenticationError, "access token not valid");
+        case PlatformState::TokenState::Expired:
+            return replyWithStatus<roomStateService::RoomStatusReply>(1049, "access token expired");
+        case PlatformState::TokenState::Valid:
+            break;
+        }
+        Answer answer = replyWithStatus<roomStateService::RoomStatusReply>(0);
+        auto* reply = static_cast<roomStateService::RoomStatusReply*>(answer.reply.get());
+        for (const std::string& roomId : request.roomids()) {
+            if (platform.state().roomAccessStatus(token, roomId) != 0) {
+                continue; // unknown rooms and rooms of other companies are left out
+            }
+            RoomState& room = roomState(roomId);
+            roomStateService::RoomInfo& info = (*reply->mutable_rooms())[roomId];
+            info.mutable_waitingroomoptions()->set_enabled(room.waitingEnabled);
+            info.mutable_waitingroomoptions()->set_welcomenote(room.waitingNote);
+            for (const auto& [id, member] : room.members) {
+                roomStateService::UserInfo user;
+                user.set_online(member.fake || member.connection != nullptr);
+                user.set_displayname(member.name);
+                user.set_state(static_cast<common::UserState>(member.state));
+                user.set_inwaitingroom(member.waiting);
+                user.set_usersource(member.fake ? common::FAKE_USER : common::CLIENT_APP);
+                (*info.mutable_users())[id] = user;
+                if (request.groupbysubroom()) {
+                    const std::string group = member.subroom.empty() ? lobbyId : member.subroom;
+                    (*(*info.mutable_subrooms())[group].mutable_users())[id] = user;
+                }
+            }
+        }
+        return answer;
+    }
 };
 
 UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaServer, Timing timing)
     : _impl(std::make_unique<Impl>(platform, std::move(mediaServer), timing))
 {
     Impl* impl = _impl.get();
-    platform.setHandler("/clientService.clientService/RoomInfo",
-        [impl](const google::protobuf::Message& message, const CallInfo&) {
-            const auto& request = static_cast<const clientService::RoomInfoRequest&>(message);
-            const int access = impl->platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
-            if (access != 0) {
-                return replyWithStatus<clientService::RoomInfoReply>(access, "room not available");
+    // Every room call runs on the server's thread, which owns the room state; the gRPC handler
+    // waits for the outcome at most handlerWait.
+    const auto install = [impl, &platform](const std::string& method, auto member, auto* requestType) {
+        using Request = std::remove_pointer_t<decltype(requestType)>;
+        platform.setHandler(method, [impl, member](const google::protobuf::Message& message, const CallInfo&) {
+            const Request request = static_cast<const Request&>(message);
+            auto answer = impl->run(
+                [impl, member, request] { return std::make_shared<Answer>((impl->*member)(request)); },
+                impl->timing.handlerWait);
+            if (!answer) {
+                Answer busy;
+                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+                return busy;
             }
-            auto reply = std::make_unique<clientService::RoomInfoReply>();
-            reply->set_roomid(request.roomid());
-            reply->set_tcphost(impl->tcpHostFor(request.roomid()));
-            if (const RoomEntry* entry = impl->roomEntry(request.roomid())) {
-                reply->mutable_room()->set_displayname(entry->name);
-                reply->mutable_room()->set_parentid(entry->parentId);
-            } else {
-                return replyWithStatus<clientService::RoomInfoReply>(statusRoomNotFound, "no such room");
-            }
-            Answer answer;
-            answer.reply = std::move(reply);
-            return answer;
+            return std::move(**answer);
         });
-    // A room change from a gRPC handler: done on the server's thread, waited for at most handlerWait.
-    const auto handOver = [impl](std::function<Answer()> change) {
-        auto answer = impl->run([change] { return std::make_shared<Answer>(change()); }, impl->timing.handlerWait);
-        if (!answer) {
-            Answer busy;
-            busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
-            return busy;
-        }
-        return std::move(**answer);
     };
-    platform.setHandler("/clientService.clientService/ChatSend",
-        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
-            const auto request = static_cast<const common::ChatSendRequest&>(message);
-            return handOver([impl, request] { return impl->chatSend(request); });
-        });
-    platform.setHandler("/clientService.clientService/MoveUser",
-        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
-            const auto request = static_cast<const clientService::MoveUserRequest&>(message);
-            return handOver([impl, request] { return impl->moveUser(request); });
-        });
-    platform.setHandler("/clientService.clientService/ChangeHand",
-        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
-            const auto request = static_cast<const clientService::ChangeHandRequest&>(message);
-            return handOver([impl, request] { return impl->changeHand(request); });
-        });
+    install("/clientService.clientService/RoomInfo", &Impl::roomInfo, static_cast<clientService::RoomInfoRequest*>(nullptr));
+    install("/clientService.clientService/ChatSend", &Impl::chatSend, static_cast<common::ChatSendRequest*>(nullptr));
+    install("/clientService.clientService/MoveUser", &Impl::moveUser, static_cast<clientService::MoveUserRequest*>(nullptr));
+    install("/clientService.clientService/ChangeHand", &Impl::changeHand,
+        static_cast<clientService::ChangeHandRequest*>(nullptr));
+    install("/clientService.clientService/Promote", &Impl::promote, static_cast<clientService::PromoteRequest*>(nullptr));
+    install("/clientService.clientService/FakeUser", &Impl::fakeUser, static_cast<clientService::FakeUserRequest*>(nullptr));
+    install("/roomStateService.roomStateService/UpdateOption", &Impl::updateOption,
+        static_cast<roomStateService::UpdateOptionRequest*>(nullptr));
+    install("/roomStateService.roomStateService/Status", &Impl::roomStatus,
+        static_cast<roomStateService::RoomStatusRequest*>(nullptr));
+    install("/roomService.roomService/Update", &Impl::roomUpdate, static_cast<roomService::RoomUpdateRequest*>(nullptr));
+    install("/roomService.roomService/List", &Impl::roomList, static_cast<roomService::RoomListRequest*>(nullptr));
 }
 
 UserStreamServer::~UserStreamServer() { stop(); }
@@ -744,6 +1153,7 @@ void UserStreamServer::stop()
             for (auto& [id, room] : impl->rooms) {
                 for (auto& [userId, member] : room.members) {
                     delete member.grace;
+                    delete member.fakeTimeout;
                 }
             }
             impl->rooms.clear();
@@ -766,7 +1176,7 @@ int UserStreamServer::pushToRoom(const std::string& roomId, const clientService:
         ->run(
             [impl, roomId, event] {
                 int reached = 0;
-                for (auto& [id, member] : impl->rooms[roomId].members) {
+                for (auto& [id, member] : impl->roomState(roomId).members) {
                     if (member.connection && member.connection->joined) {
                         impl->send(*member.connection, event);
                         ++reached;
@@ -815,7 +1225,7 @@ std::vector<std::string> UserStreamServer::members(const std::string& roomId)
         ->run(
             [impl, roomId] {
                 std::vector<std::string> out;
-                for (const auto& [id, member] : impl->rooms[roomId].members) {
+                for (const auto& [id, member] : impl->roomState(roomId).members) {
                     out.push_back(id + ":" + std::to_string(member.state) + ":"
                         + (member.subroom.empty() ? lobbyId : member.subroom));
                 }
@@ -1037,7 +1447,7 @@ int UserStreamServer::changeSubroom(const std::string& roomId, const SubroomEntr
                     record->set_displayname(subroom.name);
                     record->set_sort(static_cast<unsigned>(subroom.sort));
                 }
-                auto& members = impl->rooms[roomId].members;
+                auto& members = impl->roomState(roomId).members;
                 for (auto& [id, member] : members) {
                     if (member.connection && member.connection->joined && !member.waiting) {
                         impl->send(*member.connection, event);
@@ -1062,45 +1472,22 @@ bool UserStreamServer::changeRoomOptions(const std::string& roomId, const RoomOp
     return impl
         ->run(
             [impl, roomId, options] {
-                RoomEntry after;
-                const bool known = impl->platform.state().editRoom(roomId, [&](RoomEntry& room) {
-                    if (options.waitingRoom) {
-                        room.waitingRoomEnabled = *options.waitingRoom;
-                    }
-                    if (options.welcomeNote) {
-                        room.waitingRoomNote = *options.welcomeNote;
-                    }
-                    if (options.features) {
-                        room.features = *options.features;
-                    }
-                    after = room;
-                });
-                if (!known) {
+                if (!impl->roomEntry(roomId)) {
                     return false;
                 }
-                for (auto& [id, member] : impl->rooms[roomId].members) {
-                    if (!member.connection || !member.connection->joined) {
-                        continue;
-                    }
-                    if (options.waitingRoom || options.welcomeNote) {
-                        clientService::TCPServerEvent event;
-                        event.mutable_waitingroomoptionsupdate()->set_enabled(after.waitingRoomEnabled);
-                        event.mutable_waitingroomoptionsupdate()->set_welcomenote(after.waitingRoomNote);
-                        impl->send(*member.connection, event);
-                    }
-                    if (options.features && !member.waiting) {
-                        clientService::TCPServerEvent event;
-                        common::Room* room = event.mutable_roomupdate();
-                        room->set_displayname(after.name);
-                        room->set_parentid(after.parentId);
-                        room->set_type(static_cast<common::RoomType>(after.type));
-                        for (int f : after.features) {
-                            auto* feature = room->add_features();
-                            feature->set_id(static_cast<common::RoomFeatureId>(f));
-                            feature->set_state(common::ENABLED);
-                        }
-                        impl->send(*member.connection, event);
-                    }
+                RoomState& room = impl->roomState(roomId);
+                if (options.waitingRoom) {
+                    room.waitingEnabled = *options.waitingRoom;
+                }
+                if (options.welcomeNote) {
+                    room.waitingNote = *options.welcomeNote;
+                }
+                if (options.waitingRoom || options.welcomeNote) {
+                    impl->broadcastOptions(roomId);
+                }
+                if (options.features) {
+                    room.features = *options.features;
+                    impl->broadcastRoom(roomId);
                 }
                 return true;
             },
@@ -1118,20 +1505,18 @@ std::string UserStreamServer::stateJson()
                 for (const CompanyEntry& company : impl->platform.state().scenario().companies) {
                     for (const RoomEntry& entry : company.rooms) {
                         QJsonArray subrooms;
+                        for (const SubroomEntry& s : entry.subrooms) {
+                            subrooms.append(subroomJson(s));
+                        }
+                        const RoomState& room = impl->roomState(entry.id);
                         QJsonArray features;
-                        QJsonObject waiting;
-                        impl->platform.state().editRoom(entry.id, [&](RoomEntry& room) {
-                            for (const SubroomEntry& s : room.subrooms) {
-                                subrooms.append(subroomJson(s));
-                            }
-                            for (int f : room.features) {
-                                features.append(f);
-                            }
-                            waiting.insert(QStringLiteral("enabled"), room.waitingRoomEnabled);
-                            waiting.insert(QStringLiteral("welcomeNote"), QString::fromStdString(room.waitingRoomNote));
-                        });
+                        for (int f : room.features) {
+                            features.append(f);
+                        }
+                        const QJsonObject waiting { { QStringLiteral("enabled"), room.waitingEnabled },
+                            { QStringLiteral("welcomeNote"), QString::fromStdString(room.waitingNote) } };
                         QJsonArray users;
-                        for (const auto& [id, m] : impl->rooms[entry.id].members) {
+                        for (const auto& [id, m] : room.members) {
                             users.append(QJsonObject { { QStringLiteral("id"), QString::fromStdString(id) },
                                 { QStringLiteral("name"), QString::fromStdString(m.name) },
                                 { QStringLiteral("state"), m.state },

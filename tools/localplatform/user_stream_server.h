@@ -1,16 +1,20 @@
 #pragma once
 
 // The local platform's user-stream server: a TLS listener on 127.0.0.1 with its own framing, and
-// the one shared state of every room's participants, owned by the server's thread together with
-// every stream. gRPC handlers (RoomInfo, ChatSend, ChangeHand, MoveUser) hand their changes to that thread
-// and wait, bounded, for the outcome.
+// the one shared state of every room (participants, rights, options), owned by the server's thread
+// together with every stream. The room calls (RoomInfo, ChatSend, ChangeHand, MoveUser, Promote,
+// FakeUser, the room list and update, the waiting-room options, the room status) hand their work
+// to that thread and wait, bounded, for the outcome.
 //
 // Served: hello (WELCOME), ping (PONG), the join with its token check and the room's picture,
 // state updates (ACCEPTED, shown to everyone), subroom joins, media-server list requests and the
 // close. A second stream of the same user and room takes over (the older gets 1013). A stream lost
 // without a close shows its user TIMED_OUT and leaves after the grace time unless they rejoin.
-// Admins of a room (scenario) hold every right; with the waiting room on, others join waiting,
-// seen only by themselves and the admins, until an admin moves them to the lobby.
+// Admins of a room (scenario, or promoted) hold every right, the others join, voice, video, chat
+// and screen, each changed by Promote; with the waiting room on, others join waiting, seen only by
+// themselves and the admins, until an admin moves them to the lobby. A room change reaches the
+// streams as user updates or leaves, the waiting-room options (both fields) or the room with the
+// receiver's own rights, which the live streams see as ROOM_CHANGE.
 
 #include <chrono>
 #include <functional>
@@ -32,6 +36,7 @@ struct UserStreamTiming {
     std::chrono::milliseconds silence { 10000 }; // a stream without any message is lost
     std::chrono::milliseconds grace { 15000 }; // a lost user leaves after this
     std::chrono::milliseconds handlerWait { 2000 }; // a gRPC handler waits this long for the state
+    std::chrono::milliseconds fakeUserSecond { 1000 }; // one second of a fake user's time-out
 };
 
 class UserStreamServer {

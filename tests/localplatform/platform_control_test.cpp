@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "clientService/clientService.grpc.pb.h"
+#include "liveService/event.grpc.pb.h"
 #include "control_socket.h"
 #include "local_platform.h"
 #include "platform_control.h"
@@ -591,4 +592,96 @@ TEST_F(Control, TcpHostOverridesAndSpareListeners)
         EXPECT_EQ(fields[4], "00000000:00000001");
     }
     EXPECT_TRUE(seen) << "no listener on port " << port;
+}
+
+TEST_F(Control, LiveEventsAndTheirEnd)
+{
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = readText(testcerts::caCertificatePath);
+    auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+    grpc::ClientContext context;
+    liveService::RoomEventRequest request;
+    request.mutable_accessinfo()->set_accesstoken(adaToken);
+    request.set_roomid("demo-room");
+    auto reader = liveService::event::NewStub(channel)->Room(&context, request);
+    liveService::RoomEventReply event;
+    ASSERT_TRUE(reader->Read(&event));
+    ASSERT_EQ(event.eventtype(), liveService::ROOM_STREAM_WELCOME);
+    ASSERT_TRUE(waitFor([&] {
+        return state().value("rooms").toObject().value("demo-room").toObject().value("liveStreams").toInt() == 1;
+    }));
+
+    const auto ask = [&](const char* line) {
+        return control.handle(QJsonDocument::fromJson(line).object());
+    };
+    // By name and by any number, undeclared ones too.
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_TOOLBOX_CHANGE"})").value("reached").toInt(), 1);
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":42,"id":"x"})").value("reached").toInt(), 1);
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"second-room","event":1})").value("reached").toInt(), 0);
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_PARTY"})").value("error"),
+        "'event' names no live room event");
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":1.5})").value("error"),
+        "'event' needs a live room event number or name");
+    EXPECT_EQ(ask(R"({"cmd":"endLive","code":17})").value("error"), "'code' needs a gRPC status code 0 to 16");
+    ASSERT_TRUE(reader->Read(&event));
+    EXPECT_EQ(event.eventtype(), liveService::ROOM_TOOLBOX_CHANGE);
+    ASSERT_TRUE(reader->Read(&event));
+    EXPECT_EQ(int(event.eventtype()), 42);
+    EXPECT_EQ(event.id(), "x");
+
+    // A feature change reaches the live stream as ROOM_CHANGE.
+    EXPECT_TRUE(ask(R"({"cmd":"options","room":"demo-room","features":[3]})").value("ok").toBool());
+    ASSERT_TRUE(reader->Read(&event));
+    EXPECT_EQ(event.eventtype(), liveService::ROOM_CHANGE);
+
+    EXPECT_EQ(ask(R"({"cmd":"endLive","room":"demo-room","code":14,"message":"going away"})").value("ended").toInt(), 1);
+    EXPECT_FALSE(reader->Read(&event));
+    const grpc::Status ended = reader->Finish();
+    EXPECT_EQ(ended.error_code(), grpc::StatusCode::UNAVAILABLE);
+    EXPECT_EQ(ended.error_message(), "going away");
+}
+
+TEST_F(Control, GroupAndOptionChangesReachTheStreams)
+{
+    RawStream ada(streams.port());
+    ada.join(adaToken);
+    ASSERT_TRUE(ada.readUntilStatus(common::USER_UPDATE));
+    clientService::TCPClientEvent move = withToken(adaToken);
+    move.mutable_subroomjoin()->set_subroomid("group-a");
+    ada.send(move);
+    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().userstreamreply().subroomid() == "group-a"; }));
+    ada.events.clear();
+
+    const auto lastSubroomUpdate = [&] {
+        for (auto it = ada.events.rbegin(); it != ada.events.rend(); ++it) {
+            if (it->has_subroomupdate()) {
+                return it->subroomupdate();
+            }
+        }
+        return clientService::SubRoomUpdate();
+    };
+    EXPECT_EQ(control.changeSubroom("demo-room", { "group-c", "Group C", 7 }, false), clientService::CREATE);
+    ASSERT_TRUE(ada.readUntil([&](const auto&) { return lastSubroomUpdate().subroom().subroomid() == "group-c"; }));
+    EXPECT_EQ(lastSubroomUpdate().action(), clientService::CREATE);
+    EXPECT_EQ(lastSubroomUpdate().subroom().displayname(), "Group C");
+    EXPECT_EQ(lastSubroomUpdate().subroom().sort(), 7u);
+
+    // Removing the group ada is in sends her back to the lobby.
+    EXPECT_EQ(control.changeSubroom("demo-room", { "group-a", "", 0 }, true), clientService::REMOVE);
+    ASSERT_TRUE(ada.readUntil([](const auto& events) {
+        return events.back().userstreamreply().subroomid() == "00000000-0000-0000-0000-000000000000";
+    }));
+    EXPECT_EQ(lastSubroomUpdate().action(), clientService::REMOVE);
+    EXPECT_EQ(lastSubroomUpdate().subroom().subroomid(), "group-a");
+
+    // An options change carries both fields, even when only the note changed.
+    PlatformControl::RoomOptions options;
+    options.welcomeNote = "please wait";
+    ASSERT_TRUE(control.changeRoomOptions("demo-room", options));
+    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().has_waitingroomoptionsupdate(); }));
+    const auto& update = ada.events.back().waitingroomoptionsupdate();
+    EXPECT_TRUE(update.has_enabled());
+    EXPECT_FALSE(update.enabled());
+    EXPECT_EQ(update.welcomenote(), "please wait");
+    EXPECT_FALSE(control.changeRoomOptions("no-room", options));
 }

@@ -7,10 +7,15 @@
 #include <mutex>
 #include <set>
 
+#include <sys/socket.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -78,6 +83,12 @@ struct Connection {
     std::string roomId;
     bool joined = false;
     QTimer* silence = nullptr;
+    // Control: an id for the control's state, a stalled stream reads and writes nothing, a held
+    // one keeps its join and every later frame until released.
+    int id = 0;
+    bool stalled = false;
+    bool held = false;
+    std::vector<clientService::TCPClientEvent> heldEvents;
 };
 
 struct Member {
@@ -141,6 +152,19 @@ struct UserStreamServer::Impl : QObject {
         return room;
     }
 
+    // Control state; the hooks are at the end of this file.
+    int nextStreamId = 1;
+    // Joins to hold, by user ("" for anyone's), each with its release time when it has one.
+    std::map<std::string, std::optional<std::chrono::milliseconds>> holdJoinsOf;
+    std::mutex tcpHostMutex;
+    std::map<std::string, std::string> tcpHosts;
+    bool holdFrame(Connection& c, const clientService::TCPClientEvent& event);
+    int releaseHeld();
+    void release(Connection& c);
+    Connection* findStream(const StreamSelector& which);
+    // The address of the user-stream listener that RoomInfo hands out for the room.
+    std::string tcpHostFor(const std::string& roomId);
+
     // Runs `f` on the server's thread; waits at most `wait` for it.
     template <typename F> auto run(F f, std::chrono::milliseconds wait) -> std::optional<decltype(f())>
     {
@@ -186,7 +210,7 @@ struct UserStreamServer::Impl : QObject {
 
     void send(Connection& c, const clientService::TCPServerEvent& event)
     {
-        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState) {
+        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState && !c.stalled) {
             journal("toClient", c, event);
             c.socket->write(makeStreamFrame(event));
         }
@@ -279,12 +303,6 @@ struct UserStreamServer::Impl : QObject {
         }
         *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
         return out;
-    }
-
-    // The address of the user-stream listener that RoomInfo hands out for the room.
-    std::string tcpHostFor(const std::string& /*roomId*/) const
-    {
-        return "127.0.0.1:" + std::to_string(listeningPort.load());
     }
 
     clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId)
@@ -449,6 +467,9 @@ struct UserStreamServer::Impl : QObject {
             return;
         }
         if (reset) {
+            // A zero linger turns the close into a reset (RST) instead of an orderly end (FIN).
+            const linger hard { 1, 0 };
+            ::setsockopt(int(c.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             c.socket->abort();
         } else {
             c.socket->disconnectFromHost();
@@ -464,6 +485,7 @@ struct UserStreamServer::Impl : QObject {
             connection->silence = new QTimer(socket);
             connection->silence->setSingleShot(true);
             Connection* c = connection.get();
+            c->id = nextStreamId++;
             connections[socket] = std::move(connection);
             connect(c->silence, &QTimer::timeout, this, [this, c] {
                 streamLost(*c);
@@ -497,7 +519,7 @@ struct UserStreamServer::Impl : QObject {
 
     void readFrom(Connection& c)
     {
-        if (!c.socket) {
+        if (!c.socket || c.stalled) {
             return;
         }
         c.buffer.append(c.socket->readAll());
@@ -516,7 +538,9 @@ struct UserStreamServer::Impl : QObject {
             }
             c.silence->start(timing.silence);
             journal("fromClient", c, event);
-            handle(c, event);
+            if (!holdFrame(c, event)) {
+                handle(c, event);
+            }
         }
     }
 
@@ -1209,6 +1233,325 @@ std::vector<std::string> UserStreamServer::members(const std::string& roomId)
             },
             std::chrono::milliseconds(10000))
         .value_or(std::vector<std::string>());
+}
+
+// --- Hooks of the platform control ---
+
+bool UserStreamServer::Impl::holdFrame(Connection& c, const clientService::TCPClientEvent& event)
+{
+    if (!c.held && event.has_userstreamrequest()) {
+        auto hold = holdJoinsOf.find(tokenUser(event.accessinfo().accesstoken()));
+        if (hold == holdJoinsOf.end()) {
+            hold = holdJoinsOf.find(std::string());
+        }
+        if (hold != holdJoinsOf.end()) {
+            c.held = true;
+            if (hold->second) {
+                QTimer::singleShot(*hold->second, this, [this, id = c.id] {
+                    for (auto& [socket, connection] : connections) {
+                        if (connection->id == id) {
+                            release(*connection);
+                        }
+                    }
+                });
+            }
+            holdJoinsOf.erase(hold);
+        }
+    }
+    if (c.held) {
+        c.heldEvents.push_back(event);
+    }
+    return c.held;
+}
+
+void UserStreamServer::Impl::release(Connection& c)
+{
+    c.held = false;
+    const auto events = std::move(c.heldEvents);
+    c.heldEvents.clear();
+    for (const auto& event : events) {
+        if (!c.socket || c.socket->state() != QAbstractSocket::ConnectedState) {
+            break;
+        }
+        handle(c, event);
+    }
+}
+
+int UserStreamServer::Impl::releaseHeld()
+{
+    std::vector<Connection*> held;
+    for (auto& [socket, connection] : connections) {
+        if (connection->held) {
+            held.push_back(connection.get());
+        }
+    }
+    std::sort(held.begin(), held.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
+    for (Connection* c : held) {
+        release(*c);
+    }
+    return int(held.size());
+}
+
+Connection* UserStreamServer::Impl::findStream(const StreamSelector& which)
+{
+    Connection* found = nullptr;
+    for (auto& [socket, connection] : connections) {
+        Connection* c = connection.get();
+        const bool match = which.id > 0
+            ? c->id == which.id
+            : c->joined && c->userId == which.userId && (which.roomId.empty() || c->roomId == which.roomId);
+        if (match && (!found || c->id > found->id)) {
+            found = c;
+        }
+    }
+    return found;
+}
+
+std::string UserStreamServer::Impl::tcpHostFor(const std::string& roomId)
+{
+    std::lock_guard<std::mutex> lock(tcpHostMutex);
+    const auto it = tcpHosts.find(roomId);
+    return it != tcpHosts.end() ? it->second : "127.0.0.1:" + std::to_string(listeningPort.load());
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds controlWait(10000);
+
+QJsonObject subroomJson(const SubroomEntry& s)
+{
+    return QJsonObject { { QStringLiteral("id"), QString::fromStdString(s.id) },
+        { QStringLiteral("name"), QString::fromStdString(s.name) }, { QStringLiteral("sort"), s.sort } };
+}
+
+} // namespace
+
+int UserStreamServer::actOnStream(const StreamSelector& which, StreamAction action, const QByteArray& bytes)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, which, action, bytes] {
+                Connection* c = impl->findStream(which);
+                if (!c || !c->socket) {
+                    return 0;
+                }
+                switch (action) {
+                case StreamAction::Raw:
+                    c->socket->write(bytes);
+                    break;
+                case StreamAction::Fin:
+                case StreamAction::Reset:
+                    impl->streamLost(*c);
+                    impl->closeConnection(*c, action == StreamAction::Reset);
+                    break;
+                case StreamAction::Stall:
+                    c->stalled = true;
+                    c->silence->stop();
+                    c->socket->setReadBufferSize(1);
+                    break;
+                }
+                return c->id;
+            },
+            controlWait)
+        .value_or(0);
+}
+
+int UserStreamServer::pushToUser(const StreamSelector& which, const clientService::TCPServerEvent& event)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, which, event] {
+                int reached = 0;
+                for (auto& [socket, connection] : impl->connections) {
+                    Connection& c = *connection;
+                    if (c.joined && c.userId == which.userId && (which.roomId.empty() || c.roomId == which.roomId)) {
+                        impl->send(c, event);
+                        ++reached;
+                    }
+                }
+                return reached;
+            },
+            controlWait)
+        .value_or(0);
+}
+
+void UserStreamServer::holdNextJoin(const std::string& userId, std::optional<std::chrono::milliseconds> after)
+{
+    Impl* impl = _impl.get();
+    impl->run(
+        [impl, userId, after] {
+            impl->holdJoinsOf[userId] = after;
+            return true;
+        },
+        controlWait);
+}
+
+int UserStreamServer::releaseJoins()
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl] {
+                impl->holdJoinsOf.clear();
+                return impl->releaseHeld();
+            },
+            controlWait)
+        .value_or(0);
+}
+
+void UserStreamServer::setTcpHost(const std::string& roomId, const std::string& host)
+{
+    std::lock_guard<std::mutex> lock(_impl->tcpHostMutex);
+    if (host.empty()) {
+        _impl->tcpHosts.erase(roomId);
+    } else {
+        _impl->tcpHosts[roomId] = host;
+    }
+}
+
+std::string UserStreamServer::tcpHost(const std::string& roomId) { return _impl->tcpHostFor(roomId); }
+
+int UserStreamServer::changeSubroom(const std::string& roomId, const SubroomEntry& subroom, bool remove)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, subroom, remove] {
+                int action = -1;
+                impl->platform.state().editRoom(roomId, [&](RoomEntry& room) {
+                    auto it = std::find_if(room.subrooms.begin(), room.subrooms.end(),
+                        [&](const SubroomEntry& s) { return s.id == subroom.id; });
+                    if (remove) {
+                        if (it != room.subrooms.end()) {
+                            room.subrooms.erase(it);
+                            action = clientService::REMOVE;
+                        }
+                    } else if (it != room.subrooms.end()) {
+                        *it = subroom;
+                        action = clientService::UPDATE;
+                    } else {
+                        room.subrooms.push_back(subroom);
+                        action = clientService::CREATE;
+                    }
+                });
+                if (action < 0) {
+                    return action;
+                }
+                clientService::TCPServerEvent event;
+                event.mutable_subroomupdate()->set_action(static_cast<clientService::SubRoomAction>(action));
+                clientService::SubRoom* record = event.mutable_subroomupdate()->mutable_subroom();
+                record->set_subroomid(subroom.id);
+                if (action != clientService::REMOVE) {
+                    record->set_displayname(subroom.name);
+                    record->set_sort(static_cast<unsigned>(subroom.sort));
+                }
+                auto& members = impl->roomState(roomId).members;
+                for (auto& [id, member] : members) {
+                    if (member.connection && member.connection->joined && !member.waiting) {
+                        impl->send(*member.connection, event);
+                    }
+                }
+                // Whoever was in a removed subroom is back in the lobby.
+                for (auto& [id, member] : members) {
+                    if (action == clientService::REMOVE && member.subroom == subroom.id) {
+                        member.subroom.clear();
+                        impl->broadcastMember(roomId, member);
+                    }
+                }
+                return action;
+            },
+            controlWait)
+        .value_or(-1);
+}
+
+bool UserStreamServer::changeRoomOptions(const std::string& roomId, const RoomOptions& options)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, options] {
+                if (!impl->roomEntry(roomId)) {
+                    return false;
+                }
+                RoomState& room = impl->roomState(roomId);
+                if (options.waitingRoom) {
+                    room.waitingEnabled = *options.waitingRoom;
+                }
+                if (options.welcomeNote) {
+                    room.waitingNote = *options.welcomeNote;
+                }
+                if (options.waitingRoom || options.welcomeNote) {
+                    impl->broadcastOptions(roomId);
+                }
+                if (options.features) {
+                    room.features = *options.features;
+                    impl->broadcastRoom(roomId);
+                }
+                return true;
+            },
+            controlWait)
+        .value_or(false);
+}
+
+std::string UserStreamServer::stateJson()
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl] {
+                QJsonObject rooms;
+                for (const CompanyEntry& company : impl->platform.state().scenario().companies) {
+                    for (const RoomEntry& entry : company.rooms) {
+                        QJsonArray subrooms;
+                        for (const SubroomEntry& s : entry.subrooms) {
+                            subrooms.append(subroomJson(s));
+                        }
+                        const RoomState& room = impl->roomState(entry.id);
+                        QJsonArray features;
+                        for (int f : room.features) {
+                            features.append(f);
+                        }
+                        const QJsonObject waiting { { QStringLiteral("enabled"), room.waitingEnabled },
+                            { QStringLiteral("welcomeNote"), QString::fromStdString(room.waitingNote) } };
+                        QJsonArray users;
+                        for (const auto& [id, m] : room.members) {
+                            users.append(QJsonObject { { QStringLiteral("id"), QString::fromStdString(id) },
+                                { QStringLiteral("name"), QString::fromStdString(m.name) },
+                                { QStringLiteral("state"), m.state },
+                                { QStringLiteral("subroom"), QString::fromStdString(m.subroom.empty() ? lobbyId : m.subroom) },
+                                { QStringLiteral("waiting"), m.waiting }, { QStringLiteral("hand"), m.handState },
+                                { QStringLiteral("stageTime"), double(m.stageTime) },
+                                { QStringLiteral("stream"), m.connection ? m.connection->id : 0 } });
+                        }
+                        rooms.insert(QString::fromStdString(entry.id),
+                            QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("subrooms"), subrooms },
+                                { QStringLiteral("features"), features }, { QStringLiteral("waitingRoom"), waiting },
+                                { QStringLiteral("tcpHost"), QString::fromStdString(impl->tcpHostFor(entry.id)) } });
+                    }
+                }
+                QJsonArray streams;
+                std::vector<const Connection*> ordered;
+                for (const auto& [socket, connection] : impl->connections) {
+                    ordered.push_back(connection.get());
+                }
+                std::sort(ordered.begin(), ordered.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
+                for (const Connection* c : ordered) {
+                    streams.append(QJsonObject { { QStringLiteral("id"), c->id },
+                        { QStringLiteral("user"), QString::fromStdString(c->userId) },
+                        { QStringLiteral("room"), QString::fromStdString(c->roomId) },
+                        { QStringLiteral("joined"), c->joined }, { QStringLiteral("stalled"), c->stalled },
+                        { QStringLiteral("held"), c->held },
+                        { QStringLiteral("connected"), c->socket && c->socket->state() == QAbstractSocket::ConnectedState } });
+                }
+                const QJsonObject state { { QStringLiteral("streamPort"), impl->listeningPort.load() },
+                    { QStringLiteral("graceMs"), double(impl->timing.grace.count()) }, { QStringLiteral("rooms"), rooms },
+                    { QStringLiteral("streams"), streams } };
+                return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
+            },
+            controlWait)
+        .value_or(std::string("{}"));
 }
 
 } // namespace localplatform

@@ -19,10 +19,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QByteArray>
+
 #include "clientService/clientService.pb.h"
+#include "scenario.h"
 
 namespace localplatform {
 
@@ -58,6 +62,40 @@ public:
     void setGrace(std::chrono::milliseconds grace);
     // The room's members as "userId:state:subroom" lines (state: the common.UserState number).
     std::vector<std::string> members(const std::string& roomId);
+
+    // --- Hooks of the platform control (platform_control.h); each runs on the server's thread ---
+    enum class StreamAction { Raw, Fin, Reset, Stall };
+    // A stream by its id (state's "streams"), else the user's joined stream (in `roomId` when set).
+    struct StreamSelector {
+        int id = 0;
+        std::string userId;
+        std::string roomId;
+    };
+    // Acts on the selected stream: the stream's id, or 0 when none matched.
+    int actOnStream(const StreamSelector& which, StreamAction action, const QByteArray& bytes = QByteArray());
+    // Sends `event` to the selected user's joined streams: the number reached.
+    int pushToUser(const StreamSelector& which, const clientService::TCPServerEvent& event);
+    // Holds the next join (of `userId`; anyone's when empty) and every later frame of its stream
+    // until releaseJoins, or for `after` from the join's arrival when set.
+    void holdNextJoin(const std::string& userId, std::optional<std::chrono::milliseconds> after);
+    // Handles the held joins in arrival order and drops the holds still waiting for a join: the
+    // number of streams released.
+    int releaseJoins();
+    // RoomInfo's tcpHost for the room; empty: this server's own address.
+    void setTcpHost(const std::string& roomId, const std::string& host);
+    std::string tcpHost(const std::string& roomId);
+    // Adds, changes or removes a subroom and tells the room's streams: the SubRoomAction done, or
+    // -1 for an unknown room (or an unknown subroom to remove).
+    int changeSubroom(const std::string& roomId, const SubroomEntry& subroom, bool remove);
+    struct RoomOptions {
+        std::optional<bool> waitingRoom;
+        std::optional<std::string> welcomeNote;
+        std::optional<std::vector<int>> features;
+    };
+    // Changes a room's options and tells its streams; false for an unknown room.
+    bool changeRoomOptions(const std::string& roomId, const RoomOptions& options);
+    // Rooms (members, subrooms, options) and streams, as a compact JSON object.
+    std::string stateJson();
 
     struct Impl;
 

@@ -1,7 +1,9 @@
 // The facade's user stream against the in-process local platform on the deployment's platform
 // port, its user-stream server on an ephemeral port: what the server gets from a facade that joins
 // (hello, join, state, pings with fresh request ids), that no token reaches the logs, fatal
-// statuses leaving the room, and a room change closing the old stream before the new join.
+// statuses leaving the room, a room change closing the old stream before the new join, the own
+// stage time carried into the next stream, the room's record fetched while no stream runs, and
+// signals of a stream the facade no longer holds.
 
 #include <cstdio>
 #include <memory>
@@ -17,9 +19,12 @@
 #include "log_capture.h"
 #include "platform_fixture.h"
 #include "qmltypes/register_all_types.h"
+#include "roomstate/room.h"
+#include "roomstate/user.h"
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
 #include "spin_until.h"
+#include "stale_stream.h"
 #include "user_stream_server.h"
 
 namespace {
@@ -237,6 +242,91 @@ TEST(ClientServiceStream, QuittingSendsTheQuitReasonAndTheShutdownCompletes)
     const auto closes = fromClient("userStreamClose", mark);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].message.value("userStreamClose").toObject().value("reason"), 3) << "QUITTING";
+}
+
+TEST(ClientServiceStream, TheOwnStageTimeGoesIntoTheNextStream)
+{
+    Facade ada;
+    ASSERT_TRUE(ada.logIn(QStringLiteral("ada@example.com")));
+    const std::size_t mark = platform->journal().size();
+    ASSERT_TRUE(ada.joinAndConnect(QStringLiteral("demo-room")));
+    ASSERT_TRUE(spinUntil([&] { return ada.userModel.self() != nullptr; }));
+    const qint64 stageTime = ada.userModel.self()->stageAppearanceTime();
+    EXPECT_GT(stageTime, 0) << "the server stamps a join without a stage time";
+
+    // A fresh connection (as after a proxy change) starts a new stream with the kept time.
+    ada.service.forceRefreshConnection();
+    ASSERT_TRUE(spinUntil([&] { return fromClient("userStreamRequest", mark).size() == 2; }));
+    const auto joins = fromClient("userStreamRequest", mark);
+    EXPECT_FALSE(joins[0].message.value("userStreamRequest").toObject().contains("stageAppearanceTime"));
+    EXPECT_EQ(joins[1].message.value("userStreamRequest").toObject().value("stageAppearanceTime").toDouble(),
+        double(stageTime));
+    ASSERT_TRUE(spinUntil([&] { return ada.service.state() == ClientService::Connected; }));
+}
+
+TEST(ClientServiceStream, TheRoomsRecordIsFetchedWhileNoStreamRuns)
+{
+    Facade ada;
+    ada.service.setJoinAllowed(false);
+    ASSERT_TRUE(ada.logIn(QStringLiteral("ada@example.com")));
+    ada.service.joinRoom(QStringLiteral("demo-room"));
+    ASSERT_TRUE(spinUntil([&] { return ada.service.roomModel()->getRoom(QStringLiteral("demo-room")) != nullptr; }));
+    EXPECT_EQ(ada.service.state(), ClientService::Disconnected);
+    EXPECT_TRUE(ada.service.roomInfoFetcher().enabled());
+    EXPECT_FALSE(ada.service.userServiceHandler().isValid());
+
+    // A room the platform does not know: its error code, which leaves the room.
+    ada.service.joinRoom(QStringLiteral("no-such-room"));
+    ASSERT_TRUE(spinUntil([&] { return ada.service.errorCode() == Code::InvalidRoom; }));
+    EXPECT_TRUE(ada.service.roomId().isEmpty());
+}
+
+TEST(ClientServiceStream, SignalsOfAStreamTheHandlerDoesNotHoldChangeNothing)
+{
+    LogCapture::instance().clear();
+    Facade ada;
+    StaleStream stale;
+    QObject::connect(&stale, SIGNAL(statusChanged(bool)), &ada.service, SLOT(userServiceStatusChanged(bool)));
+    QObject::connect(&stale, SIGNAL(serviceError(ServiceError::Code)), &ada.service,
+        SLOT(userServiceError(ServiceError::Code)));
+    QObject::connect(&stale, SIGNAL(userUpdate(UserInfo, QList<MediaStreamInfo>)), &ada.service,
+        SLOT(handleUserUpdate(UserInfo, QList<MediaStreamInfo>)));
+    QObject::connect(&stale, SIGNAL(userLeft(QString)), &ada.service, SLOT(handleUserLeft(QString)));
+    QObject::connect(&stale, SIGNAL(newChatMsg(ChatMsgInfo)), &ada.service, SLOT(handleNewChatMsg(ChatMsgInfo)));
+    QObject::connect(&stale, SIGNAL(subroomUpdate(SubroomInfo)), &ada.service, SLOT(handleSubroomUpdate(SubroomInfo)));
+    QObject::connect(&stale, SIGNAL(subroomDelete(QString)), &ada.service, SLOT(handleSubroomDelete(QString)));
+    QSignalSpy users(&ada.service, &ClientService::userUpdate);
+    QSignalSpy left(&ada.service, &ClientService::userLeft);
+    QSignalSpy chats(&ada.service, &ClientService::newChatMsg);
+    QSignalSpy directs(&ada.service, &ClientService::newDirectMsg);
+    QSignalSpy subrooms(&ada.service, &ClientService::subroomUpdate);
+    QSignalSpy subroomDeletes(&ada.service, &ClientService::subroomDelete);
+
+    UserInfo self;
+    self.id = QStringLiteral("user-ada");
+    self.self = true;
+    self.stageAppearanceTime = 1234;
+    ChatMsgInfo direct;
+    direct.msgId = QStringLiteral("m1");
+    direct.type = ChatMsgType::Direct;
+    emit stale.statusChanged(true);
+    emit stale.serviceError(Code::RoomDeleted);
+    emit stale.userUpdate(self, {});
+    emit stale.userLeft(QStringLiteral("user-grace"));
+    emit stale.newChatMsg(direct);
+    emit stale.subroomUpdate(SubroomInfo { QStringLiteral("group-a"), QStringLiteral("A"), 1 });
+    emit stale.subroomDelete(QStringLiteral("group-a"));
+
+    EXPECT_EQ(ada.service.state(), ClientService::Disconnected);
+    EXPECT_EQ(ada.service.errorCode(), Code::NoError);
+    EXPECT_EQ(users.count() + left.count() + chats.count() + directs.count() + subrooms.count()
+            + subroomDeletes.count(),
+        0);
+    // Only the status report is logged.
+    const auto logged = LogCapture::instance().withMessage("received signal from invalid user service");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].field("slot"), "userServiceStatusChanged");
+    EXPECT_EQ(logged[0].field("userService").rfind("ServiceHandler{userService,valid=false", 0), 0u);
 }
 
 } // namespace

@@ -104,21 +104,7 @@ struct Facade {
     ClientService service;
 };
 
-bool logsMention(const QByteArray& secret)
-{
-    const std::string text = secret.toStdString();
-    for (const auto& record : LogCapture::instance().records()) {
-        if (record.message.find(text) != std::string::npos) {
-            return true;
-        }
-        for (const auto& field : record.fields) {
-            if (field.value.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+bool logsMention(const QByteArray& secret) { return LogCapture::instance().mentions(secret.toStdString()); }
 
 TEST(ClientServiceStream, JoiningSendsHelloJoinStateAndPingsWithoutLoggingTheToken)
 {

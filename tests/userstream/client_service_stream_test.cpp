@@ -83,8 +83,10 @@ struct Facade {
     ~Facade()
     {
         QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
+        QSignalSpy timedOut(&handler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred);
         handler.shutdown();
-        spinUntil([&] { return done.count() > 0; });
+        EXPECT_TRUE(spinUntil([&] { return done.count() > 0; })) << "the shutdown completes";
+        EXPECT_EQ(timedOut.count(), 0);
     }
 
     bool logIn(const QString& user)
@@ -216,18 +218,28 @@ TEST(ClientServiceStream, ARoomChangeClosesTheOldStreamBeforeTheNewJoin)
     EXPECT_EQ(ada.service.shutdownReason(), ShutdownReason::None) << "the reason was used up by the old stream";
 }
 
-TEST(ClientServiceStream, QuittingSendsTheQuitReasonAndTheShutdownCompletes)
+TEST(ClientServiceStream, TheShutdownSendsItsReasonAndCompletes)
 {
-    std::size_t mark = 0;
-    {
-        Facade ada;
-        ASSERT_TRUE(ada.logIn(QStringLiteral("ada@example.com")));
-        ASSERT_TRUE(ada.joinAndConnect(QStringLiteral("demo-room")));
-        mark = platform->journal().size();
+    const struct {
+        bool forUpdate;
+        int reason;
+    } cases[] = { { false, 3 /* QUITTING */ }, { true, 6 /* CLIENT_UPDATING */ } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::size_t mark = 0;
+        {
+            Facade ada;
+            ASSERT_TRUE(ada.logIn(QStringLiteral("ada@example.com")));
+            ASSERT_TRUE(ada.joinAndConnect(QStringLiteral("demo-room")));
+            if (c.forUpdate) {
+                ada.service.shutdownForUpdate();
+            }
+            mark = platform->journal().size();
+        }
+        const auto closes = fromClient("userStreamClose", mark);
+        ASSERT_EQ(closes.size(), 1u);
+        EXPECT_EQ(closes[0].message.value("userStreamClose").toObject().value("reason"), c.reason);
     }
-    const auto closes = fromClient("userStreamClose", mark);
-    ASSERT_EQ(closes.size(), 1u);
-    EXPECT_EQ(closes[0].message.value("userStreamClose").toObject().value("reason"), 3) << "QUITTING";
 }
 
 TEST(ClientServiceStream, TheOwnStageTimeGoesIntoTheNextStream)

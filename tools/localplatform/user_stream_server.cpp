@@ -329,24 +329,30 @@ struct UserStreamServer::Impl : QObject {
         return !subject.waiting || isAdmin(roomId, receiver.userId);
     }
 
-    void broadcastMember(const std::string& roomId, const Member& m)
+    // Calls `f(receiverId, connection)` for every joined stream of the room whose member passes `accept`.
+    template <typename Accept, typename F> void forEachJoined(const std::string& roomId, Accept accept, F f)
     {
-        for (auto& [id, other] : roomState(roomId).members) {
-            if (other.connection && other.connection->joined && sees(roomId, other, m)) {
-                send(*other.connection, userEvent(roomId, m, id));
+        for (auto& [id, member] : roomState(roomId).members) {
+            if (member.connection && member.connection->joined && accept(id, member)) {
+                f(id, *member.connection);
             }
         }
+    }
+
+    void broadcastMember(const std::string& roomId, const Member& m)
+    {
+        forEachJoined(
+            roomId, [&](const std::string&, const Member& other) { return sees(roomId, other, m); },
+            [&](const std::string& id, Connection& c) { send(c, userEvent(roomId, m, id)); });
     }
 
     void broadcastLeave(const std::string& roomId, const std::string& userId)
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_LEAVE);
         event.mutable_userstreamreply()->set_userid(userId);
-        for (auto& [id, other] : roomState(roomId).members) {
-            if (other.connection && other.connection->joined && id != userId) {
-                send(*other.connection, event);
-            }
-        }
+        forEachJoined(
+            roomId, [&](const std::string& id, const Member&) { return id != userId; },
+            [&](const std::string&, Connection& c) { send(c, event); });
     }
 
     void removeMember(const std::string& roomId, const std::string& userId)
@@ -370,13 +376,13 @@ struct UserStreamServer::Impl : QObject {
     // its own rights; the live streams of the room get ROOM_CHANGE.
     void broadcastRoom(const std::string& roomId)
     {
-        for (auto& [id, member] : roomState(roomId).members) {
-            if (member.connection && member.connection->joined && !member.waiting) {
+        forEachJoined(
+            roomId, [](const std::string&, const Member& member) { return !member.waiting; },
+            [&](const std::string& id, Connection& c) {
                 clientService::TCPServerEvent event;
                 *event.mutable_roomupdate() = roomFor(roomId, id);
-                send(*member.connection, event);
-            }
-        }
+                send(c, event);
+            });
         platform.pushLiveEvent(roomId, liveService::ROOM_CHANGE, roomId);
     }
 
@@ -393,11 +399,9 @@ struct UserStreamServer::Impl : QObject {
     void broadcastOptions(const std::string& roomId)
     {
         const clientService::TCPServerEvent event = optionsEvent(roomId);
-        for (auto& [id, member] : roomState(roomId).members) {
-            if (member.connection && member.connection->joined) {
-                send(*member.connection, event);
-            }
-        }
+        forEachJoined(
+            roomId, [](const std::string&, const Member&) { return true; },
+            [&](const std::string&, Connection& c) { send(c, event); });
     }
 
     // The user may no longer join: their stream gets 1006 and is closed, the others see them leave.
@@ -667,11 +671,9 @@ struct UserStreamServer::Impl : QObject {
             m.subroom = "waiting-" + userId; // its own waiting subroom, never announced as a subroom
         }
         sendRoomPicture(c, roomId, m);
-        for (auto& [id, other] : room.members) {
-            if (id != userId && other.connection && other.connection->joined && sees(roomId, other, m)) {
-                send(*other.connection, userEvent(roomId, m, id));
-            }
-        }
+        forEachJoined(
+            roomId, [&](const std::string& id, const Member& other) { return id != userId && sees(roomId, other, m); },
+            [&](const std::string& id, Connection& other) { send(other, userEvent(roomId, m, id)); });
     }
 
     // What a joiner gets: its own record first, the others it may see, the groups and the options.

@@ -488,12 +488,11 @@ common::Room toRoom(const RoomEntry& entry)
         feature->set_id(static_cast<common::RoomFeatureId>(f));
         feature->set_state(common::ENABLED);
     }
-    std::uint32_t sort = 0;
     for (const auto& s : entry.subrooms) {
         common::SubRoom sub;
         sub.set_id(s.id);
         sub.set_displayname(s.name);
-        sub.set_sort(sort++);
+        sub.set_sort(static_cast<std::uint32_t>(s.sort));
         (*out.mutable_subrooms())[s.id] = sub;
     }
     return out;

@@ -39,8 +39,8 @@ constexpr int statusActionInvalid = 1005;
 constexpr int statusRangeError = 1007;
 constexpr int statusInsufficientPermissions = 1006;
 constexpr int statusOtherClientConnected = 1013;
-constexpr int statusRoomNotFound = 1025;
 constexpr int statusMessageTooLong = 1043;
+constexpr int statusTokenOutdated = 1049;
 constexpr int statusBadSubroom = 500;
 constexpr std::size_t maxChatBytes = 5000;
 constexpr std::uint32_t maxFakeUsers = 100; // per request: the count is the caller's number
@@ -701,6 +701,20 @@ struct UserStreamServer::Impl : QObject {
         }
     }
 
+    // The reply status of a log-in token (0: valid, `session` filled).
+    int loginStatus(const std::string& token, PlatformState::Session* session) const
+    {
+        switch (platform.state().checkAccessToken(token, session)) {
+        case PlatformState::TokenState::Unknown:
+            return statusAuthenticationError;
+        case PlatformState::TokenState::Expired:
+            return statusTokenOutdated;
+        case PlatformState::TokenState::Valid:
+            break;
+        }
+        return 0;
+    }
+
     // The caller of a room call: the reply status of the room check (0: allowed) and its user.
     struct Caller {
         int status = 0;
@@ -964,13 +978,8 @@ struct UserStreamServer::Impl : QObject {
             return answer;
         }
         PlatformState::Session session;
-        switch (platform.state().checkAccessToken(token, &session)) {
-        case PlatformState::TokenState::Unknown:
-            return replyWithStatus<roomService::RoomListReply>(statusAuthenticationError, "access token not valid");
-        case PlatformState::TokenState::Expired:
-            return replyWithStatus<roomService::RoomListReply>(1049, "access token expired");
-        case PlatformState::TokenState::Valid:
-            break;
+        if (const int status = loginStatus(token, &session); status != 0) {
+            return replyWithStatus<roomService::RoomListReply>(status, "access token not valid");
         }
         for (const CompanyEntry& company : platform.state().scenario().companies) {
             if (company.id != session.companyId) {
@@ -1004,13 +1013,8 @@ struct UserStreamServer::Impl : QObject {
     {
         const std::string& token = request.accessinfo().accesstoken();
         PlatformState::Session session;
-        switch (platform.state().checkAccessToken(token, &session)) {
-        case PlatformState::TokenState::Unknown:
-            return replyWithStatus<roomStateService::RoomStatusReply>(statusAuthenticationError, "access token not valid");
-        case PlatformState::TokenState::Expired:
-            return replyWithStatus<roomStateService::RoomStatusReply>(1049, "access token expired");
-        case PlatformState::TokenState::Valid:
-            break;
+        if (const int status = loginStatus(token, &session); status != 0) {
+            return replyWithStatus<roomStateService::RoomStatusReply>(status, "access token not valid");
         }
         Answer answer = replyWithStatus<roomStateService::RoomStatusReply>(0);
         auto* reply = static_cast<roomStateService::RoomStatusReply*>(answer.reply.get());

@@ -128,7 +128,17 @@ TEST_F(LiveRoomEvents, WelcomeThenPushedEventsThenEndedWithOk)
         EXPECT_EQ(stream->next(), 7);
     }
 
+    // Events pushed right before the end still arrive before it.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(platform.pushLiveEvent("demo-room", liveService::ROOM_TRANSCRIPTION_CHANGE), 2);
+    }
     EXPECT_EQ(platform.endLiveStreams("demo-room", grpc::Status::OK), 2);
+    EXPECT_EQ(platform.pushLiveEvent("demo-room", liveService::ROOM_CHANGE), 0);
+    for (auto* stream : { ada.get(), grace.get() }) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(stream->next(), liveService::ROOM_TRANSCRIPTION_CHANGE);
+        }
+    }
     EXPECT_EQ(ada->next(), -1);
     EXPECT_TRUE(ada->reader->Finish().ok());
     EXPECT_EQ(grace->next(), -1);
@@ -142,7 +152,7 @@ TEST_F(LiveRoomEvents, WelcomeThenPushedEventsThenEndedWithOk)
                   .value("length").toInt(),
         int(adaToken.size()));
     EXPECT_EQ(entry.value("outcome").toObject().value("grpcStatus").toInt(), 0);
-    EXPECT_EQ(entry.value("outcome").toObject().value("events").toInt(), 4);
+    EXPECT_EQ(entry.value("outcome").toObject().value("events").toInt(), 24);
     for (const auto& line : platform.journal()) {
         EXPECT_EQ(line.find(adaToken), std::string::npos);
     }

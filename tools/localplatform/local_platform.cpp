@@ -525,16 +525,19 @@ public:
     {
         std::unique_lock<std::mutex> lock(_mutex);
         _writing = false;
-        if (!ok && !_ending) {
+        if (!ok) {
             // The client is gone: nothing more can be written.
-            _ending = true;
-            _status = grpc::Status(grpc::StatusCode::CANCELLED, "cancelled");
-        }
-        if (_ending) {
+            if (!_ending) {
+                _ending = true;
+                _status = grpc::Status(grpc::StatusCode::CANCELLED, "cancelled");
+            }
             _queue.clear();
-            finish(lock);
-        } else if (!_queue.empty()) {
+        }
+        // Events queued before an end still go out first.
+        if (!_queue.empty()) {
             writeNext(lock);
+        } else if (_ending) {
+            finish(lock);
         }
     }
 

@@ -475,15 +475,13 @@ int PlatformState::checkRoomAccess(const std::string& token, const std::string& 
     return session.companyId == companyId ? 0 : statusInsufficientPermissions;
 }
 
-namespace {
-
-common::Room toRoom(const RoomEntry& entry)
+common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features)
 {
     common::Room out;
     out.set_displayname(entry.name);
-    out.set_parentid(entry.parentId);
+    out.set_parentid(entry.parentId.empty() ? "00000000-0000-0000-0000-000000000000" : entry.parentId);
     out.set_type(static_cast<common::RoomType>(entry.type));
-    for (int f : entry.features) {
+    for (int f : features) {
         auto* feature = out.add_features();
         feature->set_id(static_cast<common::RoomFeatureId>(f));
         feature->set_state(common::ENABLED);
@@ -497,6 +495,10 @@ common::Room toRoom(const RoomEntry& entry)
     }
     return out;
 }
+
+namespace {
+
+common::Room toRoom(const RoomEntry& entry) { return roomRecord(entry, entry.features); }
 
 } // namespace
 

@@ -256,27 +256,11 @@ struct UserStreamServer::Impl : QObject {
     // own rights (empty receiver: a caller without a user, such as the room's link).
     common::Room roomFor(const std::string& roomId, const std::string& receiverId)
     {
-        common::Room out;
         const RoomEntry* entry = roomEntry(roomId);
         if (!entry) {
-            return out;
+            return common::Room();
         }
-        RoomState& room = roomState(roomId);
-        out.set_displayname(entry->name);
-        out.set_parentid(entry->parentId.empty() ? lobbyId : entry->parentId);
-        out.set_type(static_cast<common::RoomType>(entry->type));
-        for (int f : room.features) {
-            auto* feature = out.add_features();
-            feature->set_id(static_cast<common::RoomFeatureId>(f));
-            feature->set_state(common::ENABLED);
-        }
-        for (const SubroomEntry& s : entry->subrooms) {
-            common::SubRoom sub;
-            sub.set_id(s.id);
-            sub.set_displayname(s.name);
-            sub.set_sort(static_cast<std::uint32_t>(s.sort));
-            (*out.mutable_subrooms())[s.id] = sub;
-        }
+        common::Room out = roomRecord(*entry, roomState(roomId).features);
         *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
         return out;
     }

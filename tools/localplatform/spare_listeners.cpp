@@ -97,7 +97,6 @@ struct SpareListeners::Impl : QObject {
 
     void watch(Kind kind, QTcpSocket* socket)
     {
-        ++counters[kind].connections;
         connect(socket, &QIODevice::readyRead, this, [this, kind, socket] { counters[kind].bytes += socket->readAll().size(); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -127,6 +126,8 @@ struct SpareListeners::Impl : QObject {
             configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
             auto* tls = new QSslServer(this);
             tls->setSslConfiguration(configuration);
+            // Every connection counts, also one whose handshake the client breaks off.
+            connect(tls, &QSslServer::startedEncryptionHandshake, this, [this] { ++counters[Kind::SecondKey].connections; });
             // Handshakes that the client breaks off leave nothing behind.
             connect(tls, &QSslServer::errorOccurred, this, [](QSslSocket* socket, QAbstractSocket::SocketError) {
                 socket->deleteLater();
@@ -137,6 +138,9 @@ struct SpareListeners::Impl : QObject {
         }
         connect(server, &QTcpServer::pendingConnectionAvailable, this, [this, kind, server] {
             while (QTcpSocket* socket = server->nextPendingConnection()) {
+                if (kind == Kind::Plain) {
+                    ++counters[kind].connections;
+                }
                 watch(kind, socket);
             }
         });

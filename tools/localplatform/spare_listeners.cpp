@@ -1,6 +1,5 @@
 #include "spare_listeners.h"
 
-#include <future>
 #include <map>
 
 #include <arpa/inet.h>
@@ -18,6 +17,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+
+#include "thread_call.h"
 
 namespace localplatform {
 
@@ -83,17 +84,7 @@ struct SpareListeners::Impl : QObject {
     std::map<Kind, Counters> counters;
     NeverAccepting neverAccepting;
 
-    template <typename F> auto run(F f) -> decltype(f())
-    {
-        using R = decltype(f());
-        if (QThread::currentThread() == &thread) {
-            return f();
-        }
-        auto promise = std::make_shared<std::promise<R>>();
-        auto future = promise->get_future();
-        QMetaObject::invokeMethod(this, [promise, f]() mutable { promise->set_value(f()); }, Qt::QueuedConnection);
-        return future.get();
-    }
+    template <typename F> auto run(F f) -> decltype(f()) { return callOnThread(this, f); }
 
     void watch(Kind kind, QTcpSocket* socket)
     {

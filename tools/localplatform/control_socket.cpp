@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <future>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <QThread>
 
 #include "platform_control.h"
+#include "thread_call.h"
 
 namespace localplatform {
 
@@ -82,14 +82,7 @@ struct ControlSocket::Impl : QObject {
     QLocalServer* server = nullptr; // on `thread`
     std::string path;
 
-    template <typename F> auto run(F f) -> decltype(f())
-    {
-        using R = decltype(f());
-        auto promise = std::make_shared<std::promise<R>>();
-        auto future = promise->get_future();
-        QMetaObject::invokeMethod(this, [promise, f]() mutable { promise->set_value(f()); }, Qt::QueuedConnection);
-        return future.get();
-    }
+    template <typename F> auto run(F f) -> decltype(f()) { return callOnThread(this, f); }
 
     void serve(QLocalSocket* socket)
     {

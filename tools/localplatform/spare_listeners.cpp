@@ -1,6 +1,5 @@
 #include "spare_listeners.h"
 
-#include <future>
 #include <map>
 
 #include <arpa/inet.h>
@@ -18,6 +17,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+
+#include "thread_call.h"
 
 namespace localplatform {
 
@@ -83,21 +84,10 @@ struct SpareListeners::Impl : QObject {
     std::map<Kind, Counters> counters;
     NeverAccepting neverAccepting;
 
-    template <typename F> auto run(F f) -> decltype(f())
-    {
-        using R = decltype(f());
-        if (QThread::currentThread() == &thread) {
-            return f();
-        }
-        auto promise = std::make_shared<std::promise<R>>();
-        auto future = promise->get_future();
-        QMetaObject::invokeMethod(this, [promise, f]() mutable { promise->set_value(f()); }, Qt::QueuedConnection);
-        return future.get();
-    }
+    template <typename F> auto run(F f) -> decltype(f()) { return callOnThread(this, f); }
 
     void watch(Kind kind, QTcpSocket* socket)
     {
-        ++counters[kind].connections;
         connect(socket, &QIODevice::readyRead, this, [this, kind, socket] { counters[kind].bytes += socket->readAll().size(); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -127,6 +117,8 @@ struct SpareListeners::Impl : QObject {
             configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
             auto* tls = new QSslServer(this);
             tls->setSslConfiguration(configuration);
+            // Every connection counts, also one whose handshake the client breaks off.
+            connect(tls, &QSslServer::startedEncryptionHandshake, this, [this] { ++counters[Kind::SecondKey].connections; });
             // Handshakes that the client breaks off leave nothing behind.
             connect(tls, &QSslServer::errorOccurred, this, [](QSslSocket* socket, QAbstractSocket::SocketError) {
                 socket->deleteLater();
@@ -137,6 +129,9 @@ struct SpareListeners::Impl : QObject {
         }
         connect(server, &QTcpServer::pendingConnectionAvailable, this, [this, kind, server] {
             while (QTcpSocket* socket = server->nextPendingConnection()) {
+                if (kind == Kind::Plain) {
+                    ++counters[kind].connections;
+                }
                 watch(kind, socket);
             }
         });

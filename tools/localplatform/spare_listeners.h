@@ -25,8 +25,9 @@ public:
 
     // The listener's port, started on first use; 0 with `error` set when it cannot start.
     int start(Kind kind, std::string* error);
-    // Per started listener: port, connections accepted, bytes received (for SecondKey the
-    // decrypted application bytes, for Plain every byte).
+    // Per started listener: port, connections (for SecondKey every handshake started, for Plain
+    // every connection accepted), bytes received (for SecondKey the decrypted application bytes,
+    // for Plain every byte).
     QJsonObject stats();
     void stop();
 

@@ -121,6 +121,22 @@ public:
         return found;
     }
 
+    // Whether any record carries `text` in its message or in a field's value.
+    bool mentions(const std::string& text) const
+    {
+        for (const CapturedRecord& record : records()) {
+            if (record.message.find(text) != std::string::npos) {
+                return true;
+            }
+            for (const flog::field& f : record.fields) {
+                if (f.value.find(text) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Every record as one line ("LEVEL message key=value ..."), for failure messages.
     std::string dump() const
     {

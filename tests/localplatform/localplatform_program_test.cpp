@@ -3,10 +3,13 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -188,6 +191,56 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
     const QJsonObject login = QJsonDocument::fromJson(lines[6]).object();
     EXPECT_EQ(login.value("request").toObject().value("password").toObject().value("length"), 8);
     EXPECT_EQ(login.value("outcome").toObject().value("grpcStatus"), 16);
+}
+
+TEST(LocalPlatformProgramTest, ControlSocketIsPrivateAnswersAndGoesAtExit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("control.sock"));
+    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
+        QStringLiteral("--control"), path });
+    ASSERT_GT(program.waitForPort(), 0);
+    const int streamPort = program.waitForPort();
+    ASSERT_GT(streamPort, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    QLocalSocket control;
+    control.connectToServer(path);
+    ASSERT_TRUE(control.waitForConnected(20000));
+    const auto ask = [&](const QByteArray& line) {
+        control.write(line + "\n");
+        control.flush();
+        while (!control.canReadLine()) {
+            if (!control.waitForReadyRead(20000)) {
+                return QJsonObject();
+            }
+        }
+        return QJsonDocument::fromJson(control.readLine()).object();
+    };
+    EXPECT_EQ(ask(R"({"cmd":"state"})").value("state").toObject().value("streamPort").toInt(), streamPort);
+    EXPECT_EQ(ask("{]").value("ok"), false);
+    // The program found the second local key for its spare listener.
+    EXPECT_TRUE(ask(R"({"cmd":"tcpHost","room":"demo-room","listener":"secondKey"})")
+                    .value("tcpHost")
+                    .toString()
+                    .startsWith("127.0.0.1:"));
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A path that is taken is refused with exit code 2.
+    QFile taken(path);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    QProcess refused;
+    refused.start(QStringLiteral(KORVANTA_LOCALPLATFORM),
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
+            QStringLiteral("--control"), path });
+    ASSERT_TRUE(refused.waitForFinished(20000));
+    EXPECT_EQ(refused.exitCode(), 2);
+    EXPECT_TRUE(refused.readAllStandardError().contains(path.toUtf8()));
 }
 
 TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)

@@ -1,6 +1,7 @@
 // The facade across a suspend, with python3-dbusmock's logind on a private system bus: the suspend
-// notice closes the platform channel, the resume notice opens a new one and the log-in token is
-// refreshed on it. The room channel stays open throughout.
+// notice closes the platform channel and ends the user stream, the resume notice opens a new
+// platform channel, refreshes the log-in token on it and starts a new user stream. The room
+// channel stays open throughout.
 
 #include <cstdio>
 
@@ -17,10 +18,32 @@
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
 #include "spin_until.h"
+#include "user_stream_server.h"
 
 namespace {
 
 testplatform::Platform* platform = nullptr;
+
+// The user stream's joins and closes that the server got since `index`, in order, as "join:<room>"
+// and "close:<reason>".
+std::vector<std::string> streamStepsAfter(std::size_t index)
+{
+    std::vector<std::string> steps;
+    const auto calls = platform->journal();
+    for (std::size_t i = index; i < calls.size(); ++i) {
+        const QJsonObject message = calls[i].value("message").toObject();
+        if (calls[i].value("stream") != "fromClient") {
+            continue;
+        }
+        if (message.contains("userStreamRequest")) {
+            steps.push_back("join:" + message.value("userStreamRequest").toObject().value("roomId").toString().toStdString());
+        } else if (message.contains("userStreamClose")) {
+            steps.push_back(
+                "close:" + std::to_string(message.value("userStreamClose").toObject().value("reason").toInt()));
+        }
+    }
+    return steps;
+}
 
 std::size_t refreshCallsAfter(std::size_t index)
 {
@@ -72,6 +95,43 @@ TEST(ClientServiceSuspendTest, SuspendClosesThePlatformChannelAndResumeReopensIt
     }
 }
 
+TEST(ClientServiceSuspendTest, SuspendEndsTheUserStreamAndResumeStartsANewOne)
+{
+    ShutdownHandler handler(nullptr);
+    UserModel userModel(&handler.registry(), nullptr);
+    {
+        ClientService service(handler.registry(), PlatformApi::production(), &userModel,
+            [](QObject*) -> CredentialsPersistor* { return nullptr; });
+        service.setEnabled(true);
+        service.setJoinAllowed(true);
+        emit service.requestAuthentication(QStringLiteral("ada@example.com"), QStringLiteral("korvanta-demo"));
+        ASSERT_TRUE(spinUntil([&] { return service.loggedIn(); }));
+        service.joinRoom(QStringLiteral("demo-room"));
+        ASSERT_TRUE(spinUntil([&] { return service.state() == ClientService::Connected; }));
+        const GrpcSharedChannel room = service.grpcChannel();
+        const std::size_t mark = platform->journal().size();
+
+        ASSERT_TRUE(DBusMockFixture::current()->emitPrepareForSleep(true));
+        ASSERT_TRUE(spinUntil([&] { return service.state() == ClientService::Disconnected; }));
+        EXPECT_TRUE(service.systemSuspended());
+        EXPECT_EQ(service.roomId(), QStringLiteral("demo-room"));
+        ASSERT_TRUE(spinUntil([&] { return !service.userServiceHandler().isReady(); })) << "the stream's thread ended";
+        EXPECT_TRUE(spinUntil([&] { return !streamStepsAfter(mark).empty(); }));
+        EXPECT_EQ(streamStepsAfter(mark), (std::vector<std::string> { "close:3" }));
+        EXPECT_EQ(service.grpcChannel(), room);
+        EXPECT_FALSE(service.platformChannel());
+
+        ASSERT_TRUE(DBusMockFixture::current()->emitPrepareForSleep(false));
+        ASSERT_TRUE(spinUntil([&] { return service.state() == ClientService::Connected; }));
+        EXPECT_EQ(service.grpcChannel(), room);
+        EXPECT_EQ(streamStepsAfter(mark), (std::vector<std::string> { "close:3", "join:demo-room" }));
+
+        QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
+        handler.shutdown();
+        EXPECT_TRUE(spinUntil([&] { return done.count() > 0; }));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,8 +153,18 @@ int main(int argc, char** argv)
     if (!testplatform::startedOnFixedPort(server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
         return 1;
     }
+    localplatform::UserStreamTiming timing;
+    timing.grace = std::chrono::milliseconds(3600000);
+    localplatform::UserStreamServer streams(server.server, "127.0.0.1:50445", timing);
+    std::string error;
+    if (!streams.start(0, testplatform::readOrFail(testcerts::serverCertificatePath),
+            testplatform::readOrFail(testcerts::serverKeyPath), &error)) {
+        std::fprintf(stderr, "cannot start the user-stream server: %s\n", error.c_str());
+        return 1;
+    }
     platform = &server;
     const int result = RUN_ALL_TESTS();
     platform = nullptr;
+    streams.stop();
     return result;
 }

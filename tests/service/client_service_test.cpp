@@ -104,21 +104,7 @@ Stored readKeyring()
     return stored;
 }
 
-// Whether any captured record carries `secret` in its message or a field.
-bool logsMention(const std::string& secret)
-{
-    for (const auto& record : LogCapture::instance().records()) {
-        if (record.message.find(secret) != std::string::npos) {
-            return true;
-        }
-        for (const auto& field : record.fields) {
-            if (field.value.find(secret) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+bool logsMention(const std::string& secret) { return LogCapture::instance().mentions(secret); }
 
 TEST(ClientServiceTest, EnablingChecksTheVersionOnThePlatformPort)
 {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include <grpcpp/security/server_credentials.h>
 
 #include "common/replyInfo.pb.h"
+#include "liveService/event.pb.h"
 #include "platform_state.h"
 
 namespace localplatform {
@@ -26,6 +28,8 @@ namespace {
 
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
+
+constexpr const char* liveRoomMethod = "/liveService.event/Room";
 
 // Fields whose values never reach the journal: only their length does.
 bool isSecretField(const std::string& name)
@@ -138,6 +142,17 @@ std::string credentialsKind(const Message& request)
     return {};
 }
 
+// One open live room-event stream as the registry sees it.
+class LiveSink {
+public:
+    virtual ~LiveSink() = default;
+    // Queues one event; false once the stream is ending.
+    virtual bool send(const liveService::RoomEventReply& event) = 0;
+    // Ends the stream with `status` once the queued events are out; false when it already ends.
+    virtual bool end(const grpc::Status& status) = 0;
+    virtual bool ending() const = 0;
+};
+
 } // namespace
 
 struct LocalPlatform::Impl {
@@ -235,9 +250,45 @@ struct LocalPlatform::Impl {
         }
     }
 
+    // Open live streams by their room. Entries are added once the welcome is queued and removed
+    // when the call is done; after stop() began no stream is added.
+    void addLive(const std::shared_ptr<LiveSink>& sink, const std::string& roomId, bool* refused)
+    {
+        std::lock_guard<std::mutex> lock(liveMutex);
+        *refused = liveClosed;
+        if (!liveClosed) {
+            live[sink.get()] = { roomId, sink };
+        }
+    }
+
+    void removeLive(LiveSink* sink)
+    {
+        std::lock_guard<std::mutex> lock(liveMutex);
+        live.erase(sink);
+    }
+
+    // The open streams of a room (empty: all), held so none goes away while used.
+    std::vector<std::shared_ptr<LiveSink>> liveStreams(const std::string& roomId) const
+    {
+        std::vector<std::shared_ptr<LiveSink>> out;
+        std::lock_guard<std::mutex> lock(liveMutex);
+        for (const auto& [key, entry] : live) {
+            if (roomId.empty() || entry.first == roomId) {
+                if (auto sink = entry.second.lock()) {
+                    out.push_back(std::move(sink));
+                }
+            }
+        }
+        return out;
+    }
+
     PlatformState state;
     std::mutex mutex;
     std::vector<Fault> faults;
+
+    mutable std::mutex liveMutex;
+    bool liveClosed = false;
+    std::map<LiveSink*, std::pair<std::string, std::weak_ptr<LiveSink>>> live;
     std::map<std::string, Handler> handlers;
 
     std::mutex journalMutex;
@@ -251,6 +302,35 @@ struct LocalPlatform::Impl {
 
 namespace {
 
+// The call's method, peer and metadata, and the journal entry's head (secrets by their length).
+QJsonObject describeCall(grpc::GenericCallbackServerContext& context, CallInfo* call)
+{
+    QJsonObject entry;
+    call->method = context.method();
+    call->peer = context.peer();
+    for (const auto& [key, value] : context.client_metadata()) {
+        call->metadata.emplace(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
+    }
+    const auto deadline = context.deadline();
+    const auto now = std::chrono::system_clock::now();
+    if (deadline < now + std::chrono::hours(24 * 365)) {
+        entry.insert(QStringLiteral("deadlineMs"),
+            static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+    } else {
+        entry.insert(QStringLiteral("deadlineMs"), QJsonValue());
+    }
+    entry.insert(QStringLiteral("path"), QString::fromStdString(call->method));
+    entry.insert(QStringLiteral("peer"), QString::fromStdString(call->peer));
+    QJsonObject metadata;
+    for (const auto& [key, value] : call->metadata) {
+        const QString k = QString::fromStdString(key);
+        metadata.insert(
+            k, isSecretField(key) ? QJsonValue(secretLength(value.size())) : QJsonValue(QString::fromStdString(value)));
+    }
+    entry.insert(QStringLiteral("metadata"), metadata);
+    return entry;
+}
+
 // One unary call over the generic service: read the request, wait out a fault's delay, answer.
 class UnaryReactor final : public grpc::ServerGenericBidiReactor {
 public:
@@ -258,29 +338,7 @@ public:
         : _platform(platform)
         , _context(context)
     {
-        _call.method = context->method();
-        _call.peer = context->peer();
-        for (const auto& [key, value] : context->client_metadata()) {
-            _call.metadata.emplace(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
-        }
-        const auto deadline = context->deadline();
-        const auto now = std::chrono::system_clock::now();
-        if (deadline < now + std::chrono::hours(24 * 365)) {
-            _entry.insert(QStringLiteral("deadlineMs"),
-                static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
-        } else {
-            _entry.insert(QStringLiteral("deadlineMs"), QJsonValue());
-        }
-        _entry.insert(QStringLiteral("path"), QString::fromStdString(_call.method));
-        _entry.insert(QStringLiteral("peer"), QString::fromStdString(_call.peer));
-        QJsonObject metadata;
-        for (const auto& [key, value] : _call.metadata) {
-            const QString k = QString::fromStdString(key);
-            metadata.insert(k,
-                isSecretField(key) ? QJsonValue(secretLength(value.size()))
-                                   : QJsonValue(QString::fromStdString(value)));
-        }
-        _entry.insert(QStringLiteral("metadata"), metadata);
+        _entry = describeCall(*context, &_call);
         StartRead(&_in);
     }
 
@@ -385,6 +443,220 @@ private:
     std::atomic<bool> _finished { false };
 };
 
+// The live room-event stream of one room: one request, then ROOM_STREAM_WELCOME and whatever the
+// control pushes, one write in flight at a time, until the client cancels or the stream is ended.
+class LiveRoomStream final : public grpc::ServerGenericBidiReactor, public LiveSink {
+public:
+    LiveRoomStream(LocalPlatform::Impl* platform, grpc::GenericCallbackServerContext* context)
+        : _platform(platform)
+    {
+        _entry = describeCall(*context, &_call);
+    }
+
+    // Starts reading; the stream keeps itself until the call is done.
+    static grpc::ServerGenericBidiReactor* create(
+        LocalPlatform::Impl* platform, grpc::GenericCallbackServerContext* context)
+    {
+        auto stream = std::make_shared<LiveRoomStream>(platform, context);
+        stream->_self = stream;
+        stream->StartRead(&stream->_in);
+        return stream.get();
+    }
+
+    void OnReadDone(bool ok) override
+    {
+        std::string bytes;
+        std::vector<grpc::Slice> slices;
+        if (ok && _in.Dump(&slices).ok()) {
+            for (const auto& s : slices) {
+                bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
+            }
+        }
+        if (!ok || !_request.ParseFromString(bytes)) {
+            end(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, ok ? "request does not parse" : "no request"));
+            return;
+        }
+        _entry.insert(QStringLiteral("request"), toJson(_request));
+        // A fault's status or reply status refuses the stream, its delay holds the answer back.
+        _fault = _platform->takeFault(_call.method, &_request);
+        if (_fault && _fault->delayMs > 0) {
+            // Held weakly: a cancel during the delay ends the call, and the stream may be gone
+            // when the alarm reports.
+            std::weak_ptr<LiveRoomStream> weak = _self;
+            _alarm.Set(std::chrono::system_clock::now() + std::chrono::milliseconds(_fault->delayMs),
+                [weak](bool fired) {
+                    if (const auto self = weak.lock(); self && fired) {
+                        self->open();
+                    }
+                });
+            return;
+        }
+        open();
+    }
+
+    bool send(const liveService::RoomEventReply& event) override
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_ending) {
+            return false;
+        }
+        _queue.push_back(event.SerializeAsString());
+        if (!_writing) {
+            writeNext(lock);
+        }
+        return true;
+    }
+
+    bool end(const grpc::Status& status) override
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_ending) {
+            return false;
+        }
+        _ending = true;
+        _status = status;
+        if (!_writing) {
+            finish(lock);
+        }
+        return true;
+    }
+
+    void OnWriteDone(bool ok) override
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _writing = false;
+        if (!ok) {
+            // The client is gone: nothing more can be written.
+            if (!_ending) {
+                _ending = true;
+                _status = grpc::Status(grpc::StatusCode::CANCELLED, "cancelled");
+            }
+            _queue.clear();
+        }
+        // Events queued before an end still go out first.
+        if (!_queue.empty()) {
+            writeNext(lock);
+        } else if (_ending) {
+            finish(lock);
+        }
+    }
+
+    void OnCancel() override { end(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled by the client")); }
+
+    bool ending() const override
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _ending;
+    }
+
+    void OnDone() override
+    {
+        _platform->removeLive(this);
+        QJsonObject outcome;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            outcome.insert(QStringLiteral("grpcStatus"), static_cast<int>(_status.error_code()));
+            outcome.insert(QStringLiteral("grpcMessage"), QString::fromStdString(_status.error_message()));
+            outcome.insert(QStringLiteral("events"), _written);
+        }
+        _entry.insert(QStringLiteral("outcome"), outcome);
+        _platform->writeJournal(_entry);
+        const auto keep = std::move(_self); // the last reference may go with this
+    }
+
+private:
+    // A room's status code as the gRPC status of a refused stream.
+    static grpc::Status refusal(int replyStatus)
+    {
+        grpc::StatusCode code = grpc::StatusCode::PERMISSION_DENIED;
+        if (replyStatus == common::AUTHENTICATION_ERROR || replyStatus == common::TOKEN_OUTDATED) {
+            code = grpc::StatusCode::UNAUTHENTICATED;
+        } else if (replyStatus == common::ROOM_NOT_FOUND) {
+            code = grpc::StatusCode::NOT_FOUND;
+        }
+        const std::string name = common::ReplyStatusCode_IsValid(replyStatus)
+            ? common::ReplyStatusCode_Name(static_cast<common::ReplyStatusCode>(replyStatus))
+            : std::to_string(replyStatus);
+        return grpc::Status(code, "room events refused: " + name);
+    }
+
+    void open()
+    {
+        if (_fault && _fault->grpcStatus) {
+            end(grpc::Status(static_cast<grpc::StatusCode>(*_fault->grpcStatus), _fault->grpcMessage));
+            return;
+        }
+        int status = _fault && _fault->replyStatus ? *_fault->replyStatus : 0;
+        if (status == 0) {
+            status = _platform->state.roomAccessStatus(_request.accessinfo().accesstoken(), _request.roomid());
+        }
+        if (status != 0) {
+            end(refusal(status));
+            return;
+        }
+        liveService::RoomEventReply welcome;
+        welcome.set_eventtype(liveService::ROOM_STREAM_WELCOME);
+        // Registered with the welcome queued: a push can neither come first nor be missed by a
+        // client that has seen the welcome.
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_ending) {
+            return;
+        }
+        _queue.push_back(welcome.SerializeAsString());
+        bool refused = false;
+        _platform->addLive(_self, _request.roomid(), &refused);
+        if (refused) {
+            _queue.clear();
+            _ending = true;
+            _status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "the local platform stops");
+            finish(lock);
+            return;
+        }
+        writeNext(lock);
+    }
+
+    // Called with the lock held and no write in flight; the lock is given up for the call.
+    void writeNext(std::unique_lock<std::mutex>& lock)
+    {
+        grpc::Slice slice(_queue.front());
+        _queue.pop_front();
+        _out = grpc::ByteBuffer(&slice, 1);
+        _writing = true;
+        ++_written;
+        lock.unlock();
+        StartWrite(&_out);
+    }
+
+    void finish(std::unique_lock<std::mutex>& lock)
+    {
+        if (_finished) {
+            return;
+        }
+        _finished = true;
+        const grpc::Status status = _status;
+        lock.unlock();
+        Finish(status);
+    }
+
+    LocalPlatform::Impl* _platform;
+    std::shared_ptr<LiveRoomStream> _self;
+    CallInfo _call;
+    QJsonObject _entry;
+    grpc::ByteBuffer _in;
+    grpc::ByteBuffer _out;
+    liveService::RoomEventRequest _request;
+    std::optional<Fault> _fault;
+    grpc::Alarm _alarm;
+
+    mutable std::mutex _mutex;
+    std::deque<std::string> _queue;
+    bool _writing = false;
+    bool _ending = false;
+    bool _finished = false;
+    int _written = 0;
+    grpc::Status _status;
+};
+
 class GenericService final : public grpc::CallbackGenericService {
 public:
     explicit GenericService(LocalPlatform::Impl* platform)
@@ -394,6 +666,9 @@ public:
 
     grpc::ServerGenericBidiReactor* CreateReactor(grpc::GenericCallbackServerContext* context) override
     {
+        if (context->method() == liveRoomMethod) {
+            return LiveRoomStream::create(_platform, context);
+        }
         return new UnaryReactor(_platform, context);
     }
 
@@ -409,6 +684,39 @@ LocalPlatform::LocalPlatform(Scenario scenario)
 }
 
 LocalPlatform::~LocalPlatform() { stop(); }
+
+int LocalPlatform::pushLiveEvent(const std::string& roomId, int eventType, const std::string& id)
+{
+    if (roomId.empty()) {
+        return 0;
+    }
+    liveService::RoomEventReply event;
+    event.set_eventtype(static_cast<liveService::RoomEventType>(eventType));
+    event.set_id(id);
+    int reached = 0;
+    for (const auto& stream : _impl->liveStreams(roomId)) {
+        reached += stream->send(event) ? 1 : 0;
+    }
+    return reached;
+}
+
+int LocalPlatform::endLiveStreams(const std::string& roomId, const grpc::Status& status)
+{
+    int ended = 0;
+    for (const auto& stream : _impl->liveStreams(roomId)) {
+        ended += stream->end(status) ? 1 : 0;
+    }
+    return ended;
+}
+
+int LocalPlatform::liveStreamCount(const std::string& roomId) const
+{
+    int open = 0;
+    for (const auto& stream : _impl->liveStreams(roomId)) {
+        open += stream->ending() ? 0 : 1;
+    }
+    return open;
+}
 
 bool LocalPlatform::start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
 {
@@ -429,11 +737,19 @@ bool LocalPlatform::start(int port, const std::string& certificatePem, const std
         return false;
     }
     _impl->boundPort = selected;
+    std::lock_guard<std::mutex> lock(_impl->liveMutex);
+    _impl->liveClosed = false;
     return true;
 }
 
 void LocalPlatform::stop()
 {
+    {
+        std::lock_guard<std::mutex> lock(_impl->liveMutex);
+        _impl->liveClosed = true;
+    }
+    // Open live streams never end by themselves: end them so that the shutdown does not wait.
+    endLiveStreams(std::string(), grpc::Status(grpc::StatusCode::UNAVAILABLE, "the local platform stops"));
     if (_impl->server) {
         _impl->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(1));
         _impl->server->Wait();

@@ -7,7 +7,10 @@
 // by the handler registered for its path, by a canned reply, or with UNIMPLEMENTED.
 //
 // Handlers are plain functions per method path so that later stages (user stream, media helpers)
-// add their own without touching this file.
+// add their own without touching this file. The one streaming call served is the live room-event
+// stream ("/liveService.event/Room"): its token is checked as for room calls (a refusal is a gRPC
+// error status), then it gets ROOM_STREAM_WELCOME and the room's events until the client cancels,
+// the control ends it or the server stops.
 
 #include <functional>
 #include <map>
@@ -64,6 +67,14 @@ public:
         const google::protobuf::Message& message);
     // Every journal line of this run, oldest first.
     std::vector<std::string> journal() const;
+
+    // Live room events. Sends one event (any number, also undeclared ones) to every open live
+    // stream of the room; the number of streams reached.
+    int pushLiveEvent(const std::string& roomId, int eventType, const std::string& id = std::string());
+    // Ends every open live stream of the room (empty: of every room) with `status`; the number ended.
+    int endLiveStreams(const std::string& roomId, const grpc::Status& status);
+    // The number of open live streams of the room (welcomed, not yet ended).
+    int liveStreamCount(const std::string& roomId) const;
 
     void addFault(const Fault& fault);
     void clearFaults();

@@ -2,11 +2,12 @@
 // client without the real platform.
 //
 //   korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] [--journal FILE]
-//                          [--cert PEM] [--key PEM]
+//                          [--cert PEM] [--key PEM] [--control PATH]
 //
 // Prints "listening on 127.0.0.1:PORT" once it accepts calls, then the same line for the
 // user-stream server (port 0 picks free ports), exits 0 on SIGTERM or SIGINT and 2 on a bad
-// option, scenario or key.
+// option, scenario or key. With --control, the control's JSON lines are served on the Unix socket
+// PATH (mode 0600, removed at exit).
 
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,9 @@
 
 #include <QCoreApplication>
 
+#include "control_socket.h"
 #include "local_platform.h"
+#include "platform_control.h"
 #include "scenario.h"
 #include "user_stream_server.h"
 
@@ -25,7 +28,7 @@ int usage(const std::string& problem)
 {
     std::cerr << "korvanta-localplatform: " << problem << "\n"
               << "usage: korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] "
-                 "[--journal FILE] [--cert PEM] [--key PEM]\n";
+                 "[--journal FILE] [--cert PEM] [--key PEM] [--control PATH]\n";
     return 2;
 }
 
@@ -39,10 +42,11 @@ int main(int argc, char** argv)
     std::string journal;
     std::string certPath = KORVANTA_DEFAULT_CERT;
     std::string keyPath = KORVANTA_DEFAULT_KEY;
+    std::string controlPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option != "--scenario" && option != "--port" && option != "--stream-port" && option != "--journal"
-            && option != "--cert" && option != "--key") {
+            && option != "--cert" && option != "--key" && option != "--control") {
             return usage("unknown option '" + option + "'");
         }
         if (i + 1 >= argc) {
@@ -69,6 +73,8 @@ int main(int argc, char** argv)
             certPath = value;
         } else if (option == "--key") {
             keyPath = value;
+        } else if (option == "--control") {
+            controlPath = value;
         }
     }
 
@@ -120,10 +126,24 @@ int main(int argc, char** argv)
         platform.stop();
         return 2;
     }
+    std::string secondCert;
+    std::string secondKey;
+    (void)localplatform::readFile(KORVANTA_SECOND_CERT, &secondCert);
+    (void)localplatform::readFile(KORVANTA_SECOND_KEY, &secondKey);
+    localplatform::PlatformControl control(platform, streams, secondCert, secondKey);
+    localplatform::ControlSocket controlSocket(control);
+    if (!controlPath.empty() && !controlSocket.start(controlPath, &error)) {
+        std::cerr << "korvanta-localplatform: " << error << "\n";
+        streams.stop();
+        platform.stop();
+        return 2;
+    }
+    // Printed once the control socket, too, is ready.
     std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    controlSocket.stop();
     streams.stop();
     platform.stop();
     return 0;

@@ -10,10 +10,15 @@
 #include <set>
 #include <string>
 
+#include "common/room.pb.h"
 #include "local_platform.h"
 #include "scenario.h"
 
 namespace localplatform {
+
+// A room as the room calls carry it: name, parent (the nil UUID at the top), type, the features
+// switched on and the subrooms with their sort; no rights.
+common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features);
 
 class PlatformState {
 public:
@@ -43,6 +48,17 @@ public:
     int roomAccessStatus(const std::string& token, const std::string& roomId) const
     {
         return const_cast<PlatformState*>(this)->checkRoomAccess(token, roomId);
+    }
+    // Runs `change` on a room's entry under the room lock; false when there is no such room.
+    bool editRoom(const std::string& roomId, const std::function<void(RoomEntry&)>& change)
+    {
+        std::lock_guard<std::mutex> lock(_roomMutex);
+        std::string companyId;
+        RoomEntry* entry = room(roomId, &companyId);
+        if (entry) {
+            change(*entry);
+        }
+        return entry != nullptr;
     }
 
 private:

@@ -350,6 +350,25 @@ bool readScenario(Reader& r, Scenario& s)
         s.magicTokens.push_back(token);
         return m.error().empty();
     });
+    r.takeObject("mediaServers", [&](Reader& m) {
+        MediaServers servers;
+        const auto list = [&](const char* key, std::vector<MediaServerEntry>& out) {
+            return m.takeObjects(key, [&](Reader& e) {
+                MediaServerEntry entry;
+                e.take("uri", entry.uri);
+                e.take("priority", entry.priority);
+                if (e.error().empty() && entry.priority < 0) {
+                    return e.fail("priority", "must not be negative");
+                }
+                out.push_back(entry);
+                return e.error().empty();
+            });
+        };
+        list("audio", servers.audio);
+        list("video", servers.video);
+        s.mediaServers = servers;
+        return m.error().empty();
+    });
     r.takeObjects("faults", [&](Reader& f) {
         Fault fault;
         if (!readFault(f, fault)) {
@@ -390,6 +409,16 @@ bool checkReferences(const Scenario& s, std::string* error)
             if (!companies.count(c)) {
                 *error = "users." + u.id + ".companies: unknown company '" + c + "'";
                 return false;
+            }
+        }
+    }
+    for (const auto& c : s.companies) {
+        for (const auto& room : c.rooms) {
+            for (const auto& admin : room.admins) {
+                if (!users.count(admin)) {
+                    *error = "rooms." + room.id + ".admins: unknown user '" + admin + "'";
+                    return false;
+                }
             }
         }
     }
@@ -531,6 +560,8 @@ std::string demoScenarioJson()
       "email": "ada@example.com",
       "password": "korvanta-demo",
       "name": "Ada",
+      "city": "London",
+      "initials": "AL",
       "companies": ["demo-company", "second-company"],
       "permissions": [2, 4, 5, 10, 15, 16]
     },

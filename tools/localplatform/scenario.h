@@ -79,6 +79,17 @@ struct Fault {
     bool emptyReply = false;
 };
 
+struct MediaServerEntry {
+    std::string uri;
+    int priority = 1;
+};
+
+// The media-server lists handed to clients on request.
+struct MediaServers {
+    std::vector<MediaServerEntry> audio;
+    std::vector<MediaServerEntry> video;
+};
+
 struct Scenario {
     int minimumBuild = 0;
     int accessTokenSeconds = 3600;
@@ -89,6 +100,7 @@ struct Scenario {
     std::vector<MagicTokenEntry> magicTokens;
     std::vector<Fault> faults;
     std::map<std::string, std::string> replies; // method path -> reply as protobuf JSON
+    std::optional<MediaServers> mediaServers; // absent: the deployment's media server
 };
 
 // Parses a scenario; on failure returns nothing and sets `error` to a text naming the key.

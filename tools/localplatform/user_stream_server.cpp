@@ -7,10 +7,15 @@
 #include <mutex>
 #include <set>
 
+#include <sys/socket.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -22,6 +27,9 @@
 #include <QUuid>
 
 #include "common/chat.pb.h"
+#include "liveService/event.pb.h"
+#include "roomService/roomService.pb.h"
+#include "roomStateService/roomStateService.pb.h"
 #include "local_platform.h"
 #include "platform_state.h"
 #include "stream_framing.h"
@@ -32,12 +40,15 @@ namespace {
 
 constexpr const char* lobbyId = "00000000-0000-0000-0000-000000000000";
 constexpr int statusAuthenticationError = 1002;
+constexpr int statusActionInvalid = 1005;
+constexpr int statusRangeError = 1007;
 constexpr int statusInsufficientPermissions = 1006;
 constexpr int statusOtherClientConnected = 1013;
-constexpr int statusRoomNotFound = 1025;
 constexpr int statusMessageTooLong = 1043;
+constexpr int statusTokenOutdated = 1049;
 constexpr int statusBadSubroom = 500;
 constexpr std::size_t maxChatBytes = 5000;
+constexpr std::uint32_t maxFakeUsers = 100; // per request: the count is the caller's number
 
 std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -72,6 +83,12 @@ struct Connection {
     std::string roomId;
     bool joined = false;
     QTimer* silence = nullptr;
+    // Control: an id for the control's state, a stalled stream reads and writes nothing, a held
+    // one keeps its join and every later frame until released.
+    int id = 0;
+    bool stalled = false;
+    bool held = false;
+    std::vector<clientService::TCPClientEvent> heldEvents;
 };
 
 struct Member {
@@ -84,12 +101,21 @@ struct Member {
     int state = common::CONNECTED;
     int bandwidthMode = clientService::NORMAL;
     bool waiting = false; // in the waiting room: seen only by itself and the admins
+    bool fake = false; // a fake participant: no stream, leaves by request or after its time-out
+    bool vip = false;
     Connection* connection = nullptr;
     QTimer* grace = nullptr;
+    QTimer* fakeTimeout = nullptr;
 };
 
+// One room as the streams and the room calls see it: its participants and its options, which
+// start as the scenario gives them and change only on the server's thread.
 struct RoomState {
     std::map<std::string, Member> members;
+    std::vector<int> features; // common.RoomFeatureId values switched on
+    bool waitingEnabled = false;
+    std::string waitingNote;
+    std::map<std::string, std::map<int, bool>> promoted; // user -> common.RoomPermission -> allowed
 };
 
 struct UserStreamServer::Impl : QObject {
@@ -108,6 +134,36 @@ struct UserStreamServer::Impl : QObject {
     std::map<QSslSocket*, std::unique_ptr<Connection>> connections;
     std::map<std::string, RoomState> rooms;
     std::atomic<int> listeningPort { 0 };
+    int fakeCounter = 0;
+
+    // The room's state, its options taken from the scenario on first use.
+    RoomState& roomState(const std::string& roomId)
+    {
+        auto it = rooms.find(roomId);
+        if (it != rooms.end()) {
+            return it->second;
+        }
+        RoomState& room = rooms[roomId];
+        if (const RoomEntry* entry = roomEntry(roomId)) {
+            room.features = entry->features;
+            room.waitingEnabled = entry->waitingRoomEnabled;
+            room.waitingNote = entry->waitingRoomNote;
+        }
+        return room;
+    }
+
+    // Control state; the hooks are at the end of this file.
+    int nextStreamId = 1;
+    // Joins to hold, by user ("" for anyone's), each with its release time when it has one.
+    std::map<std::string, std::optional<std::chrono::milliseconds>> holdJoinsOf;
+    std::mutex tcpHostMutex;
+    std::map<std::string, std::string> tcpHosts;
+    bool holdFrame(Connection& c, const clientService::TCPClientEvent& event);
+    int releaseHeld();
+    void release(Connection& c);
+    Connection* findStream(const StreamSelector& which);
+    // The address of the user-stream listener that RoomInfo hands out for the room.
+    std::string tcpHostFor(const std::string& roomId);
 
     // Runs `f` on the server's thread; waits at most `wait` for it.
     template <typename F> auto run(F f, std::chrono::milliseconds wait) -> std::optional<decltype(f())>
@@ -154,7 +210,7 @@ struct UserStreamServer::Impl : QObject {
 
     void send(Connection& c, const clientService::TCPServerEvent& event)
     {
-        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState) {
+        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState && !c.stalled) {
             journal("toClient", c, event);
             c.socket->write(makeStreamFrame(event));
         }
@@ -170,13 +226,70 @@ struct UserStreamServer::Impl : QObject {
         return nullptr;
     }
 
-    bool isAdmin(const std::string& roomId, const std::string& userId) const
+    // A user's rights in a room: admins (the scenario's, or promoted) hold every right, the others
+    // join, voice, video, chat and screen; then each promotion of the room, which names one flag.
+    common::Permissions permissionsOf(const std::string& roomId, const std::string& userId)
     {
-        const RoomEntry* room = roomEntry(roomId);
-        return room && std::find(room->admins.begin(), room->admins.end(), userId) != room->admins.end();
+        RoomState& room = roomState(roomId);
+        const RoomEntry* entry = roomEntry(roomId);
+        const auto promoted = room.promoted.find(userId);
+        const auto flag = [&](int permission) -> std::optional<bool> {
+            if (promoted == room.promoted.end()) {
+                return std::nullopt;
+            }
+            const auto it = promoted->second.find(permission);
+            return it == promoted->second.end() ? std::nullopt : std::optional<bool>(it->second);
+        };
+        const bool admin = flag(common::ADMIN).value_or(
+            !userId.empty() && entry && std::find(entry->admins.begin(), entry->admins.end(), userId) != entry->admins.end());
+        common::Permissions p;
+        p.set_join(true);
+        p.set_voice(true);
+        p.set_video(true);
+        p.set_chat(true);
+        p.set_screen(true);
+        if (admin) {
+            p.set_admin(true);
+            p.set_promote(true);
+            p.set_vip(true);
+            p.set_chatbroadcast(true);
+            p.set_action(true);
+        }
+        const auto member = room.members.find(userId);
+        if (member != room.members.end() && member->second.vip) {
+            p.set_vip(true);
+        }
+        if (promoted != room.promoted.end()) {
+            for (const auto& [permission, allowed] : promoted->second) {
+                // common.RoomPermission numbers each flag as its field in common.Permissions.
+                const auto* field = common::Permissions::descriptor()->FindFieldByNumber(permission);
+                if (field && field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_BOOL) {
+                    p.GetReflection()->SetBool(&p, field, allowed);
+                }
+            }
+        }
+        return p;
     }
 
-    clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId) const
+    bool isAdmin(const std::string& roomId, const std::string& userId)
+    {
+        return !userId.empty() && permissionsOf(roomId, userId).admin();
+    }
+
+    // The room as `receiverId` gets it: features and subrooms as they are now, and the receiver's
+    // own rights (empty receiver: a caller without a user, such as the room's link).
+    common::Room roomFor(const std::string& roomId, const std::string& receiverId)
+    {
+        const RoomEntry* entry = roomEntry(roomId);
+        if (!entry) {
+            return common::Room();
+        }
+        common::Room out = roomRecord(*entry, roomState(roomId).features);
+        *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
+        return out;
+    }
+
+    clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId)
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_UPDATE);
         clientService::UserStreamReply* reply = event.mutable_userstreamreply();
@@ -185,17 +298,7 @@ struct UserStreamServer::Impl : QObject {
         reply->set_state(static_cast<common::UserState>(m.state));
         reply->set_subroomid(m.subroom.empty() ? lobbyId : m.subroom);
         reply->set_self(m.userId == receiverId);
-        common::Permissions* p = reply->mutable_permissions();
-        p->set_join(true);
-        p->set_voice(true);
-        p->set_video(true);
-        p->set_chat(true);
-        p->set_screen(true);
-        if (isAdmin(roomId, m.userId)) {
-            p->set_admin(true);
-            p->set_promote(true);
-            p->set_vip(true);
-        }
+        *reply->mutable_permissions() = permissionsOf(roomId, m.userId);
         if (const UserEntry* user = userEntry(m.userId)) {
             if (!user->city.empty()) {
                 (*reply->mutable_metadata())["city"] = user->city;
@@ -211,13 +314,13 @@ struct UserStreamServer::Impl : QObject {
             reply->mutable_handstatechangetime()->set_seconds(m.handChangeMs / 1000);
             reply->mutable_handstatechangetime()->set_nanos(int(m.handChangeMs % 1000) * 1000000);
         }
-        reply->set_usersource(common::CLIENT_APP);
+        reply->set_usersource(m.fake ? common::FAKE_USER : common::CLIENT_APP);
         reply->set_inwaitingroom(m.waiting);
         return event;
     }
 
     // Waiting users see only themselves; the others see them only when admins.
-    bool sees(const std::string& roomId, const Member& receiver, const Member& subject) const
+    bool sees(const std::string& roomId, const Member& receiver, const Member& subject)
     {
         if (receiver.userId == subject.userId) {
             return true;
@@ -228,29 +331,35 @@ struct UserStreamServer::Impl : QObject {
         return !subject.waiting || isAdmin(roomId, receiver.userId);
     }
 
-    void broadcastMember(const std::string& roomId, const Member& m)
+    // Calls `f(receiverId, connection)` for every joined stream of the room whose member passes `accept`.
+    template <typename Accept, typename F> void forEachJoined(const std::string& roomId, Accept accept, F f)
     {
-        for (auto& [id, other] : rooms[roomId].members) {
-            if (other.connection && other.connection->joined && sees(roomId, other, m)) {
-                send(*other.connection, userEvent(roomId, m, id));
+        for (auto& [id, member] : roomState(roomId).members) {
+            if (member.connection && member.connection->joined && accept(id, member)) {
+                f(id, *member.connection);
             }
         }
+    }
+
+    void broadcastMember(const std::string& roomId, const Member& m)
+    {
+        forEachJoined(
+            roomId, [&](const std::string&, const Member& other) { return sees(roomId, other, m); },
+            [&](const std::string& id, Connection& c) { send(c, userEvent(roomId, m, id)); });
     }
 
     void broadcastLeave(const std::string& roomId, const std::string& userId)
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_LEAVE);
         event.mutable_userstreamreply()->set_userid(userId);
-        for (auto& [id, other] : rooms[roomId].members) {
-            if (other.connection && other.connection->joined && id != userId) {
-                send(*other.connection, event);
-            }
-        }
+        forEachJoined(
+            roomId, [&](const std::string& id, const Member&) { return id != userId; },
+            [&](const std::string&, Connection& c) { send(c, event); });
     }
 
     void removeMember(const std::string& roomId, const std::string& userId)
     {
-        auto& members = rooms[roomId].members;
+        auto& members = roomState(roomId).members;
         auto it = members.find(userId);
         if (it == members.end()) {
             return;
@@ -258,8 +367,59 @@ struct UserStreamServer::Impl : QObject {
         if (it->second.grace) {
             it->second.grace->deleteLater();
         }
+        if (it->second.fakeTimeout) {
+            it->second.fakeTimeout->deleteLater();
+        }
         members.erase(it);
         broadcastLeave(roomId, userId);
+    }
+
+    // Every joined stream of the room that sees the room (not the waiting ones) gets the room with
+    // its own rights; the live streams of the room get ROOM_CHANGE.
+    void broadcastRoom(const std::string& roomId)
+    {
+        forEachJoined(
+            roomId, [](const std::string&, const Member& member) { return !member.waiting; },
+            [&](const std::string& id, Connection& c) {
+                clientService::TCPServerEvent event;
+                *event.mutable_roomupdate() = roomFor(roomId, id);
+                send(c, event);
+            });
+        platform.pushLiveEvent(roomId, liveService::ROOM_CHANGE, roomId);
+    }
+
+    clientService::TCPServerEvent optionsEvent(const std::string& roomId)
+    {
+        const RoomState& room = roomState(roomId);
+        clientService::TCPServerEvent event;
+        // Both fields always: a reader takes an absent one as off or empty.
+        event.mutable_waitingroomoptionsupdate()->set_enabled(room.waitingEnabled);
+        event.mutable_waitingroomoptionsupdate()->set_welcomenote(room.waitingNote);
+        return event;
+    }
+
+    void broadcastOptions(const std::string& roomId)
+    {
+        const clientService::TCPServerEvent event = optionsEvent(roomId);
+        forEachJoined(
+            roomId, [](const std::string&, const Member&) { return true; },
+            [&](const std::string&, Connection& c) { send(c, event); });
+    }
+
+    // The user may no longer join: their stream gets 1006 and is closed, the others see them leave.
+    void refuseMember(const std::string& roomId, const std::string& userId)
+    {
+        auto& members = roomState(roomId).members;
+        auto it = members.find(userId);
+        if (it == members.end()) {
+            return;
+        }
+        if (Connection* c = it->second.connection) {
+            send(*c, statusEvent(statusInsufficientPermissions, "no longer allowed to join the room"));
+            c->joined = false;
+            closeConnection(*c, false);
+        }
+        removeMember(roomId, userId);
     }
 
     // The stream ended without a close: the user shows TIMED_OUT until they rejoin or the grace ends.
@@ -269,7 +429,7 @@ struct UserStreamServer::Impl : QObject {
             return;
         }
         c.joined = false;
-        auto& members = rooms[c.roomId].members;
+        auto& members = roomState(c.roomId).members;
         auto it = members.find(c.userId);
         if (it == members.end() || it->second.connection != &c) {
             return;
@@ -295,6 +455,9 @@ struct UserStreamServer::Impl : QObject {
             return;
         }
         if (reset) {
+            // A zero linger turns the close into a reset (RST) instead of an orderly end (FIN).
+            const linger hard { 1, 0 };
+            ::setsockopt(int(c.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             c.socket->abort();
         } else {
             c.socket->disconnectFromHost();
@@ -310,6 +473,7 @@ struct UserStreamServer::Impl : QObject {
             connection->silence = new QTimer(socket);
             connection->silence->setSingleShot(true);
             Connection* c = connection.get();
+            c->id = nextStreamId++;
             connections[socket] = std::move(connection);
             connect(c->silence, &QTimer::timeout, this, [this, c] {
                 streamLost(*c);
@@ -343,7 +507,7 @@ struct UserStreamServer::Impl : QObject {
 
     void readFrom(Connection& c)
     {
-        if (!c.socket) {
+        if (!c.socket || c.stalled) {
             return;
         }
         c.buffer.append(c.socket->readAll());
@@ -362,7 +526,9 @@ struct UserStreamServer::Impl : QObject {
             }
             c.silence->start(timing.silence);
             journal("fromClient", c, event);
-            handle(c, event);
+            if (!holdFrame(c, event)) {
+                handle(c, event);
+            }
         }
     }
 
@@ -396,7 +562,7 @@ struct UserStreamServer::Impl : QObject {
             closeConnection(c, false);
             return;
         }
-        Member& self = rooms[c.roomId].members[c.userId];
+        Member& self = roomState(c.roomId).members[c.userId];
         if (event.has_pingrequest()) {
             send(c, statusEvent(common::PONG));
         } else if (event.has_userstateupdate()) {
@@ -438,15 +604,28 @@ struct UserStreamServer::Impl : QObject {
         return false;
     }
 
+    // The scenario's lists, or the one media server the server was made with.
     clientService::TCPServerEvent mediaServerList() const
     {
         clientService::TCPServerEvent event;
-        auto* audio = event.mutable_mediaserverlist()->add_audioservers();
-        audio->set_uri(mediaServer);
-        audio->set_priority(1);
-        auto* video = event.mutable_mediaserverlist()->add_videoservers();
-        video->set_uri(mediaServer);
-        video->set_priority(1);
+        const auto& servers = platform.state().scenario().mediaServers;
+        const auto add = [](auto* list, const std::string& uri, int priority) {
+            auto* server = list->Add();
+            server->set_uri(uri);
+            server->set_priority(static_cast<std::uint32_t>(priority));
+        };
+        auto* lists = event.mutable_mediaserverlist();
+        if (!servers) {
+            add(lists->mutable_audioservers(), mediaServer, 1);
+            add(lists->mutable_videoservers(), mediaServer, 1);
+            return event;
+        }
+        for (const MediaServerEntry& e : servers->audio) {
+            add(lists->mutable_audioservers(), e.uri, e.priority);
+        }
+        for (const MediaServerEntry& e : servers->video) {
+            add(lists->mutable_videoservers(), e.uri, e.priority);
+        }
         return event;
     }
 
@@ -460,7 +639,12 @@ struct UserStreamServer::Impl : QObject {
             closeConnection(c, false);
             return;
         }
-        RoomState& room = rooms[roomId];
+        if (!permissionsOf(roomId, userId).join()) {
+            send(c, statusEvent(statusInsufficientPermissions, "not allowed to join the room"));
+            closeConnection(c, false);
+            return;
+        }
+        RoomState& room = roomState(roomId);
         auto existing = room.members.find(userId);
         if (existing != room.members.end() && existing->second.connection
             && existing->second.connection != &c) {
@@ -490,24 +674,21 @@ struct UserStreamServer::Impl : QObject {
         c.userId = userId;
         c.roomId = roomId;
         c.joined = true;
-        const RoomEntry* entry = roomEntry(roomId);
-        if (fresh && entry && entry->waitingRoomEnabled && !isAdmin(roomId, userId)) {
+        if (fresh && room.waitingEnabled && !isAdmin(roomId, userId)) {
             m.waiting = true;
             m.subroom = "waiting-" + userId; // its own waiting subroom, never announced as a subroom
         }
         sendRoomPicture(c, roomId, m);
-        for (auto& [id, other] : room.members) {
-            if (id != userId && other.connection && other.connection->joined && sees(roomId, other, m)) {
-                send(*other.connection, userEvent(roomId, m, id));
-            }
-        }
+        forEachJoined(
+            roomId, [&](const std::string& id, const Member& other) { return id != userId && sees(roomId, other, m); },
+            [&](const std::string& id, Connection& other) { send(other, userEvent(roomId, m, id)); });
     }
 
     // What a joiner gets: its own record first, the others it may see, the groups and the options.
     void sendRoomPicture(Connection& c, const std::string& roomId, const Member& m)
     {
         const std::string& userId = m.userId;
-        RoomState& room = rooms[roomId];
+        RoomState& room = roomState(roomId);
         const RoomEntry* entry = roomEntry(roomId);
         send(c, userEvent(roomId, m, userId));
         for (const auto& [id, other] : room.members) {
@@ -524,21 +705,45 @@ struct UserStreamServer::Impl : QObject {
                 subroom.mutable_subroomupdate()->mutable_subroom()->set_sort(static_cast<unsigned>(s.sort));
                 send(c, subroom);
             }
-            clientService::TCPServerEvent options;
-            options.mutable_waitingroomoptionsupdate()->set_enabled(entry->waitingRoomEnabled);
-            options.mutable_waitingroomoptionsupdate()->set_welcomenote(entry->waitingRoomNote);
-            send(c, options);
+            send(c, optionsEvent(roomId));
         }
+    }
+
+    // The reply status of a log-in token (0: valid, `session` filled).
+    int loginStatus(const std::string& token, PlatformState::Session* session) const
+    {
+        switch (platform.state().checkAccessToken(token, session)) {
+        case PlatformState::TokenState::Unknown:
+            return statusAuthenticationError;
+        case PlatformState::TokenState::Expired:
+            return statusTokenOutdated;
+        case PlatformState::TokenState::Valid:
+            break;
+        }
+        return 0;
+    }
+
+    // The caller of a room call: the reply status of the room check (0: allowed) and its user.
+    struct Caller {
+        int status = 0;
+        std::string userId;
+    };
+    Caller caller(const common::AccessInfo& access, const std::string& roomId) const
+    {
+        return Caller { platform.state().roomAccessStatus(access.accesstoken(), roomId), tokenUser(access.accesstoken()) };
     }
 
     // An admin moves users to the lobby; a waiting user is admitted and gets the room like a joiner.
     Answer moveUser(const clientService::MoveUserRequest& request)
     {
-        const std::string caller = tokenUser(request.accessinfo().accesstoken());
-        if (caller.empty() || !isAdmin(request.roomid(), caller)) {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::MoveUserReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
             return replyWithStatus<clientService::MoveUserReply>(statusInsufficientPermissions, "admins only");
         }
-        RoomState& room = rooms[request.roomid()];
+        RoomState& room = roomState(request.roomid());
         for (const std::string& id : request.userids()) {
             auto it = room.members.find(id);
             if (it == room.members.end()) {
@@ -556,6 +761,8 @@ struct UserStreamServer::Impl : QObject {
         return replyWithStatus<clientService::MoveUserReply>(0);
     }
 
+    // Room chat and direct messages to the room reach every joined, non-waiting stream of the room;
+    // a direct message to a subroom its members and the sender; to a user that user and the sender.
     Answer chatSend(const common::ChatSendRequest& request)
     {
         const std::string sender = tokenUser(request.accessinfo().accesstoken());
@@ -568,21 +775,37 @@ struct UserStreamServer::Impl : QObject {
         }
         const std::string roomId = chat.receiver().roomid();
         auto roomIt = rooms.find(roomId);
-        if (roomIt == rooms.end() || roomIt->second.members.count(sender) == 0) {
+        if (roomIt == rooms.end() || roomIt->second.members.count(sender) == 0
+            || roomIt->second.members.at(sender).waiting || !permissionsOf(roomId, sender).chat()) {
             return replyWithStatus<common::ChatSendReply>(statusInsufficientPermissions, "sender not in the room");
         }
+        const Member& from = roomIt->second.members.at(sender);
         chat.set_id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
         chat.set_time(nowMs());
         chat.mutable_sender()->set_userid(sender);
+        chat.mutable_sender()->set_roomid(roomId);
+        chat.mutable_sender()->set_subroomid(from.subroom.empty() ? lobbyId : from.subroom);
         chat.set_senderdisplayname(userName(sender));
+        const std::string toUser = chat.receiver().userid();
+        const bool direct = chat.type() == common::DIRECT;
+        const bool toSubroom = direct && toUser.empty() && !chat.receiver().subroomid().empty();
+        // On the wire the lobby is the nil UUID, also as a receiver.
+        if (toSubroom || (!direct && chat.receiver().subroomid().empty())) {
+            if (chat.receiver().subroomid().empty()) {
+                chat.mutable_receiver()->set_subroomid(lobbyId);
+            }
+        }
+        const std::string toGroup = chat.receiver().subroomid() == lobbyId ? std::string() : chat.receiver().subroomid();
         clientService::TCPServerEvent event;
         *event.mutable_chatmessage() = chat;
-        const std::string& toUser = chat.receiver().userid();
         for (auto& [id, member] : roomIt->second.members) {
             if (!member.connection || !member.connection->joined || member.waiting) {
                 continue;
             }
-            if (chat.type() == common::DIRECT && !toUser.empty() && id != toUser && id != sender) {
+            if (direct && !toUser.empty() && id != toUser && id != sender) {
+                continue;
+            }
+            if (toSubroom && member.subroom != toGroup && id != sender) {
                 continue;
             }
             send(*member.connection, event);
@@ -590,16 +813,20 @@ struct UserStreamServer::Impl : QObject {
         return replyWithStatus<common::ChatSendReply>(0);
     }
 
+    // One's own hand; an admin's also anyone else's.
     Answer changeHand(const clientService::ChangeHandRequest& request)
     {
-        const std::string caller = tokenUser(request.accessinfo().accesstoken());
-        auto roomIt = rooms.find(request.roomid());
-        const std::string target = request.userid().empty() ? caller : request.userid();
-        if (caller.empty() || roomIt == rooms.end() || target != caller) {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::ChangeHandReply>(who.status, "room not available");
+        }
+        const std::string target = request.userid().empty() ? who.userId : request.userid();
+        if (who.userId.empty() || (target != who.userId && !isAdmin(request.roomid(), who.userId))) {
             return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not allowed");
         }
-        auto memberIt = roomIt->second.members.find(target);
-        if (memberIt == roomIt->second.members.end()) {
+        RoomState& room = roomState(request.roomid());
+        auto memberIt = room.members.find(target);
+        if (memberIt == room.members.end()) {
             return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not in the room");
         }
         memberIt->second.handState = request.handstate();
@@ -607,57 +834,258 @@ struct UserStreamServer::Impl : QObject {
         broadcastMember(request.roomid(), memberIt->second);
         return replyWithStatus<clientService::ChangeHandReply>(0);
     }
+
+    // An admin allows or denies one right of users of the room. A denied join ends the user's stream.
+    Answer promote(const clientService::PromoteRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::PromoteReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
+            return replyWithStatus<clientService::PromoteReply>(statusInsufficientPermissions, "admins only");
+        }
+        const int permission = request.permission();
+        if ((request.action() != clientService::ALLOW && request.action() != clientService::DENY)
+            || permission == 0 || !common::RoomPermission_IsValid(permission) || request.userids().empty()) {
+            return replyWithStatus<clientService::PromoteReply>(statusActionInvalid, "allow or deny one right");
+        }
+        const bool allow = request.action() == clientService::ALLOW;
+        RoomState& room = roomState(request.roomid());
+        for (const std::string& id : request.userids()) {
+            room.promoted[id][permission] = allow;
+            if (room.members.count(id) == 0) {
+                continue;
+            }
+            if (permission == common::JOIN && !allow) {
+                refuseMember(request.roomid(), id);
+            } else {
+                broadcastMember(request.roomid(), room.members.at(id));
+            }
+        }
+        return replyWithStatus<clientService::PromoteReply>(0);
+    }
+
+    // Adds fake participants cloned from a user (leaving after their time-out, if one is given), or
+    // removes one.
+    Answer fakeUser(const clientService::FakeUserRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::FakeUserReply>(who.status, "room not available");
+        }
+        RoomState& room = roomState(request.roomid());
+        if (!request.removeuserid().empty()) {
+            const auto it = room.members.find(request.removeuserid());
+            if (it == room.members.end() || !it->second.fake) {
+                return replyWithStatus<clientService::FakeUserReply>(statusActionInvalid, "no such fake user");
+            }
+            removeMember(request.roomid(), request.removeuserid());
+            return replyWithStatus<clientService::FakeUserReply>(0);
+        }
+        if (request.count() == 0 || request.count() > maxFakeUsers) {
+            return replyWithStatus<clientService::FakeUserReply>(
+                statusRangeError, "count must be 1 to " + std::to_string(maxFakeUsers));
+        }
+        const auto clone = room.members.find(request.cloneuserid());
+        const std::string baseName = clone != room.members.end() ? clone->second.name
+            : request.cloneuserid().empty()                     ? std::string("Fake user")
+                                                                : userName(request.cloneuserid());
+        Answer answer = replyWithStatus<clientService::FakeUserReply>(0);
+        auto* reply = static_cast<clientService::FakeUserReply*>(answer.reply.get());
+        for (std::uint32_t i = 0; i < request.count(); ++i) {
+            const std::string id = "fake-" + std::to_string(++fakeCounter);
+            Member& m = room.members[id];
+            m.userId = id;
+            m.name = baseName + " (" + std::to_string(fakeCounter) + ")";
+            m.fake = true;
+            m.vip = request.vip();
+            m.stageTime = nowMs();
+            m.subroom = clone != room.members.end() && !clone->second.waiting ? clone->second.subroom : std::string();
+            if (request.timeoutsecond() > 0) {
+                m.fakeTimeout = new QTimer(this);
+                m.fakeTimeout->setSingleShot(true);
+                const std::string roomId = request.roomid();
+                connect(m.fakeTimeout, &QTimer::timeout, this, [this, roomId, id] { removeMember(roomId, id); });
+                m.fakeTimeout->start(timing.fakeUserSecond * request.timeoutsecond());
+            }
+            if (reply->newuserid().empty()) {
+                reply->set_newuserid(id);
+            }
+            broadcastMember(request.roomid(), m);
+        }
+        return answer;
+    }
+
+    // Waiting-room options: admins only; every stream of the room gets both options.
+    Answer updateOption(const roomStateService::UpdateOptionRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<roomStateService::UpdateOptionReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
+            return replyWithStatus<roomStateService::UpdateOptionReply>(statusInsufficientPermissions, "admins only");
+        }
+        RoomState& room = roomState(request.roomid());
+        if (request.has_waitingroomoptionsupdate()) {
+            const auto& options = request.waitingroomoptionsupdate();
+            if (options.has_enabled()) {
+                room.waitingEnabled = options.enabled();
+            }
+            if (options.has_welcomenote()) {
+                room.waitingNote = options.welcomenote();
+            }
+        }
+        broadcastOptions(request.roomid());
+        return replyWithStatus<roomStateService::UpdateOptionReply>(0);
+    }
+
+    // A room's features: admins only; the joined streams get the room, the live streams ROOM_CHANGE.
+    Answer roomUpdate(const roomService::RoomUpdateRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<roomService::RoomUpdateReply>(who.status, "room not available");
+        }
+        if (!isAdmin(request.roomid(), who.userId)) {
+            return replyWithStatus<roomService::RoomUpdateReply>(statusInsufficientPermissions, "admins only");
+        }
+        RoomState& room = roomState(request.roomid());
+        for (const auto& feature : request.room().features()) {
+            auto& on = room.features;
+            const int id = feature.id();
+            if (feature.state() == common::ENABLED && !feature.remove()) {
+                if (std::find(on.begin(), on.end(), id) == on.end()) {
+                    on.push_back(id);
+                }
+            } else if (feature.state() == common::DISABLED || feature.remove()) {
+                on.erase(std::remove(on.begin(), on.end(), id), on.end());
+            }
+        }
+        broadcastRoom(request.roomid());
+        Answer answer = replyWithStatus<roomService::RoomUpdateReply>(0);
+        *static_cast<roomService::RoomUpdateReply*>(answer.reply.get())->mutable_room() = roomFor(request.roomid(), who.userId);
+        return answer;
+    }
+
+    // The rooms of the caller's company, or the asked ones, each with the caller's own rights.
+    Answer roomList(const roomService::RoomListRequest& request)
+    {
+        const std::string& token = request.accessinfo().accesstoken();
+        const std::string userId = tokenUser(token);
+        Answer answer = replyWithStatus<roomService::RoomListReply>(0);
+        auto* reply = static_cast<roomService::RoomListReply*>(answer.reply.get());
+        if (request.filterroomids_size() > 0) {
+            for (const auto& id : request.filterroomids()) {
+                if (const int status = platform.state().roomAccessStatus(token, id); status != 0) {
+                    return replyWithStatus<roomService::RoomListReply>(status, "room not available");
+                }
+                (*reply->mutable_rooms())[id] = roomFor(id, userId);
+            }
+            return answer;
+        }
+        PlatformState::Session session;
+        if (const int status = loginStatus(token, &session); status != 0) {
+            return replyWithStatus<roomService::RoomListReply>(status, "access token not valid");
+        }
+        for (const CompanyEntry& company : platform.state().scenario().companies) {
+            if (company.id != session.companyId) {
+                continue;
+            }
+            const std::size_t offset = request.offset();
+            const std::size_t limit = request.limit() == 0 ? company.rooms.size() : request.limit();
+            for (std::size_t i = offset; i < company.rooms.size() && i - offset < limit; ++i) {
+                (*reply->mutable_rooms())[company.rooms[i].id] = roomFor(company.rooms[i].id, userId);
+            }
+        }
+        return answer;
+    }
+
+    Answer roomInfo(const clientService::RoomInfoRequest& request)
+    {
+        const Caller who = caller(request.accessinfo(), request.roomid());
+        if (who.status != 0) {
+            return replyWithStatus<clientService::RoomInfoReply>(who.status, "room not available");
+        }
+        Answer answer = replyWithStatus<clientService::RoomInfoReply>(0);
+        auto* reply = static_cast<clientService::RoomInfoReply*>(answer.reply.get());
+        reply->set_roomid(request.roomid());
+        reply->set_tcphost(tcpHostFor(request.roomid()));
+        *reply->mutable_room() = roomFor(request.roomid(), who.userId);
+        return answer;
+    }
+
+    // Who is in the asked rooms of the caller's company, by subroom (the lobby as the nil UUID).
+    Answer roomStatus(const roomStateService::RoomStatusRequest& request)
+    {
+        const std::string& token = request.accessinfo().accesstoken();
+        PlatformState::Session session;
+        if (const int status = loginStatus(token, &session); status != 0) {
+            return replyWithStatus<roomStateService::RoomStatusReply>(status, "access token not valid");
+        }
+        Answer answer = replyWithStatus<roomStateService::RoomStatusReply>(0);
+        auto* reply = static_cast<roomStateService::RoomStatusReply*>(answer.reply.get());
+        for (const std::string& roomId : request.roomids()) {
+            if (platform.state().roomAccessStatus(token, roomId) != 0) {
+                continue; // unknown rooms and rooms of other companies are left out
+            }
+            RoomState& room = roomState(roomId);
+            roomStateService::RoomInfo& info = (*reply->mutable_rooms())[roomId];
+            info.mutable_waitingroomoptions()->set_enabled(room.waitingEnabled);
+            info.mutable_waitingroomoptions()->set_welcomenote(room.waitingNote);
+            for (const auto& [id, member] : room.members) {
+                roomStateService::UserInfo user;
+                user.set_online(member.fake || member.connection != nullptr);
+                user.set_displayname(member.name);
+                user.set_state(static_cast<common::UserState>(member.state));
+                user.set_inwaitingroom(member.waiting);
+                user.set_usersource(member.fake ? common::FAKE_USER : common::CLIENT_APP);
+                (*info.mutable_users())[id] = user;
+                if (request.groupbysubroom()) {
+                    const std::string group = member.subroom.empty() ? lobbyId : member.subroom;
+                    (*(*info.mutable_subrooms())[group].mutable_users())[id] = user;
+                }
+            }
+        }
+        return answer;
+    }
 };
 
 UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaServer, Timing timing)
     : _impl(std::make_unique<Impl>(platform, std::move(mediaServer), timing))
 {
     Impl* impl = _impl.get();
-    platform.setHandler("/clientService.clientService/RoomInfo",
-        [impl](const google::protobuf::Message& message, const CallInfo&) {
-            const auto& request = static_cast<const clientService::RoomInfoRequest&>(message);
-            const int access = impl->platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
-            if (access != 0) {
-                return replyWithStatus<clientService::RoomInfoReply>(access, "room not available");
+    // Every room call runs on the server's thread, which owns the room state; the gRPC handler
+    // waits for the outcome at most handlerWait.
+    const auto install = [impl, &platform](const std::string& method, auto member, auto* requestType) {
+        using Request = std::remove_pointer_t<decltype(requestType)>;
+        platform.setHandler(method, [impl, member](const google::protobuf::Message& message, const CallInfo&) {
+            const Request request = static_cast<const Request&>(message);
+            auto answer = impl->run(
+                [impl, member, request] { return std::make_shared<Answer>((impl->*member)(request)); },
+                impl->timing.handlerWait);
+            if (!answer) {
+                Answer busy;
+                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+                return busy;
             }
-            auto reply = std::make_unique<clientService::RoomInfoReply>();
-            reply->set_roomid(request.roomid());
-            reply->set_tcphost("127.0.0.1:" + std::to_string(impl->listeningPort.load()));
-            if (const RoomEntry* entry = impl->roomEntry(request.roomid())) {
-                reply->mutable_room()->set_displayname(entry->name);
-                reply->mutable_room()->set_parentid(entry->parentId);
-            } else {
-                return replyWithStatus<clientService::RoomInfoReply>(statusRoomNotFound, "no such room");
-            }
-            Answer answer;
-            answer.reply = std::move(reply);
-            return answer;
+            return std::move(**answer);
         });
-    // A room change from a gRPC handler: done on the server's thread, waited for at most handlerWait.
-    const auto handOver = [impl](std::function<Answer()> change) {
-        auto answer = impl->run([change] { return std::make_shared<Answer>(change()); }, impl->timing.handlerWait);
-        if (!answer) {
-            Answer busy;
-            busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
-            return busy;
-        }
-        return std::move(**answer);
     };
-    platform.setHandler("/clientService.clientService/ChatSend",
-        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
-            const auto request = static_cast<const common::ChatSendRequest&>(message);
-            return handOver([impl, request] { return impl->chatSend(request); });
-        });
-    platform.setHandler("/clientService.clientService/MoveUser",
-        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
-            const auto request = static_cast<const clientService::MoveUserRequest&>(message);
-            return handOver([impl, request] { return impl->moveUser(request); });
-        });
-    platform.setHandler("/clientService.clientService/ChangeHand",
-        [impl, handOver](const google::protobuf::Message& message, const CallInfo&) {
-            const auto request = static_cast<const clientService::ChangeHandRequest&>(message);
-            return handOver([impl, request] { return impl->changeHand(request); });
-        });
+    install("/clientService.clientService/RoomInfo", &Impl::roomInfo, static_cast<clientService::RoomInfoRequest*>(nullptr));
+    install("/clientService.clientService/ChatSend", &Impl::chatSend, static_cast<common::ChatSendRequest*>(nullptr));
+    install("/clientService.clientService/MoveUser", &Impl::moveUser, static_cast<clientService::MoveUserRequest*>(nullptr));
+    install("/clientService.clientService/ChangeHand", &Impl::changeHand,
+        static_cast<clientService::ChangeHandRequest*>(nullptr));
+    install("/clientService.clientService/Promote", &Impl::promote, static_cast<clientService::PromoteRequest*>(nullptr));
+    install("/clientService.clientService/FakeUser", &Impl::fakeUser, static_cast<clientService::FakeUserRequest*>(nullptr));
+    install("/roomStateService.roomStateService/UpdateOption", &Impl::updateOption,
+        static_cast<roomStateService::UpdateOptionRequest*>(nullptr));
+    install("/roomStateService.roomStateService/Status", &Impl::roomStatus,
+        static_cast<roomStateService::RoomStatusRequest*>(nullptr));
+    install("/roomService.roomService/Update", &Impl::roomUpdate, static_cast<roomService::RoomUpdateRequest*>(nullptr));
+    install("/roomService.roomService/List", &Impl::roomList, static_cast<roomService::RoomListRequest*>(nullptr));
 }
 
 UserStreamServer::~UserStreamServer() { stop(); }
@@ -715,6 +1143,7 @@ void UserStreamServer::stop()
             for (auto& [id, room] : impl->rooms) {
                 for (auto& [userId, member] : room.members) {
                     delete member.grace;
+                    delete member.fakeTimeout;
                 }
             }
             impl->rooms.clear();
@@ -737,7 +1166,7 @@ int UserStreamServer::pushToRoom(const std::string& roomId, const clientService:
         ->run(
             [impl, roomId, event] {
                 int reached = 0;
-                for (auto& [id, member] : impl->rooms[roomId].members) {
+                for (auto& [id, member] : impl->roomState(roomId).members) {
                     if (member.connection && member.connection->joined) {
                         impl->send(*member.connection, event);
                         ++reached;
@@ -786,7 +1215,7 @@ std::vector<std::string> UserStreamServer::members(const std::string& roomId)
         ->run(
             [impl, roomId] {
                 std::vector<std::string> out;
-                for (const auto& [id, member] : impl->rooms[roomId].members) {
+                for (const auto& [id, member] : impl->roomState(roomId).members) {
                     out.push_back(id + ":" + std::to_string(member.state) + ":"
                         + (member.subroom.empty() ? lobbyId : member.subroom));
                 }
@@ -794,6 +1223,325 @@ std::vector<std::string> UserStreamServer::members(const std::string& roomId)
             },
             std::chrono::milliseconds(10000))
         .value_or(std::vector<std::string>());
+}
+
+// --- Hooks of the platform control ---
+
+bool UserStreamServer::Impl::holdFrame(Connection& c, const clientService::TCPClientEvent& event)
+{
+    if (!c.held && event.has_userstreamrequest()) {
+        auto hold = holdJoinsOf.find(tokenUser(event.accessinfo().accesstoken()));
+        if (hold == holdJoinsOf.end()) {
+            hold = holdJoinsOf.find(std::string());
+        }
+        if (hold != holdJoinsOf.end()) {
+            c.held = true;
+            if (hold->second) {
+                QTimer::singleShot(*hold->second, this, [this, id = c.id] {
+                    for (auto& [socket, connection] : connections) {
+                        if (connection->id == id) {
+                            release(*connection);
+                        }
+                    }
+                });
+            }
+            holdJoinsOf.erase(hold);
+        }
+    }
+    if (c.held) {
+        c.heldEvents.push_back(event);
+    }
+    return c.held;
+}
+
+void UserStreamServer::Impl::release(Connection& c)
+{
+    c.held = false;
+    const auto events = std::move(c.heldEvents);
+    c.heldEvents.clear();
+    for (const auto& event : events) {
+        if (!c.socket || c.socket->state() != QAbstractSocket::ConnectedState) {
+            break;
+        }
+        handle(c, event);
+    }
+}
+
+int UserStreamServer::Impl::releaseHeld()
+{
+    std::vector<Connection*> held;
+    for (auto& [socket, connection] : connections) {
+        if (connection->held) {
+            held.push_back(connection.get());
+        }
+    }
+    std::sort(held.begin(), held.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
+    for (Connection* c : held) {
+        release(*c);
+    }
+    return int(held.size());
+}
+
+Connection* UserStreamServer::Impl::findStream(const StreamSelector& which)
+{
+    Connection* found = nullptr;
+    for (auto& [socket, connection] : connections) {
+        Connection* c = connection.get();
+        const bool match = which.id > 0
+            ? c->id == which.id
+            : c->joined && c->userId == which.userId && (which.roomId.empty() || c->roomId == which.roomId);
+        if (match && (!found || c->id > found->id)) {
+            found = c;
+        }
+    }
+    return found;
+}
+
+std::string UserStreamServer::Impl::tcpHostFor(const std::string& roomId)
+{
+    std::lock_guard<std::mutex> lock(tcpHostMutex);
+    const auto it = tcpHosts.find(roomId);
+    return it != tcpHosts.end() ? it->second : "127.0.0.1:" + std::to_string(listeningPort.load());
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds controlWait(10000);
+
+QJsonObject subroomJson(const SubroomEntry& s)
+{
+    return QJsonObject { { QStringLiteral("id"), QString::fromStdString(s.id) },
+        { QStringLiteral("name"), QString::fromStdString(s.name) }, { QStringLiteral("sort"), s.sort } };
+}
+
+} // namespace
+
+int UserStreamServer::actOnStream(const StreamSelector& which, StreamAction action, const QByteArray& bytes)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, which, action, bytes] {
+                Connection* c = impl->findStream(which);
+                if (!c || !c->socket) {
+                    return 0;
+                }
+                switch (action) {
+                case StreamAction::Raw:
+                    c->socket->write(bytes);
+                    break;
+                case StreamAction::Fin:
+                case StreamAction::Reset:
+                    impl->streamLost(*c);
+                    impl->closeConnection(*c, action == StreamAction::Reset);
+                    break;
+                case StreamAction::Stall:
+                    c->stalled = true;
+                    c->silence->stop();
+                    c->socket->setReadBufferSize(1);
+                    break;
+                }
+                return c->id;
+            },
+            controlWait)
+        .value_or(0);
+}
+
+int UserStreamServer::pushToUser(const StreamSelector& which, const clientService::TCPServerEvent& event)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, which, event] {
+                int reached = 0;
+                for (auto& [socket, connection] : impl->connections) {
+                    Connection& c = *connection;
+                    if (c.joined && c.userId == which.userId && (which.roomId.empty() || c.roomId == which.roomId)) {
+                        impl->send(c, event);
+                        ++reached;
+                    }
+                }
+                return reached;
+            },
+            controlWait)
+        .value_or(0);
+}
+
+void UserStreamServer::holdNextJoin(const std::string& userId, std::optional<std::chrono::milliseconds> after)
+{
+    Impl* impl = _impl.get();
+    impl->run(
+        [impl, userId, after] {
+            impl->holdJoinsOf[userId] = after;
+            return true;
+        },
+        controlWait);
+}
+
+int UserStreamServer::releaseJoins()
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl] {
+                impl->holdJoinsOf.clear();
+                return impl->releaseHeld();
+            },
+            controlWait)
+        .value_or(0);
+}
+
+void UserStreamServer::setTcpHost(const std::string& roomId, const std::string& host)
+{
+    std::lock_guard<std::mutex> lock(_impl->tcpHostMutex);
+    if (host.empty()) {
+        _impl->tcpHosts.erase(roomId);
+    } else {
+        _impl->tcpHosts[roomId] = host;
+    }
+}
+
+std::string UserStreamServer::tcpHost(const std::string& roomId) { return _impl->tcpHostFor(roomId); }
+
+int UserStreamServer::changeSubroom(const std::string& roomId, const SubroomEntry& subroom, bool remove)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, subroom, remove] {
+                int action = -1;
+                impl->platform.state().editRoom(roomId, [&](RoomEntry& room) {
+                    auto it = std::find_if(room.subrooms.begin(), room.subrooms.end(),
+                        [&](const SubroomEntry& s) { return s.id == subroom.id; });
+                    if (remove) {
+                        if (it != room.subrooms.end()) {
+                            room.subrooms.erase(it);
+                            action = clientService::REMOVE;
+                        }
+                    } else if (it != room.subrooms.end()) {
+                        *it = subroom;
+                        action = clientService::UPDATE;
+                    } else {
+                        room.subrooms.push_back(subroom);
+                        action = clientService::CREATE;
+                    }
+                });
+                if (action < 0) {
+                    return action;
+                }
+                clientService::TCPServerEvent event;
+                event.mutable_subroomupdate()->set_action(static_cast<clientService::SubRoomAction>(action));
+                clientService::SubRoom* record = event.mutable_subroomupdate()->mutable_subroom();
+                record->set_subroomid(subroom.id);
+                if (action != clientService::REMOVE) {
+                    record->set_displayname(subroom.name);
+                    record->set_sort(static_cast<unsigned>(subroom.sort));
+                }
+                auto& members = impl->roomState(roomId).members;
+                for (auto& [id, member] : members) {
+                    if (member.connection && member.connection->joined && !member.waiting) {
+                        impl->send(*member.connection, event);
+                    }
+                }
+                // Whoever was in a removed subroom is back in the lobby.
+                for (auto& [id, member] : members) {
+                    if (action == clientService::REMOVE && member.subroom == subroom.id) {
+                        member.subroom.clear();
+                        impl->broadcastMember(roomId, member);
+                    }
+                }
+                return action;
+            },
+            controlWait)
+        .value_or(-1);
+}
+
+bool UserStreamServer::changeRoomOptions(const std::string& roomId, const RoomOptions& options)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, options] {
+                if (!impl->roomEntry(roomId)) {
+                    return false;
+                }
+                RoomState& room = impl->roomState(roomId);
+                if (options.waitingRoom) {
+                    room.waitingEnabled = *options.waitingRoom;
+                }
+                if (options.welcomeNote) {
+                    room.waitingNote = *options.welcomeNote;
+                }
+                if (options.waitingRoom || options.welcomeNote) {
+                    impl->broadcastOptions(roomId);
+                }
+                if (options.features) {
+                    room.features = *options.features;
+                    impl->broadcastRoom(roomId);
+                }
+                return true;
+            },
+            controlWait)
+        .value_or(false);
+}
+
+std::string UserStreamServer::stateJson()
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl] {
+                QJsonObject rooms;
+                for (const CompanyEntry& company : impl->platform.state().scenario().companies) {
+                    for (const RoomEntry& entry : company.rooms) {
+                        QJsonArray subrooms;
+                        for (const SubroomEntry& s : entry.subrooms) {
+                            subrooms.append(subroomJson(s));
+                        }
+                        const RoomState& room = impl->roomState(entry.id);
+                        QJsonArray features;
+                        for (int f : room.features) {
+                            features.append(f);
+                        }
+                        const QJsonObject waiting { { QStringLiteral("enabled"), room.waitingEnabled },
+                            { QStringLiteral("welcomeNote"), QString::fromStdString(room.waitingNote) } };
+                        QJsonArray users;
+                        for (const auto& [id, m] : room.members) {
+                            users.append(QJsonObject { { QStringLiteral("id"), QString::fromStdString(id) },
+                                { QStringLiteral("name"), QString::fromStdString(m.name) },
+                                { QStringLiteral("state"), m.state },
+                                { QStringLiteral("subroom"), QString::fromStdString(m.subroom.empty() ? lobbyId : m.subroom) },
+                                { QStringLiteral("waiting"), m.waiting }, { QStringLiteral("hand"), m.handState },
+                                { QStringLiteral("stageTime"), double(m.stageTime) },
+                                { QStringLiteral("stream"), m.connection ? m.connection->id : 0 } });
+                        }
+                        rooms.insert(QString::fromStdString(entry.id),
+                            QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("subrooms"), subrooms },
+                                { QStringLiteral("features"), features }, { QStringLiteral("waitingRoom"), waiting },
+                                { QStringLiteral("tcpHost"), QString::fromStdString(impl->tcpHostFor(entry.id)) } });
+                    }
+                }
+                QJsonArray streams;
+                std::vector<const Connection*> ordered;
+                for (const auto& [socket, connection] : impl->connections) {
+                    ordered.push_back(connection.get());
+                }
+                std::sort(ordered.begin(), ordered.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
+                for (const Connection* c : ordered) {
+                    streams.append(QJsonObject { { QStringLiteral("id"), c->id },
+                        { QStringLiteral("user"), QString::fromStdString(c->userId) },
+                        { QStringLiteral("room"), QString::fromStdString(c->roomId) },
+                        { QStringLiteral("joined"), c->joined }, { QStringLiteral("stalled"), c->stalled },
+                        { QStringLiteral("held"), c->held },
+                        { QStringLiteral("connected"), c->socket && c->socket->state() == QAbstractSocket::ConnectedState } });
+                }
+                const QJsonObject state { { QStringLiteral("streamPort"), impl->listeningPort.load() },
+                    { QStringLiteral("graceMs"), double(impl->timing.grace.count()) }, { QStringLiteral("rooms"), rooms },
+                    { QStringLiteral("streams"), streams } };
+                return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
+            },
+            controlWait)
+        .value_or(std::string("{}"));
 }
 
 } // namespace localplatform

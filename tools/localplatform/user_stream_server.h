@@ -1,24 +1,32 @@
 #pragma once
 
 // The local platform's user-stream server: a TLS listener on 127.0.0.1 with its own framing, and
-// the one shared state of every room's participants, owned by the server's thread together with
-// every stream. gRPC handlers (RoomInfo, ChatSend, ChangeHand, MoveUser) hand their changes to that thread
-// and wait, bounded, for the outcome.
+// the one shared state of every room (participants, rights, options), owned by the server's thread
+// together with every stream. The room calls (RoomInfo, ChatSend, ChangeHand, MoveUser, Promote,
+// FakeUser, the room list and update, the waiting-room options, the room status) hand their work
+// to that thread and wait, bounded, for the outcome.
 //
 // Served: hello (WELCOME), ping (PONG), the join with its token check and the room's picture,
 // state updates (ACCEPTED, shown to everyone), subroom joins, media-server list requests and the
 // close. A second stream of the same user and room takes over (the older gets 1013). A stream lost
 // without a close shows its user TIMED_OUT and leaves after the grace time unless they rejoin.
-// Admins of a room (scenario) hold every right; with the waiting room on, others join waiting,
-// seen only by themselves and the admins, until an admin moves them to the lobby.
+// Admins of a room (scenario, or promoted) hold every right, the others join, voice, video, chat
+// and screen, each changed by Promote; with the waiting room on, others join waiting, seen only by
+// themselves and the admins, until an admin moves them to the lobby. A room change reaches the
+// streams as user updates or leaves, the waiting-room options (both fields) or the room with the
+// receiver's own rights, which the live streams see as ROOM_CHANGE.
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QByteArray>
+
 #include "clientService/clientService.pb.h"
+#include "scenario.h"
 
 namespace localplatform {
 
@@ -28,6 +36,7 @@ struct UserStreamTiming {
     std::chrono::milliseconds silence { 10000 }; // a stream without any message is lost
     std::chrono::milliseconds grace { 15000 }; // a lost user leaves after this
     std::chrono::milliseconds handlerWait { 2000 }; // a gRPC handler waits this long for the state
+    std::chrono::milliseconds fakeUserSecond { 1000 }; // one second of a fake user's time-out
 };
 
 class UserStreamServer {
@@ -53,6 +62,40 @@ public:
     void setGrace(std::chrono::milliseconds grace);
     // The room's members as "userId:state:subroom" lines (state: the common.UserState number).
     std::vector<std::string> members(const std::string& roomId);
+
+    // --- Hooks of the platform control (platform_control.h); each runs on the server's thread ---
+    enum class StreamAction { Raw, Fin, Reset, Stall };
+    // A stream by its id (state's "streams"), else the user's joined stream (in `roomId` when set).
+    struct StreamSelector {
+        int id = 0;
+        std::string userId;
+        std::string roomId;
+    };
+    // Acts on the selected stream: the stream's id, or 0 when none matched.
+    int actOnStream(const StreamSelector& which, StreamAction action, const QByteArray& bytes = QByteArray());
+    // Sends `event` to the selected user's joined streams: the number reached.
+    int pushToUser(const StreamSelector& which, const clientService::TCPServerEvent& event);
+    // Holds the next join (of `userId`; anyone's when empty) and every later frame of its stream
+    // until releaseJoins, or for `after` from the join's arrival when set.
+    void holdNextJoin(const std::string& userId, std::optional<std::chrono::milliseconds> after);
+    // Handles the held joins in arrival order and drops the holds still waiting for a join: the
+    // number of streams released.
+    int releaseJoins();
+    // RoomInfo's tcpHost for the room; empty: this server's own address.
+    void setTcpHost(const std::string& roomId, const std::string& host);
+    std::string tcpHost(const std::string& roomId);
+    // Adds, changes or removes a subroom and tells the room's streams: the SubRoomAction done, or
+    // -1 for an unknown room (or an unknown subroom to remove).
+    int changeSubroom(const std::string& roomId, const SubroomEntry& subroom, bool remove);
+    struct RoomOptions {
+        std::optional<bool> waitingRoom;
+        std::optional<std::string> welcomeNote;
+        std::optional<std::vector<int>> features;
+    };
+    // Changes a room's options and tells its streams; false for an unknown room.
+    bool changeRoomOptions(const std::string& roomId, const RoomOptions& options);
+    // Rooms (members, subrooms, options) and streams, as a compact JSON object.
+    std::string stateJson();
 
     struct Impl;
 

@@ -272,6 +272,11 @@ UserStreamService::~UserStreamService() { FLOG_DEBUG << "destroying user stream 
 
 void UserStreamService::shutdown(ShutdownReason reason) { emit shutdownSignal(reason); }
 
+std::ostream& operator<<(std::ostream& out, const UserStreamService* service)
+{
+    return out << "UserStreamService{" << static_cast<const void*>(service) << "}";
+}
+
 // --- Slots of the facade ---
 
 void UserStreamService::joinSubroom(QString subroomId)

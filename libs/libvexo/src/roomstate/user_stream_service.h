@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <QAbstractSocket>
@@ -180,3 +181,6 @@ private:
     qint64 _stageAppearanceTime = 0;
     Intervals _intervals;
 };
+
+// "UserStreamService{<address>}"
+std::ostream& operator<<(std::ostream& out, const UserStreamService* service);

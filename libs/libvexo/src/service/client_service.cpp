@@ -1,5 +1,7 @@
 #include "service/client_service.h"
 
+#include <sstream>
+
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QThread>
@@ -11,6 +13,7 @@
 #include "core/utils.h"
 #include "media/proxy_manager.h"
 #include "roomstate/subroom.h"
+#include "roomstate/user_stream_service.h"
 #include "roomstate/user_model.h"
 #include "service/error_service.h"
 #include "service/grpc_channel.h"
@@ -91,6 +94,10 @@ ClientService::ClientService(ShutdownRegistry& registry, const PlatformApi& api,
     , _roomModel(this)
     , _companyModel(this)
     , _backendPermissions(this)
+    , _userServiceHandler(
+          &registry, QStringLiteral("userService"), [this] { return createUserServiceObject(); },
+          [this](QObject* service) { destroyUserServiceObject(service); })
+    , _roomInfoFetcher(RoomInfoFetcher::FetchFunction(), std::chrono::milliseconds(10))
 {
     setObjectName(QStringLiteral("ClientService"));
 
@@ -105,12 +112,17 @@ ClientService::ClientService(ShutdownRegistry& registry, const PlatformApi& api,
         if (_userModel) {
             _userModel->clearUsers();
         }
-        forceRefreshConnection();
+        // A stream ended by a suspend is no lost connection: the room channel stays while the
+        // system sleeps, and the resume starts the next stream on it.
+        if (!_systemSuspended) {
+            forceRefreshConnection();
+        }
     });
     connect(this, &ClientService::roomIdChanged, &_roomModel, &RoomModel::setCurrentRoomId);
     if (_userModel) {
         connect(this, &ClientService::roomIdChanged, _userModel, &UserModel::clearUsers);
     }
+    connect(this, &ClientService::roomIdChanged, &_roomInfoFetcher, &RoomInfoFetcher::setRoomId);
     connect(this, &ClientService::companyIdChanged, this, [this] {
         if (_state != Connected) {
             _roomModel.clear();
@@ -118,6 +130,8 @@ ClientService::ClientService(ShutdownRegistry& registry, const PlatformApi& api,
     });
     connect(this, &ClientService::companyIdChanged, this, &ClientService::updateCompany);
     connect(&_companyModel, &CompanyModel::sizeChanged, this, &ClientService::updateCompany);
+    connect(this, &ClientService::grpcChannelChanged, &_roomInfoFetcher, &RoomInfoFetcher::setChannel);
+    connect(this, &ClientService::joinTokenChanged, &_roomInfoFetcher, &RoomInfoFetcher::setToken);
     connect(this, &ClientService::joinAllowedChanged, this, &ClientService::checkDirectLinkJoin);
     connect(this, &ClientService::companyIdChanged, this, &ClientService::checkDirectLinkJoin);
     connect(this, &ClientService::loggedInChanged, this, &ClientService::checkDirectLinkJoin);
@@ -130,6 +144,9 @@ ClientService::ClientService(ShutdownRegistry& registry, const PlatformApi& api,
     connect(this, &ClientService::enabledChanged, this, &ClientService::updateConnection);
     connect(this, &ClientService::joinAllowedChanged, this, &ClientService::updateConnection);
     connect(this, &ClientService::serviceUrlChanged, this, &ClientService::updateConnection);
+    connect(&_roomInfoFetcher, &RoomInfoFetcher::roomInfoFetched, this,
+        [this](RoomInfo info) { _roomModel.updateRooms({ info }); });
+    connect(&_roomInfoFetcher, &RoomInfoFetcher::roomInfoError, this, &ClientService::setErrorCode);
 
     createGrpcService();
     createAuthenticationService();
@@ -333,7 +350,8 @@ void ClientService::setState(State state)
         }
         emit connectedChanged(state == Connected);
     }
-    // The room-info fetcher follows the state here once the user stream exists.
+    // The room's record is fetched by calls only while there is no user stream.
+    _roomInfoFetcher.setEnabled(state == Disconnected);
 }
 
 void ClientService::setErrorCode(ServiceError::Code code)
@@ -642,8 +660,7 @@ void ClientService::updateConnection()
     if (canConnect) {
         enableGRPCChannel(true);
     }
-    // The user-stream handler runs exactly while canConnect, valid and joinAllowed hold; it joins
-    // here with the user stream.
+    _userServiceHandler.setEnabled(canConnect && valid && _joinAllowed);
 }
 
 void ClientService::forceRefreshConnection()
@@ -654,8 +671,134 @@ void ClientService::forceRefreshConnection()
     FLOG_INFO << "forcing ClientService reconnection" << objField();
     enableGRPCChannel(false);
     enablePlatformGRPCChannel(false);
-    // The user-stream handler is disabled here once it exists.
+    _userServiceHandler.setEnabled(false);
     updateConnection();
+}
+
+// --- User stream ---
+
+QObject* ClientService::createUserServiceObject()
+{
+    _shutdownReason = ShutdownReason::None;
+    enableGRPCChannel(true);
+    auto* service = new UserStreamService(_grpcChannel, _joinToken, _roomId, _stageAppearanceTime);
+    std::ostringstream description;
+    description << service;
+    FLOG_DEBUG << "creating new user stream service" << objField() << flog::field("userService", description.str());
+
+    connect(service, &UserStreamService::requestUpstreamAccessKeyChange, this,
+        &ClientService::requestUpstreamAccessKeyChange);
+    connect(service, &UserStreamService::mediaServerListsReceived, this, &ClientService::mediaServerListsUpdated);
+    connect(this, &ClientService::requestMediaServerLists, service, &UserStreamService::sendMediaServerListsRequest);
+    connect(service, &UserStreamService::statusChanged, this, &ClientService::userServiceStatusChanged);
+    connect(service, qOverload<ServiceError::Code>(&UserStreamService::serviceError), this,
+        &ClientService::userServiceError);
+    connect(service, qOverload<ErrorInfo>(&UserStreamService::serviceError), this, &ClientService::onServiceError);
+    connect(service, &UserStreamService::userUpdate, this, &ClientService::handleUserUpdate);
+    connect(service, &UserStreamService::userLeft, this, &ClientService::handleUserLeft);
+    connect(service, &UserStreamService::newChatMsg, this, &ClientService::handleNewChatMsg);
+    connect(service, &UserStreamService::subroomUpdate, this, &ClientService::handleSubroomUpdate);
+    connect(service, &UserStreamService::subroomDelete, this, &ClientService::handleSubroomDelete);
+    connect(service, &UserStreamService::selfUserDowngraded, this, &ClientService::selfUserDowngraded);
+    connect(service, &UserStreamService::connectionLost, this, &ClientService::connectionLost);
+    connect(service, &UserStreamService::socketReconnected, this, &ClientService::socketReconnected);
+    connect(service, &UserStreamService::subroomChangeRequestedByUser, this,
+        &ClientService::subroomChangeRequestedByUser);
+    connect(service, &UserStreamService::roomsUpdated, &_roomModel, &RoomModel::updateRooms);
+    connect(service, &UserStreamService::waitingRoomOptionsChanged, this, &ClientService::updateWaitingRoomState);
+    connect(this, &ClientService::joinTokenChanged, service, &UserStreamService::setToken);
+    connect(this, &ClientService::grpcChannelChanged, service, &UserStreamService::setChannel);
+    connect(this, &ClientService::subroomIdChanged, service, &UserStreamService::joinSubroom);
+    connect(this, &ClientService::coffeeBreakChanged, service, &UserStreamService::setCoffeeBreak);
+    connect(this, &ClientService::bandwidthModeChanged, service, &UserStreamService::setBandwidthMode);
+    connect(this, &ClientService::deployChannelChanged, service, &UserStreamService::setDeployChannel);
+    connect(this, &ClientService::userServiceFreezeRequested, service, &UserStreamService::freezeService,
+        Qt::QueuedConnection);
+
+    if (!_subroomId.isEmpty()) {
+        service->joinSubroom(_subroomId);
+    }
+    service->setCoffeeBreak(_coffeeBreak);
+    service->setBandwidthMode(_bandwidthMode);
+    service->setDeployChannel(_deployChannel);
+
+    setState(Connecting);
+    return service;
+}
+
+void ClientService::destroyUserServiceObject(QObject* service)
+{
+    const ShutdownReason reason = _shutdownReason;
+    _shutdownReason = ShutdownReason::None;
+    if (auto* userService = qobject_cast<UserStreamService*>(service)) {
+        // The stream ends itself on its own thread, telling the platform why while connected.
+        userService->shutdown(reason == ShutdownReason::None ? ShutdownReason::Quitting : reason);
+    }
+    setState(Disconnected);
+}
+
+void ClientService::userServiceStatusChanged(bool connected)
+{
+    if (!_userServiceHandler.isService(sender())) {
+        std::ostringstream handler;
+        handler << _userServiceHandler;
+        FLOG_INFO << "received signal from invalid user service" << objField()
+                  << flog::field("slot", "userServiceStatusChanged") << flog::field("sender", sender())
+                  << flog::field("userService", handler.str());
+        return;
+    }
+    setState(connected ? Connected : Connecting);
+}
+
+void ClientService::userServiceError(ServiceError::Code errorCode)
+{
+    if (_userServiceHandler.isService(sender())) {
+        setErrorCode(errorCode);
+    }
+}
+
+void ClientService::handleUserUpdate(UserInfo userInfo, QList<MediaStreamInfo> streams)
+{
+    if (!_userServiceHandler.isService(sender())) {
+        return;
+    }
+    if (userInfo.self) {
+        _stageAppearanceTime = userInfo.stageAppearanceTime;
+    }
+    emit userUpdate(userInfo, streams);
+}
+
+void ClientService::handleNewChatMsg(ChatMsgInfo chatMsg)
+{
+    if (!_userServiceHandler.isService(sender())) {
+        return;
+    }
+    if (chatMsg.type == ChatMsgType::Direct) {
+        emit newDirectMsg(chatMsg);
+    } else {
+        emit newChatMsg(chatMsg);
+    }
+}
+
+void ClientService::handleUserLeft(QString id)
+{
+    if (_userServiceHandler.isService(sender())) {
+        emit userLeft(id);
+    }
+}
+
+void ClientService::handleSubroomUpdate(SubroomInfo info)
+{
+    if (_userServiceHandler.isService(sender())) {
+        emit subroomUpdate(info);
+    }
+}
+
+void ClientService::handleSubroomDelete(QString id)
+{
+    if (_userServiceHandler.isService(sender())) {
+        emit subroomDelete(id);
+    }
 }
 
 // --- Service URL and launch links ---
@@ -751,7 +894,7 @@ void ClientService::processServiceUrl(const QUrl& url)
     }
     if (reconnect) {
         setShutdownReason(ShutdownReason::ChangingRoom);
-        // The user-stream handler is disabled here once it exists, ending the current stream.
+        _userServiceHandler.setEnabled(false);
     }
     if (roomChanged) {
         _stageAppearanceTime = 0;

@@ -20,6 +20,8 @@
 #include "roomstate/backend_permissions.h"
 #include "roomstate/chat_msg_info.h"
 #include "roomstate/company.h"
+#include "roomstate/media_server_info.h"
+#include "roomstate/room_info_fetcher.h"
 #include "roomstate/room_model.h"
 #include "roomstate/shutdown_reason.h"
 #include "roomstate/subroom_info.h"
@@ -33,6 +35,7 @@
 #include "service/multi_factor_code.h"
 #include "service/platform_api.h"
 #include "service/service_error.h"
+#include "service/service_handler.h"
 #include "shutdown/shutdown_handler.h"
 
 class ErrorService;
@@ -141,6 +144,13 @@ public:
 
     void enableGRPCChannel(bool enable);
     void enablePlatformGRPCChannel(bool enable);
+    // The handler's create callback: a new user-stream service for the current room, wired to the
+    // facade, not yet moved to its thread.
+    QObject* createUserServiceObject();
+
+    // The user-stream handler and the room-info fetcher, for tests and diagnostics.
+    const ServiceHandler& userServiceHandler() const { return _userServiceHandler; }
+    RoomInfoFetcher& roomInfoFetcher() { return _roomInfoFetcher; }
     void setPlatformChannel(GrpcSharedChannel channel);
 
 signals:
@@ -195,6 +205,7 @@ signals:
     void subroomChangeRequestedByUser();
     void connectionLost(QString reason);
     void socketReconnected(qlonglong disconnectDuration);
+    void mediaServerListsUpdated(QList<MediaServerInfo> audioServers, QList<MediaServerInfo> videoServers);
     void requestUpstreamAccessKeyChange(QList<StreamContent::Type> contentTypes, QByteArray opaqueData);
     void sendChatStatus(bool success);
     void onServiceError(ErrorInfo info);
@@ -238,6 +249,13 @@ public slots:
     void requestWaitingRoomWelcomeNoteChange(QString waitingRoomWelcomeNote);
 
 private slots:
+    void userServiceStatusChanged(bool connected);
+    void userServiceError(ServiceError::Code errorCode);
+    void handleUserUpdate(UserInfo userInfo, QList<MediaStreamInfo> streams);
+    void handleNewChatMsg(ChatMsgInfo chatMsg);
+    void handleUserLeft(QString id);
+    void handleSubroomUpdate(SubroomInfo info);
+    void handleSubroomDelete(QString id);
     void modifyUserPermissionFlag(QString userId, UserPermissionType permType, bool permValue);
     void changeHandState(QString userId, UserHandState::State handState);
     void updateCompany();
@@ -264,6 +282,7 @@ private:
     void processLoginCmd(const QUrlQuery& query);
     void setPendingDirectLinkJoin(QString companyId, QString roomId, QString subroomId);
     void setSystemSuspended(bool suspended);
+    void destroyUserServiceObject(QObject* service);
 
     ShutdownMonitor _monitor;
     bool _useProductionApi = false;
@@ -316,6 +335,6 @@ private:
     RoomModel _roomModel;
     CompanyModel _companyModel;
     BackendPermissions _backendPermissions;
-    // The user-stream handler ("userService") and the room-info fetcher join here with the user
-    // stream.
+    ServiceHandler _userServiceHandler;
+    RoomInfoFetcher _roomInfoFetcher;
 };

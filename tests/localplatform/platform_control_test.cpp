@@ -1,0 +1,687 @@
+// The local platform's control, in process and on its Unix socket: every command's reply and
+// effect, malformed lines, what raw TLS streams see of push, raw, close (FIN or reset), stall and
+// a held join, and the tcpHost overrides with their spare listeners.
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <grpcpp/grpcpp.h>
+#include <gtest/gtest.h>
+
+#include "clientService/clientService.grpc.pb.h"
+#include "liveService/event.grpc.pb.h"
+#include "control_socket.h"
+#include "local_platform.h"
+#include "platform_control.h"
+#include "platform_state.h"
+#include "stream_framing.h"
+#include "test_certificates.h"
+#include "user_stream_server.h"
+
+namespace {
+
+using localplatform::PlatformControl;
+
+std::string readText(const char* path)
+{
+    std::string text;
+    EXPECT_TRUE(localplatform::readFile(path, &text)) << path;
+    return text;
+}
+
+// Runs events until `done` holds or twenty seconds passed.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+clientService::TCPClientEvent withToken(const std::string& token)
+{
+    clientService::TCPClientEvent event;
+    event.mutable_accessinfo()->set_accesstoken(token);
+    return event;
+}
+
+// A raw TLS stream to the user-stream server, reading server events with the platform's framing.
+class RawStream {
+public:
+    explicit RawStream(int port)
+    {
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(port));
+        EXPECT_TRUE(socket.waitForEncrypted(20000)) << socket.errorString().toStdString();
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    void send(const clientService::TCPClientEvent& event) { write(localplatform::makeStreamFrame(event)); }
+    void join(const std::string& token, const std::string& room = "demo-room")
+    {
+        clientService::TCPClientEvent hello;
+        hello.mutable_hello()->set_ostype("linux");
+        clientService::TCPClientEvent join = withToken(token);
+        join.mutable_userstreamrequest()->set_roomid(room);
+        send(hello);
+        send(join);
+    }
+
+    // Reads until `done` holds for the events so far (or the stream ended).
+    bool readUntil(const std::function<bool(const std::vector<clientService::TCPServerEvent>&)>& done)
+    {
+        return waitFor([&] {
+            buffer.append(socket.readAll());
+            clientService::TCPServerEvent event;
+            while (localplatform::takeStreamFrame(buffer, event) == localplatform::FrameResult::Frame) {
+                events.push_back(event);
+                event.Clear();
+            }
+            return done(events);
+        });
+    }
+    bool readUntilStatus(int status)
+    {
+        return readUntil([status](const auto& all) {
+            return std::any_of(all.begin(), all.end(), [status](const auto& e) { return e.replyinfo().statuscode() == status; });
+        });
+    }
+    // The position of the first event with `status` (and `userId` when set), or -1.
+    int indexOf(int status, const std::string& userId = std::string()) const
+    {
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].replyinfo().statuscode() == status
+                && (userId.empty() || events[i].userstreamreply().userid() == userId)) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    QSslSocket socket;
+    QByteArray buffer;
+    std::vector<clientService::TCPServerEvent> events;
+};
+
+class Control : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy",
+                 "ALL_PROXY" }) {
+            unsetenv(name);
+        }
+        std::string error;
+        ASSERT_TRUE(platform.start(0, cert, key, &error)) << error;
+        ASSERT_TRUE(streams.start(0, cert, key, &error)) << error;
+        adaToken = platform.state().issueAccessToken("user-ada", "demo-company");
+        graceToken = platform.state().issueAccessToken("user-grace", "demo-company");
+    }
+
+    void TearDown() override
+    {
+        streams.stop();
+        platform.stop();
+    }
+
+    QJsonObject state() { return control.state(); }
+    QJsonArray users(const char* room = "demo-room")
+    {
+        return state().value("rooms").toObject().value(room).toObject().value("users").toArray();
+    }
+    QJsonObject stream(int id)
+    {
+        for (const QJsonValue& s : state().value("streams").toArray()) {
+            if (s.toObject().value("id").toInt() == id) {
+                return s.toObject();
+            }
+        }
+        return {};
+    }
+
+    // RoomInfo through gRPC, as the client asks before each connection.
+    clientService::RoomInfoReply roomInfo(const std::string& room = "demo-room")
+    {
+        grpc::SslCredentialsOptions options;
+        options.pem_root_certs = readText(testcerts::caCertificatePath);
+        auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+        clientService::RoomInfoRequest request;
+        request.mutable_accessinfo()->set_accesstoken(adaToken);
+        request.set_roomid(room);
+        clientService::RoomInfoReply reply;
+        grpc::ClientContext context;
+        lastRpc = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &reply);
+        return reply;
+    }
+
+    std::string cert = readText(testcerts::serverCertificatePath);
+    std::string key = readText(testcerts::serverKeyPath);
+    localplatform::LocalPlatform platform { localplatform::demoScenario() };
+    localplatform::UserStreamServer streams { platform, "127.0.0.1:50445" };
+    PlatformControl control { platform, streams, readText(testcerts::secondCertificatePath),
+        readText(testcerts::secondKeyPath) };
+    std::string adaToken;
+    std::string graceToken;
+    grpc::Status lastRpc;
+};
+
+// A client of the control socket: one line out, one line back.
+class LineClient {
+public:
+    explicit LineClient(const std::string& path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const timeval limit { 20, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    ~LineClient() { ::close(fd); }
+
+    std::string ask(const std::string& line)
+    {
+        const std::string out = line + "\n";
+        if (::write(fd, out.data(), out.size()) != ssize_t(out.size())) {
+            return "write failed";
+        }
+        std::string reply;
+        char c = 0;
+        while (::read(fd, &c, 1) == 1 && c != '\n') {
+            reply.push_back(c);
+        }
+        return reply;
+    }
+    QJsonObject askJson(const std::string& line)
+    {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(ask(line))).object();
+    }
+
+    int fd = -1;
+    bool connected = false;
+};
+
+} // namespace
+
+TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const std::string path = directory.filePath(QStringLiteral("control.sock")).toStdString();
+    constexpr std::size_t maxLine = 4096;
+    localplatform::ControlSocket socket(control, maxLine);
+    std::string error;
+    ASSERT_TRUE(socket.start(path, &error)) << error;
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // A second control on the same path refuses to take it over.
+    localplatform::ControlSocket other(control);
+    EXPECT_FALSE(other.start(path, &error));
+
+    LineClient client(path);
+    ASSERT_TRUE(client.connected);
+    struct Case {
+        std::string line;
+        bool ok;
+        std::string expect; // the error's text, or a reply key that must be there
+    };
+    const std::string chat = R"({"chatMessage":{"text":"hi"}})";
+    const Case cases[] = {
+        { "not json", false, "not JSON" },
+        { "[1,2]", false, "a request is one JSON object" },
+        { R"({"room":"demo-room"})", false, "'cmd' needs a string" },
+        { R"({"cmd":"dance"})", false, "unknown command 'dance'" },
+        { R"({"cmd":"state"})", true, "state" },
+        { R"({"cmd":"journal","since":0})", true, "lines" },
+        { R"({"cmd":"journal","since":-1})", false, "'since' needs a number 0 or more" },
+        { R"({"cmd":"push","room":"demo-room","event":)" + chat + "}", true, "reached" },
+        { R"({"cmd":"push","event":)" + chat + "}", false, "push needs 'room' or 'user'" },
+        { R"({"cmd":"push","room":"demo-room","event":{"noSuchField":1}})", false, "event: " },
+        { R"({"cmd":"push","room":"demo-room","event":"text"})", false, "'event' needs a user-stream event object" },
+        { R"({"cmd":"raw","user":"user-ada","base64":"AAAA"})", false, "no such stream" },
+        { R"({"cmd":"raw","user":"user-ada","base64":"***"})", false, "'base64' is not Base64" },
+        { R"({"cmd":"raw","base64":"AAAA"})", false, "'user' needs a string" },
+        { R"({"cmd":"close","user":"user-ada"})", false, "no such stream" },
+        { R"({"cmd":"close","stream":0})", false, "'stream' needs a stream id from the state" },
+        { R"({"cmd":"close","user":"user-ada","mode":"gently"})", false, "'mode' is fin or reset" },
+        { R"({"cmd":"stall","user":"user-ada"})", false, "no such stream" },
+        { R"({"cmd":"delayJoin","user":"user-ada"})", true, "ok" },
+        { R"({"cmd":"releaseJoin"})", true, "released" },
+        { R"({"cmd":"delayJoin","ms":"soon"})", false, "'ms' needs a number 0 or more" },
+        { R"({"cmd":"fail","method":"/clientService.clientService/RoomInfo","grpcStatus":14,"times":1})", true, "ok" },
+        { R"({"cmd":"fail","method":"/no.Such/Method"})", false, "method" },
+        { R"({"cmd":"delay","method":"/clientService.clientService/Ping"})", false, "delay needs 'delayMs'" },
+        { R"({"cmd":"clearFaults"})", true, "ok" },
+        { R"({"cmd":"subroom","room":"demo-room","id":"group-c","name":"Group C","sort":3})", true, "action" },
+        { R"({"cmd":"subroom","room":"no-room","id":"group-c"})", false, "no such room" },
+        { R"({"cmd":"subroom","room":"demo-room","id":"nope","remove":true})", false, "no such room or subroom" },
+        { R"({"cmd":"options","room":"demo-room","waitingRoom":"yes"})", false, "'waitingRoom' needs true or false" },
+        { R"({"cmd":"options","room":"demo-room","features":[8,"x"]})", false, "'features' needs an array of feature numbers" },
+        { R"({"cmd":"options","room":"no-room","waitingRoom":true})", false, "no such room" },
+        { R"({"cmd":"tcpHost","room":"demo-room","listener":"moon"})", false, "'listener' is secondKey, plain or noAccept" },
+        { R"({"cmd":"tcpHost","room":"demo-room","host":"a","listener":"plain"})", false, "not both" },
+        { R"({"cmd":"grace"})", false, "grace needs 'seconds'" },
+        { R"({"cmd":"grace","seconds":2.5})", true, "ok" },
+    };
+    for (const Case& c : cases) {
+        const std::string text = client.ask(c.line);
+        const QJsonObject reply = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+        EXPECT_EQ(reply.value("ok").toBool(), c.ok) << c.line << " -> " << text;
+        if (c.ok) {
+            EXPECT_TRUE(reply.contains(QString::fromStdString(c.expect))) << c.line << " -> " << text;
+        } else {
+            EXPECT_NE(reply.value("error").toString().toStdString().find(c.expect), std::string::npos)
+                << c.line << " -> " << text;
+        }
+    }
+
+    // The effects, read back through the same connection.
+    const QJsonObject now = client.askJson(R"({"cmd":"state"})").value("state").toObject();
+    EXPECT_EQ(now.value("graceMs").toInt(), 2500);
+    const QJsonArray subrooms = now.value("rooms").toObject().value("demo-room").toObject().value("subrooms").toArray();
+    ASSERT_EQ(subrooms.size(), 3);
+    EXPECT_EQ(subrooms[2].toObject(), (QJsonObject { { "id", "group-c" }, { "name", "Group C" }, { "sort", 3 } }));
+    EXPECT_EQ(client.askJson(R"({"cmd":"subroom","room":"demo-room","id":"group-c","name":"C"})").value("action"), "UPDATE");
+    EXPECT_EQ(client.askJson(R"({"cmd":"subroom","room":"demo-room","id":"group-c","remove":true})").value("action"), "REMOVE");
+    EXPECT_EQ(client.askJson(R"({"cmd":"options","room":"demo-room","waitingRoom":true,"welcomeNote":"wait","features":[3]})")
+                  .value("ok"),
+        true);
+    const QJsonObject room = control.state().value("rooms").toObject().value("demo-room").toObject();
+    EXPECT_EQ(room.value("waitingRoom").toObject(), (QJsonObject { { "enabled", true }, { "welcomeNote", "wait" } }));
+    EXPECT_EQ(room.value("features").toArray(), (QJsonArray { 3 }));
+    EXPECT_EQ(room.value("subrooms").toArray().size(), 2);
+
+    // A fault with one use fails one RoomInfo; the next is answered again.
+    EXPECT_TRUE(client.askJson(R"({"cmd":"fail","method":"/clientService.clientService/RoomInfo","grpcStatus":14,"times":1})")
+                    .value("ok")
+                    .toBool());
+    roomInfo();
+    EXPECT_EQ(lastRpc.error_code(), grpc::StatusCode::UNAVAILABLE);
+    EXPECT_EQ(roomInfo().tcphost(), "127.0.0.1:" + std::to_string(streams.port()));
+    EXPECT_TRUE(lastRpc.ok());
+    EXPECT_TRUE(client.askJson(R"({"cmd":"delay","method":"/clientService.clientService/RoomInfo","delayMs":1,"times":1})")
+                    .value("ok")
+                    .toBool());
+    roomInfo();
+    EXPECT_TRUE(lastRpc.ok());
+
+    // The journal from an index on: RoomInfo calls with the token by its length only, and `next`
+    // continues where the reply stopped.
+    const QJsonObject all = client.askJson(R"({"cmd":"journal","since":0})");
+    const int total = all.value("next").toInt();
+    ASSERT_GE(total, 3);
+    const QJsonObject tail = client.askJson(R"({"cmd":"journal","since":)" + std::to_string(total - 1) + "}");
+    ASSERT_EQ(tail.value("lines").toArray().size(), 1);
+    EXPECT_EQ(tail.value("next").toInt(), total);
+    const QJsonObject access = tail.value("lines").toArray()[0].toObject().value("request").toObject().value("accessInfo").toObject();
+    EXPECT_EQ(access.value("accessToken").toObject().value("length").toInt(), int(adaToken.size()));
+    EXPECT_EQ(client.askJson(R"({"cmd":"journal","since":100000})").value("lines").toArray().size(), 0);
+
+    // A line longer than the bound is refused and passed over; the connection stays.
+    const std::string huge = std::string(3 * maxLine, 'x');
+    const std::string refused = client.ask(huge);
+    EXPECT_NE(refused.find("request line too long"), std::string::npos) << refused;
+    EXPECT_TRUE(client.askJson(R"({"cmd":"state"})").value("ok").toBool());
+
+    socket.stop();
+    EXPECT_NE(::lstat(path.c_str(), &info), 0);
+}
+
+TEST_F(Control, PushRawAndStateReachTheStreams)
+{
+    RawStream ada(streams.port());
+    ada.join(adaToken);
+    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.size() >= 5; }));
+    RawStream grace(streams.port());
+    grace.join(graceToken);
+    ASSERT_TRUE(grace.readUntilStatus(common::USER_UPDATE));
+    ASSERT_TRUE(ada.readUntil([&](const auto&) { return ada.indexOf(common::USER_UPDATE, "user-grace") >= 0; }));
+
+    // The state names both streams and both users.
+    const QJsonArray list = state().value("streams").toArray();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].toObject().value("user"), "user-ada");
+    EXPECT_EQ(list[0].toObject().value("room"), "demo-room");
+    EXPECT_TRUE(list[0].toObject().value("joined").toBool());
+    const int adaStream = list[0].toObject().value("id").toInt();
+    ASSERT_EQ(users().size(), 2);
+    EXPECT_EQ(users()[0].toObject().value("stream").toInt(), adaStream);
+    EXPECT_EQ(users()[1].toObject().value("subroom"), "00000000-0000-0000-0000-000000000000");
+
+    // A room push reaches both; a user push only that user.
+    clientService::TCPServerEvent note;
+    note.mutable_chatmessage()->set_text("to the room");
+    EXPECT_EQ(control.pushToRoom("demo-room", note), 2);
+    note.mutable_chatmessage()->set_text("to grace");
+    EXPECT_EQ(control.pushToUser("user-grace", "", note), 1);
+    EXPECT_EQ(control.pushToUser("user-grace", "waiting-room", note), 0);
+    ASSERT_TRUE(grace.readUntil([](const auto& events) { return events.back().chatmessage().text() == "to grace"; }));
+    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().chatmessage().text() == "to the room"; }));
+
+    // Raw bytes go out as they are: a frame split in two sends, and a stray byte by stream id.
+    clientService::TCPServerEvent pong;
+    pong.mutable_replyinfo()->set_statuscode(common::PONG);
+    const QByteArray frame = localplatform::makeStreamFrame(pong);
+    EXPECT_EQ(control.sendRaw({ 0, "user-ada", "" }, frame.left(3)), adaStream);
+    EXPECT_EQ(control.sendRaw({ adaStream, "", "" }, frame.mid(3)), adaStream);
+    ASSERT_TRUE(ada.readUntilStatus(common::PONG));
+    EXPECT_EQ(control.sendRaw({ 0, "user-ada", "" }, QByteArray("\x00\x00\x00", 3)), adaStream);
+    ASSERT_TRUE(ada.readUntil([&](const auto&) { return ada.buffer.size() == 3; }));
+    EXPECT_EQ(ada.buffer, QByteArray("\x00\x00\x00", 3));
+    EXPECT_EQ(control.sendRaw({ 0, "user-nobody", "" }, frame), 0);
+
+    // What went to the streams is in the journal.
+    int pushed = 0;
+    for (const std::string& line : control.journal(0)) {
+        const QJsonObject entry = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        pushed += entry.value("stream") == "toClient"
+            && entry.value("message").toObject().value("chatMessage").toObject().value("text") == "to the room";
+    }
+    EXPECT_EQ(pushed, 2);
+}
+
+TEST_F(Control, CloseEndsWithFinOrReset)
+{
+    struct Case {
+        bool reset;
+        const char* seen;
+    };
+    for (const Case& c : { Case { false, "fin" }, Case { true, "reset" } }) {
+        RawStream ada(streams.port());
+        ada.join(adaToken);
+        ASSERT_TRUE(ada.readUntilStatus(common::USER_UPDATE));
+        // Read the end beneath TLS on a second descriptor of the same connection.
+        const int fd = ::dup(int(ada.socket.socketDescriptor()));
+        ASSERT_GE(fd, 0);
+        ASSERT_GT(control.closeStream({ 0, "user-ada", "demo-room" }, c.reset), 0);
+        std::string seen;
+        while (seen.empty()) {
+            // The descriptor is non-blocking (it is the socket's own): wait for it to be readable.
+            pollfd readable { fd, POLLIN, 0 };
+            ASSERT_EQ(::poll(&readable, 1, 20000), 1);
+            char bytes[4096];
+            const ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (n == 0) {
+                seen = "fin";
+            } else if (n < 0) {
+                seen = errno == ECONNRESET ? "reset" : std::string("errno ") + std::to_string(errno);
+            }
+        }
+        ::close(fd);
+        EXPECT_EQ(seen, c.seen);
+        // Closed by the control, the stream counts as lost: ada shows timed out, not gone.
+        const QJsonArray list = users();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(list[0].toObject().value("state").toInt(), int(common::TIMED_OUT));
+        EXPECT_EQ(list[0].toObject().value("stream").toInt(), 0);
+    }
+}
+
+TEST_F(Control, StallStopsReadingAndWriting)
+{
+    RawStream ada(streams.port());
+    ada.join(adaToken);
+    ASSERT_TRUE(ada.readUntilStatus(common::USER_UPDATE));
+    RawStream grace(streams.port());
+    grace.join(graceToken);
+    ASSERT_TRUE(grace.readUntilStatus(common::USER_UPDATE));
+    const int id = control.stallStream({ 0, "user-ada", "" });
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(stream(id).value("stalled").toBool());
+    const std::size_t journalBefore = control.journal(0).size();
+
+    // Ada's ping is never read, and a room push passes her by; grace's stream goes on.
+    clientService::TCPClientEvent ping = withToken(adaToken);
+    ping.mutable_pingrequest();
+    ada.send(ping);
+    clientService::TCPServerEvent note;
+    note.mutable_chatmessage()->set_text("after the stall");
+    control.pushToRoom("demo-room", note);
+    clientService::TCPClientEvent gracePing = withToken(graceToken);
+    gracePing.mutable_pingrequest();
+    grace.send(gracePing);
+    ASSERT_TRUE(grace.readUntilStatus(common::PONG));
+    ada.readUntil([](const auto&) { return true; });
+    EXPECT_EQ(ada.indexOf(common::PONG), -1);
+    for (const std::string& line : control.journal(journalBefore)) {
+        const QJsonObject entry = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        EXPECT_NE(entry.value("user"), "user-ada") << line;
+    }
+    // The stalled stream is still there and ada still counts as connected.
+    EXPECT_TRUE(stream(id).value("connected").toBool());
+    EXPECT_EQ(users()[0].toObject().value("state").toInt(), int(common::CONNECTED));
+}
+
+TEST_F(Control, DelayJoinHoldsTheJoinAndWhatFollowsInOrder)
+{
+    RawStream grace(streams.port());
+    grace.join(graceToken);
+    ASSERT_TRUE(grace.readUntilStatus(common::USER_UPDATE));
+
+    control.delayJoin("user-ada");
+    RawStream ada(streams.port());
+    ada.join(adaToken);
+    clientService::TCPClientEvent ping = withToken(adaToken);
+    ping.mutable_pingrequest();
+    ada.send(ping);
+    // The hello is answered; the join and the ping after it wait.
+    ASSERT_TRUE(ada.readUntilStatus(common::WELCOME));
+    ASSERT_TRUE(waitFor([&] {
+        const QJsonArray list = state().value("streams").toArray();
+        return list.size() == 2 && list[1].toObject().value("held").toBool();
+    }));
+    EXPECT_EQ(users().size(), 1);
+    EXPECT_EQ(ada.events.size(), 1u);
+
+    EXPECT_EQ(control.releaseJoins(), 1);
+    ASSERT_TRUE(ada.readUntilStatus(common::PONG));
+    const int self = ada.indexOf(common::USER_UPDATE, "user-ada");
+    ASSERT_GE(self, 1);
+    EXPECT_TRUE(ada.events[std::size_t(self)].userstreamreply().self());
+    EXPECT_LT(self, ada.indexOf(common::PONG));
+    EXPECT_LT(ada.indexOf(common::USER_UPDATE, "user-grace"), ada.indexOf(common::PONG));
+    ASSERT_TRUE(grace.readUntil([&](const auto&) { return grace.indexOf(common::USER_UPDATE, "user-ada") >= 0; }));
+    EXPECT_EQ(users().size(), 2);
+    EXPECT_EQ(control.releaseJoins(), 0);
+
+    // Held for anyone with a release time: the next join goes through without a release call.
+    control.delayJoin("", std::chrono::milliseconds(0));
+    RawStream second(streams.port());
+    second.join(graceToken);
+    ASSERT_TRUE(second.readUntilStatus(common::USER_UPDATE));
+}
+
+TEST_F(Control, TcpHostOverridesAndSpareListeners)
+{
+    const std::string own = "127.0.0.1:" + std::to_string(streams.port());
+    EXPECT_EQ(roomInfo().tcphost(), own);
+
+    // Any text goes out as it is; empty gives the server's own address back.
+    control.setTcpHost("demo-room", "not a url");
+    EXPECT_EQ(roomInfo().tcphost(), "not a url");
+    EXPECT_EQ(roomInfo("waiting-room").tcphost(), own);
+    control.setTcpHost("demo-room", "");
+    EXPECT_EQ(roomInfo().tcphost(), own);
+
+    std::string error;
+    using Kind = localplatform::SpareListeners::Kind;
+
+    // The second key: TLS with a certificate other than the server's.
+    const std::string second = control.useListener("demo-room", Kind::SecondKey, &error);
+    ASSERT_FALSE(second.empty()) << error;
+    EXPECT_EQ(roomInfo().tcphost(), second);
+    EXPECT_EQ(control.useListener("demo-room", Kind::SecondKey, &error), second);
+    {
+        QSslSocket tls;
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(std::stoi(second.substr(10))));
+        ASSERT_TRUE(tls.waitForEncrypted(20000)) << tls.errorString().toStdString();
+        EXPECT_EQ(tls.peerCertificate(), QSslCertificate(QByteArray::fromStdString(readText(testcerts::secondCertificatePath))));
+        tls.write("hello");
+        tls.flush();
+        ASSERT_TRUE(waitFor([&] {
+            return state().value("listeners").toObject().value("secondKey").toObject().value("bytes").toInt() == 5;
+        }));
+        EXPECT_EQ(state().value("listeners").toObject().value("secondKey").toObject().value("connections").toInt(), 1);
+    }
+
+    // Plain: accepts and reads, never answers a TLS hello.
+    const std::string plain = control.useListener("waiting-room", Kind::Plain, &error);
+    ASSERT_FALSE(plain.empty()) << error;
+    EXPECT_EQ(roomInfo("waiting-room").tcphost(), plain);
+    {
+        QTcpSocket tcp;
+        tcp.connectToHost(QStringLiteral("127.0.0.1"), quint16(std::stoi(plain.substr(10))));
+        ASSERT_TRUE(tcp.waitForConnected(20000));
+        tcp.write("\x16\x03\x01", 3);
+        tcp.flush();
+        ASSERT_TRUE(waitFor([&] {
+            return state().value("listeners").toObject().value("plain").toObject().value("bytes").toInt() == 3;
+        }));
+        EXPECT_EQ(tcp.bytesAvailable(), 0);
+        EXPECT_EQ(tcp.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // Never accepting: the kernel's view of the listener is backlog 0 with one connection queued.
+    const std::string parked = control.useListener("second-room", Kind::NoAccept, &error);
+    ASSERT_FALSE(parked.empty()) << error;
+    const int port = std::stoi(parked.substr(10));
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    bool seen = false;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields[1] != QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0')
+            || fields[3] != "0A") {
+            continue;
+        }
+        seen = true;
+        // tx_queue:rx_queue of a listener: the backlog and the connections waiting in it.
+        EXPECT_EQ(fields[4], "00000000:00000001");
+    }
+    EXPECT_TRUE(seen) << "no listener on port " << port;
+}
+
+TEST_F(Control, LiveEventsAndTheirEnd)
+{
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = readText(testcerts::caCertificatePath);
+    auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+    grpc::ClientContext context;
+    liveService::RoomEventRequest request;
+    request.mutable_accessinfo()->set_accesstoken(adaToken);
+    request.set_roomid("demo-room");
+    auto reader = liveService::event::NewStub(channel)->Room(&context, request);
+    liveService::RoomEventReply event;
+    ASSERT_TRUE(reader->Read(&event));
+    ASSERT_EQ(event.eventtype(), liveService::ROOM_STREAM_WELCOME);
+    ASSERT_TRUE(waitFor([&] {
+        return state().value("rooms").toObject().value("demo-room").toObject().value("liveStreams").toInt() == 1;
+    }));
+
+    const auto ask = [&](const char* line) {
+        return control.handle(QJsonDocument::fromJson(line).object());
+    };
+    // By name and by any number, undeclared ones too.
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_TOOLBOX_CHANGE"})").value("reached").toInt(), 1);
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":42,"id":"x"})").value("reached").toInt(), 1);
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"second-room","event":1})").value("reached").toInt(), 0);
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_PARTY"})").value("error"),
+        "'event' names no live room event");
+    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":1.5})").value("error"),
+        "'event' needs a live room event number or name");
+    EXPECT_EQ(ask(R"({"cmd":"endLive","code":17})").value("error"), "'code' needs a gRPC status code 0 to 16");
+    ASSERT_TRUE(reader->Read(&event));
+    EXPECT_EQ(event.eventtype(), liveService::ROOM_TOOLBOX_CHANGE);
+    ASSERT_TRUE(reader->Read(&event));
+    EXPECT_EQ(int(event.eventtype()), 42);
+    EXPECT_EQ(event.id(), "x");
+
+    // A feature change reaches the live stream as ROOM_CHANGE.
+    EXPECT_TRUE(ask(R"({"cmd":"options","room":"demo-room","features":[3]})").value("ok").toBool());
+    ASSERT_TRUE(reader->Read(&event));
+    EXPECT_EQ(event.eventtype(), liveService::ROOM_CHANGE);
+
+    EXPECT_EQ(ask(R"({"cmd":"endLive","room":"demo-room","code":14,"message":"going away"})").value("ended").toInt(), 1);
+    EXPECT_FALSE(reader->Read(&event));
+    const grpc::Status ended = reader->Finish();
+    EXPECT_EQ(ended.error_code(), grpc::StatusCode::UNAVAILABLE);
+    EXPECT_EQ(ended.error_message(), "going away");
+}
+
+TEST_F(Control, GroupAndOptionChangesReachTheStreams)
+{
+    RawStream ada(streams.port());
+    ada.join(adaToken);
+    ASSERT_TRUE(ada.readUntilStatus(common::USER_UPDATE));
+    clientService::TCPClientEvent move = withToken(adaToken);
+    move.mutable_subroomjoin()->set_subroomid("group-a");
+    ada.send(move);
+    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().userstreamreply().subroomid() == "group-a"; }));
+    ada.events.clear();
+
+    const auto lastSubroomUpdate = [&] {
+        for (auto it = ada.events.rbegin(); it != ada.events.rend(); ++it) {
+            if (it->has_subroomupdate()) {
+                return it->subroomupdate();
+            }
+        }
+        return clientService::SubRoomUpdate();
+    };
+    EXPECT_EQ(control.changeSubroom("demo-room", { "group-c", "Group C", 7 }, false), clientService::CREATE);
+    ASSERT_TRUE(ada.readUntil([&](const auto&) { return lastSubroomUpdate().subroom().subroomid() == "group-c"; }));
+    EXPECT_EQ(lastSubroomUpdate().action(), clientService::CREATE);
+    EXPECT_EQ(lastSubroomUpdate().subroom().displayname(), "Group C");
+    EXPECT_EQ(lastSubroomUpdate().subroom().sort(), 7u);
+
+    // Removing the group ada is in sends her back to the lobby.
+    EXPECT_EQ(control.changeSubroom("demo-room", { "group-a", "", 0 }, true), clientService::REMOVE);
+    ASSERT_TRUE(ada.readUntil([](const auto& events) {
+        return events.back().userstreamreply().subroomid() == "00000000-0000-0000-0000-000000000000";
+    }));
+    EXPECT_EQ(lastSubroomUpdate().action(), clientService::REMOVE);
+    EXPECT_EQ(lastSubroomUpdate().subroom().subroomid(), "group-a");
+
+    // An options change carries both fields, even when only the note changed.
+    PlatformControl::RoomOptions options;
+    options.welcomeNote = "please wait";
+    ASSERT_TRUE(control.changeRoomOptions("demo-room", options));
+    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().has_waitingroomoptionsupdate(); }));
+    const auto& update = ada.events.back().waitingroomoptionsupdate();
+    EXPECT_TRUE(update.has_enabled());
+    EXPECT_FALSE(update.enabled());
+    EXPECT_EQ(update.welcomenote(), "please wait");
+    EXPECT_FALSE(control.changeRoomOptions("no-room", options));
+}

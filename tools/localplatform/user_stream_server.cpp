@@ -775,15 +775,24 @@ struct UserStreamServer::Impl : QObject {
         return Caller { platform.state().roomAccessStatus(access.accesstoken(), roomId), tokenUser(access.accesstoken()) };
     }
 
+    // The refusal of a room call that only the room's admins may make, or nothing.
+    template <typename Reply> std::optional<Answer> refuseUnlessAdmin(const Caller& who, const std::string& roomId)
+    {
+        if (who.status != 0) {
+            return replyWithStatus<Reply>(who.status, "room not available");
+        }
+        if (!isAdmin(roomId, who.userId)) {
+            return replyWithStatus<Reply>(statusInsufficientPermissions, "admins only");
+        }
+        return std::nullopt;
+    }
+
     // An admin moves users to the lobby; a waiting user is admitted and gets the room like a joiner.
     Answer moveUser(const clientService::MoveUserRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<clientService::MoveUserReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<clientService::MoveUserReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<clientService::MoveUserReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         RoomState& room = roomState(request.roomid());
         for (const std::string& id : request.userids()) {
@@ -881,11 +890,8 @@ struct UserStreamServer::Impl : QObject {
     Answer promote(const clientService::PromoteRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<clientService::PromoteReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<clientService::PromoteReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<clientService::PromoteReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         const int permission = request.permission();
         if ((request.action() != clientService::ALLOW && request.action() != clientService::DENY)
@@ -963,11 +969,8 @@ struct UserStreamServer::Impl : QObject {
     Answer updateOption(const roomStateService::UpdateOptionRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<roomStateService::UpdateOptionReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<roomStateService::UpdateOptionReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<roomStateService::UpdateOptionReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         RoomState& room = roomState(request.roomid());
         if (request.has_waitingroomoptionsupdate()) {
@@ -987,11 +990,8 @@ struct UserStreamServer::Impl : QObject {
     Answer roomUpdate(const roomService::RoomUpdateRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<roomService::RoomUpdateReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<roomService::RoomUpdateReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<roomService::RoomUpdateReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         RoomState& room = roomState(request.roomid());
         for (const auto& feature : request.room().features()) {

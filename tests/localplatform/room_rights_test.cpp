@@ -699,3 +699,48 @@ TEST_F(RoomRights, MediaServerListsComeFromTheScenario)
     ASSERT_EQ(lists.videoservers_size(), 1);
     EXPECT_EQ(lists.videoservers(0).priority(), 5u);
 }
+
+TEST_F(RoomRights, ControlChangesGroupsAndOptions)
+{
+    auto adaStream = join(ada);
+    auto graceStream = join(grace);
+    graceStream->waitForUser("user-ada");
+    const auto subroomUpdate = [](clientService::SubRoomAction action, const std::string& id) {
+        return [action, id](const clientService::TCPServerEvent& e) {
+            return e.has_subroomupdate() && e.subroomupdate().action() == action
+                && e.subroomupdate().subroom().subroomid() == id;
+        };
+    };
+
+    // A new group is announced and can be entered; a renamed one is updated.
+    ASSERT_TRUE(streams->setSubroom("demo-room", { "group-c", "Group C", 9 }));
+    const auto created = graceStream->waitFor(subroomUpdate(clientService::CREATE, "group-c")).subroomupdate();
+    EXPECT_EQ(created.subroom().displayname(), "Group C");
+    EXPECT_EQ(created.subroom().sort(), 9u);
+    clientService::TCPClientEvent move;
+    move.mutable_subroomjoin()->set_subroomid("group-c");
+    graceStream->send(move);
+    adaStream->waitForUser("user-grace", [](const auto& u) { return u.subroomid() == "group-c"; });
+    ASSERT_TRUE(streams->setSubroom("demo-room", { "group-c", "", 4 }));
+    EXPECT_EQ(adaStream->waitFor(subroomUpdate(clientService::UPDATE, "group-c")).subroomupdate().subroom().sort(), 4u);
+    EXPECT_EQ(roomInfo(ada).room().subrooms().at("group-c").sort(), 4u);
+
+    // Removed, its members are back in the lobby before the group goes.
+    adaStream->clear();
+    ASSERT_TRUE(streams->removeSubroom("demo-room", "group-c"));
+    adaStream->waitFor(subroomUpdate(clientService::REMOVE, "group-c"));
+    EXPECT_EQ(adaStream->events.front().userstreamreply().subroomid(), lobby);
+    EXPECT_EQ(roomInfo(ada).room().subrooms().count("group-c"), 0u);
+    EXPECT_FALSE(streams->removeSubroom("demo-room", "group-c"));
+    EXPECT_FALSE(streams->setSubroom("demo-room", { lobby, "", 0 }));
+    EXPECT_FALSE(streams->setSubroom("no-such-room", { "g", "", 0 }));
+
+    // Options: the waiting room's with both fields, a feature as the room plus ROOM_CHANGE.
+    ASSERT_TRUE(streams->setWaitingRoom("demo-room", std::nullopt, std::string("Hello")));
+    const auto options = graceStream->waitFor([](const auto& e) { return e.has_waitingroomoptionsupdate()
+                                                     && e.waitingroomoptionsupdate().welcomenote() == "Hello"; });
+    EXPECT_TRUE(options.waitingroomoptionsupdate().has_enabled());
+    ASSERT_TRUE(streams->setFeature("demo-room", common::RAISE_HANDS, false));
+    EXPECT_EQ(graceStream->waitFor([](const auto& e) { return e.has_roomupdate(); }).roomupdate().features_size(), 0);
+    EXPECT_FALSE(streams->setFeature("no-such-room", common::RAISE_HANDS, true));
+}

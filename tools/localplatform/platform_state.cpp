@@ -475,7 +475,8 @@ int PlatformState::checkRoomAccess(const std::string& token, const std::string& 
     return session.companyId == companyId ? 0 : statusInsufficientPermissions;
 }
 
-common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features)
+common::Room roomRecord(
+    const RoomEntry& entry, const std::vector<int>& features, const std::vector<SubroomEntry>& subrooms)
 {
     common::Room out;
     out.set_displayname(entry.name);
@@ -486,7 +487,7 @@ common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features
         feature->set_id(static_cast<common::RoomFeatureId>(f));
         feature->set_state(common::ENABLED);
     }
-    for (const auto& s : entry.subrooms) {
+    for (const auto& s : subrooms) {
         common::SubRoom sub;
         sub.set_id(s.id);
         sub.set_displayname(s.name);
@@ -498,7 +499,7 @@ common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features
 
 namespace {
 
-common::Room toRoom(const RoomEntry& entry) { return roomRecord(entry, entry.features); }
+common::Room toRoom(const RoomEntry& entry) { return roomRecord(entry, entry.features, entry.subrooms); }
 
 } // namespace
 

@@ -18,7 +18,8 @@ namespace localplatform {
 
 // A room as the room calls carry it: name, parent (the nil UUID at the top), type, the features
 // switched on and the subrooms with their sort; no rights.
-common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features);
+common::Room roomRecord(
+    const RoomEntry& entry, const std::vector<int>& features, const std::vector<SubroomEntry>& subrooms);
 
 class PlatformState {
 public:

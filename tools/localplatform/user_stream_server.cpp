@@ -113,6 +113,7 @@ struct Member {
 struct RoomState {
     std::map<std::string, Member> members;
     std::vector<int> features; // common.RoomFeatureId values switched on
+    std::vector<SubroomEntry> subrooms;
     bool waitingEnabled = false;
     std::string waitingNote;
     std::map<std::string, std::map<int, bool>> promoted; // user -> common.RoomPermission -> allowed
@@ -146,6 +147,7 @@ struct UserStreamServer::Impl : QObject {
         RoomState& room = rooms[roomId];
         if (const RoomEntry* entry = roomEntry(roomId)) {
             room.features = entry->features;
+            room.subrooms = entry->subrooms;
             room.waitingEnabled = entry->waitingRoomEnabled;
             room.waitingNote = entry->waitingRoomNote;
         }
@@ -284,7 +286,7 @@ struct UserStreamServer::Impl : QObject {
         if (!entry) {
             return common::Room();
         }
-        common::Room out = roomRecord(*entry, roomState(roomId).features);
+        common::Room out = roomRecord(*entry, roomState(roomId).features, roomState(roomId).subrooms);
         *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
         return out;
     }
@@ -587,21 +589,90 @@ struct UserStreamServer::Impl : QObject {
         }
     }
 
-    bool validSubroom(const std::string& roomId, const std::string& id) const
+    bool validSubroom(const std::string& roomId, const std::string& id)
     {
         if (id.empty() || id == lobbyId) {
             return true;
         }
-        const RoomEntry* room = roomEntry(roomId);
-        if (!room) {
+        if (!roomEntry(roomId)) {
             return false;
         }
-        for (const SubroomEntry& s : room->subrooms) {
-            if (s.id == id) {
-                return true;
+        const auto& subrooms = roomState(roomId).subrooms;
+        return std::any_of(subrooms.begin(), subrooms.end(), [&](const SubroomEntry& s) { return s.id == id; });
+    }
+
+    static clientService::TCPServerEvent subroomEvent(clientService::SubRoomAction action, const SubroomEntry& s)
+    {
+        clientService::TCPServerEvent event;
+        event.mutable_subroomupdate()->set_action(action);
+        event.mutable_subroomupdate()->mutable_subroom()->set_subroomid(s.id);
+        if (action != clientService::REMOVE) {
+            event.mutable_subroomupdate()->mutable_subroom()->set_displayname(s.name);
+            event.mutable_subroomupdate()->mutable_subroom()->set_sort(static_cast<std::uint32_t>(s.sort));
+        }
+        return event;
+    }
+
+    // A group created or changed: every joined stream that sees the room hears of it.
+    bool setSubroom(const std::string& roomId, const SubroomEntry& subroom)
+    {
+        if (!roomEntry(roomId) || subroom.id.empty() || subroom.id == lobbyId) {
+            return false;
+        }
+        auto& subrooms = roomState(roomId).subrooms;
+        auto it = std::find_if(subrooms.begin(), subrooms.end(), [&](const SubroomEntry& s) { return s.id == subroom.id; });
+        const bool created = it == subrooms.end();
+        if (created) {
+            subrooms.push_back(subroom);
+        } else {
+            *it = subroom;
+        }
+        const auto event = subroomEvent(created ? clientService::CREATE : clientService::UPDATE, subroom);
+        forEachJoined(
+            roomId, [](const std::string&, const Member& m) { return !m.waiting; },
+            [&](const std::string&, Connection& c) { send(c, event); });
+        return true;
+    }
+
+    // A group removed: its members move to the lobby first, then everyone hears it is gone.
+    bool removeSubroom(const std::string& roomId, const std::string& subroomId)
+    {
+        if (!roomEntry(roomId)) {
+            return false;
+        }
+        RoomState& room = roomState(roomId);
+        auto it = std::find_if(
+            room.subrooms.begin(), room.subrooms.end(), [&](const SubroomEntry& s) { return s.id == subroomId; });
+        if (it == room.subrooms.end()) {
+            return false;
+        }
+        const SubroomEntry gone = *it;
+        room.subrooms.erase(it);
+        for (auto& [id, member] : room.members) {
+            if (member.subroom == subroomId) {
+                member.subroom.clear();
+                broadcastMember(roomId, member);
             }
         }
-        return false;
+        const auto event = subroomEvent(clientService::REMOVE, gone);
+        forEachJoined(
+            roomId, [](const std::string&, const Member& m) { return !m.waiting; },
+            [&](const std::string&, Connection& c) { send(c, event); });
+        return true;
+    }
+
+    // Switches one feature of the room on or off (an UNCHANGED state changes nothing).
+    static void applyFeature(RoomState& room, const common::RoomFeature& feature)
+    {
+        auto& on = room.features;
+        const int id = feature.id();
+        if (feature.state() == common::ENABLED && !feature.remove()) {
+            if (std::find(on.begin(), on.end(), id) == on.end()) {
+                on.push_back(id);
+            }
+        } else if (feature.state() == common::DISABLED || feature.remove()) {
+            on.erase(std::remove(on.begin(), on.end(), id), on.end());
+        }
     }
 
     // The scenario's lists, or the one media server the server was made with.
@@ -697,13 +768,8 @@ struct UserStreamServer::Impl : QObject {
             }
         }
         if (entry) {
-            for (const SubroomEntry& s : m.waiting ? std::vector<SubroomEntry>() : entry->subrooms) {
-                clientService::TCPServerEvent subroom;
-                subroom.mutable_subroomupdate()->set_action(clientService::CREATE);
-                subroom.mutable_subroomupdate()->mutable_subroom()->set_subroomid(s.id);
-                subroom.mutable_subroomupdate()->mutable_subroom()->set_displayname(s.name);
-                subroom.mutable_subroomupdate()->mutable_subroom()->set_sort(static_cast<unsigned>(s.sort));
-                send(c, subroom);
+            for (const SubroomEntry& s : m.waiting ? std::vector<SubroomEntry>() : room.subrooms) {
+                send(c, subroomEvent(clientService::CREATE, s));
             }
             send(c, optionsEvent(roomId));
         }
@@ -733,15 +799,24 @@ struct UserStreamServer::Impl : QObject {
         return Caller { platform.state().roomAccessStatus(access.accesstoken(), roomId), tokenUser(access.accesstoken()) };
     }
 
+    // The refusal of a room call that only the room's admins may make, or nothing.
+    template <typename Reply> std::optional<Answer> refuseUnlessAdmin(const Caller& who, const std::string& roomId)
+    {
+        if (who.status != 0) {
+            return replyWithStatus<Reply>(who.status, "room not available");
+        }
+        if (!isAdmin(roomId, who.userId)) {
+            return replyWithStatus<Reply>(statusInsufficientPermissions, "admins only");
+        }
+        return std::nullopt;
+    }
+
     // An admin moves users to the lobby; a waiting user is admitted and gets the room like a joiner.
     Answer moveUser(const clientService::MoveUserRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<clientService::MoveUserReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<clientService::MoveUserReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<clientService::MoveUserReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         RoomState& room = roomState(request.roomid());
         for (const std::string& id : request.userids()) {
@@ -839,11 +914,8 @@ struct UserStreamServer::Impl : QObject {
     Answer promote(const clientService::PromoteRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<clientService::PromoteReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<clientService::PromoteReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<clientService::PromoteReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         const int permission = request.permission();
         if ((request.action() != clientService::ALLOW && request.action() != clientService::DENY)
@@ -921,11 +993,8 @@ struct UserStreamServer::Impl : QObject {
     Answer updateOption(const roomStateService::UpdateOptionRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<roomStateService::UpdateOptionReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<roomStateService::UpdateOptionReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<roomStateService::UpdateOptionReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         RoomState& room = roomState(request.roomid());
         if (request.has_waitingroomoptionsupdate()) {
@@ -945,23 +1014,12 @@ struct UserStreamServer::Impl : QObject {
     Answer roomUpdate(const roomService::RoomUpdateRequest& request)
     {
         const Caller who = caller(request.accessinfo(), request.roomid());
-        if (who.status != 0) {
-            return replyWithStatus<roomService::RoomUpdateReply>(who.status, "room not available");
-        }
-        if (!isAdmin(request.roomid(), who.userId)) {
-            return replyWithStatus<roomService::RoomUpdateReply>(statusInsufficientPermissions, "admins only");
+        if (auto refused = refuseUnlessAdmin<roomService::RoomUpdateReply>(who, request.roomid())) {
+            return std::move(*refused);
         }
         RoomState& room = roomState(request.roomid());
         for (const auto& feature : request.room().features()) {
-            auto& on = room.features;
-            const int id = feature.id();
-            if (feature.state() == common::ENABLED && !feature.remove()) {
-                if (std::find(on.begin(), on.end(), id) == on.end()) {
-                    on.push_back(id);
-                }
-            } else if (feature.state() == common::DISABLED || feature.remove()) {
-                on.erase(std::remove(on.begin(), on.end(), id), on.end());
-            }
+            applyFeature(room, feature);
         }
         broadcastRoom(request.roomid());
         Answer answer = replyWithStatus<roomService::RoomUpdateReply>(0);
@@ -1542,6 +1600,65 @@ std::string UserStreamServer::stateJson()
             },
             controlWait)
         .value_or(std::string("{}"));
+}
+
+} // namespace localplatform
+
+namespace localplatform {
+
+bool UserStreamServer::setSubroom(const std::string& roomId, const SubroomEntry& subroom)
+{
+    Impl* impl = _impl.get();
+    return impl->run([impl, roomId, subroom] { return impl->setSubroom(roomId, subroom); }, std::chrono::milliseconds(10000))
+        .value_or(false);
+}
+
+bool UserStreamServer::removeSubroom(const std::string& roomId, const std::string& subroomId)
+{
+    Impl* impl = _impl.get();
+    return impl->run([impl, roomId, subroomId] { return impl->removeSubroom(roomId, subroomId); },
+                   std::chrono::milliseconds(10000))
+        .value_or(false);
+}
+
+bool UserStreamServer::setWaitingRoom(
+    const std::string& roomId, std::optional<bool> enabled, std::optional<std::string> note)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, enabled, note] {
+                if (!impl->roomEntry(roomId)) {
+                    return false;
+                }
+                RoomState& room = impl->roomState(roomId);
+                room.waitingEnabled = enabled.value_or(room.waitingEnabled);
+                room.waitingNote = note.value_or(room.waitingNote);
+                impl->broadcastOptions(roomId);
+                return true;
+            },
+            std::chrono::milliseconds(10000))
+        .value_or(false);
+}
+
+bool UserStreamServer::setFeature(const std::string& roomId, int feature, bool on)
+{
+    Impl* impl = _impl.get();
+    return impl
+        ->run(
+            [impl, roomId, feature, on] {
+                if (!impl->roomEntry(roomId)) {
+                    return false;
+                }
+                common::RoomFeature change;
+                change.set_id(static_cast<common::RoomFeatureId>(feature));
+                change.set_state(on ? common::ENABLED : common::DISABLED);
+                Impl::applyFeature(impl->roomState(roomId), change);
+                impl->broadcastRoom(roomId);
+                return true;
+            },
+            std::chrono::milliseconds(10000))
+        .value_or(false);
 }
 
 } // namespace localplatform

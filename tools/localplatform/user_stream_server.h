@@ -62,6 +62,12 @@ public:
     void setGrace(std::chrono::milliseconds grace);
     // The room's members as "userId:state:subroom" lines (state: the common.UserState number).
     std::vector<std::string> members(const std::string& roomId);
+    // Groups and options, changed with the broadcasts an admin's room call would cause. False for
+    // an unknown room (or group, or the lobby's id as a group).
+    bool setSubroom(const std::string& roomId, const SubroomEntry& subroom); // creates or updates
+    bool removeSubroom(const std::string& roomId, const std::string& subroomId); // members go to the lobby
+    bool setWaitingRoom(const std::string& roomId, std::optional<bool> enabled, std::optional<std::string> note);
+    bool setFeature(const std::string& roomId, int feature, bool on);
 
     // --- Hooks of the platform control (platform_control.h); each runs on the server's thread ---
     enum class StreamAction { Raw, Fin, Reset, Stall };

@@ -1,6 +1,6 @@
 // The local platform's live room-event stream: the welcome, events pushed by the control (also
 // undeclared numbers), ends by the control with OK and with an error, refused tokens as gRPC
-// errors, the client's cancel and the server's stop.
+// errors, a fault's delay, the client's cancel and the server's stop.
 
 #include <chrono>
 #include <memory>
@@ -128,7 +128,17 @@ TEST_F(LiveRoomEvents, WelcomeThenPushedEventsThenEndedWithOk)
         EXPECT_EQ(stream->next(), 7);
     }
 
+    // Events pushed right before the end still arrive before it.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(platform.pushLiveEvent("demo-room", liveService::ROOM_TRANSCRIPTION_CHANGE), 2);
+    }
     EXPECT_EQ(platform.endLiveStreams("demo-room", grpc::Status::OK), 2);
+    EXPECT_EQ(platform.pushLiveEvent("demo-room", liveService::ROOM_CHANGE), 0);
+    for (auto* stream : { ada.get(), grace.get() }) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(stream->next(), liveService::ROOM_TRANSCRIPTION_CHANGE);
+        }
+    }
     EXPECT_EQ(ada->next(), -1);
     EXPECT_TRUE(ada->reader->Finish().ok());
     EXPECT_EQ(grace->next(), -1);
@@ -142,7 +152,7 @@ TEST_F(LiveRoomEvents, WelcomeThenPushedEventsThenEndedWithOk)
                   .value("length").toInt(),
         int(adaToken.size()));
     EXPECT_EQ(entry.value("outcome").toObject().value("grpcStatus").toInt(), 0);
-    EXPECT_EQ(entry.value("outcome").toObject().value("events").toInt(), 4);
+    EXPECT_EQ(entry.value("outcome").toObject().value("events").toInt(), 24);
     for (const auto& line : platform.journal()) {
         EXPECT_EQ(line.find(adaToken), std::string::npos);
     }
@@ -225,4 +235,28 @@ TEST_F(LiveRoomEvents, ClientCancelLeavesTheRoomAndStopEndsTheRest)
         EXPECT_EQ(stream->reader->Finish().error_code(), grpc::StatusCode::UNAVAILABLE);
     }
     EXPECT_EQ(platform.liveStreamCount(std::string()), 0);
+}
+
+TEST_F(LiveRoomEvents, AFaultsDelayHoldsTheWelcomeBackUntilItEndsOrTheClientCancels)
+{
+    localplatform::Fault slow;
+    slow.method = "/liveService.event/Room";
+    slow.times = 1;
+    slow.delayMs = 1;
+    platform.addFault(slow);
+    auto delayed = open(adaToken, "demo-room");
+    EXPECT_EQ(delayed->next(), liveService::ROOM_STREAM_WELCOME);
+    EXPECT_EQ(platform.pushLiveEvent("demo-room", liveService::ROOM_CHANGE), 1);
+    EXPECT_EQ(delayed->next(), liveService::ROOM_CHANGE);
+
+    // Cancelled while held back, the stream ends without ever opening.
+    slow.delayMs = 3600 * 1000;
+    platform.addFault(slow);
+    auto held = open(graceToken, "demo-room");
+    held->context.TryCancel();
+    EXPECT_EQ(held->next(), -1);
+    EXPECT_EQ(held->reader->Finish().error_code(), grpc::StatusCode::CANCELLED);
+    ASSERT_TRUE(eventually([&] { return liveJournal().size() == 1; }));
+    EXPECT_EQ(liveJournal().front().value("outcome").toObject().value("events").toInt(), 0);
+    EXPECT_EQ(platform.liveStreamCount("demo-room"), 1);
 }

@@ -477,8 +477,20 @@ public:
             return;
         }
         _entry.insert(QStringLiteral("request"), toJson(_request));
-        // A fault's status or reply status refuses the stream; its delay is not applied here.
+        // A fault's status or reply status refuses the stream, its delay holds the answer back.
         _fault = _platform->takeFault(_call.method, &_request);
+        if (_fault && _fault->delayMs > 0) {
+            // Held weakly: a cancel during the delay ends the call, and the stream may be gone
+            // when the alarm reports.
+            std::weak_ptr<LiveRoomStream> weak = _self;
+            _alarm.Set(std::chrono::system_clock::now() + std::chrono::milliseconds(_fault->delayMs),
+                [weak](bool fired) {
+                    if (const auto self = weak.lock(); self && fired) {
+                        self->open();
+                    }
+                });
+            return;
+        }
         open();
     }
 
@@ -513,16 +525,19 @@ public:
     {
         std::unique_lock<std::mutex> lock(_mutex);
         _writing = false;
-        if (!ok && !_ending) {
+        if (!ok) {
             // The client is gone: nothing more can be written.
-            _ending = true;
-            _status = grpc::Status(grpc::StatusCode::CANCELLED, "cancelled");
-        }
-        if (_ending) {
+            if (!_ending) {
+                _ending = true;
+                _status = grpc::Status(grpc::StatusCode::CANCELLED, "cancelled");
+            }
             _queue.clear();
-            finish(lock);
-        } else if (!_queue.empty()) {
+        }
+        // Events queued before an end still go out first.
+        if (!_queue.empty()) {
             writeNext(lock);
+        } else if (_ending) {
+            finish(lock);
         }
     }
 
@@ -538,9 +553,12 @@ public:
     {
         _platform->removeLive(this);
         QJsonObject outcome;
-        outcome.insert(QStringLiteral("grpcStatus"), static_cast<int>(_status.error_code()));
-        outcome.insert(QStringLiteral("grpcMessage"), QString::fromStdString(_status.error_message()));
-        outcome.insert(QStringLiteral("events"), _written);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            outcome.insert(QStringLiteral("grpcStatus"), static_cast<int>(_status.error_code()));
+            outcome.insert(QStringLiteral("grpcMessage"), QString::fromStdString(_status.error_message()));
+            outcome.insert(QStringLiteral("events"), _written);
+        }
         _entry.insert(QStringLiteral("outcome"), outcome);
         _platform->writeJournal(_entry);
         const auto keep = std::move(_self); // the last reference may go with this
@@ -581,6 +599,9 @@ private:
         // Registered with the welcome queued: a push can neither come first nor be missed by a
         // client that has seen the welcome.
         std::unique_lock<std::mutex> lock(_mutex);
+        if (_ending) {
+            return;
+        }
         _queue.push_back(welcome.SerializeAsString());
         bool refused = false;
         _platform->addLive(_self, _request.roomid(), &refused);
@@ -625,6 +646,7 @@ private:
     grpc::ByteBuffer _out;
     liveService::RoomEventRequest _request;
     std::optional<Fault> _fault;
+    grpc::Alarm _alarm;
 
     mutable std::mutex _mutex;
     std::deque<std::string> _queue;

@@ -475,29 +475,30 @@ int PlatformState::checkRoomAccess(const std::string& token, const std::string& 
     return session.companyId == companyId ? 0 : statusInsufficientPermissions;
 }
 
-namespace {
-
-common::Room toRoom(const RoomEntry& entry)
+common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features)
 {
     common::Room out;
     out.set_displayname(entry.name);
-    out.set_parentid(entry.parentId);
+    out.set_parentid(entry.parentId.empty() ? "00000000-0000-0000-0000-000000000000" : entry.parentId);
     out.set_type(static_cast<common::RoomType>(entry.type));
-    for (int f : entry.features) {
+    for (int f : features) {
         auto* feature = out.add_features();
         feature->set_id(static_cast<common::RoomFeatureId>(f));
         feature->set_state(common::ENABLED);
     }
-    std::uint32_t sort = 0;
     for (const auto& s : entry.subrooms) {
         common::SubRoom sub;
         sub.set_id(s.id);
         sub.set_displayname(s.name);
-        sub.set_sort(sort++);
+        sub.set_sort(static_cast<std::uint32_t>(s.sort));
         (*out.mutable_subrooms())[s.id] = sub;
     }
     return out;
 }
+
+namespace {
+
+common::Room toRoom(const RoomEntry& entry) { return roomRecord(entry, entry.features); }
 
 } // namespace
 

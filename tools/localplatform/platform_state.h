@@ -10,10 +10,15 @@
 #include <set>
 #include <string>
 
+#include "common/room.pb.h"
 #include "local_platform.h"
 #include "scenario.h"
 
 namespace localplatform {
+
+// A room as the room calls carry it: name, parent (the nil UUID at the top), type, the features
+// switched on and the subrooms with their sort; no rights.
+common::Room roomRecord(const RoomEntry& entry, const std::vector<int>& features);
 
 class PlatformState {
 public:

@@ -44,8 +44,8 @@ constexpr int statusActionInvalid = 1005;
 constexpr int statusRangeError = 1007;
 constexpr int statusInsufficientPermissions = 1006;
 constexpr int statusOtherClientConnected = 1013;
-constexpr int statusRoomNotFound = 1025;
 constexpr int statusMessageTooLong = 1043;
+constexpr int statusTokenOutdated = 1049;
 constexpr int statusBadSubroom = 500;
 constexpr std::size_t maxChatBytes = 5000;
 constexpr std::uint32_t maxFakeUsers = 100; // per request: the count is the caller's number
@@ -280,27 +280,11 @@ struct UserStreamServer::Impl : QObject {
     // own rights (empty receiver: a caller without a user, such as the room's link).
     common::Room roomFor(const std::string& roomId, const std::string& receiverId)
     {
-        common::Room out;
         const RoomEntry* entry = roomEntry(roomId);
         if (!entry) {
-            return out;
+            return common::Room();
         }
-        RoomState& room = roomState(roomId);
-        out.set_displayname(entry->name);
-        out.set_parentid(entry->parentId.empty() ? lobbyId : entry->parentId);
-        out.set_type(static_cast<common::RoomType>(entry->type));
-        for (int f : room.features) {
-            auto* feature = out.add_features();
-            feature->set_id(static_cast<common::RoomFeatureId>(f));
-            feature->set_state(common::ENABLED);
-        }
-        for (const SubroomEntry& s : entry->subrooms) {
-            common::SubRoom sub;
-            sub.set_id(s.id);
-            sub.set_displayname(s.name);
-            sub.set_sort(static_cast<std::uint32_t>(s.sort));
-            (*out.mutable_subrooms())[s.id] = sub;
-        }
+        common::Room out = roomRecord(*entry, roomState(roomId).features);
         *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
         return out;
     }
@@ -347,24 +331,30 @@ struct UserStreamServer::Impl : QObject {
         return !subject.waiting || isAdmin(roomId, receiver.userId);
     }
 
-    void broadcastMember(const std::string& roomId, const Member& m)
+    // Calls `f(receiverId, connection)` for every joined stream of the room whose member passes `accept`.
+    template <typename Accept, typename F> void forEachJoined(const std::string& roomId, Accept accept, F f)
     {
-        for (auto& [id, other] : roomState(roomId).members) {
-            if (other.connection && other.connection->joined && sees(roomId, other, m)) {
-                send(*other.connection, userEvent(roomId, m, id));
+        for (auto& [id, member] : roomState(roomId).members) {
+            if (member.connection && member.connection->joined && accept(id, member)) {
+                f(id, *member.connection);
             }
         }
+    }
+
+    void broadcastMember(const std::string& roomId, const Member& m)
+    {
+        forEachJoined(
+            roomId, [&](const std::string&, const Member& other) { return sees(roomId, other, m); },
+            [&](const std::string& id, Connection& c) { send(c, userEvent(roomId, m, id)); });
     }
 
     void broadcastLeave(const std::string& roomId, const std::string& userId)
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_LEAVE);
         event.mutable_userstreamreply()->set_userid(userId);
-        for (auto& [id, other] : roomState(roomId).members) {
-            if (other.connection && other.connection->joined && id != userId) {
-                send(*other.connection, event);
-            }
-        }
+        forEachJoined(
+            roomId, [&](const std::string& id, const Member&) { return id != userId; },
+            [&](const std::string&, Connection& c) { send(c, event); });
     }
 
     void removeMember(const std::string& roomId, const std::string& userId)
@@ -388,13 +378,13 @@ struct UserStreamServer::Impl : QObject {
     // its own rights; the live streams of the room get ROOM_CHANGE.
     void broadcastRoom(const std::string& roomId)
     {
-        for (auto& [id, member] : roomState(roomId).members) {
-            if (member.connection && member.connection->joined && !member.waiting) {
+        forEachJoined(
+            roomId, [](const std::string&, const Member& member) { return !member.waiting; },
+            [&](const std::string& id, Connection& c) {
                 clientService::TCPServerEvent event;
                 *event.mutable_roomupdate() = roomFor(roomId, id);
-                send(*member.connection, event);
-            }
-        }
+                send(c, event);
+            });
         platform.pushLiveEvent(roomId, liveService::ROOM_CHANGE, roomId);
     }
 
@@ -411,11 +401,9 @@ struct UserStreamServer::Impl : QObject {
     void broadcastOptions(const std::string& roomId)
     {
         const clientService::TCPServerEvent event = optionsEvent(roomId);
-        for (auto& [id, member] : roomState(roomId).members) {
-            if (member.connection && member.connection->joined) {
-                send(*member.connection, event);
-            }
-        }
+        forEachJoined(
+            roomId, [](const std::string&, const Member&) { return true; },
+            [&](const std::string&, Connection& c) { send(c, event); });
     }
 
     // The user may no longer join: their stream gets 1006 and is closed, the others see them leave.
@@ -691,11 +679,9 @@ struct UserStreamServer::Impl : QObject {
             m.subroom = "waiting-" + userId; // its own waiting subroom, never announced as a subroom
         }
         sendRoomPicture(c, roomId, m);
-        for (auto& [id, other] : room.members) {
-            if (id != userId && other.connection && other.connection->joined && sees(roomId, other, m)) {
-                send(*other.connection, userEvent(roomId, m, id));
-            }
-        }
+        forEachJoined(
+            roomId, [&](const std::string& id, const Member& other) { return id != userId && sees(roomId, other, m); },
+            [&](const std::string& id, Connection& other) { send(other, userEvent(roomId, m, id)); });
     }
 
     // What a joiner gets: its own record first, the others it may see, the groups and the options.
@@ -721,6 +707,20 @@ struct UserStreamServer::Impl : QObject {
             }
             send(c, optionsEvent(roomId));
         }
+    }
+
+    // The reply status of a log-in token (0: valid, `session` filled).
+    int loginStatus(const std::string& token, PlatformState::Session* session) const
+    {
+        switch (platform.state().checkAccessToken(token, session)) {
+        case PlatformState::TokenState::Unknown:
+            return statusAuthenticationError;
+        case PlatformState::TokenState::Expired:
+            return statusTokenOutdated;
+        case PlatformState::TokenState::Valid:
+            break;
+        }
+        return 0;
     }
 
     // The caller of a room call: the reply status of the room check (0: allowed) and its user.
@@ -986,13 +986,8 @@ struct UserStreamServer::Impl : QObject {
             return answer;
         }
         PlatformState::Session session;
-        switch (platform.state().checkAccessToken(token, &session)) {
-        case PlatformState::TokenState::Unknown:
-            return replyWithStatus<roomService::RoomListReply>(statusAuthenticationError, "access token not valid");
-        case PlatformState::TokenState::Expired:
-            return replyWithStatus<roomService::RoomListReply>(1049, "access token expired");
-        case PlatformState::TokenState::Valid:
-            break;
+        if (const int status = loginStatus(token, &session); status != 0) {
+            return replyWithStatus<roomService::RoomListReply>(status, "access token not valid");
         }
         for (const CompanyEntry& company : platform.state().scenario().companies) {
             if (company.id != session.companyId) {
@@ -1026,13 +1021,8 @@ struct UserStreamServer::Impl : QObject {
     {
         const std::string& token = request.accessinfo().accesstoken();
         PlatformState::Session session;
-        switch (platform.state().checkAccessToken(token, &session)) {
-        case PlatformState::TokenState::Unknown:
-            return replyWithStatus<roomStateService::RoomStatusReply>(statusAuthenticationError, "access token not valid");
-        case PlatformState::TokenState::Expired:
-            return replyWithStatus<roomStateService::RoomStatusReply>(1049, "access token expired");
-        case PlatformState::TokenState::Valid:
-            break;
+        if (const int status = loginStatus(token, &session); status != 0) {
+            return replyWithStatus<roomStateService::RoomStatusReply>(status, "access token not valid");
         }
         Answer answer = replyWithStatus<roomStateService::RoomStatusReply>(0);
         auto* reply = static_cast<roomStateService::RoomStatusReply*>(answer.reply.get());

@@ -249,6 +249,10 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
     // A second control on the same path refuses to take it over.
     localplatform::ControlSocket other(control);
     EXPECT_FALSE(other.start(path, &error));
+    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+    // A path too long for a Unix socket's address is refused up front.
+    EXPECT_FALSE(other.start(directory.path().toStdString() + "/" + std::string(120, 'x'), &error));
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
 
     LineClient client(path);
     ASSERT_TRUE(client.connected);

@@ -249,6 +249,10 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
     // A second control on the same path refuses to take it over.
     localplatform::ControlSocket other(control);
     EXPECT_FALSE(other.start(path, &error));
+    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+    // A path too long for a Unix socket's address is refused up front.
+    EXPECT_FALSE(other.start(directory.path().toStdString() + "/" + std::string(120, 'x'), &error));
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
 
     LineClient client(path);
     ASSERT_TRUE(client.connected);
@@ -402,14 +406,25 @@ TEST_F(Control, PushRawAndStateReachTheStreams)
     EXPECT_EQ(ada.buffer, QByteArray("\x00\x00\x00", 3));
     EXPECT_EQ(control.sendRaw({ 0, "user-nobody", "" }, frame), 0);
 
-    // What went to the streams is in the journal.
+    // What went to the streams is in the journal; the joins' tokens only by their size.
     int pushed = 0;
+    int joins = 0;
     for (const std::string& line : control.journal(0)) {
+        EXPECT_EQ(line.find(adaToken), std::string::npos);
+        EXPECT_EQ(line.find(graceToken), std::string::npos);
         const QJsonObject entry = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const QJsonObject message = entry.value("message").toObject();
         pushed += entry.value("stream") == "toClient"
-            && entry.value("message").toObject().value("chatMessage").toObject().value("text") == "to the room";
+            && message.value("chatMessage").toObject().value("text") == "to the room";
+        if (entry.value("stream") == "fromClient" && message.contains("userStreamRequest")) {
+            ++joins;
+            const std::string& token = entry.value("user") == "user-ada" ? adaToken : graceToken;
+            EXPECT_EQ(message.value("accessInfo").toObject().value("accessToken").toObject().value("length").toInt(),
+                int(token.size()));
+        }
     }
     EXPECT_EQ(pushed, 2);
+    EXPECT_EQ(joins, 2);
 }
 
 TEST_F(Control, CloseEndsWithFinOrReset)

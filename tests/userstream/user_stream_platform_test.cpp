@@ -1,7 +1,8 @@
 // The client's user stream against the local platform's own user-stream server, with the
-// platform's control breaking things: RoomInfo pointing at the second-key listener, and bad or
-// odd frames sent raw to the client's stream (oversized length, garbage, invalid UTF-8, a
-// truncated frame then a close, an empty frame, a frame split over two reads).
+// platform's control breaking things: RoomInfo pointing at the second-key listener, at one that
+// never speaks TLS or at one that never accepts, and bad or odd frames sent raw to the client's
+// stream (oversized length, garbage, invalid UTF-8, a truncated frame then a close, an empty
+// frame, a frame split over two reads).
 
 #include <memory>
 
@@ -144,6 +145,44 @@ TEST_F(UserStreamAgainstPlatform, SecondKeyListenerFailsThePinAndTheClientRetrie
     EXPECT_EQ(codes.count(), 0);
     EXPECT_EQ(infos.count(), 0);
     shutdown(service);
+}
+
+TEST_F(UserStreamAgainstPlatform, SilentOrNeverAcceptingListenersEndByTheirTimersAndTheClientRetries)
+{
+    using Kind = localplatform::SpareListeners::Kind;
+    struct Case {
+        Kind kind;
+        const char* ending; // what the client logs when its timer ends the attempt
+    };
+    const Case cases[] = {
+        // TCP connects and the TLS hello is never answered: the watchdog ends it.
+        { Kind::Plain, "disconnecting because no message received in a long time" },
+        // The connection never completes: the connection timeout ends it.
+        { Kind::NoAccept, "user stream service connection timed out" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(localplatform::SpareListeners::name(c.kind));
+        LogCapture::instance().clear();
+        std::string error;
+        ASSERT_FALSE(control.useListener("demo-room", c.kind, &error).empty()) << error;
+        UserStreamIntervals intervals;
+        intervals.reconnect = std::chrono::milliseconds(50);
+        intervals.watchdog = std::chrono::milliseconds(200);
+        intervals.connectionTimeout = std::chrono::milliseconds(200);
+        QPointer<UserStreamService> service
+            = new UserStreamService(platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
+        QSignalSpy status(service.data(), &UserStreamService::statusChanged);
+        ASSERT_TRUE(waitFor([&] { return LogCapture::instance().withMessage(c.ending).size() >= 2; }));
+        EXPECT_GE(LogCapture::instance().withMessage("connecting to user stream service").size(), 2u);
+        EXPECT_EQ(status.count(), 0);
+        if (c.kind == Kind::Plain) {
+            // The client's TLS hello reached the silent listener each time.
+            const QJsonObject plain = control.state().value("listeners").toObject().value("plain").toObject();
+            EXPECT_GE(plain.value("connections").toInt(), 2);
+            EXPECT_GT(plain.value("bytes").toInt(), 0);
+        }
+        shutdown(service);
+    }
 }
 
 TEST_F(UserStreamAgainstPlatform, BadFramesEndTheConnectionAndTheNextOneJoins)

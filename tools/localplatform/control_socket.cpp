@@ -31,7 +31,8 @@ std::string directoryOf(const std::string& path)
 int listenPrivately(const std::string& path, std::string* error)
 {
     sockaddr_un address {};
-    if (path.empty() || path.size() >= sizeof address.sun_path - 32) {
+    // The socket's first name, "<folder>/.control-XXXXXX/s", is 18 bytes longer than the path.
+    if (path.empty() || path.size() + 18 >= sizeof address.sun_path) {
         *error = "the control socket path is empty or too long";
         return -1;
     }
@@ -40,12 +41,12 @@ int listenPrivately(const std::string& path, std::string* error)
         *error = "the control socket path " + path + " exists";
         return -1;
     }
-    std::string directory = directoryOf(path) + "/.korvanta-control-XXXXXX";
+    std::string directory = directoryOf(path) + "/.control-XXXXXX";
     if (!::mkdtemp(directory.data())) {
         *error = "cannot make a directory beside " + path + ": " + std::strerror(errno);
         return -1;
     }
-    const std::string temporary = directory + "/socket";
+    const std::string temporary = directory + "/s";
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);

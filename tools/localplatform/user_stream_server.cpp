@@ -1495,14 +1495,11 @@ int UserStreamServer::changeSubroom(const std::string& roomId, const SubroomEntr
                     record->set_displayname(subroom.name);
                     record->set_sort(static_cast<unsigned>(subroom.sort));
                 }
-                auto& members = impl->roomState(roomId).members;
-                for (auto& [id, member] : members) {
-                    if (member.connection && member.connection->joined && !member.waiting) {
-                        impl->send(*member.connection, event);
-                    }
-                }
+                impl->forEachJoined(
+                    roomId, [](const std::string&, const Member& member) { return !member.waiting; },
+                    [&](const std::string&, Connection& c) { impl->send(c, event); });
                 // Whoever was in a removed subroom is back in the lobby.
-                for (auto& [id, member] : members) {
+                for (auto& [id, member] : impl->roomState(roomId).members) {
                     if (action == clientService::REMOVE && member.subroom == subroom.id) {
                         member.subroom.clear();
                         impl->broadcastMember(roomId, member);

@@ -54,10 +54,6 @@ flog::record& addMessageFields(flog::record& rec, const clientService::TCPServer
     }
     return rec;
 }
-flog::record& addMessageFields(flog::record&& rec, const clientService::TCPServerEvent& msg)
-{
-    return addMessageFields(rec, msg);
-}
 
 // The log fields of an outgoing message; the token only by its size.
 flog::record& addMessageFields(flog::record& rec, const clientService::TCPClientEvent& msg)
@@ -85,10 +81,6 @@ flog::record& addMessageFields(flog::record& rec, const clientService::TCPClient
         rec << flog::field("tokenSize", static_cast<int>(msg.accessinfo().accesstoken().size()));
     }
     return rec;
-}
-flog::record& addMessageFields(flog::record&& rec, const clientService::TCPClientEvent& msg)
-{
-    return addMessageFields(rec, msg);
 }
 
 UserHandState::State convertHandState(int state)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,33 @@ TEST(ServiceHandlerTest, OneObjectAtATimeAndNoneAfterShutdown)
     handler.setEnabled(false);
     handler.setEnabled(true);
     EXPECT_EQ(made, 2);
+}
+
+TEST(ServiceHandlerTest, DestroyedWithoutShutdownEndsTheRunningWorker)
+{
+    ShutdownHandler shutdown(nullptr);
+    QPointer<QObject> worker;
+    QThread* workerThread = nullptr;
+    LogCapture::instance().clear();
+    {
+        ServiceHandler handler(
+            &shutdown.registry(), QStringLiteral("userService"),
+            [&] {
+                worker = new QObject;
+                return worker.data();
+            },
+            nullptr);
+        QSignalSpy started(&handler, &ServiceHandler::serviceStarted);
+        handler.setEnabled(true);
+        ASSERT_TRUE(spinUntil([&] { return started.size() == 1; }));
+        workerThread = worker->thread();
+        ASSERT_NE(workerThread, QThread::currentThread());
+        ASSERT_TRUE(workerThread->isRunning());
+    }
+    // The process is still here, the worker went with its thread.
+    EXPECT_TRUE(worker.isNull());
+    EXPECT_TRUE(LogCapture::instance().find("service thread still running at destruction"));
+    EXPECT_FALSE(LogCapture::instance().find("service thread did not end, leaving it behind"));
 }
 
 TEST(ServiceHandlerTest, NullObjectLeavesTheHandlerIdle)

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <QDeadlineTimer>
+
 #include "core/flog.h"
 
 ServiceHandler::ServiceHandler(ShutdownRegistry* registry, QString serviceName,
@@ -17,6 +19,27 @@ ServiceHandler::ServiceHandler(ShutdownRegistry* registry, QString serviceName,
     }
     setObjectName(_serviceName);
     connect(&_monitor, &ShutdownMonitor::shutdownRequested, this, &ServiceHandler::update);
+}
+
+ServiceHandler::~ServiceHandler()
+{
+    // Normally the shutdown has ended the worker by now. Destroyed without it, a still running
+    // thread would abort the process when its QThread goes with us: end the worker here, bounded.
+    if (!_thread || !_thread->isRunning()) {
+        return;
+    }
+    FLOG_WARNING << "service thread still running at destruction" << flog::objField(this)
+                 << flog::field("_serviceName", _serviceName);
+    if (_service) {
+        _service->deleteLater(); // runs on the worker's thread as it finishes
+        _service = nullptr;
+    }
+    _thread->quit();
+    if (!_thread->wait(QDeadlineTimer(5000))) {
+        FLOG_ERROR << "service thread did not end, leaving it behind" << flog::objField(this)
+                   << flog::field("_serviceName", _serviceName);
+        _thread->setParent(nullptr);
+    }
 }
 
 void ServiceHandler::setEnabled(bool enabled)

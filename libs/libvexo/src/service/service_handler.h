@@ -19,6 +19,7 @@ class ServiceHandler : public QObject {
 public:
     ServiceHandler(ShutdownRegistry* registry, QString serviceName, std::function<QObject*()> createService,
         std::function<void(QObject*)> destroyService);
+    ~ServiceHandler() override;
 
     void setEnabled(bool enabled);
     bool isService(const QObject* object) const { return object && object == _service; }

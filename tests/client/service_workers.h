@@ -1,0 +1,28 @@
+#pragma once
+
+// After a shutdown request the client service's workers end on their own threads; the service
+// learns of it through queued notifications. A core destroyed before those arrived would reach
+// workers that are gone, so tests wait for the records of all three first.
+
+#include <QCoreApplication>
+
+#include "log_capture.h"
+
+inline bool waitForServiceWorkersGone()
+{
+    const char* names[] = { "GrpcService(", "AuthenticationService(", "ErrorService(" };
+    const auto allGone = [&] {
+        const auto removed = LogCapture::instance().withMessage("removed tracked object");
+        for (const char* name : names) {
+            bool found = false;
+            for (const auto& record : removed)
+                found = found || record.field("name").find(name) != std::string::npos;
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 3000 && !allGone(); ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return allGone();
+}

@@ -20,6 +20,7 @@
 #include "roomstate/backend_permissions.h"
 #include "roomstate/chat_msg_info.h"
 #include "roomstate/company.h"
+#include "roomstate/media_server_info.h"
 #include "roomstate/room_model.h"
 #include "roomstate/shutdown_reason.h"
 #include "roomstate/subroom_info.h"
@@ -195,6 +196,7 @@ signals:
     void subroomChangeRequestedByUser();
     void connectionLost(QString reason);
     void socketReconnected(qlonglong disconnectDuration);
+    void mediaServerListsUpdated(QList<MediaServerInfo> audioServers, QList<MediaServerInfo> videoServers);
     void requestUpstreamAccessKeyChange(QList<StreamContent::Type> contentTypes, QByteArray opaqueData);
     void sendChatStatus(bool success);
     void onServiceError(ErrorInfo info);

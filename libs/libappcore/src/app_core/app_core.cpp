@@ -28,6 +28,7 @@
 #include "service/client_service.h"
 #include "service/credentials_manager.h"
 #include "service/platform_api.h"
+#include "service/service_wiring.h"
 #include "settings/dyn_settings.h"
 #include "settings/feature_manager.h"
 #include "settings/setting.h"
@@ -162,6 +163,8 @@ void AppCore::connectClientService(InterprocessManager* interprocessManager)
     }
     connect(&_launchUrl, &LaunchUrlHandler::urlChanged, service, &ClientService::setServiceUrl);
     connect(this, &AppCore::deployChannelChanged, service, [this] { _clientService->setDeployChannel(_deployChannel); });
+    wireClientService(service, &_userModel, &_chatModel, &_directMessageModel, &_chatLanguageModel,
+        &_subroomModel, _liveEventsManager, nullptr);
     connect(service, &ClientService::errorCodeChanged, this, &AppCore::checkServiceErrorCode);
     connect(service, &ClientService::companyIdChanged, this, [this] { checkInternalCompany(); });
     connect(service, &ClientService::visitExitUrl, this, [this](const QUrl& url) { openUrlExternally(url); });

@@ -4,7 +4,7 @@
 // learns of it through queued notifications. A core destroyed before those arrived would reach
 // workers that are gone, so tests wait for the records of all three first.
 
-#include <QCoreApplication>
+#include <QTest>
 
 #include "log_capture.h"
 
@@ -23,6 +23,6 @@ inline bool waitForServiceWorkersGone()
         return true;
     };
     for (int i = 0; i < 3000 && !allGone(); ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QTest::qWait(10);
     return allGone();
 }

@@ -90,7 +90,13 @@ App::App(QApplication* application)
     _accessibilityManager = new AccessibilityManager(this);
     _screenOrientationManager = new ScreenOrientationManager(this);
 
-    loadUI();
+    try {
+        loadUI();
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        livingApp = nullptr;
+        throw;
+    }
 
     connect(&_updateTimer, &QTimer::timeout, this, &App::checkUpdates);
     _updateTimer.setSingleShot(true);

@@ -5,6 +5,7 @@
 // keyring and in private XDG folders.
 
 #include <csignal>
+#include <sys/resource.h>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,34 @@ TEST_F(ClientEndToEnd, AVersionBelowThePlatformsMinimumShowsVersionOutdated)
                     .hasMatch());
     client->signal(SIGTERM);
     expectOrderlyEnd(*client);
+}
+
+} // namespace
+
+namespace {
+
+// A client ended by SIGSEGV (no core file) leaves its crash report; the next start moves it aside
+// and shows the crash report view first.
+TEST_F(ClientEndToEnd, ACrashLeavesAReportThatTheNextStartShows)
+{
+    struct rlimit noCore { 0, 0 };
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    const QDir crashes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/korvanta/crashes"));
+
+    auto crashing = startClient(firstOptions);
+    ASSERT_TRUE(crashing->waitFor(QStringLiteral("state changed.*new=StateNetworkCheck")))
+        << crashing->output().toStdString();
+    crashing->signal(SIGSEGV);
+    EXPECT_EQ(crashing->waitForExit(), -1);
+    EXPECT_TRUE(crashes.exists(QStringLiteral("latest_crash.json")));
+
+    auto next = startClient(firstOptions);
+    ASSERT_TRUE(next->waitFor(viewChange("CrashReport"))) << next->output().toStdString();
+    EXPECT_FALSE(crashes.exists(QStringLiteral("latest_crash.json")));
+    EXPECT_EQ(crashes.entryList({ QStringLiteral("crash_*.json") }, QDir::Files).size(), 1);
+    next->signal(SIGTERM);
+    expectOrderlyEnd(*next);
 }
 
 } // namespace

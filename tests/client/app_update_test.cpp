@@ -1,0 +1,97 @@
+// The application object's update control against an HTTPS update server on the deployment's
+// update port: the check started by the state machine downloads the newer build, the view offers
+// it, and starting the update runs the updater with the client's command line and shuts down.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app.h"
+#include "base/certificates.h"
+#include "core/buildinfo.h"
+#include "core/deployment.h"
+#include "https_test_server.h"
+#include "log_capture.h"
+#include "service_workers.h"
+
+namespace {
+
+QApplication* application()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+template <typename Predicate> bool spinUntil(Predicate done)
+{
+    for (int i = 0; i < 3000 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+// Run with --autoacceptwelcome --bypasssettings and no update switch.
+TEST(AppUpdate, TheLaunchCheckDownloadsAndStartingTheUpdateShutsDown)
+{
+    std::unique_ptr<testhttps::HttpsTestServer> server;
+    try {
+        server = std::make_unique<testhttps::HttpsTestServer>(
+            testhttps::HttpsTestServer::Certificate::Server, static_cast<quint16>(deployment::updatePort()));
+    } catch (const std::exception& e) {
+        FAIL() << e.what() << " (KORVANTA_UPDATE_PORT)";
+    }
+    const QByteArray setup(4096, 'x');
+    const QJsonObject item { { "os", "linux" }, { "env", buildinfo::environment() },
+        { "build", QString::number(buildinfo::buildNumber() + 1) },
+        { "sha256", QString::fromLatin1(QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex()) },
+        { "download_url", server->url(QStringLiteral("/files/setup.bin")).toString() }, { "version", "99.0.0" } };
+    server->serveFile("/stable/linux/version.info",
+        QJsonDocument(QJsonObject { { "versions", QJsonArray { item } } }).toJson());
+    server->serveFile("/files/setup.bin", setup);
+
+    // A recording updater in the folder the update control looks in.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString record = folder.filePath(QStringLiteral("arguments.txt"));
+    QFile updater(folder.filePath(QStringLiteral("updater")));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\nmv '" + record
+        + ".part' '" + record + "'\n")
+                      .toUtf8());
+    updater.close();
+    ASSERT_TRUE(updater.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    App::setUpdaterFolderForTesting(folder.path());
+    certificates::initialize();
+
+    LogCapture::instance().clear();
+    auto app = std::make_unique<App>(application());
+    EXPECT_TRUE(app->updatesAllowed());
+    ASSERT_TRUE(spinUntil([&] { return app->updateStatus() == Updater::Status::UpdateReady; }))
+        << "status " << static_cast<int>(app->updateStatus());
+    EXPECT_EQ(app->appState()->state(), AppState::StateUpdateCheck);
+    EXPECT_TRUE(spinUntil([&] { return app->appState()->viewState() == AppState::UpdateAvailable; }));
+    EXPECT_EQ(server->requests("GET", "/stable/linux/version.info").size(), 1);
+
+    app->startUpdateProcess();
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(record); }));
+    QFile arguments(record);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    const QStringList recorded = QString::fromUtf8(arguments.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(recorded.size(), 3);
+    EXPECT_TRUE(recorded[0].startsWith("--setup="));
+    EXPECT_TRUE(recorded.contains(QCoreApplication::applicationFilePath()));
+
+    EXPECT_TRUE(spinUntil([&] { return app->updateStatus() == Updater::Status::Started; }));
+    EXPECT_TRUE(spinUntil(
+        [] { return !LogCapture::instance().withMessage("Application shutting down due to update starting").empty(); }));
+    EXPECT_FALSE(LogCapture::instance().withMessage("client shutdown initiated").empty());
+    EXPECT_TRUE(waitForServiceWorkersGone());
+    app.reset();
+    App::setUpdaterFolderForTesting(QString());
+}
+
+} // namespace

@@ -232,6 +232,12 @@ TEST_F(ClientEndToEnd, LaunchLogInByLinkRefusalsQuitSignalsAndKill)
     EXPECT_TRUE(first->waitFor(viewChange("Home"))) << first->output().toStdString();
     EXPECT_TRUE(first->output().contains(QStringLiteral("authentication succeeded")));
 
+    // The password in its other forms: unpadded and percent-encoded.
+    for (const char* link : { "korvanta://cmd/login?username=ada@example.com&password=a29ydmFudGEtZGVtbw",
+             "korvanta://cmd/login?username=ada%40example.com&password=a29ydmFudGEtZGVtbw%3D%3D" }) {
+        EXPECT_EQ(runOnce({ QString::fromLatin1(link) }), 0) << link;
+    }
+
     // The quit link ends it in order.
     EXPECT_EQ(runOnce({ QStringLiteral("korvanta://cmd/quit") }), 0);
     expectOrderlyEnd(*first);
@@ -281,7 +287,7 @@ TEST_F(ClientEndToEnd, LaunchLogInByLinkRefusalsQuitSignalsAndKill)
             logs += QString::fromUtf8(file.readAll());
     }
     EXPECT_FALSE(logs.isEmpty());
-    for (const char* secret : { "korvanta-demo", "a29ydmFudGEtZGVtbw", "korvanta%2Ddemo" }) {
+    for (const char* secret : { "korvanta-demo", "a29ydmFudGEtZGVtbw", "korvanta%2Ddemo", "a29ydmFudGEtZGVtbw%3D" }) {
         EXPECT_FALSE(allOutput().contains(QLatin1String(secret))) << secret;
         EXPECT_FALSE(logs.contains(QLatin1String(secret))) << secret;
     }

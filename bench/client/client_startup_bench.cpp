@@ -38,14 +38,21 @@ QProcessEnvironment environmentIn(const QTemporaryDir& root)
     return environment;
 }
 
+// One fresh process per iteration, in private folders.
+void startIn(QProcess& process, const QProcessEnvironment& environment, const char* program,
+    const QStringList& arguments = {})
+{
+    process.setProcessEnvironment(environment);
+    process.start(binary(program), arguments);
+}
+
 void BM_ClientStartToMainLoaded(benchmark::State& state)
 {
     QTemporaryDir root;
     const QProcessEnvironment environment = environmentIn(root);
     for (auto _ : state) {
         QProcess client;
-        client.setProcessEnvironment(environment);
-        client.start(binary("korvanta"),
+        startIn(client, environment, "korvanta",
             { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--verbose"), QStringLiteral("--nocolor") });
         QByteArray out;
         while (!out.contains("loading main qml completed") && client.waitForReadyRead(60000))
@@ -66,8 +73,7 @@ void BM_BareQtLoadsMain(benchmark::State& state)
     const QProcessEnvironment environment = environmentIn(root);
     for (auto _ : state) {
         QProcess bare;
-        bare.setProcessEnvironment(environment);
-        bare.start(binary("client_bare_main_loader"));
+        startIn(bare, environment, "client_bare_main_loader");
         if (!bare.waitForFinished(60000) || bare.exitCode() != 0) {
             state.SkipWithError("the bare loader failed");
             break;

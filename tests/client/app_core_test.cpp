@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "base/interprocess_manager.h"
 #include "log_capture.h"
-#include "service_workers.h"
+#include "client_test_support.h"
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
 

@@ -8,7 +8,7 @@
 
 #include "app_core/app_core.h"
 #include "log_capture.h"
-#include "service_workers.h"
+#include "client_test_support.h"
 
 namespace {
 

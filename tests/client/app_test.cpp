@@ -22,7 +22,7 @@
 #include "core/utils.h"
 #include "log_capture.h"
 #include "service/client_service.h"
-#include "service_workers.h"
+#include "client_test_support.h"
 #include "settings/setting.h"
 
 namespace {
@@ -37,18 +37,6 @@ public:
     }
     QList<QUrl> opened;
 };
-
-QApplication* application()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-template <typename Predicate> bool spinUntil(Predicate done)
-{
-    for (int i = 0; i < 3000 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
 
 int indexOf(const std::vector<CapturedRecord>& records, const std::string& message, int from = 0)
 {
@@ -82,7 +70,7 @@ void shutDown(App& app)
 TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 {
     LogCapture::instance().clear();
-    auto app = std::make_unique<TestApp>(application());
+    auto app = std::make_unique<TestApp>(testApplication());
     ClientService* service = app->clientService();
     ASSERT_NE(service, nullptr);
 
@@ -185,7 +173,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 
     // A second application object in the same process is refused.
     try {
-        TestApp second(application());
+        TestApp second(testApplication());
         ADD_FAILURE() << "a second App was built";
     } catch (const flog::exception& e) {
         EXPECT_STREQ(e.what(), "there's already an instance of App");
@@ -206,14 +194,14 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     broken.close();
     App::setMainQmlUrlForTesting(QUrl::fromLocalFile(broken.fileName()));
     LogCapture::instance().clear();
-    EXPECT_THROW(TestApp corrupted(application()), error::AppCorruptedError);
+    EXPECT_THROW(TestApp corrupted(testApplication()), error::AppCorruptedError);
     const auto created = LogCapture::instance().withMessage("qml object created");
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(created.back().field("object"), "QObject(0x0)");
     App::setMainQmlUrlForTesting(QUrl());
     AppCore::releaseRunningInstance();
 
-    auto again = std::make_unique<TestApp>(application());
+    auto again = std::make_unique<TestApp>(testApplication());
     EXPECT_EQ(again->engine().rootObjects().size(), 1);
     shutDown(*again);
 }

@@ -18,21 +18,9 @@
 #include "core/deployment.h"
 #include "https_test_server.h"
 #include "log_capture.h"
-#include "service_workers.h"
+#include "client_test_support.h"
 
 namespace {
-
-QApplication* application()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-template <typename Predicate> bool spinUntil(Predicate done)
-{
-    for (int i = 0; i < 3000 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
 
 // Run with --autoacceptwelcome --bypasssettings and no update switch.
 TEST(AppUpdate, TheLaunchCheckDownloadsAndStartingTheUpdateShutsDown)
@@ -68,7 +56,7 @@ TEST(AppUpdate, TheLaunchCheckDownloadsAndStartingTheUpdateShutsDown)
     certificates::initialize();
 
     LogCapture::instance().clear();
-    auto app = std::make_unique<App>(application());
+    auto app = std::make_unique<App>(testApplication());
     EXPECT_TRUE(app->updatesAllowed());
     ASSERT_TRUE(spinUntil([&] { return app->updateStatus() == Updater::Status::UpdateReady; }))
         << "status " << static_cast<int>(app->updateStatus());

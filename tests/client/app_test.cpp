@@ -179,7 +179,14 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         EXPECT_STREQ(e.what(), "there's already an instance of App");
     }
 
-    shutDown(*app);
+    // Closing the window is refused and shuts the client down instead.
+    LogCapture::instance().clear();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    const auto initiated = LogCapture::instance().withMessage("client shutdown initiated");
+    ASSERT_EQ(initiated.size(), 1u);
+    EXPECT_EQ(initiated[0].field("already_quitting"), "no");
+    EXPECT_TRUE(waitForServiceWorkersGone());
     app.reset();
     // The process keeps its running-instance mark until it ends; the next object here takes it anew.
     AppCore::releaseRunningInstance();

@@ -22,39 +22,56 @@
 
 namespace {
 
-// Run with --autoacceptwelcome --bypasssettings and no update switch.
-TEST(AppUpdate, TheLaunchCheckDownloadsAndStartingTheUpdateShutsDown)
-{
-    std::unique_ptr<testhttps::HttpsTestServer> server;
-    try {
-        server = std::make_unique<testhttps::HttpsTestServer>(
-            testhttps::HttpsTestServer::Certificate::Server, static_cast<quint16>(deployment::updatePort()));
-    } catch (const std::exception& e) {
-        FAIL() << e.what() << " (KORVANTA_UPDATE_PORT)";
+// The update server with a build above ours, and a recording updater where the update control
+// looks for it.
+class AppUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            server = std::make_unique<testhttps::HttpsTestServer>(
+                testhttps::HttpsTestServer::Certificate::Server, static_cast<quint16>(deployment::updatePort()));
+        } catch (const std::exception& e) {
+            FAIL() << e.what() << " (KORVANTA_UPDATE_PORT)";
+        }
+        const QByteArray setup(4096, 'x');
+        const QJsonObject item { { "os", "linux" }, { "env", buildinfo::environment() },
+            { "build", QString::number(buildinfo::buildNumber() + 1) },
+            { "sha256", QString::fromLatin1(QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex()) },
+            { "download_url", server->url(QStringLiteral("/files/setup.bin")).toString() },
+            { "version", "99.0.0" } };
+        server->serveFile("/stable/linux/version.info",
+            QJsonDocument(QJsonObject { { "versions", QJsonArray { item } } }).toJson());
+        server->serveFile("/files/setup.bin", setup);
+
+        ASSERT_TRUE(folder.isValid());
+        record = folder.filePath(QStringLiteral("arguments.txt"));
+        QFile updater(folder.filePath(QStringLiteral("updater")));
+        ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+        updater.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\nmv '"
+            + record + ".part' '" + record + "'\n")
+                          .toUtf8());
+        updater.close();
+        ASSERT_TRUE(
+            updater.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        App::setUpdaterFolderForTesting(folder.path());
+        certificates::initialize();
     }
-    const QByteArray setup(4096, 'x');
-    const QJsonObject item { { "os", "linux" }, { "env", buildinfo::environment() },
-        { "build", QString::number(buildinfo::buildNumber() + 1) },
-        { "sha256", QString::fromLatin1(QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex()) },
-        { "download_url", server->url(QStringLiteral("/files/setup.bin")).toString() }, { "version", "99.0.0" } };
-    server->serveFile("/stable/linux/version.info",
-        QJsonDocument(QJsonObject { { "versions", QJsonArray { item } } }).toJson());
-    server->serveFile("/files/setup.bin", setup);
 
-    // A recording updater in the folder the update control looks in.
+    void TearDown() override
+    {
+        App::setUpdaterFolderForTesting(QString());
+        AppCore::releaseRunningInstance();
+    }
+
+    std::unique_ptr<testhttps::HttpsTestServer> server;
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString record = folder.filePath(QStringLiteral("arguments.txt"));
-    QFile updater(folder.filePath(QStringLiteral("updater")));
-    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
-    updater.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part'\nmv '" + record
-        + ".part' '" + record + "'\n")
-                      .toUtf8());
-    updater.close();
-    ASSERT_TRUE(updater.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    App::setUpdaterFolderForTesting(folder.path());
-    certificates::initialize();
+    QString record;
+};
 
+// Run with --autoacceptwelcome --bypasssettings and no update switch.
+TEST_F(AppUpdate, TheLaunchCheckDownloadsAndStartingTheUpdateShutsDown)
+{
     LogCapture::instance().clear();
     auto app = std::make_unique<App>(testApplication());
     EXPECT_TRUE(app->updatesAllowed());
@@ -79,7 +96,30 @@ TEST(AppUpdate, TheLaunchCheckDownloadsAndStartingTheUpdateShutsDown)
     EXPECT_FALSE(LogCapture::instance().withMessage("client shutdown initiated").empty());
     EXPECT_TRUE(waitForServiceWorkersGone());
     app.reset();
-    App::setUpdaterFolderForTesting(QString());
+}
+
+// After the launch check, dropped here, a check started by an outdated version outside the
+// update-check state finds the build but does not download it.
+TEST_F(AppUpdate, ACheckOutsideTheUpdateCheckStateDoesNotDownload)
+{
+    auto app = std::make_unique<App>(testApplication());
+    ASSERT_TRUE(spinUntil([&] { return app->updateStatus() == Updater::Status::UpdateReady; }));
+    app->stopUpdater();
+    ASSERT_TRUE(spinUntil([&] { return app->appState()->state() == AppState::StateLogin; }));
+    EXPECT_TRUE(AppState::updateCheckFinished());
+    EXPECT_EQ(app->updater(), nullptr);
+    server->clearRequests();
+
+    app->clientService()->setErrorCode(ServiceError::Code::VersionOutdated);
+    ASSERT_TRUE(spinUntil([&] { return app->updateStatus() == Updater::Status::UpdateAvailable; }));
+    EXPECT_EQ(server->requests("GET", "/stable/linux/version.info").size(), 1);
+    EXPECT_TRUE(server->requests("GET", "/files/setup.bin").isEmpty());
+    EXPECT_EQ(app->updateStatus(), Updater::Status::UpdateAvailable);
+
+    LogCapture::instance().clear();
+    app->shutdown();
+    EXPECT_TRUE(waitForServiceWorkersGone());
+    app.reset();
 }
 
 } // namespace

@@ -90,6 +90,12 @@ public:
     }
 
     bool running() const { return _process.state() == QProcess::Running; }
+    // SIGTERM once main watches for it (it does from its event loop on).
+    void terminate()
+    {
+        EXPECT_TRUE(waitFor(QStringLiteral("starting main loop")));
+        signal(SIGTERM);
+    }
     qint64 pid() const { return _process.processId(); }
     void signal(int number) { ::kill(static_cast<pid_t>(_process.processId()), number); }
 
@@ -246,7 +252,7 @@ TEST_F(ClientEndToEnd, LaunchLogInByLinkRefusalsQuitSignalsAndKill)
     // SIGTERM ends a new client in order.
     auto second = startClient(firstOptions);
     ASSERT_TRUE(second->waitFor(viewChange("Login"))) << second->output().toStdString();
-    second->signal(SIGTERM);
+    second->terminate();
     expectOrderlyEnd(*second);
     EXPECT_TRUE(second->output().contains(QStringLiteral("termination signal received")));
     allOutput() += second->output() + second->errors();
@@ -271,7 +277,7 @@ TEST_F(ClientEndToEnd, LaunchLogInByLinkRefusalsQuitSignalsAndKill)
     EXPECT_EQ(runOnce({ QStringLiteral("korvanta://cmd/quit") }), 0);
     expectOrderlyEnd(*next);
     EXPECT_TRUE(extra->running());
-    extra->signal(SIGTERM);
+    extra->terminate();
     expectOrderlyEnd(*extra);
     allOutput() += next->output() + next->errors() + extra->output() + extra->errors();
     allOutput() += killed->output() + killed->errors();
@@ -302,7 +308,7 @@ TEST_F(ClientEndToEnd, AVersionBelowThePlatformsMinimumShowsVersionOutdated)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("viewState changed.*new=VersionOutdated state=StateUpdateCheck"))
                     .match(client->output())
                     .hasMatch());
-    client->signal(SIGTERM);
+    client->terminate();
     expectOrderlyEnd(*client);
 }
 
@@ -330,7 +336,7 @@ TEST_F(ClientEndToEnd, ACrashLeavesAReportThatTheNextStartShows)
     ASSERT_TRUE(next->waitFor(viewChange("CrashReport"))) << next->output().toStdString();
     EXPECT_FALSE(crashes.exists(QStringLiteral("latest_crash.json")));
     EXPECT_EQ(crashes.entryList({ QStringLiteral("crash_*.json") }, QDir::Files).size(), 1);
-    next->signal(SIGTERM);
+    next->terminate();
     expectOrderlyEnd(*next);
 }
 

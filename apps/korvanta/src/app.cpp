@@ -100,6 +100,14 @@ App::App(QApplication* application)
 
     connect(&_updateTimer, &QTimer::timeout, this, &App::checkUpdates);
     _updateTimer.setSingleShot(true);
+
+    connect(&_updaterThread, &QThread::finished, this, [this] {
+        _updaterThreadEnding = false;
+        startUpdateTimer();
+    });
+    connect(
+        &_updaterThread, &QThread::started, &_updaterThread, [] { crash::installThreadCrashStack(); },
+        Qt::DirectConnection);
 }
 
 App::~App()
@@ -248,20 +256,28 @@ void App::checkUpdates()
                      << flog::field("updater", static_cast<QObject*>(_updater));
         return;
     }
+    // A worker told to end after a dropped check is let finish first: a new updater moved onto a
+    // thread whose loop is ending would never run.
+    if (_updaterThreadEnding) {
+        _updaterThread.wait();
+        _updaterThreadEnding = false;
+    }
     const bool autoDownload = _appState && _appState->state() == AppState::StateUpdateCheck;
     _updater = new Updater(manifestUrls(), updaterPath(), autoDownload);
     setUpdateInfo(Updater::Status::Checking, QString());
 
     connect(_updater, &Updater::updateInfoChanged, this, &App::setUpdateInfo);
     connect(_updater, &Updater::downloadProgress, this, &App::updateDownloadProgress);
-    connect(_updater, &QObject::destroyed, &_updaterThread, &QThread::quit);
-    connect(&_updaterThread, &QThread::finished, this, &App::startUpdateTimer, Qt::UniqueConnection);
+    // The worker ends with its updater, unless a newer check took the thread meanwhile.
+    connect(_updater, &QObject::destroyed, &_updaterThread, [this] {
+        if (_updater)
+            return;
+        _updaterThreadEnding = true;
+        _updaterThread.quit();
+    });
     connect(this, &App::launchUpdater, _updater, &Updater::doUpdate);
 
     _updaterThread.setObjectName(QStringLiteral("UpdaterThread"));
-    connect(
-        &_updaterThread, &QThread::started, &_updaterThread, [] { crash::installThreadCrashStack(); },
-        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
     _updaterThread.start(QThread::LowestPriority);
     _updater->moveToThread(&_updaterThread);
 }

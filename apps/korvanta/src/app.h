@@ -102,6 +102,8 @@ private:
     bool _drawEnforcer = false;
     QThread _updaterThread;
     Updater* _updater = nullptr;
+    // The worker was told to end and may not have finished yet.
+    bool _updaterThreadEnding = false;
     Updater::Status _updateStatus = Updater::Status::NoUpdateAvailable;
     QTimer _updateTimer;
     AppState* _appState = nullptr;

@@ -14,6 +14,9 @@ set(KORVANTA_UPDATE_PORT "50446" CACHE STRING "Local deployment: port of the upd
 # The local media relay's vandrel service (the client takes vandrel ports from the stream URLs).
 set(KORVANTA_VANDREL_PORT "50447" CACHE STRING "Local deployment: port of the media relay's vandrel service")
 
+# The company whose members get the insider update channel offered.
+set(KORVANTA_INTERNAL_COMPANY_ID "brellmark-internal" CACHE STRING "Company id whose members are offered the insider channel")
+
 # Production peers: the maker's hosts on port 443 and the pins of their keys (placeholders until
 # the real values are set).
 set(_korvanta_placeholder_pins "")
@@ -180,6 +183,7 @@ endforeach()
 foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
     korvanta_cxx_string(KORVANTA_${_korvanta_service}_HOST_LITERAL "${KORVANTA_${_korvanta_service}_HOST_VALUE}")
 endforeach()
+korvanta_cxx_string(KORVANTA_INTERNAL_COMPANY_ID_LITERAL "${KORVANTA_INTERNAL_COMPANY_ID}")
 if(KORVANTA_EXTRA_ROOT_PEM MATCHES "\\)korvanta_pem\"")
     message(FATAL_ERROR "the extra root certificate cannot be embedded")
 endif()

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/interprocess_manager.h"
 #include "log_capture.h"
+#include "client_test_support.h"
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
 
@@ -153,6 +154,8 @@ TEST(AppCore, ConstructionShutdownAndReset)
     EXPECT_EQ(requested.count(), 1);
     EXPECT_FALSE(appRestart::scheduledCommand().contains("--forcelogincredentialssaved"));
     appRestart::clearForTesting();
+
+    EXPECT_TRUE(waitForServiceWorkersGone());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app_core/app_core.h"
 #include "log_capture.h"
+#include "client_test_support.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(AppCoreShutdownTimeout, EndsTheProcessAfterTheReports)
     ASSERT_GE(reportAt, 0);
     EXPECT_LT(reportAt, endAt);
     monitor.internalRemove(ShutdownMonitor::describeObject(&stuck));
+    EXPECT_TRUE(waitForServiceWorkersGone());
 }
 
 } // namespace

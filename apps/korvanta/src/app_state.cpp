@@ -4,7 +4,9 @@
 
 #include <QMetaEnum>
 
+#include "app_state_app_inputs.h"
 #include "app_state_inputs.h"
+#include "crash/crash_reporter.h"
 #include "core/flog.h"
 
 namespace {
@@ -37,6 +39,12 @@ AppState::AppState(AppStateInputs& inputs, ShutdownRegistry& registry, QObject* 
     });
     connect(this, &AppState::viewStateChanged, this,
         [this](ViewState viewState) { _inputs.setCrashAppStateView(viewStateName(viewState)); });
+}
+
+AppState::AppState(App* app, ShutdownRegistry& registry, ClientService* clientService, QObject* parent)
+    : AppState(*new AppStateAppInputs(app, clientService, CrashReporter::instance(), nullptr), registry, parent)
+{
+    _inputs.setParent(this);
 }
 
 AppState::~AppState() = default;

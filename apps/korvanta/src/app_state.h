@@ -7,7 +7,9 @@
 
 #include "shutdown/shutdown_handler.h"
 
+class App;
 class AppStateInputs;
+class ClientService;
 
 class AppState : public QObject {
     Q_OBJECT
@@ -49,6 +51,8 @@ public:
     };
     Q_ENUM(ViewState)
 
+    // Reads the running client: `app`, `clientService` and the process's crash reporter.
+    AppState(App* app, ShutdownRegistry& registry, ClientService* clientService, QObject* parent);
     // `inputs` is not owned and must outlive this object.
     AppState(AppStateInputs& inputs, ShutdownRegistry& registry, QObject* parent);
     ~AppState() override;

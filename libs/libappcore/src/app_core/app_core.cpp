@@ -21,12 +21,17 @@
 #include "base/sysinfo.h"
 #include "core/buildinfo.h"
 #include "core/console.h"
+#include "core/deployment.h"
 #include "core/flog.h"
 #include "core/utils.h"
 #include "crash/crash_reporter.h"
 #include "qmltypes/register_all_types.h"
 #include "roomstate/interpreter_manager.h"
 #include "roomstate/live_events_manager.h"
+#include "service/client_service.h"
+#include "service/credentials_manager.h"
+#include "service/platform_api.h"
+#include "service/service_wiring.h"
 #include "settings/dyn_settings.h"
 #include "settings/feature_manager.h"
 #include "settings/setting.h"
@@ -136,7 +141,9 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
         },
         Qt::QueuedConnection);
 
+    connectClientService(_interprocessManager);
     initDeployChannels();
+    _clientService->setServiceUrl(_launchUrl.url());
 }
 
 void AppCore::endAfterShutdownTimeout()
@@ -156,6 +163,42 @@ void AppCore::createManagers()
 {
     _interpreterManager = new InterpreterManager(&_userModel, this);
     _liveEventsManager = new LiveEventsManager(&_shutdownHandler.registry(), this);
+    _clientService = new ClientService(_shutdownHandler.registry(), PlatformApi::production(), &_userModel,
+        [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, this);
+}
+
+void AppCore::connectClientService(InterprocessManager* interprocessManager)
+{
+    ClientService* service = _clientService;
+    if (interprocessManager) {
+        connect(interprocessManager, &InterprocessManager::newDataArrived, service,
+            [service](const QString& text) { service->setServiceUrl(QUrl(text, QUrl::TolerantMode)); });
+    }
+    connect(&_launchUrl, &LaunchUrlHandler::urlChanged, service, &ClientService::setServiceUrl);
+    connect(this, &AppCore::deployChannelChanged, service, [this] { _clientService->setDeployChannel(_deployChannel); });
+    wireClientService(service, &_userModel, &_chatModel, &_directMessageModel, &_chatLanguageModel,
+        &_subroomModel, _liveEventsManager, nullptr);
+    connect(service, &ClientService::errorCodeChanged, this, &AppCore::checkServiceErrorCode);
+    connect(service, &ClientService::companyIdChanged, this, [this] { checkInternalCompany(); });
+    connect(service, &ClientService::visitExitUrl, this, [this](const QUrl& url) { openUrlExternally(url); });
+
+    if (CredentialsManager* credentials = service->credentialsManager()) {
+        Setting* saved = _coreSettings->entry(QStringLiteral("LoginCredentialsSaved"));
+        if (_options->forceLoginCredentialsSaved)
+            saved->setValue(true);
+        credentials->setCredentialsSaved(saved->value().toBool());
+        connect(credentials, &CredentialsManager::credentialsSavedChanged, saved,
+            [saved](bool value) { saved->setValue(value); });
+    }
+}
+
+void AppCore::checkInternalCompany()
+{
+    if (_clientService->companyId() != deployment::internalCompanyId())
+        return;
+    createDeployChannelFile(DeployChannel::Channel::Insider);
+    if (QFile::exists(deployChannelMarkerFilePath(DeployChannel::Channel::Insider)))
+        _deployChannelModel.addDeployChannel(DeployChannel::Channel::Insider);
 }
 
 bool AppCore::eventFilter(QObject*, QEvent*)

@@ -20,6 +20,7 @@
 #include "roomstate/interpreter_manager.h"
 #include "roomstate/subroom_model.h"
 #include "roomstate/user_model.h"
+#include "service/client_service.h"
 #include "service/deploy_channel.h"
 #include "service/service_error.h"
 #include "settings/dyn_settings.h"
@@ -46,6 +47,7 @@ class AppCore : public QObject {
     Q_PROPERTY(
         bool legacyBitBltMode READ legacyBitBltMode WRITE setLegacyBitBltMode NOTIFY legacyBitBltModeChanged)
     Q_PROPERTY(bool enableVsync READ enableVsync WRITE setEnableVsync NOTIFY enableVsyncChanged)
+    Q_PROPERTY(ClientService* clientService READ clientService CONSTANT)
     Q_PROPERTY(SubroomModel* subroomModel READ subroomModel CONSTANT)
     Q_PROPERTY(UserModel* userModel READ userModel CONSTANT)
     Q_PROPERTY(ChatModel* chatModel READ chatModel CONSTANT)
@@ -109,6 +111,7 @@ public:
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }
     LiveEventsManager* liveEventsManager() const { return _liveEventsManager; }
+    ClientService* clientService() const { return _clientService; }
     QString language() const;
 
     bool devMode() const { return _devMode; }
@@ -174,6 +177,9 @@ private slots:
 
 private:
     void createManagers();
+    void connectClientService(InterprocessManager* interprocessManager);
+    // Offers the insider channel to members of the maker's own company.
+    void checkInternalCompany();
     void initDeployChannels();
     void endAfterShutdownTimeout();
 
@@ -193,6 +199,7 @@ private:
     ChatModel _directMessageModel;
     SubroomModel _subroomModel;
     std::unique_ptr<CoreSettings> _coreSettings;
+    ClientService* _clientService = nullptr;
     InterpreterManager* _interpreterManager = nullptr;
     LiveEventsManager* _liveEventsManager = nullptr;
     DeployChannelModel _deployChannelModel;

@@ -22,6 +22,9 @@ int mediaPort();
 QString updateHost();
 int updatePort();
 
+// The company whose members are offered the insider update channel.
+QString internalCompanyId();
+
 // SHA-256 digests of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex digits each.
 QStringList pins();
 // PEM of extra root certificates trusted besides the system's and the built-in ones (the local

@@ -1,0 +1,216 @@
+// The application object in process, offscreen, with the real client service: what loading the
+// user interface builds, the connections of the core fired one by one, the services for QML, a
+// second application object refused, and a main window that cannot be created.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include "app.h"
+#include "app_core/core_settings.h"
+#include "app_state.h"
+#include "base/error.h"
+#include "base/interprocess_manager.h"
+#include "core/deployment.h"
+#include "core/utils.h"
+#include "log_capture.h"
+#include "service/client_service.h"
+#include "client_test_support.h"
+#include "settings/setting.h"
+
+namespace {
+
+class TestApp : public App {
+public:
+    using App::App;
+    bool openUrlExternally(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+int indexOf(const std::vector<CapturedRecord>& records, const std::string& message, int from = 0)
+{
+    for (int i = from; i < static_cast<int>(records.size()); ++i) {
+        if (records[i].message == message)
+            return i;
+    }
+    return -1;
+}
+
+QString readFromQml(QQmlEngine& engine, const QByteArray& expression)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport qtvexo 1.0\nQtObject { property var value: " + expression + " }",
+        QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("probe.qml"))));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object ? object->property("value").toString() : QString();
+}
+
+// Ends the application object's shutdown before it is destroyed, as the event loop does in main.
+void shutDown(App& app)
+{
+    LogCapture::instance().clear();
+    app.shutdown();
+    EXPECT_TRUE(waitForServiceWorkersGone());
+}
+
+// One application object per process at a time, as in the client; the test runs with
+// --autoacceptwelcome --noupdate --bypasssettings --allowmultiple.
+TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
+{
+    LogCapture::instance().clear();
+    auto app = std::make_unique<TestApp>(testApplication());
+    ClientService* service = app->clientService();
+    ASSERT_NE(service, nullptr);
+
+    // Construction order: the core, the interface, then the first decision of the state machine.
+    {
+        const auto records = LogCapture::instance().records();
+        const int launching = indexOf(records, "application launching");
+        const int loaded = indexOf(records, "loading main qml completed");
+        const int firstState = indexOf(records, "state changed");
+        ASSERT_GE(launching, 0);
+        ASSERT_GT(loaded, launching);
+        ASSERT_GT(firstState, loaded);
+        EXPECT_TRUE(records[loaded].field("loadTime").find(" ms") != std::string::npos);
+        EXPECT_EQ(LogCapture::instance().withMessage("no network check available, reporting it finished").size(), 1u);
+    }
+    ASSERT_NE(app->appState(), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return app->appState()->state() == AppState::StateLogin; }));
+
+    // The main window: its title, its shared tooltip, the QML singletons.
+    QQmlApplicationEngine& engine = app->engine();
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto* window = qobject_cast<QWindow*>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title(), "korvanta");
+    auto* tooltip = engine.property("_q_QQuickToolTip").value<QObject*>();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(QString::fromLatin1(tooltip->metaObject()->className()).contains("ToolTip"));
+    EXPECT_EQ(readFromQml(engine, "App.appInfo.version"),
+        QStringLiteral("%1 (%2)").arg(qEnvironmentVariable("KORVANTA_EXPECTED_VERSION"),
+            qEnvironmentVariable("KORVANTA_EXPECTED_BUILD_NUMBER")));
+    EXPECT_EQ(readFromQml(engine, "App.languageChangeMarker"), "");
+    EXPECT_EQ(readFromQml(engine, "App.clientService === null"), "false");
+    EXPECT_EQ(readFromQml(engine, "App.extensionServerManager === null"), "true");
+
+    // The core's connections to the client service, fired one by one.
+    QSignalSpy commands(service, &ClientService::commandUrlReceived);
+    ASSERT_NE(app->interprocessManager(), nullptr);
+    emit app->interprocessManager()->newDataArrived(QStringLiteral("korvanta://cmd/launch"));
+    emit app->launchUrl().urlChanged(QUrl(QStringLiteral("korvanta://cmd/launch")));
+    ASSERT_EQ(commands.count(), 2);
+    EXPECT_EQ(commands.at(0).at(0).toString(), "launch");
+
+    app->setDeployChannel(DeployChannel::Channel::Beta);
+    EXPECT_EQ(service->deployChannel(), DeployChannel::Channel::Beta);
+
+    LogCapture::instance().clear();
+    QSignalSpy outdated(app.get(), &AppCore::versionOutdated);
+    service->setErrorCode(ServiceError::Code::VersionOutdated);
+    EXPECT_EQ(outdated.count(), 1);
+    EXPECT_EQ(LogCapture::instance().withMessage("checkUpdates but updates are disabled").size(), 1u);
+    EXPECT_EQ(app->updater(), nullptr);
+    service->clearErrorCode();
+
+    const QString insider = AppCore::deployChannelMarkerFilePath(DeployChannel::Channel::Insider);
+    QFile::remove(insider);
+    const int channels = app->deployChannelModel()->rowCount();
+    const QString internal = deployment::internalCompanyId();
+    ASSERT_TRUE(QMetaObject::invokeMethod(service, "setCompanyId", Q_ARG(QString, internal.toUpper())));
+    EXPECT_FALSE(QFile::exists(insider));
+    ASSERT_TRUE(QMetaObject::invokeMethod(service, "setCompanyId", Q_ARG(QString, internal)));
+    EXPECT_TRUE(QFile::exists(insider));
+    EXPECT_EQ(app->deployChannelModel()->rowCount(), channels + 1);
+    QFile::remove(insider);
+
+    emit service->visitExitUrl(QUrl(QStringLiteral("https://example.com/bye")));
+    ASSERT_EQ(app->opened.size(), 1);
+    EXPECT_EQ(app->opened.first(), QUrl(QStringLiteral("https://example.com/bye")));
+
+    ASSERT_NE(service->credentialsManager(), nullptr);
+    Setting* saved = app->coreSettingsObject().entry(QStringLiteral("LoginCredentialsSaved"));
+    for (bool value : { false, true }) {
+        emit service->credentialsManager()->credentialsSavedChanged(value);
+        EXPECT_EQ(saved->value().toBool(), value);
+    }
+
+    // Update control: disabled by --noupdate; the manifests of the channels.
+    EXPECT_FALSE(app->updatesAllowed());
+    const QString base = QStringLiteral("https://%1:%2/").arg(deployment::updateHost()).arg(deployment::updatePort());
+    app->setDeployChannel(DeployChannel::Channel::Stable);
+    EXPECT_EQ(app->manifestUrls(), QList<QUrl> { QUrl(base + "stable/linux/version.info") });
+    app->setDeployChannel(DeployChannel::Channel::Insider);
+    EXPECT_EQ(app->manifestUrls(),
+        (QList<QUrl> { QUrl(base + "insider/linux/version.info"), QUrl(base + "stable/linux/version.info") }));
+    LogCapture::instance().clear();
+    app->startUpdateProcess();
+    EXPECT_EQ(LogCapture::instance().withMessage("startUpdateProcess called but we have no Updater").size(), 1u);
+
+    // The log folder is opened as a local file URL.
+    const QUrl logs = App::logFolderUrl();
+    EXPECT_EQ(logs, QUrl::fromLocalFile(utils::dataPath(QStringLiteral("logs"))));
+    EXPECT_TRUE(logs.toString().startsWith("file:///"));
+    EXPECT_FALSE(logs.toString().startsWith("file:////"));
+
+    // Orientations are announced only when they change.
+    QSignalSpy orientations(app->screenOrientationManager(), &ScreenOrientationManager::allowedOrientationsChanged);
+    app->screenOrientationManager()->lockOrientations(Qt::LandscapeOrientation);
+    app->screenOrientationManager()->lockOrientations(Qt::LandscapeOrientation);
+    app->screenOrientationManager()->unlockOrientations();
+    EXPECT_EQ(orientations.count(), 2);
+
+    // A second application object in the same process is refused.
+    try {
+        TestApp second(testApplication());
+        ADD_FAILURE() << "a second App was built";
+    } catch (const flog::exception& e) {
+        EXPECT_STREQ(e.what(), "there's already an instance of App");
+    }
+
+    // Closing the window is refused and shuts the client down instead.
+    LogCapture::instance().clear();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    const auto initiated = LogCapture::instance().withMessage("client shutdown initiated");
+    ASSERT_EQ(initiated.size(), 1u);
+    EXPECT_EQ(initiated[0].field("already_quitting"), "no");
+    EXPECT_TRUE(waitForServiceWorkersGone());
+    app.reset();
+    // The process keeps its running-instance mark until it ends; the next object here takes it anew.
+    AppCore::releaseRunningInstance();
+
+    // A main window that cannot be created ends the construction with the corrupted-application
+    // error after the load returned, and leaves no instance behind.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile broken(folder.filePath(QStringLiteral("Main.qml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("import QtQuick\nItem { this is not qml }\n");
+    broken.close();
+    App::setMainQmlUrlForTesting(QUrl::fromLocalFile(broken.fileName()));
+    LogCapture::instance().clear();
+    EXPECT_THROW(TestApp corrupted(testApplication()), error::AppCorruptedError);
+    const auto created = LogCapture::instance().withMessage("qml object created");
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(created.back().field("object"), "QObject(0x0)");
+    App::setMainQmlUrlForTesting(QUrl());
+    AppCore::releaseRunningInstance();
+
+    auto again = std::make_unique<TestApp>(testApplication());
+    EXPECT_EQ(again->engine().rootObjects().size(), 1);
+    shutDown(*again);
+}
+
+} // namespace

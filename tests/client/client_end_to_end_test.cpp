@@ -1,0 +1,343 @@
+// The real client program offscreen against the real local platform on the deployment's platform
+// port: the launch to the log-in, the hand-over of links to the running client, the refusals of a
+// second client, the outdated version, the ends by quit link and by SIGTERM, a killed client and
+// the password kept out of every output. The test runs on a private session bus with a throw-away
+// keyring and in private XDG folders.
+
+#include <csignal>
+#include <sys/resource.h>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "core/buildinfo.h"
+#include "core/deployment.h"
+#include "scenario.h"
+
+namespace {
+
+constexpr int waitMs = 60000;
+
+QString binary(const char* name)
+{
+    return QDir(qEnvironmentVariable("KORVANTA_BIN_DIR")).filePath(QString::fromLatin1(name));
+}
+
+// A child whose standard output and error are collected, colour codes removed.
+class Child {
+public:
+    Child(const QString& program, const QStringList& arguments)
+    {
+        _process.setProgram(program);
+        _process.setArguments(arguments);
+        _process.setProcessChannelMode(QProcess::SeparateChannels);
+        _process.start();
+    }
+
+    ~Child()
+    {
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill();
+            _process.waitForFinished(waitMs);
+        }
+    }
+
+    QString output()
+    {
+        read();
+        return _out;
+    }
+    QString errors()
+    {
+        read();
+        return _err;
+    }
+
+    // Whether `pattern` shows up in the standard output before the child ends.
+    bool waitFor(const QString& pattern)
+    {
+        const QRegularExpression expression(pattern);
+        for (;;) {
+            if (expression.match(output()).hasMatch())
+                return true;
+            if (_process.state() == QProcess::NotRunning)
+                return expression.match(output()).hasMatch();
+            if (!_process.waitForReadyRead(waitMs) && _process.state() != QProcess::NotRunning)
+                return false;
+        }
+    }
+
+    // The exit code, or -1 when the child did not end normally.
+    int waitForExit()
+    {
+        if (_process.state() != QProcess::NotRunning)
+            _process.waitForFinished(waitMs);
+        read();
+        if (_process.state() != QProcess::NotRunning || _process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return _process.exitCode();
+    }
+
+    bool running() const { return _process.state() == QProcess::Running; }
+    // SIGTERM once main watches for it (it does from its event loop on).
+    void terminate()
+    {
+        EXPECT_TRUE(waitFor(QStringLiteral("starting main loop")));
+        signal(SIGTERM);
+    }
+    qint64 pid() const { return _process.processId(); }
+    void signal(int number) { ::kill(static_cast<pid_t>(_process.processId()), number); }
+
+private:
+    void read()
+    {
+        static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*m"));
+        _out += QString::fromUtf8(_process.readAllStandardOutput()).remove(colour);
+        _err += QString::fromUtf8(_process.readAllStandardError()).remove(colour);
+    }
+
+    QProcess _process;
+    QString _out;
+    QString _err;
+};
+
+const char* const loginLink = "korvanta://cmd/login?username=ada@example.com&password=a29ydmFudGEtZGVtbw==";
+const QStringList firstOptions
+    = { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--noupdate"), QStringLiteral("--verbose"),
+          QStringLiteral("--nocolor") };
+
+class ClientEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_scenarios.isValid());
+        for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY",
+                 "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY" })
+            qunsetenv(name);
+    }
+
+    // Starts the platform on the deployment's port with the demo, `minimumBuild` changed when given.
+    std::unique_ptr<Child> startPlatform(int minimumBuild = -1)
+    {
+        QJsonObject scenario
+            = QJsonDocument::fromJson(QByteArray::fromStdString(localplatform::demoScenarioJson())).object();
+        if (minimumBuild >= 0)
+            scenario.insert(QStringLiteral("minimumBuild"), minimumBuild);
+        const QString path = _scenarios.filePath(QStringLiteral("scenario.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(scenario).toJson());
+        file.close();
+        const int port = deployment::platformApiPort();
+        auto platform = std::make_unique<Child>(binary("korvanta-localplatform"),
+            QStringList { QStringLiteral("--port"), QString::number(port), QStringLiteral("--stream-port"),
+                QStringLiteral("0"), QStringLiteral("--scenario"), path });
+        const bool listening = platform->waitFor(QStringLiteral("listening on 127\\.0\\.0\\.1:%1").arg(port));
+        if (!listening) {
+            ADD_FAILURE() << "the local platform could not listen on port " << port
+                          << " (KORVANTA_PLATFORM_API_PORT): " << platform->errors().toStdString();
+        }
+        return platform;
+    }
+
+    static std::unique_ptr<Child> startClient(const QStringList& arguments)
+    {
+        return std::make_unique<Child>(binary("korvanta"), arguments);
+    }
+
+    // A start that hands `link` over (or is refused) and its exit code.
+    static int runOnce(const QStringList& arguments, QString* errors = nullptr)
+    {
+        Child child(binary("korvanta"), arguments);
+        const int code = child.waitForExit();
+        allOutput() += child.output() + child.errors();
+        if (errors)
+            *errors = child.errors();
+        return code;
+    }
+
+    static QString& allOutput()
+    {
+        static QString text;
+        return text;
+    }
+
+    static QString viewChange(const char* view) { return QStringLiteral("viewState changed.*new=%1").arg(view); }
+
+    static void writeLanguage(const QString& language)
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/korvanta/settings");
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/core_settings_local.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("[General]\nAcceptedWelcome=1\nLanguage=%1\n").arg(language).toUtf8());
+    }
+
+    QTemporaryDir _scenarios;
+};
+
+// The quit record set of an orderly end with exit code 0.
+void expectOrderlyEnd(Child& client)
+{
+    EXPECT_EQ(client.waitForExit(), 0);
+    const QString out = client.output();
+    EXPECT_TRUE(out.contains(QStringLiteral("client shutdown initiated")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("application exited event loop.*retVal=0")).match(out).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("about to leave main\\(\\).*retVal=0")).match(out).hasMatch());
+    EXPECT_FALSE(out.contains(QStringLiteral("shutdown timed out")));
+    EXPECT_FALSE(out.contains(QStringLiteral("unexpected shutdown")));
+}
+
+TEST_F(ClientEndToEnd, LaunchLogInByLinkRefusalsQuitSignalsAndKill)
+{
+    auto platform = startPlatform();
+    ASSERT_TRUE(platform->running());
+
+    // The launch walks to the log-in.
+    auto first = startClient(firstOptions);
+    ASSERT_TRUE(first->waitFor(viewChange("Login"))) << first->output().toStdString();
+    for (const char* state : { "StateNetworkCheck", "StateUpdateCheck", "StateLogin" }) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("state changed.*new=%1").arg(state))
+                        .match(first->output())
+                        .hasMatch())
+            << state;
+    }
+
+    // A second client without a link, with an invalid one or with one too long to hand over.
+    struct Refused {
+        const char* name;
+        QStringList arguments;
+    };
+    const Refused refused[] = {
+        { "no link", {} },
+        { "invalid link", { QStringLiteral("--url=http://[::1") } },
+        { "1200-byte link",
+            { QStringLiteral("korvanta://cmd/join?room=") + QString(1200 - 25, QLatin1Char('r')) } },
+    };
+    for (const Refused& row : refused) {
+        SCOPED_TRACE(row.name);
+        QString errors;
+        EXPECT_EQ(runOnce(row.arguments, &errors), 254);
+        EXPECT_TRUE(errors.contains(QStringLiteral("korvanta is already running."))) << errors.toStdString();
+    }
+
+    // The log-in link of a second start logs ada in in the first.
+    EXPECT_EQ(runOnce({ QString::fromLatin1(loginLink) }), 0);
+    EXPECT_TRUE(first->waitFor(viewChange("Home"))) << first->output().toStdString();
+    EXPECT_TRUE(first->output().contains(QStringLiteral("authentication succeeded")));
+
+    // The password in its other forms: unpadded and percent-encoded.
+    for (const char* link : { "korvanta://cmd/login?username=ada@example.com&password=a29ydmFudGEtZGVtbw",
+             "korvanta://cmd/login?username=ada%40example.com&password=a29ydmFudGEtZGVtbw%3D%3D" }) {
+        EXPECT_EQ(runOnce({ QString::fromLatin1(link) }), 0) << link;
+    }
+
+    // The quit link ends it in order.
+    EXPECT_EQ(runOnce({ QStringLiteral("korvanta://cmd/quit") }), 0);
+    expectOrderlyEnd(*first);
+    allOutput() += first->output() + first->errors();
+
+    // SIGTERM ends a new client in order.
+    auto second = startClient(firstOptions);
+    ASSERT_TRUE(second->waitFor(viewChange("Login"))) << second->output().toStdString();
+    second->terminate();
+    expectOrderlyEnd(*second);
+    EXPECT_TRUE(second->output().contains(QStringLiteral("termination signal received")));
+    allOutput() += second->output() + second->errors();
+
+    // A killed client leaves nothing that blocks the next one.
+    auto killed = startClient(firstOptions);
+    ASSERT_TRUE(killed->waitFor(viewChange("Login")));
+    killed->signal(SIGKILL);
+    EXPECT_EQ(killed->waitForExit(), -1);
+    // The next one runs in German (the running client keeps its settings file in its own
+    // language, so the language is set before it starts); a second start is refused in German.
+    writeLanguage(QStringLiteral("de"));
+    auto next = startClient(firstOptions);
+    EXPECT_TRUE(next->waitFor(viewChange("Login"))) << next->output().toStdString();
+    QString german;
+    EXPECT_EQ(runOnce({}, &german), 254);
+    EXPECT_TRUE(german.contains(QStringLiteral("korvanta läuft bereits."))) << german.toStdString();
+
+    // With --allowmultiple a second one runs too; a quit link ends only the first.
+    auto extra = startClient(firstOptions + QStringList { QStringLiteral("--allowmultiple") });
+    EXPECT_TRUE(extra->waitFor(viewChange("Login"))) << extra->output().toStdString();
+    EXPECT_EQ(runOnce({ QStringLiteral("korvanta://cmd/quit") }), 0);
+    expectOrderlyEnd(*next);
+    EXPECT_TRUE(extra->running());
+    extra->terminate();
+    expectOrderlyEnd(*extra);
+    allOutput() += next->output() + next->errors() + extra->output() + extra->errors();
+    allOutput() += killed->output() + killed->errors();
+
+    // The password, in any of its forms, reaches no output and no log file.
+    QString logs;
+    QDirIterator files(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/korvanta/logs"),
+        QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            logs += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_FALSE(logs.isEmpty());
+    for (const char* secret : { "korvanta-demo", "a29ydmFudGEtZGVtbw", "korvanta%2Ddemo", "a29ydmFudGEtZGVtbw%3D" }) {
+        EXPECT_FALSE(allOutput().contains(QLatin1String(secret))) << secret;
+        EXPECT_FALSE(logs.contains(QLatin1String(secret))) << secret;
+    }
+}
+
+TEST_F(ClientEndToEnd, AVersionBelowThePlatformsMinimumShowsVersionOutdated)
+{
+    auto platform = startPlatform(buildinfo::buildNumber() + 1);
+    ASSERT_TRUE(platform->running());
+    auto client = startClient(firstOptions);
+    ASSERT_TRUE(client->waitFor(viewChange("VersionOutdated"))) << client->output().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("viewState changed.*new=VersionOutdated state=StateUpdateCheck"))
+                    .match(client->output())
+                    .hasMatch());
+    client->terminate();
+    expectOrderlyEnd(*client);
+}
+
+} // namespace
+
+namespace {
+
+// A client ended by SIGSEGV (no core file) leaves its crash report; the next start moves it aside
+// and shows the crash report view first.
+TEST_F(ClientEndToEnd, ACrashLeavesAReportThatTheNextStartShows)
+{
+    struct rlimit noCore { 0, 0 };
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    const QDir crashes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/korvanta/crashes"));
+
+    auto crashing = startClient(firstOptions);
+    ASSERT_TRUE(crashing->waitFor(QStringLiteral("state changed.*new=StateNetworkCheck")))
+        << crashing->output().toStdString();
+    crashing->signal(SIGSEGV);
+    EXPECT_EQ(crashing->waitForExit(), -1);
+    EXPECT_TRUE(crashes.exists(QStringLiteral("latest_crash.json")));
+
+    auto next = startClient(firstOptions);
+    ASSERT_TRUE(next->waitFor(viewChange("CrashReport"))) << next->output().toStdString();
+    EXPECT_FALSE(crashes.exists(QStringLiteral("latest_crash.json")));
+    EXPECT_EQ(crashes.entryList({ QStringLiteral("crash_*.json") }, QDir::Files).size(), 1);
+    next->terminate();
+    expectOrderlyEnd(*next);
+}
+
+} // namespace

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 
+#include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -478,6 +480,26 @@ TEST(ClientServiceRulesTest, CommandLinks)
     EXPECT_EQ(logins[0][0].toString(), "u");
     EXPECT_EQ(logins[0][1].toString(), "password");
     EXPECT_FALSE(logsMention("c3dvcmQ"));
+}
+
+TEST(ClientServiceRulesTest, DestroyedRightAfterTheShutdownBeforeItsServicesReportTheirEnd)
+{
+    ShutdownHandler handler(nullptr);
+    UserModel userModel(&handler.registry(), nullptr);
+    auto* service = new ClientService(handler.registry(), PlatformApi::production(), &userModel,
+        [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); });
+    LogCapture::instance().clear();
+    handler.shutdown();
+    // The service objects go on their own threads; their end reaches the facade only through
+    // events this thread does not run before the facade is deleted.
+    QDeadlineTimer deadline(10000);
+    while (!LogCapture::instance().find("error service destroyed") && !deadline.hasExpired()) {
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(LogCapture::instance().find("error service destroyed"));
+    delete service;
+    QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
+    spinUntil([&] { return done.count() > 0; });
 }
 
 TEST(ClientServiceRulesTest, StateAndShutdownReason)

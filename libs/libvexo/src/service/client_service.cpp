@@ -156,13 +156,12 @@ ClientService::ClientService(ShutdownRegistry& registry, const PlatformApi& api,
 
 ClientService::~ClientService()
 {
-    // Service objects still alive (no shutdown ran) end with their threads.
-    for (QObject* service : { static_cast<QObject*>(_grpcService), static_cast<QObject*>(_authenticationService),
-             static_cast<QObject*>(_errorService) }) {
-        if (service) {
-            QObject::disconnect(service, nullptr, this, nullptr);
-            service->deleteLater();
-        }
+    // Service objects still alive (no shutdown ran, or their end is still on its way here) end with
+    // their threads. Held, the lock keeps each listed object from passing its destroyed signal.
+    std::lock_guard<std::mutex> lock(_liveServices->mutex);
+    for (QObject* service : _liveServices->objects) {
+        QObject::disconnect(service, nullptr, this, nullptr);
+        service->deleteLater();
     }
 }
 
@@ -170,6 +169,15 @@ void ClientService::startService(QObject* service, QObject** pointer, const QStr
 {
     connect(&_monitor, &ShutdownMonitor::shutdownRequested, service, &QObject::deleteLater);
     connect(service, &QObject::destroyed, this, [pointer] { *pointer = nullptr; });
+    {
+        std::lock_guard<std::mutex> lock(_liveServices->mutex);
+        _liveServices->objects.insert(service);
+    }
+    // Runs on the service's thread as it is destroyed; holds no reference to this facade.
+    connect(service, &QObject::destroyed, [live = _liveServices, service] {
+        std::lock_guard<std::mutex> lock(live->mutex);
+        live->objects.erase(service);
+    });
     _monitor.add(service);
     utils::runOnNewThread(service, threadName, QThread::InheritPriority);
 }

@@ -6,6 +6,10 @@
 // relays requests to them and their results back. Main thread only: the services live on their own
 // threads and are reached through queued connections.
 
+#include <memory>
+#include <mutex>
+#include <set>
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -329,6 +333,13 @@ private:
     GrpcService* _grpcService = nullptr;
     AuthenticationService* _authenticationService = nullptr;
     ErrorService* _errorService = nullptr;
+    // The service objects not yet destroyed, known at once on their own threads: the pointers above
+    // are cleared only when the queued notification arrives, too late for the destructor.
+    struct LiveServices {
+        std::mutex mutex;
+        std::set<QObject*> objects;
+    };
+    std::shared_ptr<LiveServices> _liveServices = std::make_shared<LiveServices>();
     CredentialsManager* _credentialsManager = nullptr;
     UserModel* _userModel = nullptr;
 

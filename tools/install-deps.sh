@@ -56,6 +56,7 @@ libspeexdsp-dev
 xvfb
 xauth
 dbus-daemon
+at-spi2-core
 python3-dbusmock
 libgl1-mesa-dri
 tzdata

@@ -17,6 +17,7 @@
 
 #include "accessibility_manager.h"
 #include "log_capture.h"
+#include "spin_until.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -29,17 +30,6 @@ std::vector<Seen> seen;
 
 void recordEvent(QAccessibleEvent* event) { seen.push_back({ event->type(), event->object() }); }
 
-bool runUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 std::vector<Seen> alerts()
 {
@@ -69,11 +59,11 @@ TEST_F(Announcement, GoesToTheFocusWindowAsAnAlertAndIntoTheLog)
     QQuickWindow focused;
     focused.show();
     focused.requestActivate();
-    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == &focused; }));
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == &focused; }));
     seen.clear();
 
     manager.accessibilityAnnouncement(QStringLiteral("Recording started"));
-    ASSERT_TRUE(runUntil([] { return !alerts().empty(); }));
+    ASSERT_TRUE(spinUntil([] { return !alerts().empty(); }));
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].object, &focused);
     const auto record = LogCapture::instance().find("accessibility announcement");
@@ -86,11 +76,11 @@ TEST_F(Announcement, WaitsForItsDelayAndAWindowGoneMeanwhileCancelsIt)
     QQuickWindow window;
     window.show();
     window.requestActivate();
-    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == &window; }));
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == &window; }));
     seen.clear();
     manager.accessibilityAnnouncement(QStringLiteral("later"), 50);
     EXPECT_TRUE(alerts().empty()); // not before the event loop ran the delay
-    ASSERT_TRUE(runUntil([] { return !alerts().empty(); }));
+    ASSERT_TRUE(spinUntil([] { return !alerts().empty(); }));
     EXPECT_EQ(alerts()[0].object, &window);
 
     seen.clear();
@@ -98,13 +88,13 @@ TEST_F(Announcement, WaitsForItsDelayAndAWindowGoneMeanwhileCancelsIt)
     auto* doomed = new QQuickWindow;
     doomed->show();
     doomed->requestActivate();
-    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == doomed; }));
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == doomed; }));
     seen.clear();
     manager.accessibilityAnnouncement(QStringLiteral("never"), 50);
     delete doomed;
     // A later announcement for the remaining window is the marker that the first one's time passed.
     manager.accessibilityAnnouncement(QStringLiteral("marker"), 100);
-    ASSERT_TRUE(runUntil([] { return !alerts().empty(); }));
+    ASSERT_TRUE(spinUntil([] { return !alerts().empty(); }));
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].object, &window);
     EXPECT_FALSE(LogCapture::instance().find("never"));
@@ -143,7 +133,7 @@ int main(int argc, char** argv)
     {
         QQuickWindow probe; // gone before the tests: they count the windows there are
         probe.show();
-        active = runUntil([] { return QAccessible::isActive(); });
+        active = spinUntil([] { return QAccessible::isActive(); });
     }
     int result = 1;
     if (!active) {

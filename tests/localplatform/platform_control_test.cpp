@@ -35,6 +35,7 @@
 #include "local_platform.h"
 #include "platform_control.h"
 #include "platform_state.h"
+#include "spin_until.h"
 #include "stream_framing.h"
 #include "test_certificates.h"
 #include "user_stream_server.h"
@@ -50,18 +51,6 @@ std::string readText(const char* path)
     return text;
 }
 
-// Runs events until `done` holds or twenty seconds passed.
-bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 clientService::TCPClientEvent withToken(const std::string& token)
 {
@@ -99,7 +88,7 @@ public:
     // Reads until `done` holds for the events so far (or the stream ended).
     bool readUntil(const std::function<bool(const std::vector<clientService::TCPServerEvent>&)>& done)
     {
-        return waitFor([&] {
+        return spinUntil([&] {
             buffer.append(socket.readAll());
             clientService::TCPServerEvent event;
             while (localplatform::takeStreamFrame(buffer, event) == localplatform::FrameResult::Frame) {
@@ -513,7 +502,7 @@ TEST_F(Control, DelayJoinHoldsTheJoinAndWhatFollowsInOrder)
     ada.send(ping);
     // The hello is answered; the join and the ping after it wait.
     ASSERT_TRUE(ada.readUntilStatus(common::WELCOME));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         const QJsonArray list = state().value("streams").toArray();
         return list.size() == 2 && list[1].toObject().value("held").toBool();
     }));
@@ -566,7 +555,7 @@ TEST_F(Control, TcpHostOverridesAndSpareListeners)
         EXPECT_EQ(tls.peerCertificate(), QSslCertificate(QByteArray::fromStdString(readText(testcerts::secondCertificatePath))));
         tls.write("hello");
         tls.flush();
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(spinUntil([&] {
             return state().value("listeners").toObject().value("secondKey").toObject().value("bytes").toInt() == 5;
         }));
         EXPECT_EQ(state().value("listeners").toObject().value("secondKey").toObject().value("connections").toInt(), 1);
@@ -582,7 +571,7 @@ TEST_F(Control, TcpHostOverridesAndSpareListeners)
         ASSERT_TRUE(tcp.waitForConnected(20000));
         tcp.write("\x16\x03\x01", 3);
         tcp.flush();
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(spinUntil([&] {
             return state().value("listeners").toObject().value("plain").toObject().value("bytes").toInt() == 3;
         }));
         EXPECT_EQ(tcp.bytesAvailable(), 0);
@@ -622,7 +611,7 @@ TEST_F(Control, LiveEventsAndTheirEnd)
     liveService::RoomEventReply event;
     ASSERT_TRUE(reader->Read(&event));
     ASSERT_EQ(event.eventtype(), liveService::ROOM_STREAM_WELCOME);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         return state().value("rooms").toObject().value("demo-room").toObject().value("liveStreams").toInt() == 1;
     }));
 

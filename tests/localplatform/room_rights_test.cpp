@@ -25,6 +25,7 @@
 #include "platform_state.h"
 #include "roomService/roomService.grpc.pb.h"
 #include "roomStateService/roomStateService.grpc.pb.h"
+#include "spin_until.h"
 #include "stream_framing.h"
 #include "test_certificates.h"
 #include "user_stream_server.h"
@@ -40,18 +41,6 @@ std::string fileText(const char* path)
     return text;
 }
 
-// Runs events until `done` holds or ten seconds passed; the test fails on its own assertion.
-bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // One user stream spoken by hand: hello and join, then every server event collected in order.
 class RawStream {
@@ -86,10 +75,10 @@ public:
     }
 
     // Waits until some event collected so far satisfies `match`; that event, or an empty one.
-    clientService::TCPServerEvent waitFor(const std::function<bool(const clientService::TCPServerEvent&)>& match)
+    clientService::TCPServerEvent spinUntil(const std::function<bool(const clientService::TCPServerEvent&)>& match)
     {
         clientService::TCPServerEvent found;
-        const bool ok = ::waitFor([&] {
+        const bool ok = ::spinUntil([&] {
             pump();
             for (const auto& e : events) {
                 if (match(e)) {
@@ -107,7 +96,7 @@ public:
     clientService::UserStreamReply waitForUser(const std::string& userId,
         const std::function<bool(const clientService::UserStreamReply&)>& match = nullptr)
     {
-        return waitFor([&](const clientService::TCPServerEvent& e) {
+        return spinUntil([&](const clientService::TCPServerEvent& e) {
             return e.replyinfo().statuscode() == common::USER_UPDATE && e.userstreamreply().userid() == userId
                 && (!match || match(e.userstreamreply()));
         }).userstreamreply();
@@ -115,14 +104,14 @@ public:
 
     bool waitForLeave(const std::string& userId)
     {
-        return waitFor([&](const clientService::TCPServerEvent& e) {
+        return spinUntil([&](const clientService::TCPServerEvent& e) {
             return e.replyinfo().statuscode() == common::USER_LEAVE && e.userstreamreply().userid() == userId;
         }).replyinfo().statuscode() == common::USER_LEAVE;
     }
 
     bool waitForClose()
     {
-        return ::waitFor([&] {
+        return ::spinUntil([&] {
             pump();
             return _socket.state() == QAbstractSocket::UnconnectedState;
         });
@@ -446,13 +435,13 @@ TEST_F(RoomRights, DeniedJoinEndsTheStreamAndRefusesTheRejoin)
     graceStream->waitForUser("user-ada");
 
     ASSERT_EQ(promote(ada, "user-grace", common::JOIN, clientService::DENY), 0);
-    EXPECT_TRUE(hasStatus(graceStream->waitFor([](const auto& e) { return hasStatus(e, 1006); }), 1006));
+    EXPECT_TRUE(hasStatus(graceStream->spinUntil([](const auto& e) { return hasStatus(e, 1006); }), 1006));
     EXPECT_TRUE(graceStream->waitForClose());
     EXPECT_TRUE(adaStream->waitForLeave("user-grace"));
     EXPECT_FALSE(roomInfo(grace).room().mypermissions().join());
 
     auto rejoin = join(grace);
-    EXPECT_TRUE(hasStatus(rejoin->waitFor([](const auto& e) { return hasStatus(e, 1006); }), 1006));
+    EXPECT_TRUE(hasStatus(rejoin->spinUntil([](const auto& e) { return hasStatus(e, 1006); }), 1006));
     EXPECT_TRUE(rejoin->waitForClose());
     for (const auto& e : rejoin->events) {
         EXPECT_NE(e.replyinfo().statuscode(), common::USER_UPDATE);
@@ -505,8 +494,8 @@ TEST_F(RoomRights, RoomsCarryTheReceiversOwnRights)
     ASSERT_EQ(feature(ada, common::SIXTEEN_BY_NINE_VIDEOS, true, "demo-room", &after), 0);
     EXPECT_TRUE(after.mypermissions().admin());
     EXPECT_EQ(after.features_size(), 2);
-    const auto adaRoom = adaStream->waitFor([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
-    const auto graceRoom = graceStream->waitFor([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
+    const auto adaRoom = adaStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
+    const auto graceRoom = graceStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
     EXPECT_TRUE(adaRoom.mypermissions().admin());
     EXPECT_FALSE(graceRoom.mypermissions().admin());
     EXPECT_TRUE(graceRoom.mypermissions().join());
@@ -526,13 +515,13 @@ TEST_F(RoomRights, WaitingRoomOptionsAlwaysCarryBothFields)
     graceStream->waitForUser("user-ada");
     graceStream->clear();
     ASSERT_EQ(waitingOption(ada, std::nullopt, std::string("Back soon")), 0);
-    const auto note = graceStream->waitFor([](const auto& e) { return e.has_waitingroomoptionsupdate(); });
+    const auto note = graceStream->spinUntil([](const auto& e) { return e.has_waitingroomoptionsupdate(); });
     EXPECT_TRUE(note.waitingroomoptionsupdate().has_enabled());
     EXPECT_FALSE(note.waitingroomoptionsupdate().enabled());
     EXPECT_EQ(note.waitingroomoptionsupdate().welcomenote(), "Back soon");
     graceStream->clear();
     ASSERT_EQ(waitingOption(ada, true, std::nullopt), 0);
-    const auto on = graceStream->waitFor([](const auto& e) { return e.has_waitingroomoptionsupdate(); });
+    const auto on = graceStream->spinUntil([](const auto& e) { return e.has_waitingroomoptionsupdate(); });
     EXPECT_TRUE(on.waitingroomoptionsupdate().enabled());
     EXPECT_TRUE(on.waitingroomoptionsupdate().has_welcomenote());
     EXPECT_EQ(on.waitingroomoptionsupdate().welcomenote(), "Back soon");
@@ -578,7 +567,7 @@ TEST_F(RoomRights, LobbyIsTheNilUuidAndChatKindsReachTheirReceivers)
         const std::pair<const char*, RawStream*> all[] = { { "ada", adaStream.get() }, { "grace", graceStream.get() },
             { "linus", linusStream.get() } };
         for (const auto& [name, stream] : all) {
-            stream->waitFor([](const auto& e) { return e.chatmessage().text() == "end"; });
+            stream->spinUntil([](const auto& e) { return e.chatmessage().text() == "end"; });
             for (const auto& e : stream->chats()) {
                 if (e.chatmessage().text() == c.what) {
                     reached.push_back(name);
@@ -660,7 +649,7 @@ TEST_F(RoomRights, FakeUsersAppearAndLeave)
     const auto isFake = [](const clientService::TCPServerEvent& e) {
         return e.userstreamreply().userid().rfind("fake-", 0) == 0;
     };
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         return adaStream->count([&](const auto& e) { return isFake(e) && hasStatus(e, common::USER_LEAVE); }) == 2;
     }));
     int updates = 0;
@@ -691,7 +680,7 @@ TEST_F(RoomRights, MediaServerListsComeFromTheScenario)
     request.mutable_mediaserverlistrequest()->set_audio(true);
     request.mutable_mediaserverlistrequest()->set_video(true);
     adaStream->send(request);
-    const auto lists = adaStream->waitFor([](const auto& e) { return e.has_mediaserverlist(); }).mediaserverlist();
+    const auto lists = adaStream->spinUntil([](const auto& e) { return e.has_mediaserverlist(); }).mediaserverlist();
     ASSERT_EQ(lists.audioservers_size(), 2);
     EXPECT_EQ(lists.audioservers(0).uri(), "127.0.0.1:7001");
     EXPECT_EQ(lists.audioservers(0).priority(), 2u);
@@ -714,7 +703,7 @@ TEST_F(RoomRights, ControlChangesGroupsAndOptions)
 
     // A new group is announced and can be entered; a renamed one is updated.
     ASSERT_TRUE(streams->setSubroom("demo-room", { "group-c", "Group C", 9 }));
-    const auto created = graceStream->waitFor(subroomUpdate(clientService::CREATE, "group-c")).subroomupdate();
+    const auto created = graceStream->spinUntil(subroomUpdate(clientService::CREATE, "group-c")).subroomupdate();
     EXPECT_EQ(created.subroom().displayname(), "Group C");
     EXPECT_EQ(created.subroom().sort(), 9u);
     clientService::TCPClientEvent move;
@@ -722,13 +711,13 @@ TEST_F(RoomRights, ControlChangesGroupsAndOptions)
     graceStream->send(move);
     adaStream->waitForUser("user-grace", [](const auto& u) { return u.subroomid() == "group-c"; });
     ASSERT_TRUE(streams->setSubroom("demo-room", { "group-c", "", 4 }));
-    EXPECT_EQ(adaStream->waitFor(subroomUpdate(clientService::UPDATE, "group-c")).subroomupdate().subroom().sort(), 4u);
+    EXPECT_EQ(adaStream->spinUntil(subroomUpdate(clientService::UPDATE, "group-c")).subroomupdate().subroom().sort(), 4u);
     EXPECT_EQ(roomInfo(ada).room().subrooms().at("group-c").sort(), 4u);
 
     // Removed, its members are back in the lobby before the group goes.
     adaStream->clear();
     ASSERT_TRUE(streams->removeSubroom("demo-room", "group-c"));
-    adaStream->waitFor(subroomUpdate(clientService::REMOVE, "group-c"));
+    adaStream->spinUntil(subroomUpdate(clientService::REMOVE, "group-c"));
     EXPECT_EQ(adaStream->events.front().userstreamreply().subroomid(), lobby);
     EXPECT_EQ(roomInfo(ada).room().subrooms().count("group-c"), 0u);
     EXPECT_FALSE(streams->removeSubroom("demo-room", "group-c"));
@@ -737,10 +726,10 @@ TEST_F(RoomRights, ControlChangesGroupsAndOptions)
 
     // Options: the waiting room's with both fields, a feature as the room plus ROOM_CHANGE.
     ASSERT_TRUE(streams->setWaitingRoom("demo-room", std::nullopt, std::string("Hello")));
-    const auto options = graceStream->waitFor([](const auto& e) { return e.has_waitingroomoptionsupdate()
+    const auto options = graceStream->spinUntil([](const auto& e) { return e.has_waitingroomoptionsupdate()
                                                      && e.waitingroomoptionsupdate().welcomenote() == "Hello"; });
     EXPECT_TRUE(options.waitingroomoptionsupdate().has_enabled());
     ASSERT_TRUE(streams->setFeature("demo-room", common::RAISE_HANDS, false));
-    EXPECT_EQ(graceStream->waitFor([](const auto& e) { return e.has_roomupdate(); }).roomupdate().features_size(), 0);
+    EXPECT_EQ(graceStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate().features_size(), 0);
     EXPECT_FALSE(streams->setFeature("no-such-room", common::RAISE_HANDS, true));
 }

@@ -6,8 +6,7 @@
 #
 #   korvanta_add_fuzzer(<name> SOURCES <src...> LIBS <lib...> CORPUS <seed dir>)
 #
-# The target is called <name> when that starts with "fuzz_", else "fuzz_<name>"; the sources define
-# LLVMFuzzerTestOneInput. The targets are listed with
+# <name> starts with "fuzz_"; the sources define LLVMFuzzerTestOneInput. The targets are listed with
 # their seed folders in <build>/fuzzers.txt (name, program, corpus; tab-separated), which
 # tools/test.sh reads to run each one; the target `korvanta_fuzzers` builds them all.
 # Without KORVANTA_FUZZ the function does nothing.
@@ -32,7 +31,7 @@ function(korvanta_add_fuzzer name)
     endif()
     cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     if(NOT name MATCHES "^fuzz_")
-        set(name "fuzz_${name}")
+        message(FATAL_ERROR "fuzz target ${name}: the name must start with fuzz_")
     endif()
     if(NOT F_CORPUS OR NOT IS_DIRECTORY "${F_CORPUS}")
         message(FATAL_ERROR "fuzz target ${name}: CORPUS must name its seed folder")

@@ -39,8 +39,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
 jobs=${KORVANTA_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
-tr '\t' ' ' <"$list" | grep -v '^ *$' |
-    xargs -P "$jobs" -L 1 sh "$0" --one "$seconds" "$findings" "$scratch"
+# Tabs are the only separator: a path may hold blanks or quotes.
+tr '\t' '\n' <"$list" | grep -v '^$' |
+    xargs -d '\n' -n 3 -P "$jobs" sh "$0" --one "$seconds" "$findings" "$scratch"
 
 failed=$(cd "$scratch" && ls -- *.failed 2>/dev/null | sed 's/\.failed$//' | tr '\n' ' ')
 if [ -n "$failed" ]; then

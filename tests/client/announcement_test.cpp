@@ -3,13 +3,11 @@
 // server and the bus launcher on the private session bus it is started on, and listens through
 // QAccessible's update handler.
 
-#include <cstdlib>
+#include <cstdio>
 #include <vector>
 
 #include <QAccessible>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QProcess>
 #include <QQuickWindow>
 

@@ -2,6 +2,7 @@
 // effect, malformed lines, what raw TLS streams see of push, raw, close (FIN or reset), stall and
 // a held join, and the tcpHost overrides with their spare listeners.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -259,6 +260,8 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
         { R"({"cmd":"state"})", true, "state" },
         { R"({"cmd":"journal","since":0})", true, "lines" },
         { R"({"cmd":"journal","since":-1})", false, "'since' needs a number 0 or more" },
+        { R"({"cmd":"journal","since":1e300})", false, "'since' is too large" },
+        { R"({"cmd":"delayJoin","ms":3e9})", false, "'ms' is too large" },
         { R"({"cmd":"push","room":"demo-room","event":)" + chat + "}", true, "reached" },
         { R"({"cmd":"push","event":)" + chat + "}", false, "push needs 'room' or 'user'" },
         { R"({"cmd":"push","room":"demo-room","event":{"noSuchField":1}})", false, "event: " },
@@ -672,8 +675,11 @@ TEST_F(Control, GroupAndOptionChangesReachTheStreams)
 
     // Removing the group ada is in sends her back to the lobby.
     EXPECT_EQ(control.changeSubroom("demo-room", { "group-a", "", 0 }, true), clientService::REMOVE);
-    ASSERT_TRUE(ada.readUntil([](const auto& events) {
-        return events.back().userstreamreply().subroomid() == "00000000-0000-0000-0000-000000000000";
+    ASSERT_TRUE(ada.readUntil([&](const auto& events) {
+        const bool inLobby = std::any_of(events.begin(), events.end(), [](const auto& e) {
+            return e.userstreamreply().subroomid() == "00000000-0000-0000-0000-000000000000";
+        });
+        return inLobby && lastSubroomUpdate().subroom().subroomid() == "group-a";
     }));
     EXPECT_EQ(lastSubroomUpdate().action(), clientService::REMOVE);
     EXPECT_EQ(lastSubroomUpdate().subroom().subroomid(), "group-a");

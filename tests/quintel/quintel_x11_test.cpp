@@ -95,6 +95,17 @@ QRegion regionOf(const QList<QRect>& rects)
 
 class X11Test : public ::testing::Test {
 protected:
+    // The button presses the test's own windows get, once the first has arrived.
+    QList<unsigned long> pressesSeen()
+    {
+        QList<unsigned long> presses;
+        settle([&] {
+            presses += x.takeButtonPresses();
+            return !presses.isEmpty();
+        });
+        return presses;
+    }
+
     XClient x;
 };
 
@@ -107,15 +118,13 @@ TEST_F(X11Test, ClickInACutoutHoleReachesTheWindowBelow)
     ASSERT_TRUE(showAndWait(&window));
     window.setInputCutout(QRect(10, 10, 100, 50));
     window.setInputCutoutEnabled(true);
-    flushQt();
 
     const QRegion expected = QRegion(0, 0, 300, 200).subtracted(QRegion(10, 10, 100, 50));
-    EXPECT_EQ(regionOf(x.boundingShape(window.winId())), expected);
+    EXPECT_TRUE(settle([&] { return regionOf(x.boundingShape(window.winId())) == expected; }));
 
     x.takeButtonPresses();
     x.click(50 + 50, 50 + 30);
-    flushQt();
-    EXPECT_EQ(x.takeButtonPresses(), QList<unsigned long> { below });
+    EXPECT_EQ(pressesSeen(), QList<unsigned long> { below });
     EXPECT_EQ(area->presses, 0);
 
     x.click(50 + 200, 50 + 150);
@@ -131,15 +140,13 @@ TEST_F(X11Test, ClickInAPopoutHoleReachesTheWindowBelow)
     window.setInputCutout(QRect(10, 20, 30, 40));
     window.setInputCutoutEnabled(true);
     ASSERT_TRUE(showAndWait(&window));
-    flushQt();
     const QRect g = window.geometry();
-    EXPECT_EQ(regionOf(x.boundingShape(window.winId())),
-        QRegion(0, 0, 640, 480).subtracted(QRegion(QRect(QPoint(10, 20), QPoint(610, 440)))));
+    const QRegion expected = QRegion(0, 0, 640, 480).subtracted(QRegion(QRect(QPoint(10, 20), QPoint(610, 440))));
+    EXPECT_TRUE(settle([&] { return regionOf(x.boundingShape(window.winId())) == expected; }));
 
     x.takeButtonPresses();
     x.click(g.x() + 300, g.y() + 200);
-    flushQt();
-    EXPECT_EQ(x.takeButtonPresses(), QList<unsigned long> { below });
+    EXPECT_EQ(pressesSeen(), QList<unsigned long> { below });
     x.click(g.x() + 5, g.y() + 5);
     EXPECT_TRUE(settle([area] { return area->presses == 1; }));
 }

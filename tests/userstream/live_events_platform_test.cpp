@@ -71,17 +71,17 @@ TEST_F(LiveEventsAgainstPlatform, PushedEventsBecomeSignalsAndAFailedStreamComes
     manager->setToken(token);
     manager->setRoomId(room);
     manager->setEnabled(true);
-    ASSERT_TRUE(waitFor([&] { return platform.server.liveStreamCount(room) == 1 && connected.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return platform.server.liveStreamCount(room) == 1 && connected.count() == 1; }));
     EXPECT_TRUE(connected[0][0].toBool());
 
     EXPECT_EQ(platform.server.pushLiveEvent(room, liveService::ROOM_TRANSCRIPTION_CHANGE), 1);
     EXPECT_EQ(platform.server.pushLiveEvent(room, liveService::ROOM_TOOLBOX_CHANGE), 1);
     EXPECT_EQ(platform.server.pushLiveEvent(room, liveService::ROOM_TOOLBOX_CHANGE), 1);
-    ASSERT_TRUE(waitFor([&] { return transcription.count() == 1 && toolbox.count() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return transcription.count() == 1 && toolbox.count() == 2; }));
 
     // A failure: the manager says when it tries again, and it does.
     EXPECT_EQ(platform.server.endLiveStreams(room, grpc::Status(grpc::StatusCode::UNAVAILABLE, "maintenance")), 1);
-    ASSERT_TRUE(waitFor([&] { return connected.count() == 3 && platform.server.liveStreamCount(room) == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return connected.count() == 3 && platform.server.liveStreamCount(room) == 1; }));
     EXPECT_FALSE(connected[1][0].toBool());
     EXPECT_TRUE(connected[2][0].toBool());
     const auto scheduled = LogCapture::instance().find("scheduling update service");
@@ -97,16 +97,16 @@ TEST_F(LiveEventsAgainstPlatform, PushedEventsBecomeSignalsAndAFailedStreamComes
     // A normal end reopens at once, without a scheduled delay.
     LogCapture::instance().clear();
     EXPECT_EQ(platform.server.endLiveStreams(room, grpc::Status::OK), 1);
-    ASSERT_TRUE(waitFor([&] { return connected.count() == 5 && platform.server.liveStreamCount(room) == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return connected.count() == 5 && platform.server.liveStreamCount(room) == 1; }));
     EXPECT_FALSE(LogCapture::instance().find("scheduling update service"));
     EXPECT_EQ(platform.server.pushLiveEvent(room, liveService::ROOM_TRANSCRIPTION_CHANGE), 1);
-    ASSERT_TRUE(waitFor([&] { return transcription.count() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return transcription.count() == 2; }));
 
     // The shutdown cancels the open call, and no stream is left at the platform.
     shutdown.shutdown();
-    ASSERT_TRUE(waitFor([&] { return platform.server.liveStreamCount(room) == 0; }));
+    ASSERT_TRUE(spinUntil([&] { return platform.server.liveStreamCount(room) == 0; }));
     delete manager;
-    EXPECT_TRUE(waitFor([&] { return liveCallsJournaled() == 3; })) << liveCallsJournaled();
+    EXPECT_TRUE(spinUntil([&] { return liveCallsJournaled() == 3; })) << liveCallsJournaled();
 }
 
 TEST_F(LiveEventsAgainstPlatform, RefusedTokensEndTheCallWithTheServersError)
@@ -129,7 +129,7 @@ TEST_F(LiveEventsAgainstPlatform, RefusedTokensEndTheCallWithTheServersError)
         QSignalSpy started(service.data(), &RoomEventsServiceBase::started);
         QSignalSpy finished(service.data(), &RoomEventsServiceBase::finished);
         service->start();
-        ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+        ASSERT_TRUE(spinUntil([&] { return finished.count() == 1; }));
         EXPECT_EQ(started.count(), 0);
         EXPECT_FALSE(finished[0][0].toBool());
         EXPECT_FALSE(finished[0][1].toBool());
@@ -138,6 +138,6 @@ TEST_F(LiveEventsAgainstPlatform, RefusedTokensEndTheCallWithTheServersError)
         EXPECT_EQ(record->field("status"), c.status);
         EXPECT_EQ(platform.server.liveStreamCount(c.roomId), 0);
         service->deleteLater();
-        ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+        ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
     }
 }

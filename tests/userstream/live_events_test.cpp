@@ -84,7 +84,7 @@ TEST(RoomEventsService, EventsBecomeSignalsAndTheEndIsReported)
     QSignalSpy transcription(service.data(), &RoomEventsServiceBase::transcriptionChangeEvent);
     QSignalSpy finished(service.data(), &RoomEventsServiceBase::finished);
     service->start();
-    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(toolbox.count(), 2);
     EXPECT_EQ(transcription.count(), 1);
@@ -98,7 +98,7 @@ TEST(RoomEventsService, EventsBecomeSignalsAndTheEndIsReported)
     EXPECT_EQ(logs.find("unknown eventtype value received from liveService")->field("eventType"), "7");
     EXPECT_EQ(logs.find("RoomEventRPCHandler finished")->field("tokenSize"), "5");
     service->deleteLater();
-    ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
 }
 
 TEST(RoomEventsService, CancelledAndBrokenEnds)
@@ -111,14 +111,14 @@ TEST(RoomEventsService, CancelledAndBrokenEnds)
         QSignalSpy finished(service.data(), &RoomEventsServiceBase::finished);
         LogCapture::instance().clear();
         service->start();
-        ASSERT_TRUE(waitFor([&] { return started.count() == 1; }));
+        ASSERT_TRUE(spinUntil([&] { return started.count() == 1; }));
         service->stop();
-        ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+        ASSERT_TRUE(spinUntil([&] { return finished.count() == 1; }));
         EXPECT_TRUE(finished[0][0].toBool());
         EXPECT_TRUE(finished[0][1].toBool());
         EXPECT_FALSE(LogCapture::instance().find("RoomEventRPCHandler finished")->hasField("tokenSize"));
         service->deleteLater();
-        ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+        ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
     }
     server.service.holdOpen = false;
     server.service.endStatus = grpc::Status(grpc::StatusCode::UNAVAILABLE, "gone");
@@ -126,7 +126,7 @@ TEST(RoomEventsService, CancelledAndBrokenEnds)
     QSignalSpy finished(service.data(), &RoomEventsServiceBase::finished);
     LogCapture::instance().clear();
     service->start();
-    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished[0][0].toBool());
     const auto record = LogCapture::instance().find("RoomEventRPCHandler finished");
     ASSERT_TRUE(record);
@@ -134,7 +134,7 @@ TEST(RoomEventsService, CancelledAndBrokenEnds)
     EXPECT_EQ(record->field("status"), "14");
     EXPECT_EQ(record->field("error"), "gone");
     service->deleteLater();
-    ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
 }
 
 // --- The manager with fake streams ---
@@ -201,7 +201,7 @@ TEST(LiveEventsManager, BurstOfInputsCreatesOneStream)
     f.manager.setEnabled(true);
     f.manager.setRoomId("room");
     EXPECT_EQ(enabled.count(), 1);
-    ASSERT_TRUE(waitFor([&] { return f.calls.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return f.calls.size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.calls, (std::vector<std::string> { "room/token" }));
     ASSERT_EQ(f.streams.size(), 1u);
@@ -217,9 +217,9 @@ TEST(LiveEventsManager, BurstOfInputsCreatesOneStream)
 
     // A room change cancels the stream; its end opens the next one for the new room.
     f.manager.setRoomId("other");
-    ASSERT_TRUE(waitFor([&] { return f.streams[0] && f.streams[0]->stops == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return f.streams[0] && f.streams[0]->stops == 1; }));
     emit f.streams[0]->finished(true, true, "peer");
-    ASSERT_TRUE(waitFor([&] { return f.calls.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return f.calls.size() == 2; }));
     EXPECT_EQ(f.calls[1], "other/token");
     EXPECT_FALSE(connected.last()[0].toBool());
 }
@@ -234,13 +234,13 @@ TEST(LiveEventsManager, MissingInputsCreateNothing)
     QTimer later;
     later.setSingleShot(true);
     later.start(20);
-    ASSERT_TRUE(waitFor([&] { return !later.isActive(); }));
+    ASSERT_TRUE(spinUntil([&] { return !later.isActive(); }));
     EXPECT_TRUE(f.calls.empty());
     // A null stream is logged and the manager stays idle.
     f.returnNull = true;
     LogCapture::instance().clear();
     f.manager.setToken("token");
-    ASSERT_TRUE(waitFor([&] { return f.calls.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return f.calls.size() == 1; }));
     EXPECT_EQ(LogCapture::instance().withMessage("create service callback returned a null object").size(), 1u);
     EXPECT_FALSE(f.manager.hasService());
 }
@@ -251,19 +251,19 @@ TEST(LiveEventsManager, FailureRetriesAndTheRateMonitorReports)
     QSignalSpy refresh(&f.manager, &LiveEventsManager::refreshService);
     QSignalSpy errors(&f.manager, &LiveEventsManager::serviceError);
     f.setAll();
-    ASSERT_TRUE(waitFor([&] { return f.calls.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return f.calls.size() == 1; }));
 
     // A failure causes no refresh; the retry comes after the drawn delay.
     LogCapture::instance().clear();
     emit f.streams[0]->finished(false, false, "peer");
     EXPECT_EQ(refresh.count(), 0);
     EXPECT_EQ(LogCapture::instance().withMessage("scheduling update service").size(), 1u);
-    ASSERT_TRUE(waitFor([&] { return f.calls.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return f.calls.size() == 2; }));
 
     // Normal ends reopen at once; the third within the window passes the limit of 2.
     for (int i = 1; i <= 3; ++i) {
         emit f.streams[i]->finished(true, false, "10.0.0.1");
-        ASSERT_TRUE(waitFor([&] { return f.calls.size() == std::size_t(i + 2); }));
+        ASSERT_TRUE(spinUntil([&] { return f.calls.size() == std::size_t(i + 2); }));
     }
     EXPECT_EQ(refresh.count(), 3);
     ASSERT_EQ(errors.count(), 1);
@@ -279,11 +279,11 @@ TEST(LiveEventsManager, ShutdownCancelsAndCreatesNoMore)
 {
     ManagerFixture f(shortTiming());
     f.setAll();
-    ASSERT_TRUE(waitFor([&] { return f.calls.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return f.calls.size() == 1; }));
     f.shutdown.shutdown();
-    ASSERT_TRUE(waitFor([&] { return f.streams[0]->stops == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return f.streams[0]->stops == 1; }));
     emit f.streams[0]->finished(true, true, "peer");
-    waitFor([&] { return f.streams[0].isNull(); });
+    spinUntil([&] { return f.streams[0].isNull(); });
     EXPECT_EQ(f.calls.size(), 1u);
     EXPECT_FALSE(f.manager.hasService());
 }
@@ -294,7 +294,7 @@ TEST(LiveEventsManager, RateMonitorWindowResets)
     QSignalSpy reset(&monitor, &liveEventsManagerHelpers::RateMonitor::didReset);
     EXPECT_FALSE(monitor.count());
     EXPECT_TRUE(monitor.count());
-    ASSERT_TRUE(waitFor([&] { return reset.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return reset.count() == 1; }));
     EXPECT_EQ(monitor.current(), 0);
     EXPECT_FALSE(monitor.windowOpen());
 }
@@ -318,7 +318,7 @@ TEST(LiveEventsManager, UntrackableStreamIsDeletedAndNotStarted)
     manager.setToken("token");
     manager.setRoomId("room");
     manager.setEnabled(true);
-    ASSERT_TRUE(waitFor([&] { return !LogCapture::instance().withMessage("cannot track the RoomEventsService for shutdown").empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !LogCapture::instance().withMessage("cannot track the RoomEventsService for shutdown").empty(); }));
     EXPECT_TRUE(made.isNull());
     EXPECT_FALSE(manager.hasService());
 }

@@ -158,7 +158,7 @@ protected:
         const std::function<bool(const std::vector<clientService::TCPServerEvent>&)>& done)
     {
         std::vector<clientService::TCPServerEvent> events;
-        waitFor([&] {
+        spinUntil([&] {
             buffer.append(socket.readAll());
             clientService::TCPServerEvent event;
             while (localplatform::takeStreamFrame(buffer, event) == localplatform::FrameResult::Frame) {
@@ -193,7 +193,7 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
 {
     View ada(client(adaToken));
     View grace(client(graceToken));
-    ASSERT_TRUE(waitFor([&] { return ada.users.size() == 2 && grace.users.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return ada.users.size() == 2 && grace.users.size() == 2; }));
     EXPECT_TRUE(ada.users["user-ada"].self);
     EXPECT_FALSE(ada.users["user-grace"].self);
     EXPECT_TRUE(grace.users["user-grace"].self);
@@ -208,7 +208,7 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
     EXPECT_FALSE(grace.waitingOptions.back().first);
 
     ASSERT_EQ(chat(adaToken, "hello grace"), 0);
-    ASSERT_TRUE(waitFor([&] { return ada.chats.size() == 1 && grace.chats.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return ada.chats.size() == 1 && grace.chats.size() == 1; }));
     EXPECT_EQ(ada.chats[0].msgId, grace.chats[0].msgId);
     EXPECT_FALSE(grace.chats[0].msgId.isEmpty());
     EXPECT_EQ(grace.chats[0].fromUserId, "user-ada");
@@ -223,14 +223,14 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
     EXPECT_EQ(chat(adaToken, std::string(5001, 'x')), 1043);
 
     ASSERT_EQ(hand(graceToken, clientService::RAISED), 0);
-    ASSERT_TRUE(waitFor([&] { return ada.users["user-grace"].handState == UserHandState::Raised; }));
+    ASSERT_TRUE(spinUntil([&] { return ada.users["user-grace"].handState == UserHandState::Raised; }));
     EXPECT_NE(ada.users["user-grace"].handStateChangeTime, 0);
 
     grace.service->joinSubroom("group-a");
-    ASSERT_TRUE(waitFor([&] { return ada.users["user-grace"].subroomId == "group-a"; }));
+    ASSERT_TRUE(spinUntil([&] { return ada.users["user-grace"].subroomId == "group-a"; }));
 
     ada.service->sendMediaServerListsRequest();
-    ASSERT_TRUE(waitFor([&] { return !ada.audioServers.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !ada.audioServers.isEmpty(); }));
     EXPECT_EQ(ada.audioServers[0].url, "127.0.0.1:50445");
 
     // Ada's stream drops: grace sees her time out, then back, and never leave.
@@ -245,7 +245,7 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
         return out;
     };
     ASSERT_TRUE(streams->dropStream("user-ada"));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         const auto entries = adaEntries();
         return entries.size() >= 2 && entries.back() == std::to_string(int(UserState::Connected));
     }));
@@ -255,8 +255,8 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
 
     // Grace leaves with a close: her row goes on ada's side at once.
     grace.service->shutdown(ShutdownReason::ChangingRoom);
-    ASSERT_TRUE(waitFor([&] { return ada.users.count("user-grace") == 0; }));
-    ASSERT_TRUE(waitFor([&] { return grace.service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return ada.users.count("user-grace") == 0; }));
+    ASSERT_TRUE(spinUntil([&] { return grace.service.isNull(); }));
     int closeReason = -1;
     for (const QJsonObject& line : platform.journal()) {
         const QJsonObject close = line.value("message").toObject().value("userStreamClose").toObject();
@@ -266,7 +266,7 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
     }
     EXPECT_EQ(closeReason, 2);
     ada.service->shutdown(ShutdownReason::Quitting);
-    ASSERT_TRUE(waitFor([&] { return ada.service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return ada.service.isNull(); }));
 }
 
 TEST_F(TwoStreams, BadFramesTakeoverSubroomsAndGrace)
@@ -283,7 +283,7 @@ TEST_F(TwoStreams, BadFramesTakeoverSubroomsAndGrace)
     auto adaSocket = rawJoin(adaToken);
     readUntil(*adaSocket, adaBuffer, [](const auto& events) { return events.size() >= 4; });
     adaSocket->write(lengthPrefix(16u * 1024u * 1024u + 1u));
-    ASSERT_TRUE(waitFor([&] { return adaSocket->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(spinUntil([&] { return adaSocket->state() == QAbstractSocket::UnconnectedState; }));
     // Grace sees her time out at once and leave when the grace time ends.
     std::vector<std::string> adaSeen;
     readUntil(*graceSocket, graceBuffer, [&](const auto& events) {
@@ -318,7 +318,7 @@ TEST_F(TwoStreams, BadFramesTakeoverSubroomsAndGrace)
     readUntil(*second, takeoverBuffer, [](const auto& events) { return events.size() >= 3; });
     auto ended = readUntil(*graceSocket, graceBuffer, [](const auto& events) { return hasStatus(events, 1013); });
     EXPECT_TRUE(hasStatus(ended, 1013));
-    ASSERT_TRUE(waitFor([&] { return graceSocket->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(spinUntil([&] { return graceSocket->state() == QAbstractSocket::UnconnectedState; }));
 
     // A later event with someone else's token is refused with 1002.
     clientService::TCPClientEvent foreign;
@@ -333,9 +333,9 @@ TEST_F(TwoStreams, BadFramesTakeoverSubroomsAndGrace)
 TEST_F(TwoStreams, WaitingRoomUntilAnAdminAdmits)
 {
     View ada(client(adaToken, "waiting-room"));
-    ASSERT_TRUE(waitFor([&] { return ada.users.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return ada.users.size() == 1; }));
     View grace(client(graceToken, "waiting-room"));
-    ASSERT_TRUE(waitFor([&] { return ada.users.size() == 2 && !grace.waitingOptions.empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return ada.users.size() == 2 && !grace.waitingOptions.empty(); }));
     // Grace waits alone in her own waiting group; ada, an admin, sees her waiting.
     EXPECT_EQ(grace.users.size(), 1u);
     EXPECT_TRUE(grace.users["user-grace"].inWaitingRoom);
@@ -348,7 +348,7 @@ TEST_F(TwoStreams, WaitingRoomUntilAnAdminAdmits)
     ASSERT_EQ(chat(adaToken, "only for the room", "waiting-room"), 0);
     EXPECT_EQ(moveToLobby(graceToken, "waiting-room", "user-grace"), 1006);
     ASSERT_EQ(moveToLobby(adaToken, "waiting-room", "user-grace"), 0);
-    ASSERT_TRUE(waitFor([&] { return grace.users.size() == 2 && !ada.users["user-grace"].inWaitingRoom; }));
+    ASSERT_TRUE(spinUntil([&] { return grace.users.size() == 2 && !ada.users["user-grace"].inWaitingRoom; }));
     EXPECT_FALSE(grace.users["user-grace"].inWaitingRoom);
     EXPECT_EQ(grace.users["user-grace"].subroomId, lobby);
     EXPECT_TRUE(grace.chats.empty());
@@ -356,5 +356,5 @@ TEST_F(TwoStreams, WaitingRoomUntilAnAdminAdmits)
 
     grace.service->shutdown(ShutdownReason::Quitting);
     ada.service->shutdown(ShutdownReason::Quitting);
-    ASSERT_TRUE(waitFor([&] { return grace.service.isNull() && ada.service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return grace.service.isNull() && ada.service.isNull(); }));
 }

@@ -86,7 +86,7 @@ protected:
     // Waits until ada's connection is joined and quiet: the id of her stream at the server.
     int settledStream(int acceptedBefore)
     {
-        if (!waitFor([&] { return acceptedStates() > acceptedBefore; })) {
+        if (!spinUntil([&] { return acceptedStates() > acceptedBefore; })) {
             return 0;
         }
         return adaStream();
@@ -95,9 +95,9 @@ protected:
     void shutdown(QPointer<UserStreamService>& service)
     {
         service->shutdown(ShutdownReason::Quitting);
-        ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+        ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
         // The server has read the close, and with it everything the stream sent before.
-        ASSERT_TRUE(waitFor([&] { return adaStream() == 0; }));
+        ASSERT_TRUE(spinUntil([&] { return adaStream() == 0; }));
     }
 
     static clientService::TCPServerEvent chat(const std::string& text)
@@ -137,10 +137,10 @@ TEST_F(UserStreamAgainstPlatform, SecondKeyListenerFailsThePinAndTheClientRetrie
     QPointer<UserStreamService> service = client();
     QSignalSpy infos(service.data(), qOverload<ErrorInfo>(&UserStreamService::serviceError));
     QSignalSpy codes(service.data(), qOverload<ServiceError::Code>(&UserStreamService::serviceError));
-    ASSERT_TRUE(waitFor([&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
     const auto listener = [&] { return control.state().value("listeners").toObject().value("secondKey").toObject(); };
     // Each attempt reached the listener, and not one application byte followed.
-    ASSERT_TRUE(waitFor([&] { return listener().value("connections").toInt() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return listener().value("connections").toInt() >= 2; }));
     EXPECT_EQ(listener().value("bytes").toInt(), 0);
     EXPECT_EQ(codes.count(), 0);
     EXPECT_EQ(infos.count(), 0);
@@ -172,7 +172,7 @@ TEST_F(UserStreamAgainstPlatform, SilentOrNeverAcceptingListenersEndByTheirTimer
         QPointer<UserStreamService> service
             = new UserStreamService(platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
         QSignalSpy status(service.data(), &UserStreamService::statusChanged);
-        ASSERT_TRUE(waitFor([&] { return LogCapture::instance().withMessage(c.ending).size() >= 2; }));
+        ASSERT_TRUE(spinUntil([&] { return LogCapture::instance().withMessage(c.ending).size() >= 2; }));
         EXPECT_GE(LogCapture::instance().withMessage("connecting to user stream service").size(), 2u);
         EXPECT_EQ(status.count(), 0);
         if (c.kind == Kind::Plain) {
@@ -213,12 +213,12 @@ TEST_F(UserStreamAgainstPlatform, BadFramesEndTheConnectionAndTheNextOneJoins)
         ASSERT_GT(first, 0);
 
         ASSERT_EQ(control.sendRaw({ first, "", "" }, c.bytes), first);
-        ASSERT_TRUE(waitFor([&] { return adaStream() > first; }));
+        ASSERT_TRUE(spinUntil([&] { return adaStream() > first; }));
         EXPECT_EQ(LogCapture::instance().withMessage("exception from extractMsg").size(), 1u);
         EXPECT_GE(reconnected.count(), 1);
         // The new connection is clean: a pushed message arrives whole.
         ASSERT_EQ(control.pushToUser("user-ada", "demo-room", chat("after")), 1);
-        ASSERT_TRUE(waitFor([&] { return chats.count() == 1; }));
+        ASSERT_TRUE(spinUntil([&] { return chats.count() == 1; }));
         EXPECT_EQ(chats[0][0].value<ChatMsgInfo>().text, "after");
         EXPECT_EQ(service->readBufferSize(), 0);
         shutdown(service);
@@ -232,11 +232,11 @@ TEST_F(UserStreamAgainstPlatform, TruncatedFrameThenCloseLeavesTheNextConnection
     const int first = settledStream(0);
     ASSERT_GT(first, 0);
     ASSERT_EQ(control.sendRaw({ first, "", "" }, lengthPrefix(20) + QByteArray(5, '\0')), first);
-    ASSERT_TRUE(waitFor([&] { return service->readBufferSize() == 9; }));
+    ASSERT_TRUE(spinUntil([&] { return service->readBufferSize() == 9; }));
     ASSERT_EQ(control.closeStream({ first, "", "" }, false), first);
-    ASSERT_TRUE(waitFor([&] { return adaStream() > first; }));
+    ASSERT_TRUE(spinUntil([&] { return adaStream() > first; }));
     ASSERT_EQ(control.pushToUser("user-ada", "demo-room", chat("clean")), 1);
-    ASSERT_TRUE(waitFor([&] { return chats.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return chats.count() == 1; }));
     EXPECT_EQ(chats[0][0].value<ChatMsgInfo>().text, "clean");
     EXPECT_EQ(service->readBufferSize(), 0);
     EXPECT_TRUE(LogCapture::instance().withMessage("exception from extractMsg").empty());
@@ -252,16 +252,16 @@ TEST_F(UserStreamAgainstPlatform, EmptyFrameIsUnknownAndSplitFrameArrivesOnTheSa
 
     // Length 0: an empty message that the client logs as unknown, and the connection stays.
     ASSERT_EQ(control.sendRaw({ stream, "", "" }, lengthPrefix(0)), stream);
-    ASSERT_TRUE(waitFor([&] { return !LogCapture::instance().withMessage("unhandled message in UserStreamService").empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !LogCapture::instance().withMessage("unhandled message in UserStreamService").empty(); }));
     EXPECT_EQ(LogCapture::instance().find("unhandled message in UserStreamService")->field("msgType"), "Unknown");
 
     // A frame in two reads: the client holds the first part until the rest comes.
     const QByteArray bytes = frame(chat("split"));
     ASSERT_EQ(control.sendRaw({ stream, "", "" }, bytes.left(5)), stream);
-    ASSERT_TRUE(waitFor([&] { return service->readBufferSize() == 5; }));
+    ASSERT_TRUE(spinUntil([&] { return service->readBufferSize() == 5; }));
     EXPECT_EQ(chats.count(), 0);
     ASSERT_EQ(control.sendRaw({ stream, "", "" }, bytes.mid(5)), stream);
-    ASSERT_TRUE(waitFor([&] { return chats.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return chats.count() == 1; }));
     EXPECT_EQ(chats[0][0].value<ChatMsgInfo>().text, "split");
     EXPECT_EQ(service->readBufferSize(), 0);
 

@@ -59,7 +59,7 @@ struct DirectService {
         : service(new UserStreamService(nullptr, "join-token", "room-1", 0, quietIntervals()))
     {
         registerUserStreamTypes();
-        waitFor([&] { return !LogCapture::instance().withMessage("empty channel in reconnect; cannot perform action").empty(); });
+        spinUntil([&] { return !LogCapture::instance().withMessage("empty channel in reconnect; cannot perform action").empty(); });
     }
     ~DirectService() { delete service; }
     void feed(const clientService::TCPServerEvent& event) { service->processSocketData(frame(event)); }
@@ -474,7 +474,7 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
     QSignalSpy rooms(service.data(), &UserStreamService::roomsUpdated);
     service->joinSubroom("group-1");
 
-    ASSERT_TRUE(waitFor([&] { return server.received.size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
     EXPECT_EQ(rooms.count(), 1);
     const auto& hello = server.received[0];
     ASSERT_TRUE(hello.has_hello());
@@ -497,7 +497,7 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
 
     // The first participant update joins: a state update goes out, then pings follow.
     server.send(userUpdate("ada", true));
-    ASSERT_TRUE(waitFor([&] { return received(server, &clientService::TCPClientEvent::has_pingrequest).size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return received(server, &clientService::TCPClientEvent::has_pingrequest).size() >= 2; }));
     ASSERT_EQ(status.count(), 1);
     const auto states = received(server, &clientService::TCPClientEvent::has_userstateupdate);
     ASSERT_GE(states.size(), 1u);
@@ -505,20 +505,20 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
 
     service->setCoffeeBreak(true);
     service->setBandwidthMode(BandwidthManager::Minimum);
-    ASSERT_TRUE(waitFor([&] { return received(server, &clientService::TCPClientEvent::has_userstateupdate).size() >= 3; }));
+    ASSERT_TRUE(spinUntil([&] { return received(server, &clientService::TCPClientEvent::has_userstateupdate).size() >= 3; }));
     const auto later = received(server, &clientService::TCPClientEvent::has_userstateupdate);
     EXPECT_EQ(later.back().userstateupdate().state(), common::ON_BREAK);
     EXPECT_EQ(later.back().userstateupdate().bandwidthmode(), clientService::MINIMUM);
 
     service->sendMediaServerListsRequest();
     service->joinSubroom("group-2");
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         return !received(server, &clientService::TCPClientEvent::has_mediaserverlistrequest).empty()
             && !received(server, &clientService::TCPClientEvent::has_subroomjoin).empty();
     }));
 
     service->shutdown(ShutdownReason::Quitting);
-    ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
     const auto closes = received(server, &clientService::TCPClientEvent::has_userstreamclose);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
@@ -544,12 +544,12 @@ TEST_F(UserStreamConnection, SecondKeyFailsThePinAndRetries)
         = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
     QSignalSpy infos(service.data(), qOverload<ErrorInfo>(&UserStreamService::serviceError));
     QSignalSpy codes(service.data(), qOverload<ServiceError::Code>(&UserStreamService::serviceError));
-    ASSERT_TRUE(waitFor([&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
     EXPECT_GE(roomInfoCalls.load(), 2);
     EXPECT_EQ(server.rawBytes, 0);
     EXPECT_EQ(codes.count(), 0);
     service->shutdown(ShutdownReason::Quitting);
-    ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
 }
 
 TEST_F(UserStreamConnection, OversizedLengthDisconnectsAndReconnects)
@@ -563,20 +563,20 @@ TEST_F(UserStreamConnection, OversizedLengthDisconnectsAndReconnects)
     service->setDeployChannel(DeployChannel::Beta);
     service->setDeployChannel(DeployChannel::Beta);
     EXPECT_EQ(channelChanges.count(), 1);
-    ASSERT_TRUE(waitFor([&] { return server.received.size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
     if (buildinfo::specialDeployChannel().isEmpty()) {
         EXPECT_EQ(QString::fromStdString(server.received[0].hello().deploychannel()), buildinfo::environment() + "-beta");
     }
     server.send(userUpdate("ada", true));
     server.sendRaw(lengthPrefix(0xFFFFFFFFu));
-    ASSERT_TRUE(waitFor([&] { return server.connections >= 2 && server.received.size() >= 5; }));
+    ASSERT_TRUE(spinUntil([&] { return server.connections >= 2 && server.received.size() >= 5; }));
     EXPECT_EQ(LogCapture::instance().withMessage("exception from extractMsg").size(), 1u);
     EXPECT_GE(reconnected.count(), 1);
     // The new connection starts clean with a hello and a join.
     EXPECT_TRUE(server.received[server.received.size() - 2].has_hello()
         || server.received[server.received.size() - 3].has_hello());
     service->shutdown(ShutdownReason::ChangingRoom);
-    ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
 }
 
 TEST_F(UserStreamConnection, WatchdogEndsASilentConnection)
@@ -589,10 +589,10 @@ TEST_F(UserStreamConnection, WatchdogEndsASilentConnection)
     QPointer<UserStreamService> service = new UserStreamService(platform.channel(), "token", "demo-room", 0, intervals);
     QSignalSpy lost(service.data(), &UserStreamService::connectionLost);
     QSignalSpy infos(service.data(), qOverload<ErrorInfo>(&UserStreamService::serviceError));
-    ASSERT_TRUE(waitFor([&] { return server.received.size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
     // A truncated frame, then silence.
     server.sendRaw(lengthPrefix(20) + QByteArray(5, '\0'));
-    ASSERT_TRUE(waitFor([&] { return lost.count() >= 1; }));
+    ASSERT_TRUE(spinUntil([&] { return lost.count() >= 1; }));
     EXPECT_EQ(lost[0][0].toString(), "WatchdogTimeout");
     bool watchdogReport = false;
     for (const auto& args : infos) {
@@ -601,7 +601,7 @@ TEST_F(UserStreamConnection, WatchdogEndsASilentConnection)
     }
     EXPECT_TRUE(watchdogReport);
     service->shutdown(ShutdownReason::Quitting);
-    ASSERT_TRUE(waitFor([&] { return service.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
 }
 
 TEST_F(UserStreamConnection, RunsOnTheHandlersThreadAndClosesOnRemoval)
@@ -622,13 +622,13 @@ TEST_F(UserStreamConnection, RunsOnTheHandlersThreadAndClosesOnRemoval)
         [](QObject* service) { static_cast<UserStreamService*>(service)->shutdown(ShutdownReason::Quitting); });
     QSignalSpy finished(&handler, &ServiceHandler::serviceFinished);
     handler.setEnabled(true);
-    ASSERT_TRUE(waitFor([&] { return server.received.size() >= 2; }));
+    ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
     server.send(userUpdate("ada", true));
-    ASSERT_TRUE(waitFor([&] { return joined.load(); }));
+    ASSERT_TRUE(spinUntil([&] { return joined.load(); }));
     EXPECT_NE(made->thread(), QThread::currentThread());
 
     handler.setEnabled(false);
-    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return finished.count() == 1; }));
     const auto closes = received(server, &clientService::TCPClientEvent::has_userstreamclose);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);

@@ -22,24 +22,10 @@
 
 #include "clientService/clientService.pb.h"
 #include "roomstate/user_stream_service.h"
+#include "spin_until.h"
 #include "test_certificates.h"
 
 namespace userstreamtest {
-
-// Runs events until `done` holds or ten seconds passed; the test fails on its own assertion.
-inline bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Deferred deletions posted outside an event loop wait for an explicit send.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 inline QByteArray readAll(const char* path)
 {

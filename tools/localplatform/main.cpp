@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <QCoreApplication>
@@ -126,24 +127,31 @@ int main(int argc, char** argv)
         platform.stop();
         return 2;
     }
-    std::string secondCert;
-    std::string secondKey;
-    (void)localplatform::readFile(KORVANTA_SECOND_CERT, &secondCert);
-    (void)localplatform::readFile(KORVANTA_SECOND_KEY, &secondKey);
-    localplatform::PlatformControl control(platform, streams, secondCert, secondKey);
-    localplatform::ControlSocket controlSocket(control);
-    if (!controlPath.empty() && !controlSocket.start(controlPath, &error)) {
-        std::cerr << "korvanta-localplatform: " << error << "\n";
-        streams.stop();
-        platform.stop();
-        return 2;
+    // The control and its spare listeners exist only when asked for.
+    std::unique_ptr<localplatform::PlatformControl> control;
+    std::unique_ptr<localplatform::ControlSocket> controlSocket;
+    if (!controlPath.empty()) {
+        std::string secondCert;
+        std::string secondKey;
+        (void)localplatform::readFile(KORVANTA_SECOND_CERT, &secondCert);
+        (void)localplatform::readFile(KORVANTA_SECOND_KEY, &secondKey);
+        control = std::make_unique<localplatform::PlatformControl>(platform, streams, secondCert, secondKey);
+        controlSocket = std::make_unique<localplatform::ControlSocket>(*control);
+        if (!controlSocket->start(controlPath, &error)) {
+            std::cerr << "korvanta-localplatform: " << error << "\n";
+            streams.stop();
+            platform.stop();
+            return 2;
+        }
     }
     // Printed once the control socket, too, is ready.
     std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    controlSocket.stop();
+    if (controlSocket) {
+        controlSocket->stop();
+    }
     streams.stop();
     platform.stop();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -46,8 +47,14 @@ public:
         if (value.isUndefined()) {
             return fallback;
         }
+        // Every number ends up an id, a count or milliseconds in an int: larger ones are refused
+        // rather than converted out of range.
         if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() < 0) {
             fail(std::string("'") + key + "' needs a number 0 or more");
+            return fallback;
+        }
+        if (value.toDouble() > double(std::numeric_limits<int>::max())) {
+            fail(std::string("'") + key + "' is too large");
             return fallback;
         }
         return value.toDouble();
@@ -234,14 +241,13 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                 if (!q.error().empty()) {
                     return failure(q.error());
                 }
-                const std::size_t total = _platform.journal().size();
-                const std::size_t first = std::min(std::size_t(since), total);
+                const std::vector<std::string> all = _platform.journal();
+                const std::size_t first = std::min(std::size_t(since), all.size());
                 QJsonArray lines;
-                std::size_t next = first;
-                for (const std::string& line : journal(first)) {
-                    lines.append(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
-                    ++next;
+                for (std::size_t i = first; i < all.size(); ++i) {
+                    lines.append(QJsonDocument::fromJson(QByteArray::fromStdString(all[i])).object());
                 }
+                const std::size_t next = all.size();
                 return success({ { QStringLiteral("lines"), lines }, { QStringLiteral("next"), double(next) } });
             } },
         { "push",

@@ -50,17 +50,6 @@ public:
     {
         return const_cast<PlatformState*>(this)->checkRoomAccess(token, roomId);
     }
-    // Runs `change` on a room's entry under the room lock; false when there is no such room.
-    bool editRoom(const std::string& roomId, const std::function<void(RoomEntry&)>& change)
-    {
-        std::lock_guard<std::mutex> lock(_roomMutex);
-        std::string companyId;
-        RoomEntry* entry = room(roomId, &companyId);
-        if (entry) {
-            change(*entry);
-        }
-        return entry != nullptr;
-    }
 
 private:
     struct RefreshEntry {

@@ -33,6 +33,7 @@
 #include "local_platform.h"
 #include "platform_state.h"
 #include "stream_framing.h"
+#include "thread_call.h"
 
 namespace localplatform {
 
@@ -49,6 +50,8 @@ constexpr int statusTokenOutdated = 1049;
 constexpr int statusBadSubroom = 500;
 constexpr std::size_t maxChatBytes = 5000;
 constexpr std::uint32_t maxFakeUsers = 100; // per request: the count is the caller's number
+// How long a control or test call waits for the server's thread.
+constexpr std::chrono::milliseconds controlWait(10000);
 
 std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -128,6 +131,7 @@ struct UserStreamServer::Impl : QObject {
     }
 
     LocalPlatform& platform;
+    std::set<std::string> installedMethods; // room calls this server answers for the platform
     std::string mediaServer;
     Timing timing;
     QThread thread;
@@ -170,17 +174,7 @@ struct UserStreamServer::Impl : QObject {
     // Runs `f` on the server's thread; waits at most `wait` for it.
     template <typename F> auto run(F f, std::chrono::milliseconds wait) -> std::optional<decltype(f())>
     {
-        using R = decltype(f());
-        if (QThread::currentThread() == &thread) {
-            return f();
-        }
-        auto promise = std::make_shared<std::promise<R>>();
-        auto future = promise->get_future();
-        QMetaObject::invokeMethod(this, [promise, f]() mutable { promise->set_value(f()); }, Qt::QueuedConnection);
-        if (future.wait_for(wait) != std::future_status::ready) {
-            return std::nullopt;
-        }
-        return future.get();
+        return callOnThreadFor(this, std::move(f), wait);
     }
 
     const RoomEntry* roomEntry(const std::string& roomId) const
@@ -197,12 +191,8 @@ struct UserStreamServer::Impl : QObject {
 
     std::string userName(const std::string& userId) const
     {
-        for (const UserEntry& user : platform.state().scenario().users) {
-            if (user.id == userId) {
-                return user.name;
-            }
-        }
-        return userId;
+        const UserEntry* user = userEntry(userId);
+        return user ? user->name : userId;
     }
 
     void journal(const char* direction, const Connection& c, const google::protobuf::Message& msg)
@@ -705,6 +695,11 @@ struct UserStreamServer::Impl : QObject {
         const std::string roomId = request.roomid();
         const int access = platform.state().roomAccessStatus(token, roomId);
         const std::string userId = tokenUser(token);
+        if (c.joined && (c.roomId != roomId || c.userId != userId)) {
+            // One stream is one membership: its room keeps pointing at this connection.
+            send(c, statusEvent(statusActionInvalid, "stream already joined to another room"));
+            return;
+        }
         if (access != 0 || userId.empty()) {
             send(c, statusEvent(access != 0 ? access : statusAuthenticationError, "join refused"));
             closeConnection(c, false);
@@ -1118,6 +1113,7 @@ UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaSer
     // waits for the outcome at most handlerWait.
     const auto install = [impl, &platform](const std::string& method, auto member, auto* requestType) {
         using Request = std::remove_pointer_t<decltype(requestType)>;
+        impl->installedMethods.insert(method);
         platform.setHandler(method, [impl, member](const google::protobuf::Message& message, const CallInfo&) {
             const Request request = static_cast<const Request&>(message);
             auto answer = impl->run(
@@ -1146,7 +1142,21 @@ UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaSer
     install("/roomService.roomService/List", &Impl::roomList, static_cast<roomService::RoomListRequest*>(nullptr));
 }
 
-UserStreamServer::~UserStreamServer() { stop(); }
+UserStreamServer::~UserStreamServer()
+{
+    // The platform may outlive this server: its room calls go back to the platform's own answers
+    // instead of reaching a server that is gone.
+    Impl* impl = _impl.get();
+    for (const std::string& method : impl->installedMethods) {
+        impl->platform.setHandler(method, Handler());
+    }
+    impl->platform.state().registerHandlers([impl](const std::string& method, Handler handler) {
+        if (impl->installedMethods.count(method) != 0) {
+            impl->platform.setHandler(method, std::move(handler));
+        }
+    });
+    stop();
+}
 
 bool UserStreamServer::start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
 {
@@ -1174,7 +1184,7 @@ bool UserStreamServer::start(int port, const std::string& certificatePem, const 
             impl->listeningPort = impl->server->serverPort();
             return {};
         },
-        std::chrono::milliseconds(10000));
+        controlWait);
     const std::string failure = result ? *result : std::string("the user-stream server did not start");
     if (!failure.empty()) {
         *error = failure;
@@ -1210,7 +1220,7 @@ void UserStreamServer::stop()
             impl->moveToThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
             return true;
         },
-        std::chrono::milliseconds(10000));
+        controlWait);
     impl->thread.quit();
     impl->thread.wait();
 }
@@ -1232,7 +1242,7 @@ int UserStreamServer::pushToRoom(const std::string& roomId, const clientService:
                 }
                 return reached;
             },
-            std::chrono::milliseconds(10000))
+            controlWait)
         .value_or(0);
 }
 
@@ -1251,7 +1261,7 @@ bool UserStreamServer::dropStream(const std::string& userId, bool reset)
                 }
                 return false;
             },
-            std::chrono::milliseconds(10000))
+            controlWait)
         .value_or(false);
 }
 
@@ -1263,7 +1273,7 @@ void UserStreamServer::setGrace(std::chrono::milliseconds grace)
             impl->timing.grace = grace;
             return true;
         },
-        std::chrono::milliseconds(10000));
+        controlWait);
 }
 
 std::vector<std::string> UserStreamServer::members(const std::string& roomId)
@@ -1279,7 +1289,7 @@ std::vector<std::string> UserStreamServer::members(const std::string& roomId)
                 }
                 return out;
             },
-            std::chrono::milliseconds(10000))
+            controlWait)
         .value_or(std::vector<std::string>());
 }
 
@@ -1363,8 +1373,6 @@ std::string UserStreamServer::Impl::tcpHostFor(const std::string& roomId)
 }
 
 namespace {
-
-constexpr std::chrono::milliseconds controlWait(10000);
 
 QJsonObject subroomJson(const SubroomEntry& s)
 {
@@ -1464,48 +1472,21 @@ std::string UserStreamServer::tcpHost(const std::string& roomId) { return _impl-
 int UserStreamServer::changeSubroom(const std::string& roomId, const SubroomEntry& subroom, bool remove)
 {
     Impl* impl = _impl.get();
+    // The room's live groups, the ones joins, room records and streams use.
     return impl
         ->run(
             [impl, roomId, subroom, remove] {
-                int action = -1;
-                impl->platform.state().editRoom(roomId, [&](RoomEntry& room) {
-                    auto it = std::find_if(room.subrooms.begin(), room.subrooms.end(),
-                        [&](const SubroomEntry& s) { return s.id == subroom.id; });
-                    if (remove) {
-                        if (it != room.subrooms.end()) {
-                            room.subrooms.erase(it);
-                            action = clientService::REMOVE;
-                        }
-                    } else if (it != room.subrooms.end()) {
-                        *it = subroom;
-                        action = clientService::UPDATE;
-                    } else {
-                        room.subrooms.push_back(subroom);
-                        action = clientService::CREATE;
-                    }
-                });
-                if (action < 0) {
-                    return action;
+                if (remove) {
+                    return impl->removeSubroom(roomId, subroom.id) ? int(clientService::REMOVE) : -1;
                 }
-                clientService::TCPServerEvent event;
-                event.mutable_subroomupdate()->set_action(static_cast<clientService::SubRoomAction>(action));
-                clientService::SubRoom* record = event.mutable_subroomupdate()->mutable_subroom();
-                record->set_subroomid(subroom.id);
-                if (action != clientService::REMOVE) {
-                    record->set_displayname(subroom.name);
-                    record->set_sort(static_cast<unsigned>(subroom.sort));
+                if (!impl->roomEntry(roomId)) {
+                    return -1;
                 }
-                impl->forEachJoined(
-                    roomId, [](const std::string&, const Member& member) { return !member.waiting; },
-                    [&](const std::string&, Connection& c) { impl->send(c, event); });
-                // Whoever was in a removed subroom is back in the lobby.
-                for (auto& [id, member] : impl->roomState(roomId).members) {
-                    if (action == clientService::REMOVE && member.subroom == subroom.id) {
-                        member.subroom.clear();
-                        impl->broadcastMember(roomId, member);
-                    }
+                const bool known = impl->validSubroom(roomId, subroom.id);
+                if (!impl->setSubroom(roomId, subroom)) {
+                    return -1;
                 }
-                return action;
+                return int(known ? clientService::UPDATE : clientService::CREATE);
             },
             controlWait)
         .value_or(-1);
@@ -1549,11 +1530,11 @@ std::string UserStreamServer::stateJson()
                 QJsonObject rooms;
                 for (const CompanyEntry& company : impl->platform.state().scenario().companies) {
                     for (const RoomEntry& entry : company.rooms) {
+                        const RoomState& room = impl->roomState(entry.id);
                         QJsonArray subrooms;
-                        for (const SubroomEntry& s : entry.subrooms) {
+                        for (const SubroomEntry& s : room.subrooms) {
                             subrooms.append(subroomJson(s));
                         }
-                        const RoomState& room = impl->roomState(entry.id);
                         QJsonArray features;
                         for (int f : room.features) {
                             features.append(f);
@@ -1606,7 +1587,7 @@ namespace localplatform {
 bool UserStreamServer::setSubroom(const std::string& roomId, const SubroomEntry& subroom)
 {
     Impl* impl = _impl.get();
-    return impl->run([impl, roomId, subroom] { return impl->setSubroom(roomId, subroom); }, std::chrono::milliseconds(10000))
+    return impl->run([impl, roomId, subroom] { return impl->setSubroom(roomId, subroom); }, controlWait)
         .value_or(false);
 }
 
@@ -1614,7 +1595,7 @@ bool UserStreamServer::removeSubroom(const std::string& roomId, const std::strin
 {
     Impl* impl = _impl.get();
     return impl->run([impl, roomId, subroomId] { return impl->removeSubroom(roomId, subroomId); },
-                   std::chrono::milliseconds(10000))
+                   controlWait)
         .value_or(false);
 }
 
@@ -1634,7 +1615,7 @@ bool UserStreamServer::setWaitingRoom(
                 impl->broadcastOptions(roomId);
                 return true;
             },
-            std::chrono::milliseconds(10000))
+            controlWait)
         .value_or(false);
 }
 
@@ -1654,7 +1635,7 @@ bool UserStreamServer::setFeature(const std::string& roomId, int feature, bool o
                 impl->broadcastRoom(roomId);
                 return true;
             },
-            std::chrono::milliseconds(10000))
+            controlWait)
         .value_or(false);
 }
 

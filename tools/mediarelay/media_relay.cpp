@@ -441,9 +441,8 @@ void MediaRelay::processMedia(Connection* c)
             closeConnection(c, QString::fromStdString(error));
             return;
         }
-        const std::string content(data + frame.contentOffset, frame.contentSize);
         if (frame.control) {
-            handleControl(c, content);
+            handleControl(c, std::string(data + frame.contentOffset, frame.contentSize));
         } else {
             handlePayload(c, std::string(data, frame.totalSize), frame.bitset);
         }

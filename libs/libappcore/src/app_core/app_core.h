@@ -8,12 +8,14 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include "app_core/app_info.h"
 #include "appcore/launch_url_handler.h"
 #include "appservices/system_utilities.h"
+#include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
@@ -31,7 +33,6 @@
 #include "video/video_thread_manager.h"
 
 class CommandLineOptions;
-class InterprocessManager;
 class CoreSettings;
 class LiveEventsManager;
 class QCoreApplication;
@@ -203,6 +204,6 @@ private:
     InterpreterManager* _interpreterManager = nullptr;
     LiveEventsManager* _liveEventsManager = nullptr;
     DeployChannelModel _deployChannelModel;
-    InterprocessManager* _interprocessManager = nullptr;
+    QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
 };

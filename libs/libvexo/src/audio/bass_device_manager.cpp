@@ -119,9 +119,6 @@ QList<BassDeviceManager::Device> BassDeviceManager::devices(bool output) const
 int BassDeviceManager::findDeviceIndex(bool output, const QString& id, const QString& name)
 {
     audioengine::DeviceInfo info;
-    if (!queryDevice(output, 0, &info)) {
-        return -1;
-    }
     const std::string driver = id.toStdString();
     const std::string wantedName = name.toStdString();
     int candidate = -1;

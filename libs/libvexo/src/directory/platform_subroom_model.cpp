@@ -17,13 +17,7 @@ int PlatformSubroomModel::rowCount(const QModelIndex& parent) const
     return _subrooms.rowCount(parent);
 }
 
-QVariant PlatformSubroomModel::data(const QModelIndex& index, int) const
-{
-    if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model()) {
-        return {};
-    }
-    return QVariant::fromValue(_subrooms.items().value(index.row(), nullptr));
-}
+QVariant PlatformSubroomModel::data(const QModelIndex& index, int) const { return _subrooms.itemData(index); }
 
 Subroom* PlatformSubroomModel::getSubroom(QString subroomId)
 {

@@ -600,6 +600,7 @@ void UserStreamService::processIncomingMsg(const clientService::TCPServerEvent& 
         addMessageFields(FLOG_WARNING << "user stream error", msg);
         reportErrorCode(userstream::toServiceErrorCode(status));
         _socket.disconnectFromHost();
+        _readBuffer.clear(); // the session is over: later frames of this read are not handled
         return;
     }
     if (status >= 500) {
@@ -783,6 +784,7 @@ void UserStreamService::processUserStreamMsg(const clientService::TCPServerEvent
         addMessageFields(FLOG_ERROR << "unexpected user stream reply code", msg);
         reportErrorCode(ServiceError::Code::InternalError);
         _socket.disconnectFromHost();
+        _readBuffer.clear();
     }
 }
 

@@ -97,7 +97,6 @@ ClientService::ClientService(ShutdownRegistry& registry, const PlatformApi& api,
     , _userServiceHandler(
           &registry, QStringLiteral("userService"), [this] { return createUserServiceObject(); },
           [this](QObject* service) { destroyUserServiceObject(service); })
-    , _roomInfoFetcher(RoomInfoFetcher::FetchFunction(), std::chrono::milliseconds(10))
 {
     setObjectName(QStringLiteral("ClientService"));
 

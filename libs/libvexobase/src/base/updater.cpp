@@ -518,10 +518,12 @@ void Updater::handleNetworkError(QNetworkReply::NetworkError code)
         return;
     }
     reply->deleteLater();
+    // Every branch ends the download here, not on `finished`: the reply may be gone before that
+    // arrives.
+    disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
     if (code == QNetworkReply::ContentNotFoundError) {
         FLOG_ERROR << "update file not found on server" << flog::objField(this);
         // Failed means done: no partial file is left behind for the owner to find.
-        disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
         dropSetupFile();
         setState(Status::Failed);
         return;
@@ -529,12 +531,9 @@ void Updater::handleNetworkError(QNetworkReply::NetworkError code)
     if (_partialRetryCount + 1 > maxPartialRetries) {
         FLOG_ERROR << "network error occurred, max partial retry count reached" << flog::objField(this)
                    << flog::field("error", code);
-        // Ended here, not on `finished`: the reply may be gone before that arrives.
-        disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
         finishDownload(reply);
         return;
     }
-    disconnect(reply, &QNetworkReply::finished, this, &Updater::downloadFinished);
     FLOG_WARNING << "network error occurred, retrying download" << flog::objField(this)
                  << flog::field("error", code) << flog::field("partialRetryCount", _partialRetryCount);
     ++_partialRetryCount;

@@ -122,12 +122,7 @@ struct Rendered {
 };
 
 struct Object {
-    Object()
-    {
-        rendered.buffer.reserve(reservedSamples);
-        rendered.gains.reserve(reservedSamples);
-        rendered.events.reserve(reservedEvents);
-    }
+    Object() { rendered.events.reserve(reservedEvents); }
 
     Kind kind = Kind::Stream;
     Handle handle = 0;
@@ -514,8 +509,56 @@ void startPlayingLocked(Object& o)
     o.rtEnded = false;
 }
 
-// Applies what periods found ended; collects the channels to free. Under the engine mutex.
-void settleLocked(Engine& e, std::vector<Handle>& frees)
+// A channel taken out of the table whose free is not finished: the wait for its data callback
+// and its free syncs come after the engine mutex is released.
+struct Freed {
+    Handle handle = 0;
+    ObjectPtr object;
+    std::vector<Sync> syncs;
+};
+
+// Removes the object from the table and its mixer. Under the engine mutex; the caller publishes
+// and then calls finishFree. Returns false for an unknown handle.
+bool freeLocked(Engine& e, Handle h, Freed& out)
+{
+    ObjectPtr o = lookupLocked(e, h);
+    if (!o) {
+        return false;
+    }
+    e.table[h & indexMask].object.reset();
+    o->freed = true;
+    o->playing = false;
+    detachFromParentLocked(e, o);
+    for (const ObjectPtr& source : o->sources) {
+        source->parent = 0;
+        source->playing = false;
+    }
+    o->sources.clear();
+    out.handle = h;
+    out.syncs = o->syncs;
+    out.object = std::move(o);
+    return true;
+}
+
+// Waits for a data callback in flight unless it is this thread's; fires the freed syncs.
+// Without the engine mutex.
+void finishFree(const Freed& f)
+{
+    if (!inCallback(f.object.get())) {
+        while (f.object->busy) {
+            std::this_thread::yield();
+        }
+    }
+    for (const Sync& s : f.syncs) {
+        if (s.type == syncFree && s.proc) {
+            s.proc(s.id, f.handle, 0, s.user);
+        }
+    }
+}
+
+// Applies what periods found ended and frees the channels that free themselves at their end,
+// publishing once. Under the engine mutex; the caller finishes the frees after releasing it.
+void settleLocked(Engine& e, std::vector<Freed>& frees)
 {
     bool changed = false;
     for (EndRing& ring : e.ends) {
@@ -529,7 +572,10 @@ void settleLocked(Engine& e, std::vector<Handle>& frees)
             o->playing = false;
             detachFromParentLocked(e, o);
             if (note.free) {
-                frees.push_back(note.handle);
+                Freed f;
+                if (freeLocked(e, note.handle, f)) {
+                    frees.push_back(std::move(f));
+                }
             }
         }
     }
@@ -537,8 +583,6 @@ void settleLocked(Engine& e, std::vector<Handle>& frees)
         publishLocked(e);
     }
 }
-
-bool freeObject(Handle h);
 
 bool endsPending(Engine& e)
 {
@@ -550,32 +594,34 @@ Engine& settledEngine()
 {
     Engine& e = engine();
     if (endsPending(e)) {
-        std::vector<Handle> frees;
+        std::vector<Freed> frees;
         {
             std::lock_guard<std::mutex> lock(e.mutex);
             settleLocked(e, frees);
         }
-        for (Handle h : frees) {
-            freeObject(h);
+        for (const Freed& f : frees) {
+            finishFree(f);
         }
     }
     return e;
 }
 
 // After a period that ended channels: settles them at once when nobody holds the engine mutex
-// (so an auto-freed channel's free sync follows its end), else the next control call does.
+// (so an auto-freed channel's free sync follows its end), else the next control call does. The
+// period never waits for the mutex: the frees are made under the one try_lock.
 void settleFromPeriod(Engine& e)
 {
     if (!endsPending(e) || !e.mutex.try_lock()) {
         return;
     }
-    thread_local std::vector<Handle> frees;
+    thread_local std::vector<Freed> frees;
     frees.clear();
     settleLocked(e, frees);
     e.mutex.unlock();
-    for (Handle h : frees) {
-        freeObject(h);
+    for (const Freed& f : frees) {
+        finishFree(f);
     }
+    frees.clear(); // drops the last references outside the mutex
 }
 
 ObjectPtr lookup(Handle h)
@@ -590,36 +636,15 @@ ObjectPtr lookup(Handle h)
 bool freeObject(Handle h)
 {
     Engine& e = engine();
-    ObjectPtr o;
-    std::vector<Sync> syncs;
+    Freed f;
     {
         std::lock_guard<std::mutex> lock(e.mutex);
-        o = lookupLocked(e, h);
-        if (!o) {
+        if (!freeLocked(e, h, f)) {
             return false;
         }
-        e.table[h & indexMask].object.reset();
-        o->freed = true;
-        o->playing = false;
-        detachFromParentLocked(e, o);
-        for (const ObjectPtr& source : o->sources) {
-            source->parent = 0;
-            source->playing = false;
-        }
-        o->sources.clear();
-        syncs = o->syncs;
         publishLocked(e);
     }
-    if (!inCallback(o.get())) {
-        while (o->busy) {
-            std::this_thread::yield();
-        }
-    }
-    for (const Sync& s : syncs) {
-        if (s.type == syncFree && s.proc) {
-            s.proc(s.id, h, 0, s.user);
-        }
-    }
+    finishFree(f);
     return true;
 }
 
@@ -1132,6 +1157,11 @@ ObjectPtr newChannel(Kind kind, int channels)
     auto o = std::make_shared<Object>();
     o->kind = kind;
     o->channels = channels;
+    if (kind != Kind::Record) {
+        // Every channel that plays renders into these; a period must not grow them.
+        o->rendered.buffer.reserve(reservedSamples);
+        o->rendered.gains.reserve(reservedSamples);
+    }
     if (kind == Kind::Stream) {
         o->pending.reserve(reservedSamples);
         o->scratch.reserve(reservedSamples);

@@ -626,8 +626,16 @@ TEST_P(EngineContract, LoopingSampleWrapsAndStopsOnceUnlooped)
     ASSERT_TRUE(ae::channelPlay(ch, true));
     const std::vector<float> out = rig->hearNeverSilent(from, 1500);
     ASSERT_EQ(out.size(), 1500u);
+    // A real server's monitor may start hearing a little into the sample: every sample value is
+    // distinct, so the first one heard says where. The virtual clock hears from the start.
+    const auto first = std::find_if(data.begin(), data.end(), [&](float v) { return std::fabs(v - out[0]) < 1e-6f; });
+    ASSERT_NE(first, data.end()) << "heard " << out[0];
+    const std::size_t start = static_cast<std::size_t>(first - data.begin());
+    if (GetParam() == BackendKind::Null) {
+        EXPECT_EQ(start, 0u);
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
-        ASSERT_NEAR(out[i], data[i % data.size()], 1e-6f) << "frame " << i;
+        ASSERT_NEAR(out[i], data[(start + i) % data.size()], 1e-6f) << "frame " << i;
     }
     EXPECT_EQ(ae::channelIsActive(ch), ae::activePlaying);
     ae::channelFlags(ch, 0, ae::flagLoop);

@@ -19,28 +19,52 @@ struct BenchRatio {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // CPU time is steadier than wall time on a machine shared with other work.
+    enum class Clock { Real, Cpu };
+
+    explicit RatioReporter(Clock clock = Clock::Real)
+        : _clock(clock)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                _timePerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+                _timePerIteration[run.benchmark_name()] = timeOf(run);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                // With repetitions the median stands for the benchmark, under its plain name.
+                _timePerIteration[run.run_name.str()] = timeOf(run);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Time per iteration of the benchmark of that full name; 0 when it did not run.
+    double time(const std::string& name) const
+    {
+        const auto it = _timePerIteration.find(name);
+        return it == _timePerIteration.end() ? 0.0 : it->second;
+    }
+
     // Time of ours per time of the baseline; < 0 when one of them did not run.
     double ratio(const BenchRatio& pair) const
     {
-        const auto ours = _timePerIteration.find(pair.ours);
-        const auto base = _timePerIteration.find(pair.baseline);
-        if (ours == _timePerIteration.end() || base == _timePerIteration.end() || base->second <= 0) {
+        const double ours = time(pair.ours);
+        const double base = time(pair.baseline);
+        if (ours <= 0 || base <= 0) {
             return -1;
         }
-        return ours->second / base->second;
+        return ours / base;
     }
 
 private:
+    double timeOf(const Run& run) const
+    {
+        return _clock == Clock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+    }
+
+    Clock _clock;
     std::map<std::string, double> _timePerIteration;
 };
 

@@ -4,13 +4,13 @@
 // goal is at most 1.5.
 
 #include "jitterbuffer/jitter_buffer.h"
+#include "ratio_reporter.h"
 #include "speex_reference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -70,31 +70,16 @@ void BM_Speex(benchmark::State& state)
 BENCHMARK(BM_Ours)->ArgName("full")->Arg(0)->Arg(1);
 BENCHMARK(BM_Speex)->ArgName("full")->Arg(0)->Arg(1);
 
-// Keeps the time per iteration of every run so main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime(); // CPU time: steadier on a shared machine
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : { "full:0", "full:1" }) {
-        const auto ours = reporter.times.find(std::string("BM_Ours/") + arg);
-        const auto speex = reporter.times.find(std::string("BM_Speex/") + arg);
-        if (ours != reporter.times.end() && speex != reporter.times.end() && speex->second > 0) {
-            const double ratio = ours->second / speex->second;
+        const double ratio = reporter.ratio({ std::string("BM_Ours/") + arg, std::string("BM_Speex/") + arg, "" });
+        if (ratio >= 0) {
             std::printf("ratio ours/speex %s: %.2f (goal <= 1.50) %s\n", arg, ratio, ratio <= 1.5 ? "ok" : "MISSED");
         }
     }

@@ -7,6 +7,7 @@
 
 #include "media/media_payload.h"
 #include "media/network_stream.h"
+#include "ratio_reporter.h"
 
 #include "core/flog.h"
 
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -94,23 +94,6 @@ BENCHMARK(BM_Serialise)->Arg(100)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_Parse)->Arg(100)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_ReceiveLoop)->Arg(10)->Arg(1000);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime(); // CPU time: steadier on a shared machine
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        const auto it = times.find(name);
-        return it == times.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +105,7 @@ int main(int argc, char** argv)
     t.connectDelayMax = std::chrono::hours(2);
     NetworkStream::setTimingForTesting(t);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* size : { "100", "1024", "65536" }) {
         const double memcpyTime = reporter.time(std::string("BM_Memcpy/") + size);

@@ -12,6 +12,7 @@
 
 #include "core/utils.h"
 #include "log_capture.h"
+#include "spin_until.h"
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
 #include "video/capture_recorder.h"
@@ -347,10 +348,7 @@ protected:
         std::vector<QColor> colours;
         while (static_cast<int>(colours.size()) < count
             && device.status() != CaptureDeviceBase::Status::Stopped) {
-            for (int i = 0; i < 3000 && loading(device); ++i) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                QThread::msleep(1);
-            }
+            spinUntil([&] { return !loading(device); });
             VideoDataConverter data;
             if (device.captureFrame(data)) {
                 colours.push_back(
@@ -465,9 +463,7 @@ protected:
     // Runs the event loop until `count` frames were recorded.
     static void waitForRecorded(QSignalSpy& recorded, int count)
     {
-        for (int i = 0; i < 3000 && recorded.size() < count; ++i) {
-            recorded.wait(20);
-        }
+        spinUntil([&] { return recorded.size() >= count; });
         ASSERT_EQ(recorded.size(), count);
     }
 
@@ -511,9 +507,7 @@ TEST_F(RecorderTest, WriteFailureAbortsAndNumberingContinues)
     ASSERT_TRUE(QDir(session).mkdir(QStringLiteral("000001.png")));
     LogCapture::instance().clear();
     recorder.recordFrame(frame(Qt::red), {});
-    for (int i = 0; i < 3000 && !LogCapture::instance().find("Aborting recording session"); ++i) {
-        recorded.wait(10);
-    }
+    spinUntil([] { return LogCapture::instance().find("Aborting recording session").has_value(); });
     EXPECT_TRUE(LogCapture::instance().find("Failed to write frame to disk"));
     EXPECT_TRUE(LogCapture::instance().find("Aborting recording session"));
     EXPECT_EQ(buffer.last().at(0).toInt(), 0);
@@ -532,9 +526,7 @@ TEST_F(RecorderTest, RegularFileInTheWayOfTheFolderFailsEveryFrame)
     CaptureRecorder recorder(base);
     LogCapture::instance().clear();
     recorder.recordFrame(frame(Qt::red), {});
-    for (int i = 0; i < 3000 && !LogCapture::instance().find("Aborting recording session"); ++i) {
-        QSignalSpy(&recorder, &CaptureRecorder::framesInBufferChanged).wait(10);
-    }
+    spinUntil([] { return LogCapture::instance().find("Aborting recording session").has_value(); });
     EXPECT_TRUE(LogCapture::instance().find("Failed to create recording directory"));
     EXPECT_TRUE(LogCapture::instance().find("Aborting recording session"));
 }

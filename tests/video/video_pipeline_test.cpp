@@ -13,6 +13,7 @@
 
 #include "log_capture.h"
 #include "shutdown/shutdown_handler.h"
+#include "spin_until.h"
 #include "video/decoder_base.h"
 #include "video/video_decoder.h"
 #include "video/video_encoder.h"
@@ -113,15 +114,6 @@ bool hasCrashStack(QObject* object)
         },
         Qt::BlockingQueuedConnection);
     return installed;
-}
-
-template <typename Predicate> bool waitFor(Predicate done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return done();
 }
 
 } // namespace
@@ -286,7 +278,7 @@ TEST_F(VideoThreadsTest, DecodersSpreadOverHoldersAndThreadsEndWithTheirLastDeco
     QPointer<QThread> first = holders[0]->thread();
     a->deleteLater();
     c->deleteLater();
-    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return first.isNull(); }));
     EXPECT_EQ(holders[0]->thread(), nullptr);
     auto* d = new CountingDecoder;
     manager.assignDecoderToThread(d);
@@ -297,7 +289,7 @@ TEST_F(VideoThreadsTest, DecodersSpreadOverHoldersAndThreadsEndWithTheirLastDeco
     b->deleteLater();
     d->deleteLater();
     handler.shutdown();
-    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !done.isEmpty(); }));
 }
 
 TEST_F(VideoThreadsTest, ShutdownTimeoutNamesTheThreadALiveDecoderHolds)
@@ -309,7 +301,7 @@ TEST_F(VideoThreadsTest, ShutdownTimeoutNamesTheThreadALiveDecoderHolds)
     LogCapture::instance().clear();
     QSignalSpy timeout(&handler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred);
     handler.shutdown();
-    ASSERT_TRUE(waitFor([&] { return !timeout.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !timeout.isEmpty(); }));
     drain();
     bool named = false;
     for (const auto& record : LogCapture::instance().records()) {
@@ -318,7 +310,7 @@ TEST_F(VideoThreadsTest, ShutdownTimeoutNamesTheThreadALiveDecoderHolds)
     EXPECT_TRUE(named) << LogCapture::instance().dump();
     decoder->deleteLater();
     QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
-    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !done.isEmpty(); }));
 }
 
 TEST_F(VideoThreadsTest, EncoderRunsOnItsOwnThreadEndedWithIt)
@@ -342,19 +334,19 @@ TEST_F(VideoThreadsTest, EncoderRunsOnItsOwnThreadEndedWithIt)
         frame.setStartTime(i * 33);
         frame.setEndTime(i * 33 + 33);
         source.setVideoFrame(frame);
-        ASSERT_TRUE(waitFor([&] { return out.size() == i + 1; }));
+        ASSERT_TRUE(spinUntil([&] { return out.size() == i + 1; }));
     }
     EXPECT_TRUE(out.at(0).at(0).value<VideoFrameData>().keyframe);
     EXPECT_EQ(encoder.keyframeCount(), 1);
 
     // A restart makes a new encoder on a new thread; the old thread ends with its encoder.
     encoder.setCodec(VideoCodec::VP9);
-    ASSERT_TRUE(waitFor([&] { return thread.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return thread.isNull(); }));
     EXPECT_EQ(encoder.keyframeCount(), 0);
     encoder.setEnabled(false);
     QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
     handler.shutdown();
-    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !done.isEmpty(); }));
 }
 
 TEST(VideoEncoderFront, PropertiesClampAndCodecChangesRestart)

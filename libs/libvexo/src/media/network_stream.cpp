@@ -16,6 +16,7 @@
 #include <QMetaEnum>
 #include <QSslSocket>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -26,6 +27,9 @@ constexpr std::uint32_t wireVersion = 1;
 std::mutex g_testMutex;
 NetworkStream::Timing g_timing;
 std::function<qint64(NetworkStream*, const QByteArray&)> g_writeHook;
+// Mirrors of the seams above that the per-frame path reads without taking the lock.
+std::atomic<bool> g_writeHookSet { false };
+std::atomic<std::chrono::milliseconds::rep> g_watchdogMs { NetworkStream::Timing().watchdog.count() };
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -91,6 +95,7 @@ void NetworkStream::setTimingForTesting(const Timing& timing)
 {
     std::lock_guard<std::mutex> lock(g_testMutex);
     g_timing = timing;
+    g_watchdogMs.store(timing.watchdog.count());
 }
 
 NetworkStream::Timing NetworkStream::timing()
@@ -102,6 +107,7 @@ NetworkStream::Timing NetworkStream::timing()
 void NetworkStream::setWriteHookForTesting(std::function<qint64(NetworkStream*, const QByteArray&)> hook)
 {
     std::lock_guard<std::mutex> lock(g_testMutex);
+    g_writeHookSet.store(static_cast<bool>(hook));
     g_writeHook = std::move(hook);
 }
 
@@ -241,7 +247,7 @@ std::size_t NetworkStream::parseFrame(const char* data, std::size_t size, std::s
     if (used == 0) {
         return 0;
     }
-    _watchdogTimer.start(timing().watchdog);
+    _watchdogTimer.start(std::chrono::milliseconds(g_watchdogMs.load()));
     if (frame.control) {
         mediaService::ControlMsgFromServer message;
         if (!message.ParseFromArray(frame.content, static_cast<int>(frame.contentSize))) {
@@ -348,7 +354,7 @@ void NetworkStream::sendPayload(const char* data, std::size_t size, SubstreamBit
 void NetworkStream::writeToSocket(const QByteArray& bytes)
 {
     std::function<qint64(NetworkStream*, const QByteArray&)> hook;
-    {
+    if (g_writeHookSet.load()) {
         std::lock_guard<std::mutex> lock(g_testMutex);
         hook = g_writeHook;
     }

@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -23,6 +24,9 @@ constexpr double alpha = 0.7;
 std::mutex g_testMutex;
 VandrelStream::Timing g_timing;
 std::function<qint64(VandrelStream*, const QByteArray&)> g_writeHook;
+// Mirrors of the seams above that the per-frame path reads without taking the lock.
+std::atomic<bool> g_writeHookSet { false };
+std::atomic<std::chrono::milliseconds::rep> g_watchdogMs { VandrelStream::Timing().watchdog.count() };
 std::function<qint64()> g_clock;
 
 qint64 now()
@@ -146,6 +150,7 @@ void VandrelStream::setTimingForTesting(const Timing& timing)
 {
     std::lock_guard<std::mutex> lock(g_testMutex);
     g_timing = timing;
+    g_watchdogMs.store(timing.watchdog.count());
 }
 
 VandrelStream::Timing VandrelStream::timing()
@@ -157,6 +162,7 @@ VandrelStream::Timing VandrelStream::timing()
 void VandrelStream::setWriteHookForTesting(std::function<qint64(VandrelStream*, const QByteArray&)> hook)
 {
     std::lock_guard<std::mutex> lock(g_testMutex);
+    g_writeHookSet.store(static_cast<bool>(hook));
     g_writeHook = std::move(hook);
 }
 
@@ -384,7 +390,7 @@ void VandrelStream::processSocketData(const QByteArray& data)
         vandrel::VandrelMsgFromServer msg;
         while (utils::unserializeVarintMsg(_readBuffer, msg)) {
             if (_socket.state() == QAbstractSocket::ConnectedState) {
-                _watchdogTimer.start(timing().watchdog);
+                _watchdogTimer.start(std::chrono::milliseconds(g_watchdogMs.load()));
             }
             processIncomingMsg(msg);
         }
@@ -533,7 +539,7 @@ void VandrelStream::sendMsg(const vandrel::VandrelMsgFromClient& msg)
         return;
     }
     std::function<qint64(VandrelStream*, const QByteArray&)> hook;
-    {
+    if (g_writeHookSet.load()) {
         std::lock_guard<std::mutex> lock(g_testMutex);
         hook = g_writeHook;
     }

@@ -13,12 +13,6 @@
 
 namespace {
 
-QImage readImage(const QString& path)
-{
-    QImageReader reader(path);
-    return reader.read();
-}
-
 // Palette, grey, 16-bit and odd-sized images cannot be converted as they are: every picture is
 // played as 32-bit ARGB of even size.
 QImage playableImage(const QImage& image)
@@ -30,6 +24,15 @@ QImage playableImage(const QImage& image)
         converted = converted.copy(QRect(QPoint(0, 0), even));
     }
     return converted;
+}
+
+// Pictures are made playable once, as they are read, so that playing them back costs no
+// conversion per frame.
+QImage readImage(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    return image.isNull() ? image : playableImage(image);
 }
 
 } // namespace
@@ -248,7 +251,6 @@ bool FileSourceCapture::captureFrame(VideoDataConverter& capturedData)
         stopCapture();
         return false;
     }
-    picture = playableImage(picture);
     try {
         emit capturedRawFrame(videoFrameFromImage(picture), VideoFrameTransforms {});
         capturedData.convert(picture);

@@ -53,10 +53,14 @@ struct Facade {
         spinUntil([&] { return done.count() > 0; });
     }
 
+    // The token, the company and the user id reach the facade as separate queued signals, so a
+    // log-in is complete once all three are in.
     bool logIn(const QString& user, const QString& password = QStringLiteral("korvanta-demo"))
     {
         emit service.requestAuthentication(user, password);
-        return spinUntil([&] { return service.loggedIn() && !service.companyId().isEmpty(); });
+        return spinUntil([&] {
+            return service.loggedIn() && !service.companyId().isEmpty() && !service.loggedInSelfUserId().isEmpty();
+        });
     }
 
     bool logOut(bool clearLastUsername)
@@ -171,7 +175,8 @@ TEST(ClientServiceTest, GraceNeedsHerSecondFactorAndARecoveryCodeWorksOnce)
     };
     secondStep("424242", MultiFactorCode::Totp);
     ASSERT_TRUE(spinUntil([&] { return service.loggedIn(); }));
-    EXPECT_EQ(service.loggedInSelfUserId(), "user-grace");
+    EXPECT_TRUE(spinUntil([&] { return service.loggedInSelfUserId() == "user-grace"; }))
+        << service.loggedInSelfUserId().toStdString();
     ASSERT_TRUE(facade.logOut(true));
 
     secondStep("grace-recovery-1", MultiFactorCode::Recovery);
@@ -193,7 +198,8 @@ TEST(ClientServiceTest, ServiceUrlMagicTokenLogsAdaIn)
     EXPECT_TRUE(service.isMagicLoginToken());
     EXPECT_EQ(service.vanitySubdomain(), "demo");
     ASSERT_TRUE(spinUntil([&] { return service.loggedIn(); }));
-    EXPECT_EQ(service.loggedInSelfUserId(), "user-ada");
+    EXPECT_TRUE(spinUntil([&] { return service.loggedInSelfUserId() == "user-ada"; }))
+        << service.loggedInSelfUserId().toStdString();
     EXPECT_FALSE(service.validService()); // no room named
     EXPECT_FALSE(logsMention("demo-magic-ada"));
     ASSERT_TRUE(facade.logOut(true));
@@ -220,6 +226,7 @@ TEST(ClientServiceTest, StoredCredentialsLogASecondFacadeInRoomChatAndLogOut)
     ASSERT_TRUE(spinUntil([&] { return service.loggedIn() || failed.count() > 0; }));
     ASSERT_TRUE(service.loggedIn());
     EXPECT_EQ(service.credentialsLastUsername(), "ada@example.com");
+    ASSERT_TRUE(spinUntil([&] { return service.loggedInSelfUserId() == "user-ada"; }));
     EXPECT_TRUE(spinUntil([&] { return service.vanitySubdomain() == "demo"; }));
 
     // The room: a service URL for the platform host on the platform port with the log-in token.

@@ -92,7 +92,9 @@ struct Facade {
     bool logIn(const QString& user)
     {
         emit service.requestAuthentication(user, QStringLiteral("korvanta-demo"));
-        return spinUntil([&] { return service.loggedIn() && !service.companyId().isEmpty(); });
+        return spinUntil([&] {
+            return service.loggedIn() && !service.companyId().isEmpty() && !service.loggedInSelfUserId().isEmpty();
+        });
     }
 
     bool joinAndConnect(const QString& room)

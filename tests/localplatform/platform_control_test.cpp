@@ -289,6 +289,7 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
         { R"({"cmd":"tcpHost","room":"demo-room","listener":"moon"})", false, "'listener' is secondKey, plain or noAccept" },
         { R"({"cmd":"tcpHost","room":"demo-room","host":"a","listener":"plain"})", false, "not both" },
         { R"({"cmd":"grace"})", false, "grace needs 'seconds'" },
+        { R"({"cmd":"grace","seconds":2147484})", false, "'seconds' is too large" },
         { R"({"cmd":"grace","seconds":2.5})", true, "ok" },
     };
     for (const Case& c : cases) {

@@ -413,6 +413,10 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                     q.fail("grace needs 'seconds'");
                 }
                 const double seconds = q.number("seconds", 0);
+                // The grace runs on a timer of int milliseconds.
+                if (seconds * 1000.0 > double(std::numeric_limits<int>::max())) {
+                    q.fail("'seconds' is too large");
+                }
                 if (!q.error().empty()) {
                     return failure(q.error());
                 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -222,6 +223,26 @@ public:
 };
 
 } // namespace
+
+TEST_F(Control, FailingHandlerStillAnswersAndThePlatformStops)
+{
+    // A call left unfinished would hold up the server's shutdown for good.
+    platform.setHandler("/clientService.clientService/Ping",
+        [](const google::protobuf::Message&, const localplatform::CallInfo&) -> localplatform::Answer {
+            throw std::runtime_error("boom");
+        });
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = readText(testcerts::caCertificatePath);
+    auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+    clientService::PingRequest request;
+    clientService::PingReply reply;
+    grpc::ClientContext context;
+    const grpc::Status status = clientService::clientService::NewStub(channel)->Ping(&context, request, &reply);
+    EXPECT_EQ(status.error_code(), grpc::StatusCode::INTERNAL);
+    EXPECT_EQ(status.error_message(), "handler failed: boom");
+    streams.stop();
+    platform.stop();
+}
 
 TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
 {

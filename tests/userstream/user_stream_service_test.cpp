@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -534,6 +535,38 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
         }
     }
     EXPECT_EQ(LogCapture::instance().find("sending auth message (join message)")->field("tokenSize"), "17");
+}
+
+TEST_F(UserStreamConnection, CloseMessageArrivesWhileTheServerKeepsSending)
+{
+    // Data still on its way to the client when it closes must not cost the server the close
+    // message: a few rounds, the server sending all the while.
+    for (int round = 0; round < 5; ++round) {
+        TestServer server;
+        server.endOnClose = true;
+        answerRoomInfo(server.host());
+        QPointer<UserStreamService> service
+            = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
+        QSignalSpy status(service.data(), &UserStreamService::statusChanged);
+        ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
+        server.send(userUpdate("ada", true));
+        ASSERT_TRUE(spinUntil([&] { return status.count() >= 1; }));
+        QTimer flood;
+        QObject::connect(&flood, &QTimer::timeout, [&] {
+            for (int i = 0; i < 20; ++i) {
+                server.send(userUpdate("u" + std::to_string(i), false));
+            }
+        });
+        flood.start(0);
+        ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 3; })); // the state update
+        service->shutdown(ShutdownReason::Quitting);
+        ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));
+        flood.stop();
+        const auto closes = received(server, &clientService::TCPClientEvent::has_userstreamclose);
+        ASSERT_EQ(closes.size(), 1u) << "round " << round;
+        EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
+        EXPECT_TRUE(LogCapture::instance().withMessage("user stream service socket error").empty());
+    }
 }
 
 TEST_F(UserStreamConnection, SecondKeyFailsThePinAndRetries)

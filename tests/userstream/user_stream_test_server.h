@@ -120,6 +120,7 @@ public:
     qint64 rawBytes = 0;
     int connections = 0;
     int disconnects = 0;
+    bool endOnClose = false; // ends the connection on the client's close message, as the platform does
 
 private:
     void read(QSslSocket* socket)
@@ -137,6 +138,10 @@ private:
             event.ParseFromArray(_buffer.constData() + 4, int(length));
             received.push_back(event);
             _buffer.remove(0, 4 + length);
+            if (endOnClose && event.has_userstreamclose()) {
+                socket->disconnectFromHost();
+                return;
+            }
         }
     }
 

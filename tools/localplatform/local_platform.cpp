@@ -214,7 +214,14 @@ struct LocalPlatform::Impl {
                 a.reply = newMessage(descriptor->output_type());
                 (void)google::protobuf::util::JsonStringToMessage(canned, a.reply.get());
             } else if (handler) {
-                a = handler(*request, call);
+                // A call that is never finished holds up the server's shutdown for good, so a
+                // failing handler still answers.
+                try {
+                    a = handler(*request, call);
+                } catch (const std::exception& e) {
+                    a = Answer {};
+                    a.status = grpc::Status(grpc::StatusCode::INTERNAL, std::string("handler failed: ") + e.what());
+                }
             } else if (PlatformState::answersByDefault(method)) {
                 a.reply = newMessage(descriptor->output_type());
             } else {

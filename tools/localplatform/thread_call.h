@@ -30,7 +30,8 @@ template <typename F> auto callOnThread(QObject* context, F f) -> decltype(f())
     return postToThread(context, std::move(f)).get();
 }
 
-// The same, waiting at most `wait`: nothing when the thread did not answer in time.
+// The same, waiting at most `wait`: nothing when the thread did not answer in time, or when the
+// queued call was dropped unrun (its object went first).
 template <typename F>
 auto callOnThreadFor(QObject* context, F f, std::chrono::milliseconds wait) -> std::optional<decltype(f())>
 {
@@ -41,7 +42,11 @@ auto callOnThreadFor(QObject* context, F f, std::chrono::milliseconds wait) -> s
     if (future.wait_for(wait) != std::future_status::ready) {
         return std::nullopt;
     }
-    return future.get();
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace localplatform

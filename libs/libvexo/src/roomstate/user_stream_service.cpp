@@ -4,6 +4,7 @@
 
 #include <QMetaEnum>
 #include <QSslCertificate>
+#include <QTimer>
 #include <QUrl>
 
 #include "base/certpin.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr qsizetype framePrefixSize = 4;
+
+// How long a shutdown waits for the server to end the stream after the close message.
+constexpr std::chrono::milliseconds closeReplyWait { 1000 };
 
 std::string msText(std::chrono::milliseconds ms) { return std::to_string(ms.count()) + " ms"; }
 
@@ -451,6 +455,11 @@ void UserStreamService::socketError(QAbstractSocket::SocketError socketError)
 {
     const std::string description
         = flog::detail::enumKey(QMetaEnum::fromType<QAbstractSocket::SocketError>(), static_cast<int>(socketError));
+    if (_shuttingDown && socketError == QAbstractSocket::RemoteHostClosedError) {
+        // The expected end after the close message.
+        FLOG_DEBUG << "user stream ended by the server after the close message";
+        return;
+    }
     FLOG_WARNING << "user stream service socket error" << flog::field("errorDescription", description);
     reportServiceError("socketError", description, "user stream service socket error");
     if (_joined) {
@@ -515,8 +524,20 @@ void UserStreamService::doShutdown(ShutdownReason reason)
     _connectionTimeoutTimer.stop();
     if (socketConnectedState()) {
         sendGracefulDisconnectMessage(reason);
-        _socket.disconnectFromHost();
         _reconnectTimer.stop();
+        _pingTimer.stop();
+        _watchdogTimer.stop();
+        _socket.flush();
+        // Closing with data still unread makes the kernel reset the connection, and the reset
+        // can cost the server the close message it has not read yet. The server ends the stream
+        // once it has the close message, so the socket is left open for that, reading and
+        // dropping whatever still comes, and closed here only when the server does not.
+        QTimer::singleShot(closeReplyWait, this, [this] {
+            if (_socket.state() != QAbstractSocket::UnconnectedState) {
+                FLOG_DEBUG << "server did not end the user stream after the close message, closing it";
+                _socket.disconnectFromHost();
+            }
+        });
         return;
     }
     if (_socket.state() != QAbstractSocket::UnconnectedState) {
@@ -527,7 +548,14 @@ void UserStreamService::doShutdown(ShutdownReason reason)
 
 // --- Receiving ---
 
-void UserStreamService::socketHasData() { processSocketData(_socket.readAll()); }
+void UserStreamService::socketHasData()
+{
+    if (_shuttingDown) {
+        _socket.readAll(); // after the close message nothing more is handled
+        return;
+    }
+    processSocketData(_socket.readAll());
+}
 
 void UserStreamService::processSocketData(const QByteArray& data)
 {

@@ -327,6 +327,17 @@ TEST(ClientServiceStream, SignalsOfAStreamTheHandlerDoesNotHoldChangeNothing)
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].field("slot"), "userServiceStatusChanged");
     EXPECT_EQ(logged[0].field("userService").rfind("ServiceHandler{userService,valid=false", 0), 0u);
+
+    // A stream can be gone before its queued report arrives: the report is still only logged.
+    auto* gone = new StaleStream;
+    QObject::connect(gone, SIGNAL(statusChanged(bool)), &ada.service, SLOT(userServiceStatusChanged(bool)),
+        Qt::QueuedConnection);
+    emit gone->statusChanged(true);
+    delete gone;
+    ASSERT_TRUE(spinUntil([] {
+        return LogCapture::instance().withMessage("received signal from invalid user service").size() == 2;
+    }));
+    EXPECT_EQ(ada.service.state(), ClientService::Disconnected);
 }
 
 } // namespace

@@ -749,8 +749,12 @@ void ClientService::userServiceStatusChanged(bool connected)
     if (!_userServiceHandler.isService(sender())) {
         std::ostringstream handler;
         handler << _userServiceHandler;
+        // A stale stream may be gone by the time its queued signal arrives: its address is all
+        // that can be logged of it.
+        std::ostringstream stale;
+        stale << static_cast<const void*>(sender());
         FLOG_INFO << "received signal from invalid user service" << objField()
-                  << flog::field("slot", "userServiceStatusChanged") << flog::field("sender", sender())
+                  << flog::field("slot", "userServiceStatusChanged") << flog::field("sender", stale.str())
                   << flog::field("userService", handler.str());
         return;
     }

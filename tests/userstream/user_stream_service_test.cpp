@@ -444,6 +444,7 @@ protected:
         UserStreamIntervals intervals;
         intervals.reconnect = std::chrono::milliseconds(50);
         intervals.ping = std::chrono::milliseconds(50);
+        intervals.closeReply = std::chrono::milliseconds(50);
         return intervals;
     }
 
@@ -523,6 +524,8 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
     const auto closes = received(server, &clientService::TCPClientEvent::has_userstreamclose);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
+    // This server leaves the stream open after the close message: the client ends it itself.
+    EXPECT_EQ(LogCapture::instance().withMessage("server did not end the user stream after the close message, closing it").size(), 1u);
     ASSERT_EQ(status.count(), 2);
     EXPECT_FALSE(status[1][0].toBool());
 
@@ -540,13 +543,16 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
 TEST_F(UserStreamConnection, CloseMessageArrivesWhileTheServerKeepsSending)
 {
     // Data still on its way to the client when it closes must not cost the server the close
-    // message: a few rounds, the server sending all the while.
+    // message: a few rounds, the server sending all the while. This server ends the stream on the
+    // close message, so the client's own close never comes into it.
+    UserStreamIntervals intervals = fastIntervals();
+    intervals.closeReply = std::chrono::hours(1);
     for (int round = 0; round < 5; ++round) {
         TestServer server;
         server.endOnClose = true;
         answerRoomInfo(server.host());
         QPointer<UserStreamService> service
-            = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
+            = new UserStreamService(platform.channel(), "token", "demo-room", 0, intervals);
         QSignalSpy status(service.data(), &UserStreamService::statusChanged);
         ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
         server.send(userUpdate("ada", true));
@@ -566,6 +572,9 @@ TEST_F(UserStreamConnection, CloseMessageArrivesWhileTheServerKeepsSending)
         ASSERT_EQ(closes.size(), 1u) << "round " << round;
         EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
         EXPECT_TRUE(LogCapture::instance().withMessage("user stream service socket error").empty());
+        EXPECT_TRUE(LogCapture::instance()
+                        .withMessage("server did not end the user stream after the close message, closing it")
+                        .empty());
     }
 }
 

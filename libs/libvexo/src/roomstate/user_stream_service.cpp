@@ -24,9 +24,6 @@ namespace {
 
 constexpr qsizetype framePrefixSize = 4;
 
-// How long a shutdown waits for the server to end the stream after the close message.
-constexpr std::chrono::milliseconds closeReplyWait { 1000 };
-
 std::string msText(std::chrono::milliseconds ms) { return std::to_string(ms.count()) + " ms"; }
 
 const char* bandwidthModeName(int mode)
@@ -532,7 +529,7 @@ void UserStreamService::doShutdown(ShutdownReason reason)
         // can cost the server the close message it has not read yet. The server ends the stream
         // once it has the close message, so the socket is left open for that, reading and
         // dropping whatever still comes, and closed here only when the server does not.
-        QTimer::singleShot(closeReplyWait, this, [this] {
+        QTimer::singleShot(_intervals.closeReply, this, [this] {
             if (_socket.state() != QAbstractSocket::UnconnectedState) {
                 FLOG_DEBUG << "server did not end the user stream after the close message, closing it";
                 _socket.disconnectFromHost();

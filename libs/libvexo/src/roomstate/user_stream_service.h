@@ -50,6 +50,7 @@ struct UserStreamIntervals {
     std::chrono::milliseconds ping { 2000 }; // between pings
     std::chrono::milliseconds watchdog { 10000 }; // silence that ends a connection
     std::chrono::milliseconds connectionTimeout { 15000 }; // from connecting to connected
+    std::chrono::milliseconds closeReply { 1000 }; // for the server to end the stream after the close message
 };
 
 class UserStreamService : public QObject {

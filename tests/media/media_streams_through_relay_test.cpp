@@ -387,16 +387,17 @@ TEST_F(MediaStreamsThroughRelay, StatisticsOfAnAttachedStream)
     QMetaObject::invokeMethod(&stats, "onUpdateStatistics");
     EXPECT_GT(stats.bitrateSent(), 0.0);
     EXPECT_GT(stats.bitrateReceived(), 0.0);
-    // Everything the stream wrote reaches the relay's connection: at a moment when both sides
-    // are idle the counts agree.
+    // Everything the stream has written reaches the relay's connection. Pings keep both counts
+    // growing, so the relay's count catches up with the one taken here rather than equals it.
+    const qint64 sent = qint64(stats.totalBytesSent64());
+    ASSERT_GT(sent, 50 * 200);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto bytes = ofType("bytes");
-            return !bytes.empty()
-                && bytes.back().value(QStringLiteral("received")).toInteger() == qint64(stats.totalBytesSent64());
+            return !bytes.empty() && bytes.back().value(QStringLiteral("received")).toInteger() >= sent;
         },
         waitMs))
-        << "sent " << stats.totalBytesSent64();
+        << "sent " << sent;
     delete up.data();
 }
 
@@ -543,11 +544,15 @@ TEST_F(MediaStreamsThroughRelay, RelayFaultsEndTheStream)
             NetworkStream::StreamStatus::Disconnected },
     };
     startRelay();
+    const NetworkStream::Timing base = NetworkStream::timing();
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture::instance().clear();
-        NetworkStream::Timing t = NetworkStream::timing();
-        t.watchdog = 200ms;
+        // Short only where the watchdog is what ends the stream: elsewhere it would race the fault.
+        NetworkStream::Timing t = base;
+        if (std::string(c.record) == "watchdog timer triggered") {
+            t.watchdog = 200ms;
+        }
         NetworkStream::setTimingForTesting(t);
         relay->setScript([&c](mediarelay::Protocol, int, const mediarelay::ConnectionFaults&) { return c.faults; });
         QPointer<NetworkStream> up = upstream(StreamContent::Audio);

@@ -225,13 +225,12 @@ TEST_F(VandrelStreamsThroughRelay, ErrorStatusesEndTheStream)
 TEST_F(VandrelStreamsThroughRelay, BrokenServersAreLeft)
 {
     startRelay();
-    VandrelStream::Timing t = VandrelStream::timing();
-    t.watchdog = 150ms;
-    VandrelStream::setTimingForTesting(t);
+    const VandrelStream::Timing base = VandrelStream::timing();
     struct Case {
         const char* name;
         mediarelay::ConnectionFaults faults;
         const char* record;
+        std::chrono::milliseconds watchdog; // short only where the watchdog is what ends the stream
     };
     auto make = [](bool garbage, bool silence, bool truncate) {
         mediarelay::ConnectionFaults f;
@@ -241,11 +240,14 @@ TEST_F(VandrelStreamsThroughRelay, BrokenServersAreLeft)
         return f;
     };
     const Case cases[] = {
-        { "garbage", make(true, false, false), "protobuf msg header is corrupt" },
-        { "silence", make(false, true, false), "watchdog timer triggered" },
-        { "truncated", make(false, false, true), "watchdog timer triggered" },
+        { "garbage", make(true, false, false), "protobuf msg header is corrupt", std::chrono::hours(1) },
+        { "silence", make(false, true, false), "watchdog timer triggered", 150ms },
+        { "truncated", make(false, false, true), "watchdog timer triggered", 150ms },
     };
     for (const Case& c : cases) {
+        VandrelStream::Timing t = base;
+        t.watchdog = c.watchdog;
+        VandrelStream::setTimingForTesting(t);
         script([&c](int) { return c.faults; });
         LogCapture::instance().clear();
         QPointer<VandrelStream> s = new VandrelStream(url(QStringLiteral("broken")), true);

@@ -299,9 +299,40 @@ TEST(FileHook, ConcurrentWritersNeverSplitLines)
     expectWholeLinesInOrder(splitLines(readFile(path)), threads, perThread);
 }
 
-// Many short-lived threads log to standard output (flushed after every line) and to a file while
-// another thread switches the colour and the level: every thread's lines arrive whole and in
-// order on both, and each thread's line buffer goes with it while the others still log.
+// A hook that keeps its lines in memory under the hooks' own spin lock, as a hook with state of
+// its own does: the race detector then checks the lock itself, not only the whole lines.
+class SpinLockedLinesHook : public flog::output_hook {
+public:
+    void write(const flog::record& rec) override
+    {
+        if (rec.lvl < get_level()) {
+            return;
+        }
+        std::string line;
+        flog::format_line(line, rec, get_color());
+        lock();
+        _lines.push_back(std::move(line));
+        unlock();
+    }
+    std::string text()
+    {
+        lock();
+        std::string all;
+        for (const std::string& line : _lines) {
+            all += line;
+        }
+        unlock();
+        return all;
+    }
+
+private:
+    std::vector<std::string> _lines;
+};
+
+// Many short-lived threads log to standard output (flushed after every line), to a file and to
+// memory while another thread switches the colour and the level: every thread's lines arrive
+// whole and in order on each, and each thread's line buffer goes with it while the others still
+// log.
 TEST(Hooks, ThreadsComeAndGoWhileTheLevelAndColourChange)
 {
     QTemporaryDir dir(QString::fromStdString(tempRoot()) + "/flog-XXXXXX");
@@ -312,10 +343,14 @@ TEST(Hooks, ThreadsComeAndGoWhileTheLevelAndColourChange)
     constexpr int perThread = 300;
     constexpr int switches = 400;
     std::string printed;
+    std::string kept;
     {
         flog::logger logger;
         logger.add_stdout_hook();
         logger.add_hook(std::make_unique<flog::file_hook>(path));
+        auto memoryOwned = std::make_unique<SpinLockedLinesHook>();
+        SpinLockedLinesHook* memory = memoryOwned.get();
+        logger.add_hook(std::move(memoryOwned));
         StreamCapture out(stdout, STDOUT_FILENO, dir.filePath("stdout.txt").toStdString());
         std::thread switcher([&logger] {
             for (int i = 0; i < switches; ++i) {
@@ -342,10 +377,12 @@ TEST(Hooks, ThreadsComeAndGoWhileTheLevelAndColourChange)
         }
         switcher.join();
         printed = out.finish();
+        kept = memory->text();
     }
     expectWholeLinesInOrder(withoutDebugLines(splitLines(readFile(path))), waves * perWave, perThread);
     expectWholeLinesInOrder(
         withoutDebugLines(splitLines(withoutColours(printed))), waves * perWave, perThread);
+    expectWholeLinesInOrder(withoutDebugLines(splitLines(withoutColours(kept))), waves * perWave, perThread);
 }
 
 } // namespace

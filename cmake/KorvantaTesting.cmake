@@ -8,7 +8,8 @@
 # korvanta_add_gtest(<target> SOURCES <src...> [LIBS <lib...>] [LABELS ...] [RESOURCE_LOCK ...]
 #                    [TIMEOUT <s>] [ENVIRONMENT ...] [MAIN core|gui|widgets|none])
 # Builds a GoogleTest executable (main with a QCoreApplication by default, a QGuiApplication
-# or a QApplication) and registers it.
+# or a QApplication) and registers it. Executables of tests labelled "tsan" are what the target
+# korvanta_tsan_tests builds (tests/CMakeLists.txt).
 #
 # korvanta_add_qml_tests(RUNNER <target> FILES <tst_*.qml...> [LABELS ...] [ENVIRONMENT ...]
 #                        [TIMEOUT <s>])
@@ -18,6 +19,16 @@
 find_package(GTest REQUIRED)
 
 set(KORVANTA_RUN_ISOLATED "${CMAKE_SOURCE_DIR}/tools/run-isolated.sh")
+
+# ThreadSanitizer builds: the first report fails the test. The libraries we link (Qt, gRPC, libvpx,
+# ...) are not built with the sanitizer, so their locks are invisible to it: what they allocate,
+# copy and free inside their own code (Qt's posted events, handed between threads under Qt's
+# own mutex) would be reported against their other threads. ignore_noninstrumented_modules drops
+# the accesses the sanitizer's interceptors see on behalf of such a library; every access from
+# our own code is still checked. The suppressions name only races inside those libraries.
+string(CONCAT KORVANTA_TSAN_OPTIONS
+    "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+    ":suppressions=${CMAKE_SOURCE_DIR}/tests/tsan-suppressions.txt")
 
 function(korvanta_add_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
@@ -31,10 +42,12 @@ function(korvanta_add_test)
              WORKING_DIRECTORY "${T_WORKING_DIRECTORY}")
     set(_env "KORVANTA_BIN_DIR=${KORVANTA_BIN_DIR}" "KORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
              "KORVANTA_BUILD_DIR=${CMAKE_BINARY_DIR}" ${T_ENVIRONMENT})
-    if(KORVANTA_SANITIZE)
+    if(KORVANTA_SANITIZE_ADDRESS)
         list(APPEND _env
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    elseif(KORVANTA_SANITIZE_THREAD)
+        list(APPEND _env "TSAN_OPTIONS=${KORVANTA_TSAN_OPTIONS}")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
     if(T_LABELS)
@@ -62,6 +75,9 @@ function(korvanta_add_gtest target)
         target_link_libraries(${target} PRIVATE korvanta_testmain_widgets)
     endif()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/bin")
+    if("tsan" IN_LIST T_LABELS)
+        set_property(GLOBAL APPEND PROPERTY KORVANTA_TSAN_TEST_TARGETS ${target})
+    endif()
     korvanta_add_test(NAME ${target} COMMAND $<TARGET_FILE:${target}> ${T_ARGS}
                       LABELS ${T_LABELS} RESOURCE_LOCK ${T_RESOURCE_LOCK}
                       TIMEOUT ${T_TIMEOUT} ENVIRONMENT ${T_ENVIRONMENT})

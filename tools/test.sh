@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the whole suite in the normal
 # build, then the tests labelled "unit" again in an AddressSanitizer + UndefinedBehaviorSanitizer
-# build, then every libFuzzer target of fuzz/ for 30 s on its seed corpus in a clang build.
+# build, then the tests labelled "tsan" in a ThreadSanitizer build (clang; only their programs are
+# built), then every libFuzzer target of fuzz/ for 30 s on its seed corpus in a clang build.
 # Benchmarks are built, not run. Usage: tools/test.sh
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +29,17 @@ cmake --build build/asan -j "$jobs"
 
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 (cd build/asan && ctest -j "$jobs" -L unit --timeout 600)
+
+echo "== ThreadSanitizer build (clang; the programs of the tests labelled tsan only)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_SANITIZE=thread -DKORVANTA_BUILD_BENCH=OFF \
+    -DKORVANTA_DEPLOYMENT=local
+cmake --build build/tsan -j "$jobs" --target korvanta_tsan_tests
+
+# Each test's TSAN_OPTIONS (halt on the first report, tests/tsan-suppressions.txt) come from
+# cmake/KorvantaTesting.cmake.
+echo "== tests labelled tsan under ThreadSanitizer"
+(cd build/tsan && ctest -j "$jobs" -L tsan --timeout 900)
 
 echo "== fuzz build (clang, libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_DEPLOYMENT=local \

@@ -2,10 +2,12 @@
 // from queued buffers and playback into memory. What the null back end can pin down to the
 // frame; the contract shared with PulseAudio is audioengine_contract_test.
 
+#include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -485,4 +487,101 @@ TEST_F(NullEngine, SampleIsSizedByWhatDecodesNotByTheHeader)
     EXPECT_NEAR(out[2 * 199], 0.5f, 1e-4f);
     EXPECT_EQ(out[2 * 200], 0.0f);
     EXPECT_EQ(ae::channelIsActive(ch), ae::activeStopped) << "it ended after its 200 frames";
+}
+
+// Control calls race the periods: a second thread steps the clock while this one builds, changes
+// and frees channels, so every snapshot is published while a period may hold the one before it,
+// and every free meets a pull that may be running. Bounded in steps, not in time.
+TEST_F(NullEngine, ControlCallsWhilePeriodsRunOnAnotherThread)
+{
+    ASSERT_TRUE(ae::init(1));
+    ASSERT_TRUE(ae::recordInit(0));
+    struct Source {
+        std::atomic<bool> freed { false };
+        std::atomic<int> callsAfterFree { 0 };
+        std::atomic<int> calls { 0 };
+        static std::uint32_t proc(ae::Handle, void* buffer, std::uint32_t bytes, void* user)
+        {
+            auto* self = static_cast<Source*>(user);
+            if (self->freed) {
+                ++self->callsAfterFree;
+            }
+            ++self->calls;
+            std::fill_n(static_cast<float*>(buffer), bytes / 4, 0.125f);
+            return bytes;
+        }
+    };
+    struct Captured {
+        std::atomic<int> granules { 0 };
+        static bool proc(ae::Handle, const void*, std::uint32_t, void* user)
+        {
+            ++static_cast<Captured*>(user)->granules;
+            return true;
+        }
+    } captured;
+    const ae::Handle record = ae::recordStart(48000, 1, Captured::proc, &captured);
+    ASSERT_NE(record, 0u);
+    ASSERT_TRUE(ae::channelPlay(record, false));
+    const ae::Handle mixer = ae::mixerCreate(48000, 2);
+    ASSERT_TRUE(ae::channelPlay(mixer, false));
+
+    // The clock runs until the last round is done; each round but every fourth waits for a period
+    // that started after its channel was playing.
+    constexpr int rounds = 200;
+    std::vector<std::unique_ptr<Source>> sources; // outlive the clock, also on an early exit
+    struct Clock {
+        std::atomic<bool> done { false };
+        std::atomic<int> periodsRun { 0 };
+        std::thread thread { [this] {
+            while (!done) {
+                at::pushCapture(std::vector<float>(960, 0.25f));
+                at::advance(1);
+                ++periodsRun;
+            }
+        } };
+        void stop()
+        {
+            done = true;
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+        ~Clock() { stop(); } // also when an assertion leaves early
+    } clock;
+    std::atomic<int>& periodsRun = clock.periodsRun;
+    for (int round = 0; round < rounds; ++round) {
+        sources.push_back(std::make_unique<Source>());
+        Source& source = *sources.back();
+        const ae::Handle stream = ae::streamCreate(48000, 1, Source::proc, &source);
+        ASSERT_NE(stream, 0u);
+        if (round % 2 == 0) {
+            ASSERT_TRUE(ae::mixerAddChannel(mixer, stream, 0));
+        } else {
+            ASSERT_TRUE(ae::channelPlay(stream, false));
+        }
+        ASSERT_TRUE(ae::channelSetAttribute(stream, ae::attributeVolume, 0.5f));
+        ASSERT_TRUE(ae::channelSlideAttribute(stream, ae::attributeVolume, 1.0f, 40));
+        ASSERT_TRUE(
+            ae::channelSetAttribute(mixer, ae::attributeMixerThreads, static_cast<float>(1 + round % 3)));
+        ae::channelIsActive(stream);
+        const int until = periodsRun.load() + 2;
+        while (round % 4 != 3 && periodsRun.load() < until) {
+            std::this_thread::yield();
+        }
+        if (round % 2 == 0) {
+            ASSERT_TRUE(ae::mixerRemoveChannel(stream));
+        }
+        ASSERT_TRUE(ae::streamFree(stream));
+        source.freed = true;
+    }
+    clock.stop();
+    ASSERT_TRUE(ae::recordFree());
+    ASSERT_TRUE(ae::freeDevice());
+    int pulled = 0;
+    for (const auto& source : sources) {
+        EXPECT_EQ(source->callsAfterFree, 0);
+        pulled += source->calls > 0 ? 1 : 0;
+    }
+    EXPECT_GE(pulled, rounds * 3 / 4) << "every channel a period waited for was pulled";
+    EXPECT_GT(captured.granules, 0);
 }

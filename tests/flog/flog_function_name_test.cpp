@@ -1,4 +1,4 @@
-// Function names of log statements, from GCC's pretty function names.
+// Function names of log statements, from GCC's and clang's pretty function names.
 
 #include "core/flog.h"
 
@@ -49,6 +49,13 @@ TEST(FunctionName, PrettyNameTable)
         { "decltype (t.size()) sizeOf(const T&) [with T = std::vector<int>]", "sizeOf" },
         { "void {anonymous}::anon()", "anon" },
         { "void ns::{anonymous}::Helper::run()", "ns::Helper::run" },
+        // Clang's forms.
+        { "void (anonymous namespace)::anon()", "anon" },
+        { "virtual void (anonymous namespace)::T::body()", "T::body" },
+        { "void ns::(anonymous namespace)::Helper::run()", "ns::Helper::run" },
+        { "auto demo::W::inLambda()::(anonymous class)::operator()(auto) const [x:auto = int]",
+            "demo::W::inLambda" },
+        { "void demo::W::gen(U) [U = int]", "demo::W::gen" },
         { "void main(int, char**)::L::m()", "main::L::m" },
         { "utils::cleanupOldLogFiles", "utils::cleanupOldLogFiles" },
         { "main", "main" },

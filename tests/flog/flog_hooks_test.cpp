@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -43,6 +44,52 @@ std::string tempRoot()
 {
     const char* root = std::getenv("KORVANTA_TEST_TMP");
     return root ? root : QDir::tempPath().toStdString();
+}
+
+// The lines of `threads` writers that each logged `perThread` info records "<payload of the
+// thread> thread=T i=N" (payload: 37 + 13 T times the letter 'a' + T): each is whole, and each
+// writer's lines are all there in the order it wrote them.
+void expectWholeLinesInOrder(const std::vector<std::string>& lines, int threads, int perThread)
+{
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread));
+    std::vector<int> next(static_cast<std::size_t>(threads), 0);
+    for (const std::string& line : lines) {
+        const auto threadPos = line.find(" thread=");
+        ASSERT_NE(threadPos, std::string::npos) << line;
+        const int t = std::stoi(line.substr(threadPos + 8));
+        ASSERT_GE(t, 0);
+        ASSERT_LT(t, threads);
+        const std::string payload(37 + t * 13, static_cast<char>('a' + t));
+        ASSERT_EQ(line.substr(30, payload.size()), payload) << line;
+        ASSERT_EQ(line.substr(line.find(" i=") + 3), std::to_string(next[t])) << line;
+        ++next[t];
+    }
+}
+
+std::vector<std::string> withoutDebugLines(std::vector<std::string> lines)
+{
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                    [](const std::string& line) { return line.rfind("DEBU", 0) == 0; }),
+        lines.end());
+    return lines;
+}
+
+// The text with its colour codes ("ESC [ ... m") taken out.
+std::string withoutColours(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b') {
+            i = text.find('m', i);
+            if (i == std::string::npos) {
+                break;
+            }
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
 }
 
 TEST(Logger, SetLevelReturnsPreviousAndReachesEveryHook)
@@ -249,20 +296,93 @@ TEST(FileHook, ConcurrentWritersNeverSplitLines)
             worker.join();
         }
     }
-    const auto lines = splitLines(readFile(path));
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread));
-    std::vector<int> next(threads, 0);
-    for (const std::string& line : lines) {
-        const auto threadPos = line.find(" thread=");
-        ASSERT_NE(threadPos, std::string::npos) << line;
-        const int t = std::stoi(line.substr(threadPos + 8));
-        ASSERT_GE(t, 0);
-        ASSERT_LT(t, threads);
-        const std::string payload(37 + t * 13, static_cast<char>('a' + t));
-        ASSERT_EQ(line.substr(30, payload.size()), payload) << line;
-        ASSERT_EQ(line.substr(line.find(" i=") + 3), std::to_string(next[t])) << line;
-        ++next[t];
+    expectWholeLinesInOrder(splitLines(readFile(path)), threads, perThread);
+}
+
+// A hook that keeps its lines in memory under the hooks' own spin lock, as a hook with state of
+// its own does: the race detector then checks the lock itself, not only the whole lines.
+class SpinLockedLinesHook : public flog::output_hook {
+public:
+    void write(const flog::record& rec) override
+    {
+        if (rec.lvl < get_level()) {
+            return;
+        }
+        std::string line;
+        flog::format_line(line, rec, get_color());
+        lock();
+        _lines.push_back(std::move(line));
+        unlock();
     }
+    std::string text()
+    {
+        lock();
+        std::string all;
+        for (const std::string& line : _lines) {
+            all += line;
+        }
+        unlock();
+        return all;
+    }
+
+private:
+    std::vector<std::string> _lines;
+};
+
+// Many short-lived threads log to standard output (flushed after every line), to a file and to
+// memory while another thread switches the colour and the level: every thread's lines arrive
+// whole and in order on each, and each thread's line buffer goes with it while the others still
+// log.
+TEST(Hooks, ThreadsComeAndGoWhileTheLevelAndColourChange)
+{
+    QTemporaryDir dir(QString::fromStdString(tempRoot()) + "/flog-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("waves.log").toStdString();
+    constexpr int waves = 4;
+    constexpr int perWave = 6;
+    constexpr int perThread = 300;
+    constexpr int switches = 400;
+    std::string printed;
+    std::string kept;
+    {
+        flog::logger logger;
+        logger.add_stdout_hook();
+        logger.add_hook(std::make_unique<flog::file_hook>(path));
+        auto memoryOwned = std::make_unique<SpinLockedLinesHook>();
+        SpinLockedLinesHook* memory = memoryOwned.get();
+        logger.add_hook(std::move(memoryOwned));
+        StreamCapture out(stdout, STDOUT_FILENO, dir.filePath("stdout.txt").toStdString());
+        std::thread switcher([&logger] {
+            for (int i = 0; i < switches; ++i) {
+                logger.set_color(i % 2 == 0);
+                logger.set_level(i % 3 == 0 ? flog::debug_level : flog::info_level);
+            }
+        });
+        for (int wave = 0; wave < waves; ++wave) {
+            std::vector<std::thread> workers;
+            for (int w = 0; w < perWave; ++w) {
+                const int t = wave * perWave + w;
+                workers.emplace_back([&logger, t] {
+                    const std::string payload(37 + t * 13, static_cast<char>('a' + t));
+                    for (int i = 0; i < perThread; ++i) {
+                        logger.info("w.cpp", t, "worker")
+                            << payload << flog::field("thread", t) << flog::field("i", i);
+                        logger.debug("w.cpp", t, "worker") << "sometimes kept";
+                    }
+                });
+            }
+            for (auto& worker : workers) {
+                worker.join();
+            }
+        }
+        switcher.join();
+        printed = out.finish();
+        kept = memory->text();
+    }
+    expectWholeLinesInOrder(withoutDebugLines(splitLines(readFile(path))), waves * perWave, perThread);
+    expectWholeLinesInOrder(
+        withoutDebugLines(splitLines(withoutColours(printed))), waves * perWave, perThread);
+    expectWholeLinesInOrder(withoutDebugLines(splitLines(withoutColours(kept))), waves * perWave, perThread);
 }
 
 } // namespace

@@ -11,10 +11,18 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 // Counts heap allocations while a test asks for it, to show that the steady path allocates
-// nothing. AddressSanitizer brings its own operator new, so the count is taken without it.
-#if defined(__SANITIZE_ADDRESS__)
+// nothing. AddressSanitizer and ThreadSanitizer bring their own operator new, so the count is
+// taken without them.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORVANTA_OWN_OPERATOR_NEW 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KORVANTA_OWN_OPERATOR_NEW)
 #define KORVANTA_COUNT_ALLOCATIONS 0
 #else
 #define KORVANTA_COUNT_ALLOCATIONS 1
@@ -422,6 +430,38 @@ TEST(JitterBufferTest, SeededTracesPlayEachPacketAtMostOnceInOrder)
     }
 }
 
+// Each call's owner serialises a buffer, but the buffers of different streams run on different
+// threads at once: they share nothing, so every one plays its trace exactly as it does alone.
+TEST(JitterBufferTest, BuffersOnSeparateThreadsPlayAsTheyDoAlone)
+{
+    constexpr int streams = 6;
+    std::vector<std::vector<jittertrace::Arrival>> traces;
+    std::vector<PlayResult> alone;
+    for (int i = 0; i < streams; ++i) {
+        jittertrace::Profile p;
+        p.seed = 100 + static_cast<std::uint32_t>(i);
+        p.packets = 1500;
+        p.jitter = 20 * i;
+        p.loss = 0.02 * i;
+        p.reorder = 0.05;
+        traces.push_back(jittertrace::make(p));
+        alone.push_back(play(traces.back(), 0));
+    }
+    std::vector<PlayResult> together(streams);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < streams; ++i) {
+        threads.emplace_back(
+            [&, i] { together[static_cast<std::size_t>(i)] = play(traces[static_cast<std::size_t>(i)], 0); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < streams; ++i) {
+        EXPECT_EQ(together[i].played, alone[i].played) << i;
+        EXPECT_EQ(together[i].delays, alone[i].delays) << i;
+    }
+}
+
 TEST(JitterBufferTest, StationaryTraceSettlesItsDelay)
 {
     jittertrace::Profile p;
@@ -443,7 +483,7 @@ TEST(JitterBufferTest, StationaryTraceSettlesItsDelay)
 TEST(JitterBufferTest, SteadyStreamAllocatesNothing)
 {
     if (!KORVANTA_COUNT_ALLOCATIONS) {
-        GTEST_SKIP() << "allocations are counted in builds without AddressSanitizer";
+        GTEST_SKIP() << "allocations are counted in builds without a sanitizer";
     }
     JitterBuffer buffer(step);
     std::vector<JitterBufferPacket> packets;

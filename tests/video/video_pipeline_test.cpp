@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <pthread.h>
+#include <string>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -93,27 +96,46 @@ VideoFrameData dataFrame(std::uint32_t counter, bool key)
     return VideoFrameData(VideoCodec::VP8, counter, key, QByteArray("payload"), 0);
 }
 
+// Runs `read` on the thread `object` lives on and returns its result. Qt's blocking call waits for
+// it under Qt's own locks, which the race detector cannot see (Qt is not built with it), so the
+// result also goes both ways under a mutex of ours.
+template <typename T> T readOnThreadOf(QObject* object, T (*read)())
+{
+    static std::mutex mutex;
+    static std::optional<T> result;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        result.reset();
+    }
+    QMetaObject::invokeMethod(
+        object,
+        [read] {
+            T value = read();
+            std::lock_guard<std::mutex> lock(mutex);
+            result = std::move(value);
+        },
+        Qt::BlockingQueuedConnection);
+    std::lock_guard<std::mutex> lock(mutex);
+    return result.value_or(T {});
+}
+
 // The system name of the thread an object lives on, read on that thread.
 std::string systemThreadName(QObject* object)
 {
-    char name[32] = {};
-    QMetaObject::invokeMethod(
-        object, [&] { pthread_getname_np(pthread_self(), name, sizeof name); }, Qt::BlockingQueuedConnection);
-    return name;
+    return readOnThreadOf<std::string>(object, [] {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        return std::string(name);
+    });
 }
 
 // Whether the thread an object lives on has an alternate signal stack for the crash handler.
 bool hasCrashStack(QObject* object)
 {
-    bool installed = false;
-    QMetaObject::invokeMethod(
-        object,
-        [&] {
-            stack_t current {};
-            installed = sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
-        },
-        Qt::BlockingQueuedConnection);
-    return installed;
+    return readOnThreadOf<bool>(object, [] {
+        stack_t current {};
+        return sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Derives the qualified function name of a log statement from GCC's pretty function name.
+// Derives the qualified function name of a log statement from GCC's (or clang's) pretty function
+// name.
 //
 // "std::map<int, T> ns::Foo<T>::bar(const T&) const [with T = int]"  -> "ns::Foo::bar"
 // "utils::runOnNewThread(std::function<void()>)::<lambda()>"        -> "utils::runOnNewThread"
@@ -6,8 +7,8 @@
 //
 // The text is read once from left to right. Everything before the last blank outside brackets
 // is the return type (or a specifier such as "virtual") and is dropped; template arguments,
-// ABI tags and "{anonymous}::" are skipped; the first parameter list ends the name, unless it is
-// followed by "::" and another name (a class local to a function), which continues it.
+// ABI tags and "{anonymous}::" (clang: "(anonymous namespace)::") are skipped; the first parameter list ends
+// the name, unless it is followed by "::" and another name (a class local to a function), which continues it.
 
 #include "core/flog.h"
 
@@ -16,6 +17,9 @@
 namespace flog::detail {
 
 namespace {
+
+// Clang's name of an anonymous namespace, dropped with its "::" as GCC's "{anonymous}::" is.
+constexpr char anonymousNamespace[] = "(anonymous namespace)::";
 
 bool isIdentifierChar(char c)
 {
@@ -130,7 +134,9 @@ std::string functionName(const char* prettyFunction)
             ++pos;
             break;
         case '(':
-            if (!name.empty() && isIdentifierChar(name.back())) {
+            if (std::strncmp(text + pos, anonymousNamespace, sizeof(anonymousNamespace) - 1) == 0) {
+                pos += sizeof(anonymousNamespace) - 1;
+            } else if (!name.empty() && isIdentifierChar(name.back())) {
                 if (!passParameters()) {
                     return name;
                 }

@@ -304,6 +304,44 @@ TEST(ScreenFrameTest, PropertiesAndTheBorderRingMask)
     EXPECT_EQ(color.size(), 1);
 }
 
+TEST(ScreenFrameTest, OpacitySignalsOnlyAChangeOfTheStoredValue)
+{
+    // The window stores 8 bits: a value reads back as floor(value * 255) / 255, bounded to 0..1.
+    struct Case {
+        double before;
+        double value;
+        bool emits;
+        int storedStep;
+    };
+    const Case cases[] = {
+        { 1.0, 1.0, false, 255 },
+        { 1.0, 1.5, false, 255 },
+        { 1.0, 0.5, true, 127 },
+        { 0.5, 0.5, false, 127 },
+        { 0.5, 0.499, false, 127 },
+        { 0.5, 127 / 255.0, false, 127 },
+        { 0.5, 0.502, true, 128 },
+        { 0.0, -0.2, false, 0 },
+        { 0.0, 0.003, false, 0 },
+        { 0.0, 0.004, true, 1 },
+        { 0.25, 0.0, true, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " -> " << c.value);
+        QuintelScreenFrame frame;
+        frame.setOpacity(c.before);
+        QSignalSpy opacity(&frame, &QuintelScreenFrame::opacityChanged);
+        frame.setOpacity(c.value);
+        ASSERT_EQ(opacity.size(), c.emits ? 1 : 0);
+        if (c.emits) {
+            EXPECT_DOUBLE_EQ(opacity[0][0].toDouble(), c.value);
+        }
+        EXPECT_DOUBLE_EQ(frame.opacity(), c.storedStep / 255.0);
+        frame.setOpacity(c.value);
+        EXPECT_EQ(opacity.size(), c.emits ? 1 : 0) << "the same value again";
+    }
+}
+
 TEST(ScreenFrameTest, PlacementPutsTheOpacityBackWithoutASignal)
 {
     QuintelScreenFrame frame;

@@ -2,7 +2,7 @@
 
 #include "qt_print.h"
 
-#include "appcore/build_env.h"
+#include "core/build_env.h"
 #include "core/buildinfo.h"
 
 namespace {

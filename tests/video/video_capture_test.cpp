@@ -2,11 +2,14 @@
 // generators, the file source and the recorder.
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -233,6 +236,80 @@ TEST(VideoGenerators, FormatTextNamesImageOrPixelFormats)
     EXPECT_EQ(RGBFlagGenerator::imageFormatFromString(QStringLiteral("Image_rgb32")), QImage::Format_RGB32);
     EXPECT_EQ(RGBFlagGenerator::pixelFormatFromString(QStringLiteral("VideoFrame_nv12")),
         QVideoFrameFormat::Format_NV12);
+    EXPECT_TRUE(RGBFlagGenerator::setImageFormatString(QStringLiteral("Image_RGB32")));
+}
+
+TEST(VideoGenerators, EveryFormatIsNamedByItsKeyBothWays)
+{
+    // Each pixel format with the text the enum's key gives it, written out here independently.
+    const std::pair<QVideoFrameFormat::PixelFormat, const char*> pixelFormats[] = {
+        { QVideoFrameFormat::Format_ARGB8888, "VideoFrame_ARGB8888" },
+        { QVideoFrameFormat::Format_ARGB8888_Premultiplied, "VideoFrame_ARGB8888_Premultiplied" },
+        { QVideoFrameFormat::Format_XRGB8888, "VideoFrame_XRGB8888" },
+        { QVideoFrameFormat::Format_BGRA8888, "VideoFrame_BGRA8888" },
+        { QVideoFrameFormat::Format_BGRA8888_Premultiplied, "VideoFrame_BGRA8888_Premultiplied" },
+        { QVideoFrameFormat::Format_BGRX8888, "VideoFrame_BGRX8888" },
+        { QVideoFrameFormat::Format_ABGR8888, "VideoFrame_ABGR8888" },
+        { QVideoFrameFormat::Format_XBGR8888, "VideoFrame_XBGR8888" },
+        { QVideoFrameFormat::Format_RGBA8888, "VideoFrame_RGBA8888" },
+        { QVideoFrameFormat::Format_RGBX8888, "VideoFrame_RGBX8888" },
+        { QVideoFrameFormat::Format_AYUV, "VideoFrame_AYUV" },
+        { QVideoFrameFormat::Format_AYUV_Premultiplied, "VideoFrame_AYUV_Premultiplied" },
+        { QVideoFrameFormat::Format_YUV420P, "VideoFrame_YUV420P" },
+        { QVideoFrameFormat::Format_YUV422P, "VideoFrame_YUV422P" },
+        { QVideoFrameFormat::Format_YV12, "VideoFrame_YV12" },
+        { QVideoFrameFormat::Format_UYVY, "VideoFrame_UYVY" },
+        { QVideoFrameFormat::Format_YUYV, "VideoFrame_YUYV" },
+        { QVideoFrameFormat::Format_NV12, "VideoFrame_NV12" },
+        { QVideoFrameFormat::Format_NV21, "VideoFrame_NV21" },
+        { QVideoFrameFormat::Format_IMC1, "VideoFrame_IMC1" },
+        { QVideoFrameFormat::Format_IMC2, "VideoFrame_IMC2" },
+        { QVideoFrameFormat::Format_IMC3, "VideoFrame_IMC3" },
+        { QVideoFrameFormat::Format_IMC4, "VideoFrame_IMC4" },
+        { QVideoFrameFormat::Format_Y8, "VideoFrame_Y8" },
+        { QVideoFrameFormat::Format_Y16, "VideoFrame_Y16" },
+        { QVideoFrameFormat::Format_P010, "VideoFrame_P010" },
+        { QVideoFrameFormat::Format_P016, "VideoFrame_P016" },
+        { QVideoFrameFormat::Format_SamplerExternalOES, "VideoFrame_SamplerExternalOES" },
+        { QVideoFrameFormat::Format_Jpeg, "VideoFrame_Jpeg" },
+        { QVideoFrameFormat::Format_SamplerRect, "VideoFrame_SamplerRect" },
+        { QVideoFrameFormat::Format_YUV420P10, "VideoFrame_YUV420P10" },
+    };
+    static_assert(
+        std::size(pixelFormats) == QVideoFrameFormat::NPixelFormats - 1, "every valid pixel format");
+    for (const auto& [format, name] : pixelFormats) {
+        SCOPED_TRACE(name);
+        const QString text = QString::fromLatin1(name);
+        EXPECT_EQ(RGBFlagGenerator::pixelFormatFromString(text), format);
+        EXPECT_EQ(
+            RGBFlagGenerator::pixelFormatFromString(QStringLiteral("VideoFrame_") + text.mid(11).toLower()),
+            format);
+        EXPECT_EQ(RGBFlagGenerator::formatStringFor(format), text);
+        EXPECT_EQ(RGBFlagGenerator::imageFormatFromString(text), QImage::Format_Invalid);
+    }
+    // The debug text's spelling names nothing.
+    EXPECT_EQ(RGBFlagGenerator::pixelFormatFromString(QStringLiteral("VideoFrame_ARGB8888 Premultiplied")),
+        QVideoFrameFormat::Format_Invalid);
+
+    const QMetaEnum imageKeys = QMetaEnum::fromType<QImage::Format>();
+    for (int i = 0; i < imageKeys.keyCount(); ++i) {
+        const auto format = static_cast<QImage::Format>(imageKeys.value(i));
+        const QString key = QString::fromLatin1(imageKeys.key(i));
+        if (format == QImage::Format_Invalid || !key.startsWith(QLatin1String("Format_"))) {
+            continue; // NImageFormats is a count, not a format
+        }
+        const QString text = QStringLiteral("Image_") + key.mid(7);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(RGBFlagGenerator::imageFormatFromString(text), format);
+        EXPECT_EQ(RGBFlagGenerator::formatStringFor(format), text);
+        EXPECT_EQ(RGBFlagGenerator::pixelFormatFromString(text), QVideoFrameFormat::Format_Invalid);
+    }
+
+    // The generator takes each of them as its text.
+    for (const char* name : { "VideoFrame_ARGB8888_Premultiplied", "VideoFrame_BGRA8888_Premultiplied",
+             "VideoFrame_AYUV_Premultiplied" }) {
+        EXPECT_TRUE(RGBFlagGenerator::setImageFormatString(QString::fromLatin1(name))) << name;
+    }
     EXPECT_TRUE(RGBFlagGenerator::setImageFormatString(QStringLiteral("Image_RGB32")));
 }
 

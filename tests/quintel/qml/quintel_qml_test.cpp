@@ -1,5 +1,6 @@
 // The Quick Test runner of the component library, set up as the client sets up its engine: a
-// QApplication, the library's static plugins, the resource import path and the client's types.
+// QApplication, the library's static plugins, the resource import path, the client's types and
+// the Qt types the library builds on (module Quintel 1.0, beside the library's own 254).
 
 #include <QApplication>
 #include <QCursor>
@@ -10,6 +11,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "qmltypes/register_all_types.h"
+#include "registration/register_quintel_types.h"
 
 Q_IMPORT_QML_PLUGIN(QuintelPlugin)
 Q_IMPORT_QML_PLUGIN(Quintel_AnalyticsPlugin)
@@ -54,6 +56,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     libvexo::registerAllTypes();
+    registerQuintelTypes();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "quintel", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -49,6 +49,28 @@ TestCase {
         object.destroy()
     }
 
+    // The Qt types the library builds on (Quintel 1.0) beside the library's own types (254) in one
+    // engine, as the client loads them.
+    function test_qtTypesBesideTheLibrarysOwn() {
+        var object = Qt.createQmlObject("import QtQuick\nimport Quintel 1.0 as QtTypes\nimport Quintel 254.0\n"
+                                        + "Item { property QtTypes.QScreen screen: null; "
+                                        + "property int border: QuintelFramelessWindow.BorderLeft; "
+                                        + "property QuintelScreenFrame frame: QuintelScreenFrame {} }",
+                                        testCase, "both")
+        compare(object.border, 4)
+        verify(object.frame !== null)
+        compare(object.screen, null)
+        object.destroy()
+
+        var reason = ""
+        try {
+            Qt.createQmlObject("import QtQuick\nimport Quintel 1.0\nQScreen {}", testCase, "screen")
+        } catch (error) {
+            reason = error.qmlErrors[0].message
+        }
+        verify(reason.indexOf("This type is not creatable from Qml") >= 0, reason)
+    }
+
     function test_dialogCheckIsRefusedAsAType() {
         var refused = false
         try {

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "appcore/build_env.h"
+#include "core/build_env.h"
 
 class AppInfo : public QObject {
     Q_OBJECT

@@ -11,6 +11,13 @@ namespace {
 constexpr int retryDelayMs = 100;
 constexpr int maxRetries = 10;
 
+// A window keeps its opacity in 8 bits: the value, bounded to 0..1, times 255 and cut to an
+// integer. Two opacities are the same when they are stored as the same step.
+int storedOpacityStep(double value)
+{
+    return static_cast<int>(qBound(0.0, value, 1.0) * 255);
+}
+
 } // namespace
 
 QuintelScreenFrame::QuintelScreenFrame(QObject* parent)
@@ -55,7 +62,8 @@ double QuintelScreenFrame::opacity() const
 
 void QuintelScreenFrame::setOpacity(double value)
 {
-    if (qFuzzyCompare(1.0 + value, 1.0 + _frame->windowOpacity())) {
+    // What the window reports is a stored step divided by 255, so rounding finds that step again.
+    if (storedOpacityStep(value) == qRound(_frame->windowOpacity() * 255)) {
         return;
     }
     _frame->setWindowOpacity(value);

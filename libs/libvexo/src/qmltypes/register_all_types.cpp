@@ -4,18 +4,24 @@
 #include <QtQml/qqml.h>
 
 #include "appservices/popout_window.h"
-#include "appcore/build_env.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
 #include "audio/audio_data.h"
 #include "audio/audio_pipeline_stage.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
+#include "core/build_env.h"
 #include "crash/crash_reporter.h"
 #include "directory/platform_subroom_model.h"
 #include "media/bandwidth_manager.h"
+#include "media/media_payload.h"
+#include "media/media_statistics.h"
 #include "media/media_stream.h"
+#include "media/network_stream.h"
 #include "media/stream_enums.h"
+#include "media/user_input_mouse_state.h"
+#include "media/vandrel_stream.h"
+#include "media/video_frame_data.h"
 #include "roomstate/backend_permissions.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
@@ -43,12 +49,6 @@
 #include "service/multi_factor_code.h"
 #include "service/ref_counter.h"
 #include "service/service_error.h"
-#include "media/media_payload.h"
-#include "media/media_statistics.h"
-#include "media/network_stream.h"
-#include "media/user_input_mouse_state.h"
-#include "media/vandrel_stream.h"
-#include "media/video_frame_data.h"
 #include "settings/dyn_settings.h"
 #include "settings/dyn_settings_map.h"
 #include "settings/dyn_settings_map_config.h"
@@ -121,10 +121,11 @@ void registerAudioTypes()
         uri, versionMajor, versionMinor, "WebRTCAudioProcessor", uncreatableReason());
     qmlRegisterUncreatableMetaObject(
         VADDetector::staticMetaObject, uri, versionMajor, versionMinor, "VADDetector", uncreatableReason());
-    qmlRegisterUncreatableMetaObject(WebRTCAudioNoiseSuppression::staticMetaObject, uri, versionMajor, versionMinor,
-                                     "WebRTCAudioNoiseSuppression", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(WebRTCAudioNoiseSuppression::staticMetaObject, uri, versionMajor,
+        versionMinor, "WebRTCAudioNoiseSuppression", uncreatableReason());
     // One stage object for every engine, alive until the process ends.
-    qmlRegisterSingletonInstance(uri, versionMajor, versionMinor, "AudioPipelineStage", new AudioPipelineStage);
+    qmlRegisterSingletonInstance(
+        uri, versionMajor, versionMinor, "AudioPipelineStage", new AudioPipelineStage);
     qRegisterMetaType<AudioData>("AudioData");
 }
 
@@ -255,8 +256,10 @@ void registerUserStreamTypes()
 void registerMediaTransportTypes()
 {
     qmlRegisterType<MediaStatistics>(uri, versionMajor, versionMinor, "MediaStatistics");
-    qmlRegisterUncreatableType<NetworkStream>(uri, versionMajor, versionMinor, "NetworkStream", uncreatableReason());
-    qmlRegisterUncreatableType<VandrelStream>(uri, versionMajor, versionMinor, "VandrelStream", uncreatableReason());
+    qmlRegisterUncreatableType<NetworkStream>(
+        uri, versionMajor, versionMinor, "NetworkStream", uncreatableReason());
+    qmlRegisterUncreatableType<VandrelStream>(
+        uri, versionMajor, versionMinor, "VandrelStream", uncreatableReason());
     qmlRegisterUncreatableMetaObject(
         VideoCodec::staticMetaObject, uri, versionMajor, versionMinor, "VideoCodec", uncreatableReason());
     qRegisterMetaType<VideoFrameData>("VideoFrameData");

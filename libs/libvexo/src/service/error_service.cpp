@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "appcore/build_env.h"
+#include "core/build_env.h"
 #include "core/flog.h"
 #include "service/grpc_helpers_common.h"
 
@@ -24,7 +24,10 @@ ErrorService::ErrorService(QObject* parent)
     connect(&_reportTimer, &QTimer::timeout, this, &ErrorService::reportErrors);
 }
 
-ErrorService::~ErrorService() { FLOG_DEBUG << flog::objField(this) << "error service destroyed"; }
+ErrorService::~ErrorService()
+{
+    FLOG_DEBUG << flog::objField(this) << "error service destroyed";
+}
 
 QList<ErrorInfo> ErrorService::pendingErrors() const
 {
@@ -103,8 +106,8 @@ void ErrorService::reportErrors()
         printed << (i ? "," : "") << errors[i];
     }
     printed << "]";
-    FLOG_DEBUG << flog::objField(this) << "reporting service errors" << flog::field("count", int(errors.size()))
-               << flog::field("errors", printed.str());
+    FLOG_DEBUG << flog::objField(this) << "reporting service errors"
+               << flog::field("count", int(errors.size())) << flog::field("errors", printed.str());
     try {
         errorService::ReportRPC(_channel, _token.toStdString(), buildEnvironmentText(), errors);
         _errors.clear();

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <mutex>
 
-#include <QDebug>
 #include <QFont>
 #include <QMetaEnum>
 #include <QPainter>
@@ -39,13 +38,71 @@ const QList<QImage::Format>& imageFormats()
     return list;
 }
 
-// This Qt declares no meta-enum for pixel formats: they are numbered densely from 0.
+// This Qt declares no meta-enum for pixel formats, so the keys are listed here in the enum's
+// order, each spelled by the identifier itself: a name cannot drift from its value.
+struct PixelFormatKey {
+    QVideoFrameFormat::PixelFormat value;
+    const char* key;
+};
+
+#define KORVANTA_PIXEL_FORMAT_KEY(name)                                                                      \
+    {                                                                                                        \
+        QVideoFrameFormat::name, #name                                                                       \
+    }
+constexpr PixelFormatKey pixelFormatKeys[] = {
+    KORVANTA_PIXEL_FORMAT_KEY(Format_Invalid),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_ARGB8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_ARGB8888_Premultiplied),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_XRGB8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_BGRA8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_BGRA8888_Premultiplied),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_BGRX8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_ABGR8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_XBGR8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_RGBA8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_RGBX8888),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_AYUV),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_AYUV_Premultiplied),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_YUV420P),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_YUV422P),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_YV12),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_UYVY),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_YUYV),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_NV12),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_NV21),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_IMC1),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_IMC2),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_IMC3),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_IMC4),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_Y8),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_Y16),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_P010),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_P016),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_SamplerExternalOES),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_Jpeg),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_SamplerRect),
+    KORVANTA_PIXEL_FORMAT_KEY(Format_YUV420P10),
+};
+#undef KORVANTA_PIXEL_FORMAT_KEY
+
+constexpr bool pixelFormatKeysInEnumOrder()
+{
+    int index = 0;
+    for (const PixelFormatKey& entry : pixelFormatKeys) {
+        if (entry.value != index++) {
+            return false;
+        }
+    }
+    return index == QVideoFrameFormat::NPixelFormats;
+}
+static_assert(pixelFormatKeysInEnumOrder(), "one key per pixel format, in the enum's order");
+
 const QList<QVideoFrameFormat::PixelFormat>& pixelFormats()
 {
     static const QList<QVideoFrameFormat::PixelFormat> list = [] {
         QList<QVideoFrameFormat::PixelFormat> values;
-        for (int i = 0; i < QVideoFrameFormat::NPixelFormats; ++i) {
-            values.append(static_cast<QVideoFrameFormat::PixelFormat>(i));
+        for (const PixelFormatKey& entry : pixelFormatKeys) {
+            values.append(entry.value);
         }
         return values;
     }();
@@ -67,10 +124,14 @@ QString shortName(QImage::Format value)
 
 QString shortName(QVideoFrameFormat::PixelFormat value)
 {
-    QString text;
-    QDebug(&text).noquote().nospace() << value;
-    return withoutPrefix(text.remove(QLatin1Char('"')));
+    if (value < 0 || value >= QVideoFrameFormat::NPixelFormats) {
+        return {};
+    }
+    return withoutPrefix(QString::fromLatin1(pixelFormatKeys[value].key));
 }
+
+const QString imagePrefix = QStringLiteral("Image_");
+const QString pixelPrefix = QStringLiteral("VideoFrame_");
 
 template <typename Enum>
 Enum lookUp(const QString& text, const QString& prefix, const QList<Enum>& list, Enum none)
@@ -113,12 +174,22 @@ QString RGBFlagGenerator::imageFormatString()
 
 QImage::Format RGBFlagGenerator::imageFormatFromString(const QString& text)
 {
-    return lookUp(text, QStringLiteral("Image_"), imageFormats(), QImage::Format_Invalid);
+    return lookUp(text, imagePrefix, imageFormats(), QImage::Format_Invalid);
 }
 
 QVideoFrameFormat::PixelFormat RGBFlagGenerator::pixelFormatFromString(const QString& text)
 {
-    return lookUp(text, QStringLiteral("VideoFrame_"), pixelFormats(), QVideoFrameFormat::Format_Invalid);
+    return lookUp(text, pixelPrefix, pixelFormats(), QVideoFrameFormat::Format_Invalid);
+}
+
+QString RGBFlagGenerator::formatStringFor(QImage::Format format)
+{
+    return imagePrefix + shortName(format);
+}
+
+QString RGBFlagGenerator::formatStringFor(QVideoFrameFormat::PixelFormat format)
+{
+    return pixelPrefix + shortName(format);
 }
 
 bool RGBFlagGenerator::setImageFormatString(const QString& name)

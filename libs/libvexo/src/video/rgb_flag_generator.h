@@ -23,6 +23,9 @@ public:
     // The format a text names, QImage::Format_Invalid / Format_Invalid when none.
     static QImage::Format imageFormatFromString(const QString& text);
     static QVideoFrameFormat::PixelFormat pixelFormatFromString(const QString& text);
+    // The text that names a format: the prefix and the format's key without "Format_".
+    static QString formatStringFor(QImage::Format format);
+    static QString formatStringFor(QVideoFrameFormat::PixelFormat format);
 
     // The flag picture as an image and as a frame (exposed for the tool and the tests).
     static QImage flagImage(QSize size, QImage::Format format, bool labels, QStringList lines = {});

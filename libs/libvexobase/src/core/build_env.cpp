@@ -1,4 +1,4 @@
-#include "appcore/build_env.h"
+#include "core/build_env.h"
 
 #include <QHash>
 #include <QMetaEnum>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include <netinet/in.h>
@@ -172,6 +173,10 @@ protected:
         clientService::RoomInfoReply reply;
         grpc::ClientContext context;
         lastRpc = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &reply);
+        lastInitialMetadata.clear();
+        for (const auto& [key, value] : context.GetServerInitialMetadata()) {
+            lastInitialMetadata.insert(std::string(key.data(), key.size()));
+        }
         return reply;
     }
 
@@ -184,6 +189,7 @@ protected:
     std::string adaToken;
     std::string graceToken;
     grpc::Status lastRpc;
+    std::set<std::string> lastInitialMetadata; // the keys of the last RoomInfo's
 };
 
 // A client of the control socket: one line out, one line back.
@@ -836,20 +842,10 @@ TEST_F(Control, FaultTextsThatCannotTravelAsMetadataAreRefusedNamingTheKey)
         fault.grpcMessage = t.text;
         fault.metadataMessage = t.text;
         platform.addFault(fault);
-        grpc::SslCredentialsOptions options;
-        options.pem_root_certs = readText(testcerts::caCertificatePath);
-        auto channel = grpc::CreateChannel(
-            "127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
-        clientService::RoomInfoRequest request;
-        request.mutable_accessinfo()->set_accesstoken(adaToken);
-        request.set_roomid("demo-room");
-        clientService::RoomInfoReply roomReply;
-        grpc::ClientContext context;
-        const grpc::Status status
-            = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &roomReply);
-        EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAUTHENTICATED);
-        EXPECT_EQ(status.error_message(), t.text);
-        EXPECT_EQ(context.GetServerInitialMetadata().count("korvanta.status_message"), t.fits ? 1u : 0u);
+        roomInfo();
+        EXPECT_EQ(lastRpc.error_code(), grpc::StatusCode::UNAUTHENTICATED);
+        EXPECT_EQ(lastRpc.error_message(), t.text);
+        EXPECT_EQ(lastInitialMetadata.count("korvanta.status_message"), t.fits ? 1u : 0u);
         control.clearFaults();
     }
 }

@@ -29,6 +29,22 @@ quint16 envPort(const char* name)
     return static_cast<quint16>(qEnvironmentVariableIntValue(name));
 }
 
+// Starts the relay with a plain vandrel port besides the other arguments; its three lines.
+QList<QByteArray> startRelay(QProcess& relay, QStringList arguments)
+{
+    relay.start(program(), arguments << QStringLiteral("--vandrel-plain-port") << QStringLiteral("0"));
+    EXPECT_TRUE(relay.waitForStarted(waitMs));
+    QByteArray out;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += relay.readAllStandardOutput();
+            return out.count('\n') >= 3 || relay.state() != QProcess::Running;
+        },
+        waitMs))
+        << relay.readAllStandardError().toStdString();
+    return out.trimmed().split('\n');
+}
+
 TEST(MediaRelayProgramTest, ServesOnTheDefaultPortsAndStopsOnSigterm)
 {
     const quint16 mediaPort = envPort("KORVANTA_MEDIA_PORT");
@@ -42,18 +58,8 @@ TEST(MediaRelayProgramTest, ServesOnTheDefaultPortsAndStopsOnSigterm)
     }
 
     QProcess relay;
-    relay.start(program(), { QStringLiteral("--vandrel-plain-port"), QStringLiteral("0") });
-    ASSERT_TRUE(relay.waitForStarted(waitMs));
-    QByteArray out;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            out += relay.readAllStandardOutput();
-            return out.count('\n') >= 3 || relay.state() != QProcess::Running;
-        },
-        waitMs))
-        << relay.readAllStandardError().toStdString();
-    const QList<QByteArray> lines = out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 3) << out.toStdString();
+    const QList<QByteArray> lines = startRelay(relay, {});
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], QByteArray("listening on 127.0.0.1:") + QByteArray::number(mediaPort));
     EXPECT_EQ(lines[1], QByteArray("vandrel listening on 127.0.0.1:") + QByteArray::number(vandrelPort));
     EXPECT_TRUE(lines[2].startsWith("vandrel-plain listening on 127.0.0.1:")) << lines[2].toStdString();
@@ -102,20 +108,12 @@ TEST(MediaRelayProgramTest, BadOptionsExitWithTwoNamingThem)
 TEST(MediaRelayProgramTest, ProtobufsComplaintGoesToTheLogNotStandardError)
 {
     QProcess relay;
-    relay.start(program(),
+    const QList<QByteArray> lines = startRelay(relay,
         { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--vandrel-port"),
-            QStringLiteral("0"), QStringLiteral("--vandrel-plain-port"), QStringLiteral("0") });
-    ASSERT_TRUE(relay.waitForStarted(waitMs));
-    QByteArray out;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            out += relay.readAllStandardOutput();
-            return out.count('\n') >= 3 || relay.state() != QProcess::Running;
-        },
-        waitMs));
-    const QByteArray plainLine = out.trimmed().split('\n').value(2);
+            QStringLiteral("0") });
+    const QByteArray plainLine = lines.value(2);
     const quint16 plainPort = static_cast<quint16>(plainLine.mid(plainLine.lastIndexOf(':') + 1).toUInt());
-    ASSERT_NE(plainPort, 0) << out.toStdString();
+    ASSERT_NE(plainPort, 0) << plainLine.toStdString();
 
     // A stream request whose stream id (a proto3 string) is not UTF-8.
     vandrel::VandrelMsgFromClient request;
@@ -128,6 +126,7 @@ TEST(MediaRelayProgramTest, ProtobufsComplaintGoesToTheLogNotStandardError)
     client.connectToHost(QStringLiteral("127.0.0.1"), plainPort);
     ASSERT_TRUE(client.waitForConnected(waitMs));
     client.write(frame.data(), static_cast<qint64>(frame.size()));
+    QByteArray out;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             out += relay.readAllStandardOutput();

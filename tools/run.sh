@@ -4,33 +4,37 @@
 # Usage: tools/run.sh [client options]
 #
 # Without a display it starts a private Xvfb; without a session bus it runs the client on a
-# private bus with a throw-away keyring under build/run (never the user's keyrings). Everything it
-# started is stopped when the client ends or the script is interrupted.
+# private bus with a throw-away keyring under the build tree (never the user's keyrings).
+# Everything it started (the bus and keyring daemons behind the client's wrapper included) is
+# stopped whatever ends the script: the client's end, Ctrl-C, SIGTERM or SIGHUP.
+#
+# KORVANTA_RUN_BUILD_DIR=DIR runs the programs of an already-built tree as they are: no install
+# step and no build.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-sh tools/install-deps.sh
+if [ -n "${KORVANTA_RUN_BUILD_DIR:-}" ]; then
+    build=$(cd "$KORVANTA_RUN_BUILD_DIR" && pwd)
+else
+    sh tools/install-deps.sh
+    jobs=$(nproc 2>/dev/null || echo 4)
+    cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_DEPLOYMENT=local
+    cmake --build build/run -j "$jobs"
+    build="$root/build/run"
+fi
 
-jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_DEPLOYMENT=local
-cmake --build build/run -j "$jobs"
+client="$build/bin/korvanta"
+server="$build/bin/korvanta-localplatform"
 
-client="$root/build/run/bin/korvanta"
-server="$root/build/run/bin/korvanta-localplatform"
-
+. "$root/tools/process-groups.sh"
 work=$(mktemp -d)
-started=""
 cleanup() {
-    for pid in $started; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in $started; do
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_groups
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -49,16 +53,14 @@ wait_for() {
     done
 }
 
-"$server" --scenario demo >"$work/platform.log" 2>&1 &
-server_pid=$!
-started="$server_pid"
+start_group "$server" --scenario demo >"$work/platform.log" 2>&1
+server_pid=$last_group
 wait_for "$work/platform.log" "listening on" "$server_pid" "the local platform"
 cat "$work/platform.log"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    started="$xvfb_pid $started"
+    start_group Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log"
+    xvfb_pid=$last_group
     wait_for "$work/display" "[0-9]" "$xvfb_pid" "Xvfb"
     DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
     export DISPLAY
@@ -69,7 +71,7 @@ set +e
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     # The keyring daemon keeps its keyrings under XDG_DATA_HOME: a private one for it, the
     # caller's for the client.
-    keyrings="$root/build/run/keyring-home"
+    keyrings="$build/keyring-home"
     mkdir -p "$keyrings"
     if [ -n "${XDG_DATA_HOME:-}" ]; then
         keep="XDG_DATA_HOME=$XDG_DATA_HOME"
@@ -77,13 +79,12 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         keep="XDG_DATA_HOME=${HOME}/.local/share"
     fi
     echo "run.sh: no session bus, the client runs on a private one"
-    XDG_DATA_HOME="$keyrings" sh tools/with-session-bus.sh env "$keep" "$client" --autoacceptwelcome "$@" &
+    start_group env XDG_DATA_HOME="$keyrings" sh tools/with-session-bus.sh env "$keep" "$client" --autoacceptwelcome "$@"
 else
-    "$client" --autoacceptwelcome "$@" &
+    start_group "$client" --autoacceptwelcome "$@"
 fi
-client_pid=$!
-started="$client_pid $started"
+client_pid=$last_group
+# A trapped signal ends this wait at once; the client's own end ends it too. Either way the exit
+# trap stops what is left.
 wait "$client_pid"
-rc=$?
-started=$(echo "$started" | sed "s/^$client_pid //")
-exit "$rc"
+exit $?

@@ -1,5 +1,6 @@
 // The korvanta-localplatform program from the outside: its demo replies through the generated
-// stubs, UNIMPLEMENTED, an injected delay and status metadata, the journal, and its exit codes.
+// stubs, UNIMPLEMENTED, an injected delay and status metadata, the journal, its exit codes, and
+// libprotobuf's complaint about a bad request in its log rather than on standard error.
 
 #include <csignal>
 
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <google/protobuf/stubs/logging.h>
 #include <grpcpp/grpcpp.h>
 #include <gtest/gtest.h>
 
@@ -109,8 +111,9 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
     })");
     scenario.close();
 
-    Program program({ QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--port"), QStringLiteral("0"),
-        QStringLiteral("--stream-port"), QStringLiteral("0"), QStringLiteral("--journal"), journalPath });
+    Program program(
+        { QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--port"), QStringLiteral("0"),
+            QStringLiteral("--stream-port"), QStringLiteral("0"), QStringLiteral("--journal"), journalPath });
     const int port = program.waitForPort();
     ASSERT_GT(port, 0);
     // The user-stream server's own line follows the platform's.
@@ -131,7 +134,8 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
         clientService::CheckVersionRequest request;
         request.set_clientversion(99);
         clientService::CheckVersionReply reply;
-        ASSERT_TRUE(clientService::clientService::NewStub(channel)->CheckVersion(&context, request, &reply).ok());
+        ASSERT_TRUE(
+            clientService::clientService::NewStub(channel)->CheckVersion(&context, request, &reply).ok());
         EXPECT_EQ(reply.replyinfo().statuscode(), 1042);
     }
     {
@@ -139,7 +143,9 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
         companyService::GetVanityDomainRequest request;
         request.set_companyid("c1");
         companyService::GetVanityDomainReply reply;
-        ASSERT_TRUE(companyService::SettingsService::NewStub(channel)->getVanityDomain(&context, request, &reply).ok());
+        ASSERT_TRUE(companyService::SettingsService::NewStub(channel)
+                        ->getVanityDomain(&context, request, &reply)
+                        .ok());
         EXPECT_EQ(reply.domain(), "c1.example");
     }
     {
@@ -160,7 +166,8 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
         grpc::ClientContext context;
         clientService::RoomInfoRequest request;
         clientService::RoomInfoReply reply;
-        const grpc::Status status = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &reply);
+        const grpc::Status status
+            = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &reply);
         EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAVAILABLE);
         EXPECT_EQ(metadataValue(context.GetServerInitialMetadata(), "korvanta.status"), "1049");
         EXPECT_EQ(metadataValue(context.GetServerTrailingMetadata(), "korvanta.status"), "<none>");
@@ -172,7 +179,8 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
         request.set_password("wrong-pw");
         authService::v2::AuthenticateUsernamePasswordReply reply;
         const grpc::Status status
-            = authService::v2::AuthService::NewStub(channel)->AuthenticateUsernamePassword(&context, request, &reply);
+            = authService::v2::AuthService::NewStub(channel)->AuthenticateUsernamePassword(
+                &context, request, &reply);
         EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAUTHENTICATED);
         EXPECT_EQ(metadataValue(context.GetServerInitialMetadata(), "korvanta.status"), "1002");
         EXPECT_EQ(metadataValue(context.GetServerTrailingMetadata(), "korvanta.status"), "1002");
@@ -197,12 +205,12 @@ TEST(LocalPlatformProgramTest, ControlSocketIsPrivateAnswersAndGoesAtExit)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("control.sock"));
-    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
-        QStringLiteral("--control"), path });
+    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+        QStringLiteral("0"), QStringLiteral("--control"), path });
     ASSERT_GT(program.waitForPort(), 0);
     const int streamPort = program.waitForPort();
     ASSERT_GT(streamPort, 0);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -260,7 +268,8 @@ TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)
         { { QStringLiteral("--stream-port"), QStringLiteral("70000") }, "--stream-port" },
         { { QStringLiteral("--scenario"), bad }, "shoeSize" },
         { { QStringLiteral("--scenario"), dir.filePath(QStringLiteral("missing.json")) }, "missing.json" },
-        { { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"), QStringLiteral("/nonexistent/k.pem") },
+        { { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"),
+              QStringLiteral("/nonexistent/k.pem") },
             "/nonexistent/k.pem" },
     };
     for (const auto& c : cases) {
@@ -271,6 +280,38 @@ TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_TRUE(process.readAllStandardError().contains(c.named));
     }
+}
+
+TEST(LocalPlatformProgramTest, ProtobufsComplaintGoesToTheLogNotStandardError)
+{
+    for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy" }) {
+        unsetenv(name);
+    }
+    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+        QStringLiteral("0") });
+    const int port = program.waitForPort();
+    ASSERT_NE(port, 0);
+    ASSERT_NE(program.waitForPort(), 0);
+
+    // A room id (a proto3 string) that is not UTF-8; this side's own complaint is silenced.
+    clientService::RoomInfoRequest request;
+    request.set_roomid("\xC3\x28");
+    clientService::RoomInfoReply reply;
+    grpc::ClientContext context;
+    grpc::Status status;
+    {
+        const google::protobuf::LogSilencer quiet;
+        status = clientService::clientService::NewStub(channelTo(port))->RoomInfo(&context, request, &reply);
+    }
+    EXPECT_FALSE(status.ok());
+    QByteArray out = program.process.readAllStandardOutput();
+    while (!out.contains("category=protobuf") && program.process.waitForReadyRead(20000)) {
+        out += program.process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(out.contains("category=protobuf") && out.contains("invalid UTF-8")) << out.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    const QByteArray errors = program.process.readAllStandardError();
+    EXPECT_FALSE(errors.contains("UTF-8")) << errors.toStdString();
 }
 
 } // namespace

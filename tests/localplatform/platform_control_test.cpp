@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include <netinet/in.h>
@@ -32,8 +33,8 @@
 #include <gtest/gtest.h>
 
 #include "clientService/clientService.grpc.pb.h"
-#include "liveService/event.grpc.pb.h"
 #include "control_socket.h"
+#include "liveService/event.grpc.pb.h"
 #include "local_platform.h"
 #include "platform_control.h"
 #include "platform_state.h"
@@ -52,7 +53,6 @@ std::string readText(const char* path)
     EXPECT_TRUE(localplatform::readFile(path, &text)) << path;
     return text;
 }
-
 
 clientService::TCPClientEvent withToken(const std::string& token)
 {
@@ -103,7 +103,8 @@ public:
     bool readUntilStatus(int status)
     {
         return readUntil([status](const auto& all) {
-            return std::any_of(all.begin(), all.end(), [status](const auto& e) { return e.replyinfo().statuscode() == status; });
+            return std::any_of(all.begin(), all.end(),
+                [status](const auto& e) { return e.replyinfo().statuscode() == status; });
         });
     }
     // The position of the first event with `status` (and `userId` when set), or -1.
@@ -127,8 +128,8 @@ class Control : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy",
-                 "ALL_PROXY" }) {
+        for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY",
+                 "all_proxy", "ALL_PROXY" }) {
             unsetenv(name);
         }
         std::string error;
@@ -164,13 +165,18 @@ protected:
     {
         grpc::SslCredentialsOptions options;
         options.pem_root_certs = readText(testcerts::caCertificatePath);
-        auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+        auto channel = grpc::CreateChannel(
+            "127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
         clientService::RoomInfoRequest request;
         request.mutable_accessinfo()->set_accesstoken(adaToken);
         request.set_roomid(room);
         clientService::RoomInfoReply reply;
         grpc::ClientContext context;
         lastRpc = clientService::clientService::NewStub(channel)->RoomInfo(&context, request, &reply);
+        lastInitialMetadata.clear();
+        for (const auto& [key, value] : context.GetServerInitialMetadata()) {
+            lastInitialMetadata.insert(std::string(key.data(), key.size()));
+        }
         return reply;
     }
 
@@ -183,6 +189,7 @@ protected:
     std::string adaToken;
     std::string graceToken;
     grpc::Status lastRpc;
+    std::set<std::string> lastInitialMetadata; // the keys of the last RoomInfo's
 };
 
 // A client of the control socket: one line out, one line back.
@@ -233,11 +240,13 @@ TEST_F(Control, FailingHandlerStillAnswersAndThePlatformStops)
         });
     grpc::SslCredentialsOptions options;
     options.pem_root_certs = readText(testcerts::caCertificatePath);
-    auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+    auto channel
+        = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
     clientService::PingRequest request;
     clientService::PingReply reply;
     grpc::ClientContext context;
-    const grpc::Status status = clientService::clientService::NewStub(channel)->Ping(&context, request, &reply);
+    const grpc::Status status
+        = clientService::clientService::NewStub(channel)->Ping(&context, request, &reply);
     EXPECT_EQ(status.error_code(), grpc::StatusCode::INTERNAL);
     EXPECT_EQ(status.error_message(), "handler failed: boom");
     streams.stop();
@@ -253,7 +262,7 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
     localplatform::ControlSocket socket(control, maxLine);
     std::string error;
     ASSERT_TRUE(socket.start(path, &error)) << error;
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -286,7 +295,8 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
         { R"({"cmd":"push","room":"demo-room","event":)" + chat + "}", true, "reached" },
         { R"({"cmd":"push","event":)" + chat + "}", false, "push needs 'room' or 'user'" },
         { R"({"cmd":"push","room":"demo-room","event":{"noSuchField":1}})", false, "event: " },
-        { R"({"cmd":"push","room":"demo-room","event":"text"})", false, "'event' needs a user-stream event object" },
+        { R"({"cmd":"push","room":"demo-room","event":"text"})", false,
+            "'event' needs a user-stream event object" },
         { R"({"cmd":"raw","user":"user-ada","base64":"AAAA"})", false, "no such stream" },
         { R"({"cmd":"raw","user":"user-ada","base64":"***"})", false, "'base64' is not Base64" },
         { R"({"cmd":"raw","base64":"AAAA"})", false, "'user' needs a string" },
@@ -297,17 +307,23 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
         { R"({"cmd":"delayJoin","user":"user-ada"})", true, "ok" },
         { R"({"cmd":"releaseJoin"})", true, "released" },
         { R"({"cmd":"delayJoin","ms":"soon"})", false, "'ms' needs a number 0 or more" },
-        { R"({"cmd":"fail","method":"/clientService.clientService/RoomInfo","grpcStatus":14,"times":1})", true, "ok" },
+        { R"({"cmd":"fail","method":"/clientService.clientService/RoomInfo","grpcStatus":14,"times":1})",
+            true, "ok" },
         { R"({"cmd":"fail","method":"/no.Such/Method"})", false, "method" },
         { R"({"cmd":"delay","method":"/clientService.clientService/Ping"})", false, "delay needs 'delayMs'" },
         { R"({"cmd":"clearFaults"})", true, "ok" },
-        { R"({"cmd":"subroom","room":"demo-room","id":"group-c","name":"Group C","sort":3})", true, "action" },
+        { R"({"cmd":"subroom","room":"demo-room","id":"group-c","name":"Group C","sort":3})", true,
+            "action" },
         { R"({"cmd":"subroom","room":"no-room","id":"group-c"})", false, "no such room" },
-        { R"({"cmd":"subroom","room":"demo-room","id":"nope","remove":true})", false, "no such room or subroom" },
-        { R"({"cmd":"options","room":"demo-room","waitingRoom":"yes"})", false, "'waitingRoom' needs true or false" },
-        { R"({"cmd":"options","room":"demo-room","features":[8,"x"]})", false, "'features' needs an array of feature numbers" },
+        { R"({"cmd":"subroom","room":"demo-room","id":"nope","remove":true})", false,
+            "no such room or subroom" },
+        { R"({"cmd":"options","room":"demo-room","waitingRoom":"yes"})", false,
+            "'waitingRoom' needs true or false" },
+        { R"({"cmd":"options","room":"demo-room","features":[8,"x"]})", false,
+            "'features' needs an array of feature numbers" },
         { R"({"cmd":"options","room":"no-room","waitingRoom":true})", false, "no such room" },
-        { R"({"cmd":"tcpHost","room":"demo-room","listener":"moon"})", false, "'listener' is secondKey, plain or noAccept" },
+        { R"({"cmd":"tcpHost","room":"demo-room","listener":"moon"})", false,
+            "'listener' is secondKey, plain or noAccept" },
         { R"({"cmd":"tcpHost","room":"demo-room","host":"a","listener":"plain"})", false, "not both" },
         { R"({"cmd":"grace"})", false, "grace needs 'seconds'" },
         { R"({"cmd":"grace","seconds":2147484})", false, "'seconds' is too large" },
@@ -328,30 +344,46 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
     // The effects, read back through the same connection.
     const QJsonObject now = client.askJson(R"({"cmd":"state"})").value("state").toObject();
     EXPECT_EQ(now.value("graceMs").toInt(), 2500);
-    const QJsonArray subrooms = now.value("rooms").toObject().value("demo-room").toObject().value("subrooms").toArray();
+    const QJsonArray subrooms
+        = now.value("rooms").toObject().value("demo-room").toObject().value("subrooms").toArray();
     ASSERT_EQ(subrooms.size(), 3);
-    EXPECT_EQ(subrooms[2].toObject(), (QJsonObject { { "id", "group-c" }, { "name", "Group C" }, { "sort", 3 } }));
-    EXPECT_EQ(client.askJson(R"({"cmd":"subroom","room":"demo-room","id":"group-c","name":"C"})").value("action"), "UPDATE");
-    EXPECT_EQ(client.askJson(R"({"cmd":"subroom","room":"demo-room","id":"group-c","remove":true})").value("action"), "REMOVE");
-    EXPECT_EQ(client.askJson(R"({"cmd":"options","room":"demo-room","waitingRoom":true,"welcomeNote":"wait","features":[3]})")
-                  .value("ok"),
+    EXPECT_EQ(
+        subrooms[2].toObject(), (QJsonObject { { "id", "group-c" }, { "name", "Group C" }, { "sort", 3 } }));
+    EXPECT_EQ(
+        client.askJson(R"({"cmd":"subroom","room":"demo-room","id":"group-c","name":"C"})").value("action"),
+        "UPDATE");
+    EXPECT_EQ(client.askJson(R"({"cmd":"subroom","room":"demo-room","id":"group-c","remove":true})")
+                  .value("action"),
+        "REMOVE");
+    EXPECT_EQ(
+        client
+            .askJson(
+                R"({"cmd":"options","room":"demo-room","waitingRoom":true,"welcomeNote":"wait","features":[3]})")
+            .value("ok"),
         true);
     const QJsonObject room = control.state().value("rooms").toObject().value("demo-room").toObject();
-    EXPECT_EQ(room.value("waitingRoom").toObject(), (QJsonObject { { "enabled", true }, { "welcomeNote", "wait" } }));
+    EXPECT_EQ(room.value("waitingRoom").toObject(),
+        (QJsonObject { { "enabled", true }, { "welcomeNote", "wait" } }));
     EXPECT_EQ(room.value("features").toArray(), (QJsonArray { 3 }));
     EXPECT_EQ(room.value("subrooms").toArray().size(), 2);
 
     // A fault with one use fails one RoomInfo; the next is answered again.
-    EXPECT_TRUE(client.askJson(R"({"cmd":"fail","method":"/clientService.clientService/RoomInfo","grpcStatus":14,"times":1})")
-                    .value("ok")
-                    .toBool());
+    EXPECT_TRUE(
+        client
+            .askJson(
+                R"({"cmd":"fail","method":"/clientService.clientService/RoomInfo","grpcStatus":14,"times":1})")
+            .value("ok")
+            .toBool());
     roomInfo();
     EXPECT_EQ(lastRpc.error_code(), grpc::StatusCode::UNAVAILABLE);
     EXPECT_EQ(roomInfo().tcphost(), "127.0.0.1:" + std::to_string(streams.port()));
     EXPECT_TRUE(lastRpc.ok());
-    EXPECT_TRUE(client.askJson(R"({"cmd":"delay","method":"/clientService.clientService/RoomInfo","delayMs":1,"times":1})")
-                    .value("ok")
-                    .toBool());
+    EXPECT_TRUE(
+        client
+            .askJson(
+                R"({"cmd":"delay","method":"/clientService.clientService/RoomInfo","delayMs":1,"times":1})")
+            .value("ok")
+            .toBool());
     roomInfo();
     EXPECT_TRUE(lastRpc.ok());
 
@@ -363,7 +395,13 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
     const QJsonObject tail = client.askJson(R"({"cmd":"journal","since":)" + std::to_string(total - 1) + "}");
     ASSERT_EQ(tail.value("lines").toArray().size(), 1);
     EXPECT_EQ(tail.value("next").toInt(), total);
-    const QJsonObject access = tail.value("lines").toArray()[0].toObject().value("request").toObject().value("accessInfo").toObject();
+    const QJsonObject access = tail.value("lines")
+                                   .toArray()[0]
+                                   .toObject()
+                                   .value("request")
+                                   .toObject()
+                                   .value("accessInfo")
+                                   .toObject();
     EXPECT_EQ(access.value("accessToken").toObject().value("length").toInt(), int(adaToken.size()));
     EXPECT_EQ(client.askJson(R"({"cmd":"journal","since":100000})").value("lines").toArray().size(), 0);
 
@@ -385,7 +423,8 @@ TEST_F(Control, PushRawAndStateReachTheStreams)
     RawStream grace(streams.port());
     grace.join(graceToken);
     ASSERT_TRUE(grace.readUntilStatus(common::USER_UPDATE));
-    ASSERT_TRUE(ada.readUntil([&](const auto&) { return ada.indexOf(common::USER_UPDATE, "user-grace") >= 0; }));
+    ASSERT_TRUE(
+        ada.readUntil([&](const auto&) { return ada.indexOf(common::USER_UPDATE, "user-grace") >= 0; }));
 
     // The state names both streams and both users.
     const QJsonArray list = state().value("streams").toArray();
@@ -405,8 +444,10 @@ TEST_F(Control, PushRawAndStateReachTheStreams)
     note.mutable_chatmessage()->set_text("to grace");
     EXPECT_EQ(control.pushToUser("user-grace", "", note), 1);
     EXPECT_EQ(control.pushToUser("user-grace", "waiting-room", note), 0);
-    ASSERT_TRUE(grace.readUntil([](const auto& events) { return events.back().chatmessage().text() == "to grace"; }));
-    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().chatmessage().text() == "to the room"; }));
+    ASSERT_TRUE(
+        grace.readUntil([](const auto& events) { return events.back().chatmessage().text() == "to grace"; }));
+    ASSERT_TRUE(ada.readUntil(
+        [](const auto& events) { return events.back().chatmessage().text() == "to the room"; }));
 
     // Raw bytes go out as they are: a frame split in two sends, and a stray byte by stream id.
     clientService::TCPServerEvent pong;
@@ -433,7 +474,12 @@ TEST_F(Control, PushRawAndStateReachTheStreams)
         if (entry.value("stream") == "fromClient" && message.contains("userStreamRequest")) {
             ++joins;
             const std::string& token = entry.value("user") == "user-ada" ? adaToken : graceToken;
-            EXPECT_EQ(message.value("accessInfo").toObject().value("accessToken").toObject().value("length").toInt(),
+            EXPECT_EQ(message.value("accessInfo")
+                          .toObject()
+                          .value("accessToken")
+                          .toObject()
+                          .value("length")
+                          .toInt(),
                 int(token.size()));
         }
     }
@@ -541,7 +587,8 @@ TEST_F(Control, DelayJoinHoldsTheJoinAndWhatFollowsInOrder)
     EXPECT_TRUE(ada.events[std::size_t(self)].userstreamreply().self());
     EXPECT_LT(self, ada.indexOf(common::PONG));
     EXPECT_LT(ada.indexOf(common::USER_UPDATE, "user-grace"), ada.indexOf(common::PONG));
-    ASSERT_TRUE(grace.readUntil([&](const auto&) { return grace.indexOf(common::USER_UPDATE, "user-ada") >= 0; }));
+    ASSERT_TRUE(
+        grace.readUntil([&](const auto&) { return grace.indexOf(common::USER_UPDATE, "user-ada") >= 0; }));
     EXPECT_EQ(users().size(), 2);
     EXPECT_EQ(control.releaseJoins(), 0);
 
@@ -577,13 +624,17 @@ TEST_F(Control, TcpHostOverridesAndSpareListeners)
         tls.setPeerVerifyMode(QSslSocket::VerifyNone);
         tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(std::stoi(second.substr(10))));
         ASSERT_TRUE(tls.waitForEncrypted(20000)) << tls.errorString().toStdString();
-        EXPECT_EQ(tls.peerCertificate(), QSslCertificate(QByteArray::fromStdString(readText(testcerts::secondCertificatePath))));
+        EXPECT_EQ(tls.peerCertificate(),
+            QSslCertificate(QByteArray::fromStdString(readText(testcerts::secondCertificatePath))));
         tls.write("hello");
         tls.flush();
         ASSERT_TRUE(spinUntil([&] {
-            return state().value("listeners").toObject().value("secondKey").toObject().value("bytes").toInt() == 5;
+            return state().value("listeners").toObject().value("secondKey").toObject().value("bytes").toInt()
+                == 5;
         }));
-        EXPECT_EQ(state().value("listeners").toObject().value("secondKey").toObject().value("connections").toInt(), 1);
+        EXPECT_EQ(
+            state().value("listeners").toObject().value("secondKey").toObject().value("connections").toInt(),
+            1);
     }
 
     // Plain: accepts and reads, never answers a TLS hello.
@@ -597,7 +648,8 @@ TEST_F(Control, TcpHostOverridesAndSpareListeners)
         tcp.write("\x16\x03\x01", 3);
         tcp.flush();
         ASSERT_TRUE(spinUntil([&] {
-            return state().value("listeners").toObject().value("plain").toObject().value("bytes").toInt() == 3;
+            return state().value("listeners").toObject().value("plain").toObject().value("bytes").toInt()
+                == 3;
         }));
         EXPECT_EQ(tcp.bytesAvailable(), 0);
         EXPECT_EQ(tcp.state(), QAbstractSocket::ConnectedState);
@@ -612,7 +664,9 @@ TEST_F(Control, TcpHostOverridesAndSpareListeners)
     bool seen = false;
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 5 || fields[1] != QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0')
+        if (fields.size() < 5
+            || fields[1]
+                != QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0')
             || fields[3] != "0A") {
             continue;
         }
@@ -627,7 +681,8 @@ TEST_F(Control, LiveEventsAndTheirEnd)
 {
     grpc::SslCredentialsOptions options;
     options.pem_root_certs = readText(testcerts::caCertificatePath);
-    auto channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+    auto channel
+        = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
     grpc::ClientContext context;
     liveService::RoomEventRequest request;
     request.mutable_accessinfo()->set_accesstoken(adaToken);
@@ -637,21 +692,23 @@ TEST_F(Control, LiveEventsAndTheirEnd)
     ASSERT_TRUE(reader->Read(&event));
     ASSERT_EQ(event.eventtype(), liveService::ROOM_STREAM_WELCOME);
     ASSERT_TRUE(spinUntil([&] {
-        return state().value("rooms").toObject().value("demo-room").toObject().value("liveStreams").toInt() == 1;
+        return state().value("rooms").toObject().value("demo-room").toObject().value("liveStreams").toInt()
+            == 1;
     }));
 
-    const auto ask = [&](const char* line) {
-        return control.handle(QJsonDocument::fromJson(line).object());
-    };
+    const auto ask = [&](const char* line) { return control.handle(QJsonDocument::fromJson(line).object()); };
     // By name and by any number, undeclared ones too.
-    EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_TOOLBOX_CHANGE"})").value("reached").toInt(), 1);
+    EXPECT_EQ(
+        ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_TOOLBOX_CHANGE"})").value("reached").toInt(),
+        1);
     EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":42,"id":"x"})").value("reached").toInt(), 1);
     EXPECT_EQ(ask(R"({"cmd":"live","room":"second-room","event":1})").value("reached").toInt(), 0);
     EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":"ROOM_PARTY"})").value("error"),
         "'event' names no live room event");
     EXPECT_EQ(ask(R"({"cmd":"live","room":"demo-room","event":1.5})").value("error"),
         "'event' needs a live room event number or name");
-    EXPECT_EQ(ask(R"({"cmd":"endLive","code":17})").value("error"), "'code' needs a gRPC status code 0 to 16");
+    EXPECT_EQ(
+        ask(R"({"cmd":"endLive","code":17})").value("error"), "'code' needs a gRPC status code 0 to 16");
     ASSERT_TRUE(reader->Read(&event));
     EXPECT_EQ(event.eventtype(), liveService::ROOM_TOOLBOX_CHANGE);
     ASSERT_TRUE(reader->Read(&event));
@@ -663,7 +720,10 @@ TEST_F(Control, LiveEventsAndTheirEnd)
     ASSERT_TRUE(reader->Read(&event));
     EXPECT_EQ(event.eventtype(), liveService::ROOM_CHANGE);
 
-    EXPECT_EQ(ask(R"({"cmd":"endLive","room":"demo-room","code":14,"message":"going away"})").value("ended").toInt(), 1);
+    EXPECT_EQ(ask(R"({"cmd":"endLive","room":"demo-room","code":14,"message":"going away"})")
+                  .value("ended")
+                  .toInt(),
+        1);
     EXPECT_FALSE(reader->Read(&event));
     const grpc::Status ended = reader->Finish();
     EXPECT_EQ(ended.error_code(), grpc::StatusCode::UNAVAILABLE);
@@ -678,7 +738,8 @@ TEST_F(Control, GroupAndOptionChangesReachTheStreams)
     clientService::TCPClientEvent move = withToken(adaToken);
     move.mutable_subroomjoin()->set_subroomid("group-a");
     ada.send(move);
-    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().userstreamreply().subroomid() == "group-a"; }));
+    ASSERT_TRUE(ada.readUntil(
+        [](const auto& events) { return events.back().userstreamreply().subroomid() == "group-a"; }));
     ada.events.clear();
 
     const auto lastSubroomUpdate = [&] {
@@ -690,7 +751,8 @@ TEST_F(Control, GroupAndOptionChangesReachTheStreams)
         return clientService::SubRoomUpdate();
     };
     EXPECT_EQ(control.changeSubroom("demo-room", { "group-c", "Group C", 7 }, false), clientService::CREATE);
-    ASSERT_TRUE(ada.readUntil([&](const auto&) { return lastSubroomUpdate().subroom().subroomid() == "group-c"; }));
+    ASSERT_TRUE(
+        ada.readUntil([&](const auto&) { return lastSubroomUpdate().subroom().subroomid() == "group-c"; }));
     EXPECT_EQ(lastSubroomUpdate().action(), clientService::CREATE);
     EXPECT_EQ(lastSubroomUpdate().subroom().displayname(), "Group C");
     EXPECT_EQ(lastSubroomUpdate().subroom().sort(), 7u);
@@ -710,10 +772,80 @@ TEST_F(Control, GroupAndOptionChangesReachTheStreams)
     PlatformControl::RoomOptions options;
     options.welcomeNote = "please wait";
     ASSERT_TRUE(control.changeRoomOptions("demo-room", options));
-    ASSERT_TRUE(ada.readUntil([](const auto& events) { return events.back().has_waitingroomoptionsupdate(); }));
+    ASSERT_TRUE(
+        ada.readUntil([](const auto& events) { return events.back().has_waitingroomoptionsupdate(); }));
     const auto& update = ada.events.back().waitingroomoptionsupdate();
     EXPECT_TRUE(update.has_enabled());
     EXPECT_FALSE(update.enabled());
     EXPECT_EQ(update.welcomenote(), "please wait");
     EXPECT_FALSE(control.changeRoomOptions("no-room", options));
+}
+
+TEST_F(Control, FaultTextsThatCannotTravelAsMetadataAreRefusedNamingTheKey)
+{
+    // Status metadata is header text: printable ASCII only. The scenario reader and the control's
+    // fail refuse anything else with the key's name; gRPC's own status message may carry any text.
+    const std::string method = "/clientService.clientService/RoomInfo";
+    const struct {
+        const char* what;
+        std::string text;
+        bool fits;
+    } texts[] = {
+        { "plain ASCII", "Token outdated (1049)", true },
+        { "a non-ASCII letter", "caf\xC3\xA9", false },
+        { "a line break", "first\nsecond", false },
+        { "a tab", "a\tb", false },
+        { "DEL", "a\x7F", false },
+    };
+    const auto quoted = [](const std::string& text) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray { QString::fromStdString(text) }).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1)
+            .toStdString();
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.what);
+        for (const char* key : { "status", "message" }) {
+            SCOPED_TRACE(key);
+            const std::string metadata
+                = std::string(R"("statusMetadata":{")") + key + R"(":)" + quoted(t.text) + "}";
+            std::string error;
+            const auto scenario = localplatform::parseScenario(
+                R"({"faults":[{"method":")" + method + R"(","grpcStatus":16,)" + metadata + "}]}", &error);
+            EXPECT_EQ(bool(scenario), t.fits) << error;
+            if (!t.fits) {
+                EXPECT_NE(
+                    error.find(std::string("faults[0].statusMetadata.") + key + ": only printable ASCII"),
+                    std::string::npos)
+                    << error;
+            }
+            const QJsonObject reply = QJsonDocument::fromJson(
+                QByteArray::fromStdString(control.handleLine(R"({"cmd":"fail","method":")" + method
+                    + R"(","grpcStatus":16,"times":1,)" + metadata + "}")))
+                                          .object();
+            EXPECT_EQ(reply.value("ok").toBool(), t.fits);
+            if (!t.fits) {
+                EXPECT_NE(reply.value("error").toString().toStdString().find(
+                              std::string("statusMetadata.") + key + ": only printable ASCII"),
+                    std::string::npos)
+                    << reply.value("error").toString().toStdString();
+            }
+            control.clearFaults();
+        }
+
+        // Added in process, where no reader stands between: the call is still answered, without
+        // the entry that cannot travel.
+        localplatform::Fault fault;
+        fault.method = method;
+        fault.grpcStatus = 16;
+        fault.grpcMessage = t.text;
+        fault.metadataMessage = t.text;
+        platform.addFault(fault);
+        roomInfo();
+        EXPECT_EQ(lastRpc.error_code(), grpc::StatusCode::UNAUTHENTICATED);
+        EXPECT_EQ(lastRpc.error_message(), t.text);
+        EXPECT_EQ(lastInitialMetadata.count("korvanta.status_message"), t.fits ? 1u : 0u);
+        control.clearFaults();
+    }
 }

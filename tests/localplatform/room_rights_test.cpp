@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,6 @@ std::string fileText(const char* path)
     return text;
 }
 
-
 // One user stream spoken by hand: hello and join, then every server event collected in order.
 class RawStream {
 public:
@@ -50,7 +49,8 @@ public:
         : _token(token)
     {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(QString::fromUtf8(testcerts::caCertificatePath)));
+        configuration.setCaCertificates(
+            QSslCertificate::fromPath(QString::fromUtf8(testcerts::caCertificatePath)));
         _socket.setSslConfiguration(configuration);
         _socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(port));
         if (!_socket.waitForEncrypted(10000)) {
@@ -75,7 +75,8 @@ public:
     }
 
     // Waits until some event collected so far satisfies `match`; that event, or an empty one.
-    clientService::TCPServerEvent spinUntil(const std::function<bool(const clientService::TCPServerEvent&)>& match)
+    clientService::TCPServerEvent spinUntil(
+        const std::function<bool(const clientService::TCPServerEvent&)>& match)
     {
         clientService::TCPServerEvent found;
         const bool ok = ::spinUntil([&] {
@@ -106,7 +107,10 @@ public:
     {
         return spinUntil([&](const clientService::TCPServerEvent& e) {
             return e.replyinfo().statuscode() == common::USER_LEAVE && e.userstreamreply().userid() == userId;
-        }).replyinfo().statuscode() == common::USER_LEAVE;
+        })
+                   .replyinfo()
+                   .statuscode()
+            == common::USER_LEAVE;
     }
 
     bool waitForClose()
@@ -159,7 +163,10 @@ private:
     QByteArray _buffer;
 };
 
-bool hasStatus(const clientService::TCPServerEvent& e, int status) { return e.replyinfo().statuscode() == status; }
+bool hasStatus(const clientService::TCPServerEvent& e, int status)
+{
+    return e.replyinfo().statuscode() == status;
+}
 
 class RoomRights : public ::testing::Test {
 protected:
@@ -194,7 +201,8 @@ protected:
         ASSERT_TRUE(streams->start(0, cert, key, &error)) << error;
         grpc::SslCredentialsOptions options;
         options.pem_root_certs = fileText(testcerts::caCertificatePath);
-        channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+        channel = grpc::CreateChannel(
+            "127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
         ada = platform.state().issueAccessToken("user-ada", "demo-company");
         grace = platform.state().issueAccessToken("user-grace", "demo-company");
         linus = platform.state().issueAccessToken("user-linus", "demo-company");
@@ -232,7 +240,8 @@ protected:
         request.add_userids(userId);
         clientService::PromoteReply reply;
         grpc::ClientContext context;
-        return status(clientService::clientService::NewStub(channel)->Promote(&context, request, &reply), reply);
+        return status(
+            clientService::clientService::NewStub(channel)->Promote(&context, request, &reply), reply);
     }
 
     int moveUser(const std::string& token, const std::string& userId, const std::string& room = "demo-room")
@@ -243,7 +252,8 @@ protected:
         request.add_userids(userId);
         clientService::MoveUserReply reply;
         grpc::ClientContext context;
-        return status(clientService::clientService::NewStub(channel)->MoveUser(&context, request, &reply), reply);
+        return status(
+            clientService::clientService::NewStub(channel)->MoveUser(&context, request, &reply), reply);
     }
 
     int hand(const std::string& token, const std::string& userId, const std::string& room = "demo-room")
@@ -255,7 +265,8 @@ protected:
         request.set_handstate(clientService::RAISED);
         clientService::ChangeHandReply reply;
         grpc::ClientContext context;
-        return status(clientService::clientService::NewStub(channel)->ChangeHand(&context, request, &reply), reply);
+        return status(
+            clientService::clientService::NewStub(channel)->ChangeHand(&context, request, &reply), reply);
     }
 
     int waitingOption(const std::string& token, std::optional<bool> enabled, std::optional<std::string> note,
@@ -274,11 +285,12 @@ protected:
         roomStateService::UpdateOptionReply reply;
         grpc::ClientContext context;
         return status(
-            roomStateService::roomStateService::NewStub(channel)->UpdateOption(&context, request, &reply), reply);
+            roomStateService::roomStateService::NewStub(channel)->UpdateOption(&context, request, &reply),
+            reply);
     }
 
-    int feature(const std::string& token, common::RoomFeatureId id, bool on, const std::string& room = "demo-room",
-        common::Room* after = nullptr)
+    int feature(const std::string& token, common::RoomFeatureId id, bool on,
+        const std::string& room = "demo-room", common::Room* after = nullptr)
     {
         roomService::RoomUpdateRequest request;
         request.mutable_accessinfo()->set_accesstoken(token);
@@ -288,7 +300,8 @@ protected:
         f->set_state(on ? common::ENABLED : common::DISABLED);
         roomService::RoomUpdateReply reply;
         grpc::ClientContext context;
-        const int result = status(roomService::roomService::NewStub(channel)->Update(&context, request, &reply), reply);
+        const int result
+            = status(roomService::roomService::NewStub(channel)->Update(&context, request, &reply), reply);
         if (after) {
             *after = reply.room();
         }
@@ -319,23 +332,26 @@ protected:
     }
 
     int chat(const std::string& token, common::MessageType type, const std::string& toUser,
-        const std::string& toSubroom, const std::string& text)
+        const std::string& toSubroom, const std::string& text, const std::string& room = "demo-room",
+        const std::string& sender = "")
     {
         common::ChatSendRequest request;
         request.mutable_accessinfo()->set_accesstoken(token);
         auto* message = request.mutable_chatmessage();
         message->set_type(type);
         message->set_text(text);
-        message->mutable_receiver()->set_roomid("demo-room");
+        message->mutable_sender()->set_userid(sender);
+        message->mutable_receiver()->set_roomid(room);
         message->mutable_receiver()->set_userid(toUser);
         message->mutable_receiver()->set_subroomid(toSubroom);
         common::ChatSendReply reply;
         grpc::ClientContext context;
-        return status(clientService::clientService::NewStub(channel)->ChatSend(&context, request, &reply), reply);
+        return status(
+            clientService::clientService::NewStub(channel)->ChatSend(&context, request, &reply), reply);
     }
 
-    clientService::FakeUserReply fakeUser(const std::string& token, const std::string& clone, std::uint32_t count,
-        std::uint32_t timeoutSecond, const std::string& remove = "")
+    clientService::FakeUserReply fakeUser(const std::string& token, const std::string& clone,
+        std::uint32_t count, std::uint32_t timeoutSecond, const std::string& remove = "")
     {
         clientService::FakeUserRequest request;
         request.mutable_accessinfo()->set_accesstoken(token);
@@ -373,30 +389,42 @@ TEST_F(RoomRights, AdminOnlyCallsRefuseOthersAndUnknownRooms)
         std::function<int()> call;
         int expected;
     } cases[] = {
-        { "promote by a participant", [&] { return promote(grace, "user-ada", common::VOICE, clientService::DENY); }, 1006 },
+        { "promote by a participant",
+            [&] { return promote(grace, "user-ada", common::VOICE, clientService::DENY); }, 1006 },
         { "move by a participant", [&] { return moveUser(grace, "user-ada"); }, 1006 },
         { "waiting room by a participant", [&] { return waitingOption(grace, true, std::nullopt); }, 1006 },
         { "room option by a participant", [&] { return feature(grace, common::RAISE_HANDS, false); }, 1006 },
         { "another's hand by a participant", [&] { return hand(grace, "user-ada"); }, 1006 },
         { "one's own hand", [&] { return hand(grace, "user-grace"); }, 0 },
         { "another's hand by an admin", [&] { return hand(ada, "user-grace"); }, 0 },
-        { "promote in an unknown room", [&] { return promote(ada, "user-grace", common::VOICE, clientService::DENY, "nope"); }, 1025 },
+        { "promote in an unknown room",
+            [&] { return promote(ada, "user-grace", common::VOICE, clientService::DENY, "nope"); }, 1025 },
         { "move in an unknown room", [&] { return moveUser(ada, "user-grace", "nope"); }, 1025 },
-        { "waiting room of an unknown room", [&] { return waitingOption(ada, true, std::nullopt, "nope"); }, 1025 },
-        { "option of an unknown room", [&] { return feature(ada, common::RAISE_HANDS, false, "nope"); }, 1025 },
-        { "promote with an unknown token", [&] { return promote("nobody", "user-grace", common::VOICE, clientService::DENY); }, 1002 },
-        { "promote with DEFAULT", [&] { return promote(ada, "user-grace", common::VOICE, clientService::DEFAULT); }, 1005 },
-        { "promote with ALLOW_INVERSE", [&] { return promote(ada, "user-grace", common::VOICE, clientService::ALLOW_INVERSE); }, 1005 },
-        { "promote with DENY_INVERSE", [&] { return promote(ada, "user-grace", common::VOICE, clientService::DENY_INVERSE); }, 1005 },
-        { "promote of no right", [&] { return promote(ada, "user-grace", common::RoomPermission(0), clientService::ALLOW); }, 1005 },
+        { "waiting room of an unknown room", [&] { return waitingOption(ada, true, std::nullopt, "nope"); },
+            1025 },
+        { "option of an unknown room", [&] { return feature(ada, common::RAISE_HANDS, false, "nope"); },
+            1025 },
+        { "promote with an unknown token",
+            [&] { return promote("nobody", "user-grace", common::VOICE, clientService::DENY); }, 1002 },
+        { "promote with DEFAULT",
+            [&] { return promote(ada, "user-grace", common::VOICE, clientService::DEFAULT); }, 1005 },
+        { "promote with ALLOW_INVERSE",
+            [&] { return promote(ada, "user-grace", common::VOICE, clientService::ALLOW_INVERSE); }, 1005 },
+        { "promote with DENY_INVERSE",
+            [&] { return promote(ada, "user-grace", common::VOICE, clientService::DENY_INVERSE); }, 1005 },
+        { "promote of no right",
+            [&] { return promote(ada, "user-grace", common::RoomPermission(0), clientService::ALLOW); },
+            1005 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), c.expected);
     }
     // The admin's raise of grace's hand reached ada as grace's record.
-    EXPECT_EQ(adaStream->waitForUser("user-grace", [](const auto& u) { return u.handstate() == clientService::RAISED; })
-                  .handstate(),
+    EXPECT_EQ(
+        adaStream
+            ->waitForUser("user-grace", [](const auto& u) { return u.handstate() == clientService::RAISED; })
+            .handstate(),
         clientService::RAISED);
 }
 
@@ -406,7 +434,8 @@ TEST_F(RoomRights, PromoteChangesOneRightSeenByEveryone)
     auto graceStream = join(grace);
     // Admins hold every right, the others the five plain ones.
     const auto adaSelf = adaStream->waitForUser("user-ada");
-    EXPECT_TRUE(adaSelf.permissions().admin() && adaSelf.permissions().promote() && adaSelf.permissions().vip());
+    EXPECT_TRUE(
+        adaSelf.permissions().admin() && adaSelf.permissions().promote() && adaSelf.permissions().vip());
     const auto graceSeen = adaStream->waitForUser("user-grace");
     const auto& p = graceSeen.permissions();
     EXPECT_TRUE(p.join() && p.voice() && p.video() && p.chat() && p.screen());
@@ -414,11 +443,13 @@ TEST_F(RoomRights, PromoteChangesOneRightSeenByEveryone)
 
     ASSERT_EQ(promote(ada, "user-grace", common::VOICE, clientService::DENY), 0);
     for (RawStream* s : { adaStream.get(), graceStream.get() }) {
-        const auto updated = s->waitForUser("user-grace", [](const auto& u) { return !u.permissions().voice(); });
+        const auto updated
+            = s->waitForUser("user-grace", [](const auto& u) { return !u.permissions().voice(); });
         EXPECT_TRUE(updated.permissions().video() && updated.permissions().join());
     }
     ASSERT_EQ(promote(ada, "user-grace", common::VIP, clientService::ALLOW), 0);
-    const auto vip = graceStream->waitForUser("user-grace", [](const auto& u) { return u.permissions().vip(); });
+    const auto vip
+        = graceStream->waitForUser("user-grace", [](const auto& u) { return u.permissions().vip(); });
     EXPECT_FALSE(vip.permissions().voice());
     EXPECT_TRUE(vip.self());
 
@@ -495,7 +526,8 @@ TEST_F(RoomRights, RoomsCarryTheReceiversOwnRights)
     EXPECT_TRUE(after.mypermissions().admin());
     EXPECT_EQ(after.features_size(), 2);
     const auto adaRoom = adaStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
-    const auto graceRoom = graceStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
+    const auto graceRoom
+        = graceStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate();
     EXPECT_TRUE(adaRoom.mypermissions().admin());
     EXPECT_FALSE(graceRoom.mypermissions().admin());
     EXPECT_TRUE(graceRoom.mypermissions().join());
@@ -564,8 +596,8 @@ TEST_F(RoomRights, LobbyIsTheNilUuidAndChatKindsReachTheirReceivers)
         // A last room chat marks the end: whatever the case reached has arrived before it.
         ASSERT_EQ(chat(ada, common::ROOM_CHAT, "", "", "end"), 0);
         std::vector<std::string> reached;
-        const std::pair<const char*, RawStream*> all[] = { { "ada", adaStream.get() }, { "grace", graceStream.get() },
-            { "linus", linusStream.get() } };
+        const std::pair<const char*, RawStream*> all[]
+            = { { "ada", adaStream.get() }, { "grace", graceStream.get() }, { "linus", linusStream.get() } };
         for (const auto& [name, stream] : all) {
             stream->spinUntil([](const auto& e) { return e.chatmessage().text() == "end"; });
             for (const auto& e : stream->chats()) {
@@ -581,6 +613,67 @@ TEST_F(RoomRights, LobbyIsTheNilUuidAndChatKindsReachTheirReceivers)
         }
         EXPECT_EQ(reached, c.reached);
     }
+}
+
+TEST_F(RoomRights, TheRoomsLinkTokenJoinsAGuestWhereRoomInfoAcceptsIt)
+{
+    const std::string link = "demo-link";
+    ASSERT_EQ(roomInfo(link).replyinfo().statuscode(), 0);
+    auto adaStream = join(ada);
+    adaStream->waitForUser("user-ada");
+    auto guestStream = join(link);
+    const auto self = guestStream->spinUntil([](const auto& e) {
+        return e.replyinfo().statuscode() == common::USER_UPDATE && e.userstreamreply().self();
+    });
+    const std::string guest = self.userstreamreply().userid();
+    ASSERT_FALSE(guest.empty());
+    EXPECT_TRUE(self.userstreamreply().permissions().join() && self.userstreamreply().permissions().chat());
+    EXPECT_FALSE(self.userstreamreply().permissions().admin());
+    EXPECT_EQ(adaStream->waitForUser(guest).displayname(), self.userstreamreply().displayname());
+    // Later frames of the guest's stream carry the link token too.
+    clientService::TCPClientEvent ping;
+    ping.mutable_pingrequest();
+    guestStream->send(ping);
+    EXPECT_TRUE(hasStatus(
+        guestStream->spinUntil([](const auto& e) { return hasStatus(e, common::PONG); }), common::PONG));
+
+    const struct {
+        const char* what;
+        std::function<int()> call;
+        int expected;
+    } cases[] = {
+        { "chat by the guest",
+            [&] { return chat(link, common::ROOM_CHAT, "", "", "from the guest", "demo-room", guest); }, 0 },
+        { "chat with the link naming no guest", [&] { return chat(link, common::ROOM_CHAT, "", "", "x"); },
+            1006 },
+        { "chat with the link naming a user",
+            [&] { return chat(link, common::ROOM_CHAT, "", "", "x", "demo-room", "user-ada"); }, 1006 },
+        { "the guest's own hand", [&] { return hand(link, guest); }, 0 },
+        { "another room's link",
+            [&] { return chat(link, common::ROOM_CHAT, "", "", "x", "waiting-room", guest); }, 1002 },
+        { "chat to an unknown room", [&] { return chat(ada, common::ROOM_CHAT, "", "", "x", "nope"); },
+            1025 },
+        { "chat with the link to an unknown room",
+            [&] { return chat(link, common::ROOM_CHAT, "", "", "x", "nope", guest); }, 1025 },
+        { "chat with an unknown token", [&] { return chat("nobody", common::ROOM_CHAT, "", "", "x"); },
+            1002 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), c.expected);
+    }
+    const auto heard
+        = adaStream->spinUntil([](const auto& e) { return e.chatmessage().text() == "from the guest"; });
+    EXPECT_EQ(heard.chatmessage().sender().userid(), guest);
+    EXPECT_EQ(
+        adaStream->waitForUser(guest, [](const auto& u) { return u.handstate() == clientService::RAISED; })
+            .handstate(),
+        clientService::RAISED);
+
+    // The link opens its own room only.
+    auto elsewhere = join(link, "waiting-room");
+    EXPECT_TRUE(hasStatus(elsewhere->spinUntil([](const auto& e) { return hasStatus(e, 1002); }), 1002));
+    EXPECT_TRUE(elsewhere->waitForClose());
 }
 
 TEST_F(RoomRights, StageTimesAreKeptOrGiven)
@@ -606,7 +699,9 @@ TEST_F(RoomRights, StatusListsUsersUnderTheirSubrooms)
     }
     roomStateService::RoomStatusReply reply;
     grpc::ClientContext context;
-    ASSERT_EQ(status(roomStateService::roomStateService::NewStub(channel)->Status(&context, request, &reply), reply), 0);
+    ASSERT_EQ(status(roomStateService::roomStateService::NewStub(channel)->Status(&context, request, &reply),
+                  reply),
+        0);
     // Rooms of another company and unknown ones are left out; an empty room has no users.
     EXPECT_EQ(reply.rooms().size(), 2u);
     EXPECT_TRUE(reply.rooms().at("waiting-room").subrooms().empty());
@@ -625,7 +720,9 @@ TEST_F(RoomRights, StatusListsUsersUnderTheirSubrooms)
     roomStateService::RoomStatusRequest refused = request;
     refused.mutable_accessinfo()->set_accesstoken("nobody");
     grpc::ClientContext refusedContext;
-    EXPECT_EQ(status(roomStateService::roomStateService::NewStub(channel)->Status(&refusedContext, refused, &reply), reply),
+    EXPECT_EQ(
+        status(roomStateService::roomStateService::NewStub(channel)->Status(&refusedContext, refused, &reply),
+            reply),
         1002);
 }
 
@@ -650,7 +747,8 @@ TEST_F(RoomRights, FakeUsersAppearAndLeave)
         return e.userstreamreply().userid().rfind("fake-", 0) == 0;
     };
     ASSERT_TRUE(spinUntil([&] {
-        return adaStream->count([&](const auto& e) { return isFake(e) && hasStatus(e, common::USER_LEAVE); }) == 2;
+        return adaStream->count([&](const auto& e) { return isFake(e) && hasStatus(e, common::USER_LEAVE); })
+            == 2;
     }));
     int updates = 0;
     for (const auto& e : adaStream->events) {
@@ -680,7 +778,8 @@ TEST_F(RoomRights, MediaServerListsComeFromTheScenario)
     request.mutable_mediaserverlistrequest()->set_audio(true);
     request.mutable_mediaserverlistrequest()->set_video(true);
     adaStream->send(request);
-    const auto lists = adaStream->spinUntil([](const auto& e) { return e.has_mediaserverlist(); }).mediaserverlist();
+    const auto lists
+        = adaStream->spinUntil([](const auto& e) { return e.has_mediaserverlist(); }).mediaserverlist();
     ASSERT_EQ(lists.audioservers_size(), 2);
     EXPECT_EQ(lists.audioservers(0).uri(), "127.0.0.1:7001");
     EXPECT_EQ(lists.audioservers(0).priority(), 2u);
@@ -703,7 +802,8 @@ TEST_F(RoomRights, ControlChangesGroupsAndOptions)
 
     // A new group is announced and can be entered; a renamed one is updated.
     ASSERT_TRUE(streams->setSubroom("demo-room", { "group-c", "Group C", 9 }));
-    const auto created = graceStream->spinUntil(subroomUpdate(clientService::CREATE, "group-c")).subroomupdate();
+    const auto created
+        = graceStream->spinUntil(subroomUpdate(clientService::CREATE, "group-c")).subroomupdate();
     EXPECT_EQ(created.subroom().displayname(), "Group C");
     EXPECT_EQ(created.subroom().sort(), 9u);
     clientService::TCPClientEvent move;
@@ -711,7 +811,11 @@ TEST_F(RoomRights, ControlChangesGroupsAndOptions)
     graceStream->send(move);
     adaStream->waitForUser("user-grace", [](const auto& u) { return u.subroomid() == "group-c"; });
     ASSERT_TRUE(streams->setSubroom("demo-room", { "group-c", "", 4 }));
-    EXPECT_EQ(adaStream->spinUntil(subroomUpdate(clientService::UPDATE, "group-c")).subroomupdate().subroom().sort(), 4u);
+    EXPECT_EQ(adaStream->spinUntil(subroomUpdate(clientService::UPDATE, "group-c"))
+                  .subroomupdate()
+                  .subroom()
+                  .sort(),
+        4u);
     EXPECT_EQ(roomInfo(ada).room().subrooms().at("group-c").sort(), 4u);
 
     // Removed, its members are back in the lobby before the group goes.
@@ -726,10 +830,13 @@ TEST_F(RoomRights, ControlChangesGroupsAndOptions)
 
     // Options: the waiting room's with both fields, a feature as the room plus ROOM_CHANGE.
     ASSERT_TRUE(streams->setWaitingRoom("demo-room", std::nullopt, std::string("Hello")));
-    const auto options = graceStream->spinUntil([](const auto& e) { return e.has_waitingroomoptionsupdate()
-                                                     && e.waitingroomoptionsupdate().welcomenote() == "Hello"; });
+    const auto options = graceStream->spinUntil([](const auto& e) {
+        return e.has_waitingroomoptionsupdate() && e.waitingroomoptionsupdate().welcomenote() == "Hello";
+    });
     EXPECT_TRUE(options.waitingroomoptionsupdate().has_enabled());
     ASSERT_TRUE(streams->setFeature("demo-room", common::RAISE_HANDS, false));
-    EXPECT_EQ(graceStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate().features_size(), 0);
+    EXPECT_EQ(
+        graceStream->spinUntil([](const auto& e) { return e.has_roomupdate(); }).roomupdate().features_size(),
+        0);
     EXPECT_FALSE(streams->setFeature("no-such-room", common::RAISE_HANDS, true));
 }

@@ -136,7 +136,8 @@ TEST_F(RelayProtocolTest, AccessIsCheckedOnEveryRequest)
     std::string uri;
     QByteArray key;
     openUpstream(up, common::AUDIO, uri, key);
-    const std::string unknown = QStringLiteral("media://127.0.0.1:%1/999").arg(relay->mediaPort()).toStdString();
+    const std::string unknown
+        = QStringLiteral("media://127.0.0.1:%1/999").arg(relay->mediaPort()).toStdString();
 
     struct Case {
         const char* name;
@@ -144,10 +145,12 @@ TEST_F(RelayProtocolTest, AccessIsCheckedOnEveryRequest)
         int code; // 0: served
     };
     const Case cases[] = {
-        { "unknown upstream", downstreamRequest(unknown, key, 1, mediaService::OPUS), common::STREAM_NOT_FOUND },
+        { "unknown upstream", downstreamRequest(unknown, key, 1, mediaService::OPUS),
+            common::STREAM_NOT_FOUND },
         { "wrong key", downstreamRequest(uri, "0123456789abcdef", 1, mediaService::OPUS),
             common::AUTHENTICATION_ERROR },
-        { "empty token", downstreamRequest(uri, key, 1, mediaService::OPUS, ""), common::AUTHENTICATION_ERROR },
+        { "empty token", downstreamRequest(uri, key, 1, mediaService::OPUS, ""),
+            common::AUTHENTICATION_ERROR },
         { "good", downstreamRequest(uri, key, 1, mediaService::OPUS), 0 },
     };
     for (const Case& c : cases) {
@@ -174,11 +177,13 @@ TEST_F(RelayProtocolTest, AccessIsCheckedOnEveryRequest)
     ControlMsgFromClient regenerate;
     regenerate.mutable_regenerateupstreamaccesskey()->set_data("opaque");
     up.sendControl(regenerate);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ofType(QStringLiteral("upstream")).size() > keysBefore; }, waitMs));
-    const QByteArray newKey
-        = QByteArray::fromHex(ofType(QStringLiteral("upstream")).back().value(QStringLiteral("accessKey")).toString().toLatin1());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ofType(QStringLiteral("upstream")).size() > keysBefore; }, waitMs));
+    const QByteArray newKey = QByteArray::fromHex(
+        ofType(QStringLiteral("upstream")).back().value(QStringLiteral("accessKey")).toString().toLatin1());
     EXPECT_NE(newKey, key);
-    for (const auto& [candidate, code] : { std::pair { key, int(common::AUTHENTICATION_ERROR) }, std::pair { newKey, 0 } }) {
+    for (const auto& [candidate, code] :
+        { std::pair { key, int(common::AUTHENTICATION_ERROR) }, std::pair { newKey, 0 } }) {
         Client down;
         ASSERT_TRUE(down.connect(relay->mediaPort()));
         ASSERT_TRUE(down.handshake(downstreamRequest(uri, candidate, 1, mediaService::OPUS), reply));
@@ -190,8 +195,7 @@ TEST_F(RelayProtocolTest, AccessIsCheckedOnEveryRequest)
     stale.sendControl(update);
     ControlMsgFromServer refused;
     ASSERT_TRUE(stale.nextControl(refused));
-    while (!refused.has_replyinfo() && stale.nextControl(refused)) {
-    }
+    while (!refused.has_replyinfo() && stale.nextControl(refused)) { }
     EXPECT_EQ(refused.replyinfo().statuscode(), common::AUTHENTICATION_ERROR);
 }
 
@@ -290,7 +294,8 @@ TEST_F(RelayProtocolTest, ScriptedFaultsOfTheMediaService)
     startRelay();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        relay->setScript([&c](mediarelay::Protocol, int, const mediarelay::ConnectionFaults&) { return c.faults; });
+        relay->setScript(
+            [&c](mediarelay::Protocol, int, const mediarelay::ConnectionFaults&) { return c.faults; });
         Client client;
         ASSERT_TRUE(client.connect(relay->mediaPort()));
         client.sendWireVersion();
@@ -530,7 +535,8 @@ TEST_F(RelayProtocolTest, StalledReaderGetsEveryPayloadAfterResuming)
     for (int i = 0; i < count; ++i) {
         up.sendPayload(std::to_string(i) + ":" + body);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return up.socket.encryptedBytesToWrite() + up.socket.bytesToWrite() > 1000000; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return up.socket.encryptedBytesToWrite() + up.socket.bytesToWrite() > 1000000; }, waitMs));
     relay->resumeStalled();
     for (int i = 0; i < count; ++i) {
         std::string content;
@@ -538,6 +544,65 @@ TEST_F(RelayProtocolTest, StalledReaderGetsEveryPayloadAfterResuming)
         ASSERT_TRUE(down.nextPayload(content, bitset)) << i;
         ASSERT_EQ(content, std::to_string(i) + ":" + body);
     }
+}
+
+TEST_F(RelayProtocolTest, DownstreamThatNeverReadsHasABoundedQueueAndDelaysNoOne)
+{
+    mediarelay::RelayOptions options = localOptions();
+    options.socketHighWater = 64 * 1024;
+    options.queueLimit = 256 * 1024;
+    startRelay(options);
+    Client up;
+    std::string uri;
+    QByteArray key;
+    openUpstream(up, common::AUDIO, uri, key);
+    Client reader;
+    openAudioDownstream(reader, uri, key);
+    const int readerId = ofType(QStringLiteral("connection")).back().value(QStringLiteral("id")).toInt();
+    // Takes nothing off its socket after the handshake: small buffers make the relay feel it soon.
+    Client stalled;
+    stalled.socket.setReadBufferSize(4096);
+    openAudioDownstream(stalled, uri, key);
+    stalled.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    const int stalledId = ofType(QStringLiteral("connection")).back().value(QStringLiteral("id")).toInt();
+    ASSERT_NE(readerId, stalledId);
+
+    // Batches until the stalled downstream has lost a good number of frames; the reader must take
+    // each batch whole and in order before the next one goes. The cap on frames (64 MiB) is far
+    // beyond what the kernel's buffers and the relay's bound together can hold.
+    const std::string body(16 * 1024, 'm');
+    const qint64 frameBytes = static_cast<qint64>(body.size()) + 16;
+    constexpr int batch = 8;
+    constexpr int maxFrames = 4096;
+    constexpr qint64 enoughDropped = 64;
+    int sent = 0;
+    while (sent < maxFrames && relay->queueState(stalledId).droppedFrames < enoughDropped) {
+        for (int i = 0; i < batch; ++i) {
+            up.sendPayload(std::to_string(sent + i) + ":" + body);
+        }
+        for (int i = 0; i < batch; ++i) {
+            std::string content;
+            std::uint32_t bitset = 0;
+            ASSERT_TRUE(reader.nextPayload(content, bitset)) << sent + i;
+            ASSERT_EQ(content, std::to_string(sent + i) + ":" + body);
+        }
+        sent += batch;
+        const mediarelay::QueueState q = relay->queueState(stalledId);
+        ASSERT_LE(q.queuedBytes, options.queueLimit) << "after " << sent;
+        ASSERT_LE(q.socketBytes, options.socketHighWater + 2 * frameBytes) << "after " << sent;
+    }
+    const mediarelay::QueueState stalledQueue = relay->queueState(stalledId);
+    ASSERT_GE(stalledQueue.droppedFrames, enoughDropped) << "no drops after " << sent << " frames";
+    EXPECT_GT(stalledQueue.queuedFrames, 0);
+    EXPECT_EQ(relay->queueState(readerId).droppedFrames, 0);
+
+    // The journal counts the drops, of the stalled downstream only.
+    const auto drops = ofType(QStringLiteral("queue-full"));
+    ASSERT_FALSE(drops.empty());
+    for (const QJsonObject& e : drops) {
+        EXPECT_EQ(e.value(QStringLiteral("id")).toInt(), stalledId);
+    }
+    EXPECT_EQ(drops.back().value(QStringLiteral("dropped")).toInteger(), stalledQueue.droppedFrames);
 }
 
 TEST_F(RelayProtocolTest, SilenceAndTruncationAfterTheHandshake)

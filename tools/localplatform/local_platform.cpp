@@ -116,10 +116,10 @@ QJsonValue fieldValue(const Message& m, const FieldDescriptor* f, int index)
     return QJsonValue();
 }
 
-
 std::unique_ptr<Message> newMessage(const google::protobuf::Descriptor* type)
 {
-    return std::unique_ptr<Message>(google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
+    return std::unique_ptr<Message>(
+        google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
 }
 
 // Which credentials an authenticate request carries: "magic", "refresh", "switch" or empty.
@@ -220,20 +220,24 @@ struct LocalPlatform::Impl {
                     a = handler(*request, call);
                 } catch (const std::exception& e) {
                     a = Answer {};
-                    a.status = grpc::Status(grpc::StatusCode::INTERNAL, std::string("handler failed: ") + e.what());
+                    a.status = grpc::Status(
+                        grpc::StatusCode::INTERNAL, std::string("handler failed: ") + e.what());
                 }
             } else if (PlatformState::answersByDefault(method)) {
                 a.reply = newMessage(descriptor->output_type());
             } else {
-                a.status = grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "not implemented by the local platform");
+                a.status
+                    = grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "not implemented by the local platform");
             }
         }
         if (fault && (fault->metadataStatus || fault->metadataMessage)) {
+            // A text that cannot travel as metadata is left out (the readers refuse it; this
+            // guards faults added in process), since gRPC would end the process on it.
             std::vector<std::pair<std::string, std::string>> entries;
-            if (fault->metadataStatus) {
+            if (fault->metadataStatus && isMetadataText(*fault->metadataStatus)) {
                 entries.emplace_back("korvanta.status", *fault->metadataStatus);
             }
-            if (fault->metadataMessage) {
+            if (fault->metadataMessage && isMetadataText(*fault->metadataMessage)) {
                 entries.emplace_back("korvanta.status_message", *fault->metadataMessage);
             }
             if (fault->metadataPlace != Fault::MetadataPlace::Trailing) {
@@ -322,7 +326,8 @@ QJsonObject describeCall(grpc::GenericCallbackServerContext& context, CallInfo* 
     const auto now = std::chrono::system_clock::now();
     if (deadline < now + std::chrono::hours(24 * 365)) {
         entry.insert(QStringLiteral("deadlineMs"),
-            static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+            static_cast<double>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
     } else {
         entry.insert(QStringLiteral("deadlineMs"), QJsonValue());
     }
@@ -331,8 +336,9 @@ QJsonObject describeCall(grpc::GenericCallbackServerContext& context, CallInfo* 
     QJsonObject metadata;
     for (const auto& [key, value] : call->metadata) {
         const QString k = QString::fromStdString(key);
-        metadata.insert(
-            k, isSecretField(key) ? QJsonValue(secretLength(value.size())) : QJsonValue(QString::fromStdString(value)));
+        metadata.insert(k,
+            isSecretField(key) ? QJsonValue(secretLength(value.size()))
+                               : QJsonValue(QString::fromStdString(value)));
     }
     entry.insert(QStringLiteral("metadata"), metadata);
     return entry;
@@ -353,8 +359,9 @@ public:
     {
         const auto* method = findMethod(_call.method);
         if (!ok || !method || method->client_streaming() || method->server_streaming()) {
-            complete(Answer { ok ? grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "not implemented by the local platform")
-                                 : grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request"),
+            complete(Answer { ok
+                    ? grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "not implemented by the local platform")
+                    : grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request"),
                 {}, {}, {} });
             return;
         }
@@ -367,7 +374,8 @@ public:
             }
         }
         if (!_request->ParseFromString(bytes)) {
-            complete(Answer { grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "request does not parse"), {}, {}, {} });
+            complete(Answer {
+                grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "request does not parse"), {}, {}, {} });
             return;
         }
         _entry.insert(QStringLiteral("request"), toJson(*_request));
@@ -378,7 +386,8 @@ public:
                     if (fired) {
                         complete(_platform->answer(_call.method, _request.get(), _call, _fault));
                     } else {
-                        complete(Answer { grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"), {}, {}, {} });
+                        complete(
+                            Answer { grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"), {}, {}, {} });
                     }
                 });
             return;
@@ -409,7 +418,8 @@ private:
             }
         }
         for (const auto& [key, value] : answer.initialMetadata) {
-            outcome.insert(QStringLiteral("initial:") + QString::fromStdString(key), QString::fromStdString(value));
+            outcome.insert(
+                QStringLiteral("initial:") + QString::fromStdString(key), QString::fromStdString(value));
         }
         _entry.insert(QStringLiteral("outcome"), outcome);
         _platform->writeJournal(_entry);
@@ -480,7 +490,8 @@ public:
             }
         }
         if (!ok || !_request.ParseFromString(bytes)) {
-            end(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, ok ? "request does not parse" : "no request"));
+            end(grpc::Status(
+                grpc::StatusCode::INVALID_ARGUMENT, ok ? "request does not parse" : "no request"));
             return;
         }
         _entry.insert(QStringLiteral("request"), toJson(_request));
@@ -595,7 +606,8 @@ private:
         }
         int status = _fault && _fault->replyStatus ? *_fault->replyStatus : 0;
         if (status == 0) {
-            status = _platform->state.roomAccessStatus(_request.accessinfo().accesstoken(), _request.roomid());
+            status
+                = _platform->state.roomAccessStatus(_request.accessinfo().accesstoken(), _request.roomid());
         }
         if (status != 0) {
             end(refusal(status));
@@ -690,7 +702,10 @@ LocalPlatform::LocalPlatform(Scenario scenario)
 {
 }
 
-LocalPlatform::~LocalPlatform() { stop(); }
+LocalPlatform::~LocalPlatform()
+{
+    stop();
+}
 
 int LocalPlatform::pushLiveEvent(const std::string& roomId, int eventType, const std::string& id)
 {
@@ -725,13 +740,15 @@ int LocalPlatform::liveStreamCount(const std::string& roomId) const
     return open;
 }
 
-bool LocalPlatform::start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
+bool LocalPlatform::start(
+    int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
 {
     grpc::SslServerCredentialsOptions options;
     options.pem_key_cert_pairs.push_back({ keyPem, certificatePem });
     grpc::ServerBuilder builder;
     int selected = 0;
-    builder.AddListeningPort("127.0.0.1:" + std::to_string(port), grpc::SslServerCredentials(options), &selected);
+    builder.AddListeningPort(
+        "127.0.0.1:" + std::to_string(port), grpc::SslServerCredentials(options), &selected);
     // Without this a second server could share the port on Linux.
     builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     _impl->service = std::make_unique<GenericService>(_impl.get());
@@ -764,7 +781,10 @@ void LocalPlatform::stop()
     }
 }
 
-int LocalPlatform::port() const { return _impl->boundPort; }
+int LocalPlatform::port() const
+{
+    return _impl->boundPort;
+}
 
 bool LocalPlatform::setJournalFile(const std::string& path, std::string* error)
 {
@@ -782,7 +802,8 @@ void LocalPlatform::writeStreamJournal(const std::string& direction, const std::
 {
     _impl->writeJournal(QJsonObject { { QStringLiteral("stream"), QString::fromStdString(direction) },
         { QStringLiteral("user"), QString::fromStdString(userId) },
-        { QStringLiteral("room"), QString::fromStdString(roomId) }, { QStringLiteral("message"), toJson(message) } });
+        { QStringLiteral("room"), QString::fromStdString(roomId) },
+        { QStringLiteral("message"), toJson(message) } });
 }
 
 std::vector<std::string> LocalPlatform::journal() const
@@ -809,7 +830,10 @@ void LocalPlatform::setHandler(const std::string& method, Handler handler)
     _impl->handlers[method] = std::move(handler);
 }
 
-PlatformState& LocalPlatform::state() { return _impl->state; }
+PlatformState& LocalPlatform::state()
+{
+    return _impl->state;
+}
 
 bool readFile(const std::string& path, std::string* contents)
 {

@@ -18,8 +18,10 @@
 #include <QCoreApplication>
 
 #include "control_socket.h"
+#include "core/flog.h"
 #include "local_platform.h"
 #include "platform_control.h"
+#include "protolog/flog_protobuf.h"
 #include "scenario.h"
 #include "user_stream_server.h"
 
@@ -37,6 +39,9 @@ int usage(const std::string& problem)
 
 int main(int argc, char** argv)
 {
+    // libprotobuf's complaints about the bytes it parses go to the log on standard output, rate-limited.
+    flog::global_logger.add_stdout_hook();
+    flog::installProtobufLogHandler();
     std::string scenarioArg = "demo";
     int port = KORVANTA_PLATFORM_API_PORT;
     int streamPort = KORVANTA_USER_STREAM_PORT;

@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -208,6 +209,14 @@ bool checkProtoJson(const std::string& json, const google::protobuf::Descriptor*
     return true;
 }
 
+} // namespace
+
+bool isMetadataText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+namespace {
 
 bool readFault(Reader& r, Fault& f)
 {
@@ -235,6 +244,14 @@ bool readFault(Reader& r, Fault& f)
             f.metadataMessage = message;
         }
         m.take("in", in);
+        // Metadata values travel as header text: anything else makes gRPC end the process.
+        const char* const ascii = "only printable ASCII (0x20 to 0x7E) may travel as metadata";
+        if (f.metadataStatus && !isMetadataText(*f.metadataStatus)) {
+            return m.fail("status", ascii);
+        }
+        if (f.metadataMessage && !isMetadataText(*f.metadataMessage)) {
+            return m.fail("message", ascii);
+        }
         if (in == "initial") {
             f.metadataPlace = Fault::MetadataPlace::Initial;
         } else if (in == "trailing") {
@@ -281,7 +298,8 @@ bool readScenario(Reader& r, Scenario& s)
             if (!branding->isObject()) {
                 return c.fail("branding", "expected an object");
             }
-            company.brandingJson = QJsonDocument(branding->toObject()).toJson(QJsonDocument::Compact).toStdString();
+            company.brandingJson
+                = QJsonDocument(branding->toObject()).toJson(QJsonDocument::Compact).toStdString();
             std::string why;
             if (!checkProtoJson(company.brandingJson, common::Branding::descriptor(), &why)) {
                 return c.fail("branding", why);
@@ -480,7 +498,8 @@ std::optional<Scenario> parseScenario(const std::string& json, std::string* erro
             *error = "replies." + path + ": expected an object";
             return std::nullopt;
         }
-        const std::string text = QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+        const std::string text
+            = QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
         std::string why;
         if (!checkProtoJson(text, method->output_type(), &why)) {
             *error = "replies." + path + ": " + why;

@@ -108,6 +108,10 @@ std::optional<Scenario> parseScenario(const std::string& json, std::string* erro
 // Parses one fault object (the form of the "faults" entries).
 std::optional<Fault> parseFault(const std::string& json, std::string* error);
 
+// Whether a text may be sent as a metadata value: printable ASCII only (gRPC refuses anything
+// else by ending the process).
+bool isMetadataText(const std::string& text);
+
 // The schema's method of a call path ("/package.Service/Method"), or null.
 const google::protobuf::MethodDescriptor* findMethod(const std::string& path);
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <future>
-#include <optional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include <sys/socket.h>
@@ -28,10 +28,10 @@
 
 #include "common/chat.pb.h"
 #include "liveService/event.pb.h"
-#include "roomService/roomService.pb.h"
-#include "roomStateService/roomStateService.pb.h"
 #include "local_platform.h"
 #include "platform_state.h"
+#include "roomService/roomService.pb.h"
+#include "roomStateService/roomStateService.pb.h"
 #include "stream_framing.h"
 #include "thread_call.h"
 
@@ -53,7 +53,10 @@ constexpr std::uint32_t maxFakeUsers = 100; // per request: the count is the cal
 // How long a control or test call waits for the server's thread.
 constexpr std::chrono::milliseconds controlWait(10000);
 
-std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+std::int64_t nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 clientService::TCPServerEvent statusEvent(int status, const std::string& message = std::string())
 {
@@ -91,6 +94,7 @@ struct Connection {
     int id = 0;
     bool stalled = false;
     bool held = false;
+    bool guest = false; // joined with the room's link token
     std::vector<clientService::TCPClientEvent> heldEvents;
 };
 
@@ -106,6 +110,7 @@ struct Member {
     bool waiting = false; // in the waiting room: seen only by itself and the admins
     bool fake = false; // a fake participant: no stream, leaves by request or after its time-out
     bool vip = false;
+    bool guest = false; // joined with the room's link token: no user of the scenario
     Connection* connection = nullptr;
     QTimer* grace = nullptr;
     QTimer* fakeTimeout = nullptr;
@@ -140,6 +145,7 @@ struct UserStreamServer::Impl : QObject {
     std::map<std::string, RoomState> rooms;
     std::atomic<int> listeningPort { 0 };
     int fakeCounter = 0;
+    int guestCounter = 0;
 
     // The room's state, its options taken from the scenario on first use.
     RoomState& roomState(const std::string& roomId)
@@ -232,8 +238,10 @@ struct UserStreamServer::Impl : QObject {
             const auto it = promoted->second.find(permission);
             return it == promoted->second.end() ? std::nullopt : std::optional<bool>(it->second);
         };
-        const bool admin = flag(common::ADMIN).value_or(
-            !userId.empty() && entry && std::find(entry->admins.begin(), entry->admins.end(), userId) != entry->admins.end());
+        const bool admin = flag(common::ADMIN)
+                               .value_or(!userId.empty() && entry
+                                   && std::find(entry->admins.begin(), entry->admins.end(), userId)
+                                       != entry->admins.end());
         common::Permissions p;
         p.set_join(true);
         p.set_voice(true);
@@ -281,7 +289,8 @@ struct UserStreamServer::Impl : QObject {
         return out;
     }
 
-    clientService::TCPServerEvent userEvent(const std::string& roomId, const Member& m, const std::string& receiverId)
+    clientService::TCPServerEvent userEvent(
+        const std::string& roomId, const Member& m, const std::string& receiverId)
     {
         clientService::TCPServerEvent event = statusEvent(common::USER_UPDATE);
         clientService::UserStreamReply* reply = event.mutable_userstreamreply();
@@ -534,6 +543,30 @@ struct UserStreamServer::Impl : QObject {
         return session.userId;
     }
 
+    bool isLinkToken(const std::string& roomId, const std::string& token) const
+    {
+        const RoomEntry* entry = roomEntry(roomId);
+        return entry && !entry->linkToken.empty() && token == entry->linkToken;
+    }
+
+    // The guest of the room that a holder of the room's link token names, or empty. Whoever holds
+    // the link may act as any of its guests: the link is all that tells them apart.
+    std::string linkGuest(const std::string& roomId, const std::string& token, const std::string& named)
+    {
+        if (named.empty() || !isLinkToken(roomId, token)) {
+            return {};
+        }
+        const RoomState& room = roomState(roomId);
+        const auto it = room.members.find(named);
+        return it != room.members.end() && it->second.guest ? named : std::string();
+    }
+
+    // Whether a frame's token belongs to the stream's user (a guest's stream: the room's link).
+    bool tokenOfStream(const Connection& c, const std::string& token) const
+    {
+        return c.guest ? isLinkToken(c.roomId, token) : tokenUser(token) == c.userId;
+    }
+
     void handle(Connection& c, const clientService::TCPClientEvent& event)
     {
         const std::string& token = event.accessinfo().accesstoken();
@@ -548,7 +581,7 @@ struct UserStreamServer::Impl : QObject {
             join(c, event.userstreamrequest(), token);
             return;
         }
-        if (!c.joined || tokenUser(token) != c.userId) {
+        if (!c.joined || !tokenOfStream(c, token)) {
             send(c, statusEvent(statusAuthenticationError, "token does not belong to the stream's user"));
             streamLost(c);
             closeConnection(c, false);
@@ -588,10 +621,12 @@ struct UserStreamServer::Impl : QObject {
             return false;
         }
         const auto& subrooms = roomState(roomId).subrooms;
-        return std::any_of(subrooms.begin(), subrooms.end(), [&](const SubroomEntry& s) { return s.id == id; });
+        return std::any_of(
+            subrooms.begin(), subrooms.end(), [&](const SubroomEntry& s) { return s.id == id; });
     }
 
-    static clientService::TCPServerEvent subroomEvent(clientService::SubRoomAction action, const SubroomEntry& s)
+    static clientService::TCPServerEvent subroomEvent(
+        clientService::SubRoomAction action, const SubroomEntry& s)
     {
         clientService::TCPServerEvent event;
         event.mutable_subroomupdate()->set_action(action);
@@ -610,7 +645,8 @@ struct UserStreamServer::Impl : QObject {
             return false;
         }
         auto& subrooms = roomState(roomId).subrooms;
-        auto it = std::find_if(subrooms.begin(), subrooms.end(), [&](const SubroomEntry& s) { return s.id == subroom.id; });
+        auto it = std::find_if(
+            subrooms.begin(), subrooms.end(), [&](const SubroomEntry& s) { return s.id == subroom.id; });
         const bool created = it == subrooms.end();
         if (created) {
             subrooms.push_back(subroom);
@@ -631,8 +667,8 @@ struct UserStreamServer::Impl : QObject {
             return false;
         }
         RoomState& room = roomState(roomId);
-        auto it = std::find_if(
-            room.subrooms.begin(), room.subrooms.end(), [&](const SubroomEntry& s) { return s.id == subroomId; });
+        auto it = std::find_if(room.subrooms.begin(), room.subrooms.end(),
+            [&](const SubroomEntry& s) { return s.id == subroomId; });
         if (it == room.subrooms.end()) {
             return false;
         }
@@ -694,7 +730,13 @@ struct UserStreamServer::Impl : QObject {
     {
         const std::string roomId = request.roomid();
         const int access = platform.state().roomAccessStatus(token, roomId);
-        const std::string userId = tokenUser(token);
+        std::string userId = tokenUser(token);
+        // The room's link token joins a guest: a new one, or on its own stream the same again.
+        const bool guest = userId.empty() && access == 0 && isLinkToken(roomId, token);
+        if (guest) {
+            userId = c.joined && c.guest && c.roomId == roomId ? c.userId
+                                                               : "guest-" + std::to_string(++guestCounter);
+        }
         if (c.joined && (c.roomId != roomId || c.userId != userId)) {
             // One stream is one membership: its room keeps pointing at this connection.
             send(c, statusEvent(statusActionInvalid, "stream already joined to another room"));
@@ -722,7 +764,8 @@ struct UserStreamServer::Impl : QObject {
         Member& m = room.members[userId];
         const bool fresh = m.userId.empty();
         m.userId = userId;
-        m.name = userName(userId);
+        m.guest = guest;
+        m.name = guest ? "Guest " + userId.substr(userId.find('-') + 1) : userName(userId);
         m.connection = &c;
         m.state = common::CONNECTED;
         if (m.grace) {
@@ -739,6 +782,7 @@ struct UserStreamServer::Impl : QObject {
         }
         c.userId = userId;
         c.roomId = roomId;
+        c.guest = guest;
         c.joined = true;
         if (fresh && room.waitingEnabled && !isAdmin(roomId, userId)) {
             m.waiting = true;
@@ -746,7 +790,10 @@ struct UserStreamServer::Impl : QObject {
         }
         sendRoomPicture(c, roomId, m);
         forEachJoined(
-            roomId, [&](const std::string& id, const Member& other) { return id != userId && sees(roomId, other, m); },
+            roomId,
+            [&](const std::string& id, const Member& other) {
+                return id != userId && sees(roomId, other, m);
+            },
             [&](const std::string& id, Connection& other) { send(other, userEvent(roomId, m, id)); });
     }
 
@@ -789,13 +836,19 @@ struct UserStreamServer::Impl : QObject {
         int status = 0;
         std::string userId;
     };
-    Caller caller(const common::AccessInfo& access, const std::string& roomId) const
+    // A holder of the room's link token acts as the guest it names in `guest`, if any.
+    Caller caller(
+        const common::AccessInfo& access, const std::string& roomId, const std::string& guest = std::string())
     {
-        return Caller { platform.state().roomAccessStatus(access.accesstoken(), roomId), tokenUser(access.accesstoken()) };
+        const std::string& token = access.accesstoken();
+        const std::string userId = tokenUser(token);
+        return Caller { platform.state().roomAccessStatus(token, roomId),
+            userId.empty() ? linkGuest(roomId, token, guest) : userId };
     }
 
     // The refusal of a room call that only the room's admins may make, or nothing.
-    template <typename Reply> std::optional<Answer> refuseUnlessAdmin(const Caller& who, const std::string& roomId)
+    template <typename Reply>
+    std::optional<Answer> refuseUnlessAdmin(const Caller& who, const std::string& roomId)
     {
         if (who.status != 0) {
             return replyWithStatus<Reply>(who.status, "room not available");
@@ -835,19 +888,22 @@ struct UserStreamServer::Impl : QObject {
     // a direct message to a subroom its members and the sender; to a user that user and the sender.
     Answer chatSend(const common::ChatSendRequest& request)
     {
-        const std::string sender = tokenUser(request.accessinfo().accesstoken());
-        if (sender.empty()) {
-            return replyWithStatus<common::ChatSendReply>(statusAuthenticationError, "unknown token");
-        }
         common::ChatMessage chat = request.chatmessage();
+        const std::string roomId = chat.receiver().roomid();
+        // A guest names itself as the sender; the room's link token is its token.
+        const Caller who = caller(request.accessinfo(), roomId, chat.sender().userid());
+        if (who.status != 0) {
+            return replyWithStatus<common::ChatSendReply>(who.status, "room not available");
+        }
+        const std::string& sender = who.userId;
         if (chat.text().size() > maxChatBytes) {
             return replyWithStatus<common::ChatSendReply>(statusMessageTooLong, "message too long");
         }
-        const std::string roomId = chat.receiver().roomid();
         auto roomIt = rooms.find(roomId);
-        if (roomIt == rooms.end() || roomIt->second.members.count(sender) == 0
+        if (sender.empty() || roomIt == rooms.end() || roomIt->second.members.count(sender) == 0
             || roomIt->second.members.at(sender).waiting || !permissionsOf(roomId, sender).chat()) {
-            return replyWithStatus<common::ChatSendReply>(statusInsufficientPermissions, "sender not in the room");
+            return replyWithStatus<common::ChatSendReply>(
+                statusInsufficientPermissions, "sender not in the room");
         }
         const Member& from = roomIt->second.members.at(sender);
         chat.set_id(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
@@ -865,7 +921,8 @@ struct UserStreamServer::Impl : QObject {
                 chat.mutable_receiver()->set_subroomid(lobbyId);
             }
         }
-        const std::string toGroup = chat.receiver().subroomid() == lobbyId ? std::string() : chat.receiver().subroomid();
+        const std::string toGroup
+            = chat.receiver().subroomid() == lobbyId ? std::string() : chat.receiver().subroomid();
         clientService::TCPServerEvent event;
         *event.mutable_chatmessage() = chat;
         for (auto& [id, member] : roomIt->second.members) {
@@ -886,18 +943,20 @@ struct UserStreamServer::Impl : QObject {
     // One's own hand; an admin's also anyone else's.
     Answer changeHand(const clientService::ChangeHandRequest& request)
     {
-        const Caller who = caller(request.accessinfo(), request.roomid());
+        const Caller who = caller(request.accessinfo(), request.roomid(), request.userid());
         if (who.status != 0) {
             return replyWithStatus<clientService::ChangeHandReply>(who.status, "room not available");
         }
         const std::string target = request.userid().empty() ? who.userId : request.userid();
         if (who.userId.empty() || (target != who.userId && !isAdmin(request.roomid(), who.userId))) {
-            return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not allowed");
+            return replyWithStatus<clientService::ChangeHandReply>(
+                statusInsufficientPermissions, "not allowed");
         }
         RoomState& room = roomState(request.roomid());
         auto memberIt = room.members.find(target);
         if (memberIt == room.members.end()) {
-            return replyWithStatus<clientService::ChangeHandReply>(statusInsufficientPermissions, "not in the room");
+            return replyWithStatus<clientService::ChangeHandReply>(
+                statusInsufficientPermissions, "not in the room");
         }
         memberIt->second.handState = request.handstate();
         memberIt->second.handChangeMs = nowMs();
@@ -915,7 +974,8 @@ struct UserStreamServer::Impl : QObject {
         const int permission = request.permission();
         if ((request.action() != clientService::ALLOW && request.action() != clientService::DENY)
             || permission == 0 || !common::RoomPermission_IsValid(permission) || request.userids().empty()) {
-            return replyWithStatus<clientService::PromoteReply>(statusActionInvalid, "allow or deny one right");
+            return replyWithStatus<clientService::PromoteReply>(
+                statusActionInvalid, "allow or deny one right");
         }
         const bool allow = request.action() == clientService::ALLOW;
         RoomState& room = roomState(request.roomid());
@@ -945,7 +1005,8 @@ struct UserStreamServer::Impl : QObject {
         if (!request.removeuserid().empty()) {
             const auto it = room.members.find(request.removeuserid());
             if (it == room.members.end() || !it->second.fake) {
-                return replyWithStatus<clientService::FakeUserReply>(statusActionInvalid, "no such fake user");
+                return replyWithStatus<clientService::FakeUserReply>(
+                    statusActionInvalid, "no such fake user");
             }
             removeMember(request.roomid(), request.removeuserid());
             return replyWithStatus<clientService::FakeUserReply>(0);
@@ -956,8 +1017,8 @@ struct UserStreamServer::Impl : QObject {
         }
         const auto clone = room.members.find(request.cloneuserid());
         const std::string baseName = clone != room.members.end() ? clone->second.name
-            : request.cloneuserid().empty()                     ? std::string("Fake user")
-                                                                : userName(request.cloneuserid());
+            : request.cloneuserid().empty()                      ? std::string("Fake user")
+                                                                 : userName(request.cloneuserid());
         Answer answer = replyWithStatus<clientService::FakeUserReply>(0);
         auto* reply = static_cast<clientService::FakeUserReply*>(answer.reply.get());
         for (std::uint32_t i = 0; i < request.count(); ++i) {
@@ -968,12 +1029,14 @@ struct UserStreamServer::Impl : QObject {
             m.fake = true;
             m.vip = request.vip();
             m.stageTime = nowMs();
-            m.subroom = clone != room.members.end() && !clone->second.waiting ? clone->second.subroom : std::string();
+            m.subroom = clone != room.members.end() && !clone->second.waiting ? clone->second.subroom
+                                                                              : std::string();
             if (request.timeoutsecond() > 0) {
                 m.fakeTimeout = new QTimer(this);
                 m.fakeTimeout->setSingleShot(true);
                 const std::string roomId = request.roomid();
-                connect(m.fakeTimeout, &QTimer::timeout, this, [this, roomId, id] { removeMember(roomId, id); });
+                connect(
+                    m.fakeTimeout, &QTimer::timeout, this, [this, roomId, id] { removeMember(roomId, id); });
                 m.fakeTimeout->start(timing.fakeUserSecond * request.timeoutsecond());
             }
             if (reply->newuserid().empty()) {
@@ -1018,7 +1081,8 @@ struct UserStreamServer::Impl : QObject {
         }
         broadcastRoom(request.roomid());
         Answer answer = replyWithStatus<roomService::RoomUpdateReply>(0);
-        *static_cast<roomService::RoomUpdateReply*>(answer.reply.get())->mutable_room() = roomFor(request.roomid(), who.userId);
+        *static_cast<roomService::RoomUpdateReply*>(answer.reply.get())->mutable_room()
+            = roomFor(request.roomid(), who.userId);
         return answer;
     }
 
@@ -1114,32 +1178,40 @@ UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaSer
     const auto install = [impl, &platform](const std::string& method, auto member, auto* requestType) {
         using Request = std::remove_pointer_t<decltype(requestType)>;
         impl->installedMethods.insert(method);
-        platform.setHandler(method, [impl, member](const google::protobuf::Message& message, const CallInfo&) {
-            const Request request = static_cast<const Request&>(message);
-            auto answer = impl->run(
-                [impl, member, request] { return std::make_shared<Answer>((impl->*member)(request)); },
-                impl->timing.handlerWait);
-            if (!answer) {
-                Answer busy;
-                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
-                return busy;
-            }
-            return std::move(**answer);
-        });
+        platform.setHandler(
+            method, [impl, member](const google::protobuf::Message& message, const CallInfo&) {
+                const Request request = static_cast<const Request&>(message);
+                auto answer = impl->run(
+                    [impl, member, request] { return std::make_shared<Answer>((impl->*member)(request)); },
+                    impl->timing.handlerWait);
+                if (!answer) {
+                    Answer busy;
+                    busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+                    return busy;
+                }
+                return std::move(**answer);
+            });
     };
-    install("/clientService.clientService/RoomInfo", &Impl::roomInfo, static_cast<clientService::RoomInfoRequest*>(nullptr));
-    install("/clientService.clientService/ChatSend", &Impl::chatSend, static_cast<common::ChatSendRequest*>(nullptr));
-    install("/clientService.clientService/MoveUser", &Impl::moveUser, static_cast<clientService::MoveUserRequest*>(nullptr));
+    install("/clientService.clientService/RoomInfo", &Impl::roomInfo,
+        static_cast<clientService::RoomInfoRequest*>(nullptr));
+    install("/clientService.clientService/ChatSend", &Impl::chatSend,
+        static_cast<common::ChatSendRequest*>(nullptr));
+    install("/clientService.clientService/MoveUser", &Impl::moveUser,
+        static_cast<clientService::MoveUserRequest*>(nullptr));
     install("/clientService.clientService/ChangeHand", &Impl::changeHand,
         static_cast<clientService::ChangeHandRequest*>(nullptr));
-    install("/clientService.clientService/Promote", &Impl::promote, static_cast<clientService::PromoteRequest*>(nullptr));
-    install("/clientService.clientService/FakeUser", &Impl::fakeUser, static_cast<clientService::FakeUserRequest*>(nullptr));
+    install("/clientService.clientService/Promote", &Impl::promote,
+        static_cast<clientService::PromoteRequest*>(nullptr));
+    install("/clientService.clientService/FakeUser", &Impl::fakeUser,
+        static_cast<clientService::FakeUserRequest*>(nullptr));
     install("/roomStateService.roomStateService/UpdateOption", &Impl::updateOption,
         static_cast<roomStateService::UpdateOptionRequest*>(nullptr));
     install("/roomStateService.roomStateService/Status", &Impl::roomStatus,
         static_cast<roomStateService::RoomStatusRequest*>(nullptr));
-    install("/roomService.roomService/Update", &Impl::roomUpdate, static_cast<roomService::RoomUpdateRequest*>(nullptr));
-    install("/roomService.roomService/List", &Impl::roomList, static_cast<roomService::RoomListRequest*>(nullptr));
+    install("/roomService.roomService/Update", &Impl::roomUpdate,
+        static_cast<roomService::RoomUpdateRequest*>(nullptr));
+    install("/roomService.roomService/List", &Impl::roomList,
+        static_cast<roomService::RoomListRequest*>(nullptr));
 }
 
 UserStreamServer::~UserStreamServer()
@@ -1158,7 +1230,8 @@ UserStreamServer::~UserStreamServer()
     stop();
 }
 
-bool UserStreamServer::start(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
+bool UserStreamServer::start(
+    int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
 {
     Impl* impl = _impl.get();
     impl->moveToThread(&impl->thread);
@@ -1176,10 +1249,11 @@ bool UserStreamServer::start(int port, const std::string& certificatePem, const 
             configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
             impl->server = new QSslServer(impl);
             impl->server->setSslConfiguration(configuration);
-            QObject::connect(impl->server, &QTcpServer::pendingConnectionAvailable, impl, [impl] { impl->accept(); });
+            QObject::connect(
+                impl->server, &QTcpServer::pendingConnectionAvailable, impl, [impl] { impl->accept(); });
             if (!impl->server->listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
-                return "cannot listen on 127.0.0.1:" + std::to_string(port) + " for the user stream: "
-                    + impl->server->errorString().toStdString();
+                return "cannot listen on 127.0.0.1:" + std::to_string(port)
+                    + " for the user stream: " + impl->server->errorString().toStdString();
             }
             impl->listeningPort = impl->server->serverPort();
             return {};
@@ -1217,7 +1291,8 @@ void UserStreamServer::stop()
             impl->rooms.clear();
             delete impl->server;
             impl->server = nullptr;
-            impl->moveToThread(QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
+            impl->moveToThread(
+                QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr);
             return true;
         },
         controlWait);
@@ -1225,7 +1300,10 @@ void UserStreamServer::stop()
     impl->thread.wait();
 }
 
-int UserStreamServer::port() const { return _impl->listeningPort.load(); }
+int UserStreamServer::port() const
+{
+    return _impl->listeningPort.load();
+}
 
 int UserStreamServer::pushToRoom(const std::string& roomId, const clientService::TCPServerEvent& event)
 {
@@ -1343,7 +1421,8 @@ int UserStreamServer::Impl::releaseHeld()
             held.push_back(connection.get());
         }
     }
-    std::sort(held.begin(), held.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
+    std::sort(
+        held.begin(), held.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
     for (Connection* c : held) {
         release(*c);
     }
@@ -1422,7 +1501,8 @@ int UserStreamServer::pushToUser(const StreamSelector& which, const clientServic
                 int reached = 0;
                 for (auto& [socket, connection] : impl->connections) {
                     Connection& c = *connection;
-                    if (c.joined && c.userId == which.userId && (which.roomId.empty() || c.roomId == which.roomId)) {
+                    if (c.joined && c.userId == which.userId
+                        && (which.roomId.empty() || c.roomId == which.roomId)) {
                         impl->send(c, event);
                         ++reached;
                     }
@@ -1467,7 +1547,10 @@ void UserStreamServer::setTcpHost(const std::string& roomId, const std::string& 
     }
 }
 
-std::string UserStreamServer::tcpHost(const std::string& roomId) { return _impl->tcpHostFor(roomId); }
+std::string UserStreamServer::tcpHost(const std::string& roomId)
+{
+    return _impl->tcpHostFor(roomId);
+}
 
 int UserStreamServer::changeSubroom(const std::string& roomId, const SubroomEntry& subroom, bool remove)
 {
@@ -1546,15 +1629,20 @@ std::string UserStreamServer::stateJson()
                             users.append(QJsonObject { { QStringLiteral("id"), QString::fromStdString(id) },
                                 { QStringLiteral("name"), QString::fromStdString(m.name) },
                                 { QStringLiteral("state"), m.state },
-                                { QStringLiteral("subroom"), QString::fromStdString(m.subroom.empty() ? lobbyId : m.subroom) },
-                                { QStringLiteral("waiting"), m.waiting }, { QStringLiteral("hand"), m.handState },
+                                { QStringLiteral("subroom"),
+                                    QString::fromStdString(m.subroom.empty() ? lobbyId : m.subroom) },
+                                { QStringLiteral("waiting"), m.waiting },
+                                { QStringLiteral("hand"), m.handState },
                                 { QStringLiteral("stageTime"), double(m.stageTime) },
                                 { QStringLiteral("stream"), m.connection ? m.connection->id : 0 } });
                         }
                         rooms.insert(QString::fromStdString(entry.id),
-                            QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("subrooms"), subrooms },
-                                { QStringLiteral("features"), features }, { QStringLiteral("waitingRoom"), waiting },
-                                { QStringLiteral("tcpHost"), QString::fromStdString(impl->tcpHostFor(entry.id)) } });
+                            QJsonObject { { QStringLiteral("users"), users },
+                                { QStringLiteral("subrooms"), subrooms },
+                                { QStringLiteral("features"), features },
+                                { QStringLiteral("waitingRoom"), waiting },
+                                { QStringLiteral("tcpHost"),
+                                    QString::fromStdString(impl->tcpHostFor(entry.id)) } });
                     }
                 }
                 QJsonArray streams;
@@ -1562,18 +1650,20 @@ std::string UserStreamServer::stateJson()
                 for (const auto& [socket, connection] : impl->connections) {
                     ordered.push_back(connection.get());
                 }
-                std::sort(ordered.begin(), ordered.end(), [](const Connection* a, const Connection* b) { return a->id < b->id; });
+                std::sort(ordered.begin(), ordered.end(),
+                    [](const Connection* a, const Connection* b) { return a->id < b->id; });
                 for (const Connection* c : ordered) {
                     streams.append(QJsonObject { { QStringLiteral("id"), c->id },
                         { QStringLiteral("user"), QString::fromStdString(c->userId) },
                         { QStringLiteral("room"), QString::fromStdString(c->roomId) },
                         { QStringLiteral("joined"), c->joined }, { QStringLiteral("stalled"), c->stalled },
                         { QStringLiteral("held"), c->held },
-                        { QStringLiteral("connected"), c->socket && c->socket->state() == QAbstractSocket::ConnectedState } });
+                        { QStringLiteral("connected"),
+                            c->socket && c->socket->state() == QAbstractSocket::ConnectedState } });
                 }
                 const QJsonObject state { { QStringLiteral("streamPort"), impl->listeningPort.load() },
-                    { QStringLiteral("graceMs"), double(impl->timing.grace.count()) }, { QStringLiteral("rooms"), rooms },
-                    { QStringLiteral("streams"), streams } };
+                    { QStringLiteral("graceMs"), double(impl->timing.grace.count()) },
+                    { QStringLiteral("rooms"), rooms }, { QStringLiteral("streams"), streams } };
                 return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString();
             },
             controlWait)
@@ -1594,8 +1684,8 @@ bool UserStreamServer::setSubroom(const std::string& roomId, const SubroomEntry&
 bool UserStreamServer::removeSubroom(const std::string& roomId, const std::string& subroomId)
 {
     Impl* impl = _impl.get();
-    return impl->run([impl, roomId, subroomId] { return impl->removeSubroom(roomId, subroomId); },
-                   controlWait)
+    return impl->run(
+                   [impl, roomId, subroomId] { return impl->removeSubroom(roomId, subroomId); }, controlWait)
         .value_or(false);
 }
 

@@ -3,6 +3,9 @@
 
 #include "media_relay.h"
 
+#include "core/flog.h"
+#include "protolog/flog_protobuf.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -48,6 +51,9 @@ quint16 portOption(const QCommandLineParser& parser, const QString& name, quint1
 
 int main(int argc, char** argv)
 {
+    // libprotobuf's complaints about the bytes it parses go to the log on standard output, rate-limited.
+    flog::global_logger.add_stdout_hook();
+    flog::installProtobufLogHandler();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvanta-mediarelay"));
 
@@ -55,15 +61,19 @@ int main(int argc, char** argv)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addOptions({
-        { QStringLiteral("port"), QStringLiteral("Media-service TLS port (0 picks one)."), QStringLiteral("port") },
-        { QStringLiteral("vandrel-port"), QStringLiteral("Vandrel TLS port (0 picks one)."), QStringLiteral("port") },
-        { QStringLiteral("vandrel-plain-port"), QStringLiteral("Plain-TCP vandrel port (0 picks one); off without it."),
+        { QStringLiteral("port"), QStringLiteral("Media-service TLS port (0 picks one)."),
             QStringLiteral("port") },
+        { QStringLiteral("vandrel-port"), QStringLiteral("Vandrel TLS port (0 picks one)."),
+            QStringLiteral("port") },
+        { QStringLiteral("vandrel-plain-port"),
+            QStringLiteral("Plain-TCP vandrel port (0 picks one); off without it."), QStringLiteral("port") },
         { QStringLiteral("cert"), QStringLiteral("Server certificate (PEM)."), QStringLiteral("file") },
         { QStringLiteral("key"), QStringLiteral("Server private key (PEM)."), QStringLiteral("file") },
-        { QStringLiteral("fault"), QStringLiteral("drop=P | delay=MS[:JITTER] | reorder=P | duplicate=P (repeatable)."),
+        { QStringLiteral("fault"),
+            QStringLiteral("drop=P | delay=MS[:JITTER] | reorder=P | duplicate=P (repeatable)."),
             QStringLiteral("spec") },
-        { QStringLiteral("seed"), QStringLiteral("Seed of the fault draws and keys."), QStringLiteral("number") },
+        { QStringLiteral("seed"), QStringLiteral("Seed of the fault draws and keys."),
+            QStringLiteral("number") },
         { QStringLiteral("journal"), QStringLiteral("JSON-lines journal file."), QStringLiteral("file") },
     });
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -97,8 +107,9 @@ int main(int argc, char** argv)
     }
     options.journalPath = parser.value(QStringLiteral("journal"));
 
-    const QString certPath = parser.isSet(QStringLiteral("cert")) ? parser.value(QStringLiteral("cert"))
-                                                                  : QStringLiteral(KORVANTA_RELAY_DEFAULT_CERT);
+    const QString certPath = parser.isSet(QStringLiteral("cert"))
+        ? parser.value(QStringLiteral("cert"))
+        : QStringLiteral(KORVANTA_RELAY_DEFAULT_CERT);
     const QString keyPath = parser.isSet(QStringLiteral("key")) ? parser.value(QStringLiteral("key"))
                                                                 : QStringLiteral(KORVANTA_RELAY_DEFAULT_KEY);
     QFile certFile(certPath);

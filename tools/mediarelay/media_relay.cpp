@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <set>
 
 namespace mediarelay {
@@ -48,6 +49,14 @@ struct MediaRelay::Connection {
     QByteArray token;
     bool holding = false; // reorder: one frame held back
     std::string held;
+    // Writes waiting for the socket to take them; droppable: forwarded media.
+    struct Pending {
+        std::string bytes;
+        bool droppable = false;
+    };
+    std::deque<Pending> queue;
+    qint64 queuedBytes = 0;
+    qint64 droppedFrames = 0;
     // vandrel
     QString streamId;
     bool member = false;
@@ -55,7 +64,10 @@ struct MediaRelay::Connection {
 
 namespace {
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 const char* protocolName(Protocol p)
 {
@@ -77,7 +89,8 @@ std::string messageType(const google::protobuf::Message& message)
     if (!oneof) {
         return "unknown";
     }
-    const google::protobuf::FieldDescriptor* field = message.GetReflection()->GetOneofFieldDescriptor(message, oneof);
+    const google::protobuf::FieldDescriptor* field
+        = message.GetReflection()->GetOneofFieldDescriptor(message, oneof);
     return field ? field->name() : "empty";
 }
 
@@ -177,9 +190,18 @@ MediaRelay::~MediaRelay()
     qDeleteAll(_upstreams);
 }
 
-quint16 MediaRelay::mediaPort() const { return _media ? _media->serverPort() : 0; }
-quint16 MediaRelay::vandrelPort() const { return _vandrel ? _vandrel->serverPort() : 0; }
-quint16 MediaRelay::vandrelPlainPort() const { return _vandrelPlain ? _vandrelPlain->serverPort() : 0; }
+quint16 MediaRelay::mediaPort() const
+{
+    return _media ? _media->serverPort() : 0;
+}
+quint16 MediaRelay::vandrelPort() const
+{
+    return _vandrel ? _vandrel->serverPort() : 0;
+}
+quint16 MediaRelay::vandrelPlainPort() const
+{
+    return _vandrelPlain ? _vandrelPlain->serverPort() : 0;
+}
 
 bool MediaRelay::start()
 {
@@ -206,7 +228,10 @@ bool MediaRelay::start()
             },
             this);
         if (!server->listen(QHostAddress::LocalHost, port)) {
-            _error = QStringLiteral("%1 port %2: %3").arg(QLatin1String(name)).arg(port).arg(server->errorString());
+            _error = QStringLiteral("%1 port %2: %3")
+                         .arg(QLatin1String(name))
+                         .arg(port)
+                         .arg(server->errorString());
             return false;
         }
         return true;
@@ -240,6 +265,18 @@ qint64 MediaRelay::bytesReceived(int connectionId) const
     return c ? c->received : -1;
 }
 
+QueueState MediaRelay::queueState(int connectionId) const
+{
+    QueueState state;
+    if (const Connection* c = find(connectionId)) {
+        state.queuedBytes = c->queuedBytes;
+        state.queuedFrames = static_cast<int>(c->queue.size());
+        state.socketBytes = c->socket->bytesToWrite() + c->socket->encryptedBytesToWrite();
+        state.droppedFrames = c->droppedFrames;
+    }
+    return state;
+}
+
 void MediaRelay::accept(QSslSocket* socket, Protocol protocol)
 {
     auto* c = new Connection;
@@ -254,14 +291,23 @@ void MediaRelay::accept(QSslSocket* socket, Protocol protocol)
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setReadBufferSize(1 << 20); // a stalled connection pushes back on its peer
     journal({ { QStringLiteral("type"), QStringLiteral("connection") }, { QStringLiteral("id"), c->id },
-        { QStringLiteral("protocol"), QLatin1String(protocolName(protocol)) }, { QStringLiteral("ordinal"), ordinal },
-        { QStringLiteral("peerPort"), socket->peerPort() } });
+        { QStringLiteral("protocol"), QLatin1String(protocolName(protocol)) },
+        { QStringLiteral("ordinal"), ordinal }, { QStringLiteral("peerPort"), socket->peerPort() } });
 
     connect(socket, &QSslSocket::readyRead, this, [this, c] { onReadable(c); });
+    // The socket handed bytes to the system: the queue may move on. Under TLS that is
+    // encryptedBytesWritten; bytesWritten comes while the socket encrypts, before the encrypted
+    // bytes are counted as waiting, so a queue moved on then would overshoot its bound.
+    if (protocol == Protocol::VandrelPlain) {
+        connect(socket, &QSslSocket::bytesWritten, this, [this, c] { drain(c); });
+    } else {
+        connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, c] { drain(c); });
+    }
     // Queued, and by id: a socket may go unconnected inside a write or a close, while the
     // connection is still being worked on.
     const int id = c->id;
-    connect(socket, &QSslSocket::disconnected, this, [this, id] { dropConnection(id); }, Qt::QueuedConnection);
+    connect(
+        socket, &QSslSocket::disconnected, this, [this, id] { dropConnection(id); }, Qt::QueuedConnection);
     connect(
         socket, &QSslSocket::errorOccurred, this,
         [this, id, socket](QAbstractSocket::SocketError) {
@@ -322,18 +368,56 @@ void MediaRelay::resumeStalled()
     for (Connection* c : QList<Connection*>(_connections)) {
         if (c->stalled) {
             c->stalled = false;
-            journal({ { QStringLiteral("type"), QStringLiteral("resumed") }, { QStringLiteral("id"), c->id } });
+            journal(
+                { { QStringLiteral("type"), QStringLiteral("resumed") }, { QStringLiteral("id"), c->id } });
             onReadable(c);
         }
     }
 }
 
-void MediaRelay::write(Connection* c, const std::string& bytes)
+void MediaRelay::write(Connection* c, const std::string& bytes, bool droppable)
 {
     if (c->silent || c->closing || c->socket->state() != QAbstractSocket::ConnectedState) {
         return;
     }
-    c->socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    c->queue.push_back({ bytes, droppable });
+    c->queuedBytes += static_cast<qint64>(bytes.size());
+    // Over the limit the oldest forwarded media goes, so what the peer reads next is recent.
+    qint64 droppedBytes = 0;
+    int dropped = 0;
+    for (auto it = c->queue.begin(); c->queuedBytes > _options.queueLimit && it != c->queue.end();) {
+        if (!it->droppable) {
+            ++it;
+            continue;
+        }
+        c->queuedBytes -= static_cast<qint64>(it->bytes.size());
+        droppedBytes += static_cast<qint64>(it->bytes.size());
+        ++dropped;
+        it = c->queue.erase(it);
+    }
+    if (dropped > 0) {
+        c->droppedFrames += dropped;
+        journal({ { QStringLiteral("type"), QStringLiteral("queue-full") }, { QStringLiteral("id"), c->id },
+            { QStringLiteral("droppedBytes"), droppedBytes },
+            { QStringLiteral("dropped"), c->droppedFrames } });
+    }
+    drain(c);
+}
+
+void MediaRelay::drain(Connection* c)
+{
+    if (c->closing || c->socket->state() != QAbstractSocket::ConnectedState) {
+        c->queue.clear();
+        c->queuedBytes = 0;
+        return;
+    }
+    while (!c->queue.empty()
+        && c->socket->bytesToWrite() + c->socket->encryptedBytesToWrite() < _options.socketHighWater) {
+        const std::string& bytes = c->queue.front().bytes;
+        c->socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        c->queuedBytes -= static_cast<qint64>(bytes.size());
+        c->queue.pop_front();
+    }
 }
 
 void MediaRelay::closeConnection(Connection* c, const QString& reason)
@@ -460,7 +544,8 @@ void MediaRelay::sendControl(Connection* c, const google::protobuf::MessageLite&
         return;
     }
     journal({ { QStringLiteral("type"), QStringLiteral("message") }, { QStringLiteral("id"), c->id },
-        { QStringLiteral("dir"), QStringLiteral("out") }, { QStringLiteral("message"), QLatin1String(type) } });
+        { QStringLiteral("dir"), QStringLiteral("out") },
+        { QStringLiteral("message"), QLatin1String(type) } });
     write(c, frame);
 }
 
@@ -525,7 +610,8 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         c->upstream = up;
         c->token = QByteArray::fromStdString(request.accesstoken());
         journal({ { QStringLiteral("type"), QStringLiteral("upstream") }, { QStringLiteral("id"), c->id },
-            { QStringLiteral("uri"), up->uri }, { QStringLiteral("accessKey"), QString::fromLatin1(up->key.toHex()) } });
+            { QStringLiteral("uri"), up->uri },
+            { QStringLiteral("accessKey"), QString::fromLatin1(up->key.toHex()) } });
         mediaService::ControlMsgFromServer reply;
         reply.mutable_streamrequestreply()->set_uri(up->uri.toStdString());
         sendControl(c, reply, "streamRequestReply");
@@ -552,7 +638,8 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
             sendStatus(c, common::STREAM_NOT_FOUND, QStringLiteral("unknown upstream"));
             return;
         }
-        if (request.accesstoken().empty() || QByteArray::fromStdString(request.streamaccesskey()) != up->key) {
+        if (request.accesstoken().empty()
+            || QByteArray::fromStdString(request.streamaccesskey()) != up->key) {
             sendStatus(c, common::AUTHENTICATION_ERROR, QStringLiteral("access denied"));
             return;
         }
@@ -565,8 +652,11 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         }
         up->subscribers.append(c);
         mediaService::ControlMsgFromServer reply;
-        reply.mutable_streamrequestreply()->set_uri(
-            QStringLiteral("media://127.0.0.1:%1/%2.%3").arg(mediaPort()).arg(up->id).arg(c->id).toStdString());
+        reply.mutable_streamrequestreply()->set_uri(QStringLiteral("media://127.0.0.1:%1/%2.%3")
+                                                        .arg(mediaPort())
+                                                        .arg(up->id)
+                                                        .arg(c->id)
+                                                        .toStdString());
         sendControl(c, reply, "streamRequestReply");
         updateCodecs(up);
         requestKeyframe(up);
@@ -586,7 +676,8 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         journal(entry);
         if (c->role == Connection::Down
             && (!c->upstream
-                || QByteArray::fromStdString(message.updatedownstreamaccesskey().streamaccesskey()) != c->upstream->key)) {
+                || QByteArray::fromStdString(message.updatedownstreamaccesskey().streamaccesskey())
+                    != c->upstream->key)) {
             sendStatus(c, common::AUTHENTICATION_ERROR, QStringLiteral("access denied"));
         }
         return;
@@ -602,13 +693,15 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         }
         return;
     case M::kUpdateAccessToken:
-        entry.insert(QStringLiteral("tokenLength"), static_cast<int>(message.updateaccesstoken().accesstoken().size()));
+        entry.insert(QStringLiteral("tokenLength"),
+            static_cast<int>(message.updateaccesstoken().accesstoken().size()));
         journal(entry);
         c->token = QByteArray::fromStdString(message.updateaccesstoken().accesstoken());
         return;
     case M::kPing: {
         journal(entry);
-        const std::uint64_t payload = message.ping().payload() + static_cast<std::uint64_t>(c->faults.pongPayloadSkewMs);
+        const std::uint64_t payload
+            = message.ping().payload() + static_cast<std::uint64_t>(c->faults.pongPayloadSkewMs);
         const int id = c->id;
         auto answer = [this, id, payload] {
             if (Connection* target = find(id)) {
@@ -691,7 +784,8 @@ void MediaRelay::requestKeyframe(Upstream* up)
 void MediaRelay::handlePayload(Connection* c, const std::string& frame, std::uint32_t bitset)
 {
     if (c->role != Connection::Up || !c->upstream) {
-        journal({ { QStringLiteral("type"), QStringLiteral("payload-ignored") }, { QStringLiteral("id"), c->id } });
+        journal({ { QStringLiteral("type"), QStringLiteral("payload-ignored") },
+            { QStringLiteral("id"), c->id } });
         return;
     }
     for (Connection* d : c->upstream->subscribers) {
@@ -741,7 +835,7 @@ void MediaRelay::writeForward(int fromId, Connection* to, const std::string& fra
     journal({ { QStringLiteral("type"), QStringLiteral("forward") }, { QStringLiteral("from"), fromId },
         { QStringLiteral("to"), to->id }, { QStringLiteral("bytes"), static_cast<qint64>(frame.size()) },
         { QStringLiteral("digest"), QString::number(digest(frame), 16) } });
-    write(to, frame);
+    write(to, frame, true);
 }
 
 void MediaRelay::sendPings()
@@ -764,8 +858,8 @@ void MediaRelay::processVandrel(Connection* c)
         std::size_t headerSize = 0;
         std::size_t bodySize = 0;
         std::string error;
-        const ParseResult r
-            = parseVandrelFrame(c->buffer.data() + offset, c->buffer.size() - offset, headerSize, bodySize, error);
+        const ParseResult r = parseVandrelFrame(
+            c->buffer.data() + offset, c->buffer.size() - offset, headerSize, bodySize, error);
         if (r == ParseResult::Incomplete) {
             break;
         }
@@ -788,7 +882,8 @@ void MediaRelay::sendVandrel(Connection* c, const google::protobuf::MessageLite&
         return;
     }
     journal({ { QStringLiteral("type"), QStringLiteral("message") }, { QStringLiteral("id"), c->id },
-        { QStringLiteral("dir"), QStringLiteral("out") }, { QStringLiteral("message"), QLatin1String(type) } });
+        { QStringLiteral("dir"), QStringLiteral("out") },
+        { QStringLiteral("message"), QLatin1String(type) } });
     write(c, frame);
 }
 
@@ -801,7 +896,8 @@ void MediaRelay::handleVandrel(Connection* c, const std::string& body)
     }
     QJsonObject entry = incomingEntry(c->id, message);
     if (message.has_accessinfo()) {
-        entry.insert(QStringLiteral("tokenLength"), static_cast<int>(message.accessinfo().accesstoken().size()));
+        entry.insert(
+            QStringLiteral("tokenLength"), static_cast<int>(message.accessinfo().accesstoken().size()));
     }
     using M = vandrel::VandrelMsgFromClient;
     switch (message.of_case()) {

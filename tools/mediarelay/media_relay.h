@@ -67,12 +67,27 @@ struct RelayOptions {
     std::uint32_t seed = 1;
     MediaFaults faults; // for every connection that the script does not change
     int pingIntervalMs = 1000; // the relay's own pings on media-service connections
+    // Each connection's writes: up to `socketHighWater` bytes are handed to its socket; beyond that
+    // they wait in the connection's queue, which holds at most `queueLimit` bytes. A queue over its
+    // limit drops its oldest forwarded media (never the relay's own messages), so a peer that does
+    // not read costs bounded memory and delays no one else.
+    qint64 socketHighWater = 256 * 1024;
+    qint64 queueLimit = 8 * 1024 * 1024;
+};
+
+// What one connection has waiting to be written.
+struct QueueState {
+    qint64 queuedBytes = 0; // in the relay's queue
+    int queuedFrames = 0;
+    qint64 socketBytes = 0; // handed to the socket, not yet sent
+    qint64 droppedFrames = 0; // forwarded media dropped from the queue so far
 };
 
 class MediaRelay : public QObject {
     Q_OBJECT
 public:
-    using Script = std::function<ConnectionFaults(Protocol protocol, int ordinal, const ConnectionFaults& defaults)>;
+    using Script
+        = std::function<ConnectionFaults(Protocol protocol, int ordinal, const ConnectionFaults& defaults)>;
 
     explicit MediaRelay(RelayOptions options, QObject* parent = nullptr);
     ~MediaRelay() override;
@@ -90,6 +105,8 @@ public:
     void resumeStalled();
     // Bytes received so far on one connection (by journal id).
     qint64 bytesReceived(int connectionId) const;
+    // What waits to be written to one connection (by journal id); all zero for an unknown id.
+    QueueState queueState(int connectionId) const;
 
 signals:
     void journalWritten(const QJsonObject& entry);
@@ -105,7 +122,8 @@ private:
     void closeConnection(Connection* c, const QString& reason);
     void dropConnection(int id);
     Connection* find(int id) const;
-    void write(Connection* c, const std::string& bytes);
+    void write(Connection* c, const std::string& bytes, bool droppable = false);
+    void drain(Connection* c);
     void journal(QJsonObject entry);
 
     void processMedia(Connection* c);

@@ -9,6 +9,7 @@
 #include <grpc/support/log.h>
 
 #include "core/flog.h"
+#include "protolog/flog_protobuf.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void GRPCLogSink::Send(gpr_log_func_args* entry)
 
 ThirdPartyLibInitializer::ThirdPartyLibInitializer()
 {
+    flog::installProtobufLogHandler();
     grpc_init();
     ++liveInitializers;
     // grpc_init reads GRPC_VERBOSITY; ours lets INFO through so the bridge sees it.

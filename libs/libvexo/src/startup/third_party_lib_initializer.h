@@ -7,6 +7,9 @@
 // warning records, both with the message "grpc library"; DEBUG entries are dropped. Abseil's own
 // log messages (this Abseil has no log sinks) are not bridged. A failed gRPC assertion arrives as
 // an ERROR entry just before gRPC aborts the process.
+//
+// libprotobuf's log messages go to the log too (flog::installProtobufLogHandler): installed by the
+// first initializer and kept for the rest of the process.
 
 class ThirdPartyLibInitializer {
 public:

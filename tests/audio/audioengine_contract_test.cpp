@@ -752,6 +752,10 @@ TEST_P(EngineContract, SoundFilesPlayAtTheirPitchAndLengthGarbageRefused)
     // A faint constant under the files keeps what is heard never silent, so that silence heard is
     // the server's and is cut out; it is taken off again before measuring. It is no multiple of
     // a 16-bit step, so no sample of a file cancels it.
+    // The bed plays across the files, so a silent run may arrive after the next file started
+    // while the server's notice of it came before: the runs and notices are counted from here.
+    const std::size_t rowFrom = rig->mark();
+    const int rowUnderflowsBefore = rig->underflows();
     ConstSource bed;
     bed.value = 1.0f / 256.0f + 1.0f / 1048576.0f;
     const ae::Handle bedStream = ae::streamCreate(ae::mixRate, 1, ConstSource::proc, &bed);
@@ -770,7 +774,6 @@ TEST_P(EngineContract, SoundFilesPlayAtTheirPitchAndLengthGarbageRefused)
         ASSERT_NE(sample, 0u) << ae::errorCode();
         const ae::Handle ch = ae::sampleGetChannel(sample);
         const std::size_t from = rig->mark();
-        const int underflowsBefore = rig->underflows();
         ASSERT_TRUE(ae::channelPlay(ch, true));
         // From the tone's first frame above 0.05 on, the tone and 160 ms of the bed alone.
         const std::size_t wanted = 24000 + granule * 8;
@@ -785,7 +788,7 @@ TEST_P(EngineContract, SoundFilesPlayAtTheirPitchAndLengthGarbageRefused)
         };
         rig->until(toneHeard, static_cast<int>(wanted / granule) + 16);
         ASSERT_TRUE(toneHeard());
-        EXPECT_TRUE(rig->cutsReported(heard, underflowsBefore));
+        EXPECT_TRUE(rig->cutsReported(rig->cutSince(rowFrom), rowUnderflowsBefore));
         std::vector<float> out(heard.sound.begin() + static_cast<std::ptrdiff_t>(toneAt),
             heard.sound.begin() + static_cast<std::ptrdiff_t>(toneAt + wanted));
         for (float& v : out) {

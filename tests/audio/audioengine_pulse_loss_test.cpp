@@ -71,13 +71,13 @@ void awaitServerListed()
 // A stopped server accepts the connection and never answers. The first wait on it runs out and
 // is logged once; later listings, opens and the device manager's scans fail at once until the
 // server answers again, and then list it without a new record. Waits are counted by the back
-// end; the stopped server makes every wait end by the limit, so a short limit is safe.
+// end. While the server is stopped every wait ends by the limit, so a short one is safe there;
+// a running server on a busy machine gets the default.
 TEST(PulseEngineLoss, StoppedServerIsWaitedForOnceAndLoggedOncePerStall)
 {
     PrivatePulse server;
     ASSERT_TRUE(server.start(PrivatePulse::standardScript()));
     LogCapture& logs = LogCapture::instance();
-    ae::setConfig(ae::optionServerWaitMs, 200);
     ae::DeviceInfo d;
     struct Stage {
         const char* name;
@@ -91,6 +91,7 @@ TEST(PulseEngineLoss, StoppedServerIsWaitedForOnceAndLoggedOncePerStall)
         logs.clear();
         const int timeoutsBefore = ae::testing::serverWaitTimeouts();
         server.stopProcess();
+        ae::setConfig(ae::optionServerWaitMs, 200);
 
         BassDeviceManager::logDevices(); // the start's hardware records list both directions
         BassDeviceManager::logDevices();
@@ -110,6 +111,7 @@ TEST(PulseEngineLoss, StoppedServerIsWaitedForOnceAndLoggedOncePerStall)
         EXPECT_EQ(stalled[0].level, flog::warning_level);
         EXPECT_EQ(stalled[0].field("waitMs"), "200");
 
+        ae::setConfig(ae::optionServerWaitMs, 0);
         server.continueProcess();
         awaitServerListed();
         EXPECT_EQ(ae::testing::serverWaitTimeouts() - timeoutsBefore, 1);
@@ -118,6 +120,5 @@ TEST(PulseEngineLoss, StoppedServerIsWaitedForOnceAndLoggedOncePerStall)
     }
     ASSERT_TRUE(ae::init(ae::playbackDeviceDefault)) << "the server is used again";
     ae::freeDevice();
-    ae::setConfig(ae::optionServerWaitMs, 0);
     server.kill();
 }

@@ -24,7 +24,9 @@ sf_count_t outLength(void* user)
 sf_count_t outSeek(sf_count_t offset, int whence, void* user)
 {
     auto* m = static_cast<MemoryOut*>(user);
-    sf_count_t base = whence == SEEK_CUR ? m->position : whence == SEEK_END ? static_cast<sf_count_t>(m->bytes.size()) : 0;
+    sf_count_t base = whence == SEEK_CUR ? m->position
+        : whence == SEEK_END             ? static_cast<sf_count_t>(m->bytes.size())
+                                         : 0;
     m->position = std::max<sf_count_t>(0, base + offset);
     return m->position;
 }
@@ -32,7 +34,8 @@ sf_count_t outSeek(sf_count_t offset, int whence, void* user)
 sf_count_t outRead(void* ptr, sf_count_t count, void* user)
 {
     auto* m = static_cast<MemoryOut*>(user);
-    const sf_count_t n = std::max<sf_count_t>(0, std::min(count, static_cast<sf_count_t>(m->bytes.size()) - m->position));
+    const sf_count_t n
+        = std::max<sf_count_t>(0, std::min(count, static_cast<sf_count_t>(m->bytes.size()) - m->position));
     if (n > 0) {
         std::memcpy(ptr, m->bytes.data() + m->position, static_cast<std::size_t>(n));
     }
@@ -72,7 +75,8 @@ std::vector<float> sine(double frequency, double amplitude, int samples, int rat
 {
     std::vector<float> out(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i) {
-        out[static_cast<std::size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * i / rate));
+        out[static_cast<std::size_t>(i)]
+            = static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequency * i / rate));
     }
     return out;
 }
@@ -81,7 +85,8 @@ std::vector<float> channel(const std::vector<float>& interleaved, int channels, 
 {
     std::vector<float> out;
     out.reserve(interleaved.size() / static_cast<std::size_t>(channels));
-    for (std::size_t i = static_cast<std::size_t>(index); i < interleaved.size(); i += static_cast<std::size_t>(channels)) {
+    for (std::size_t i = static_cast<std::size_t>(index); i < interleaved.size();
+         i += static_cast<std::size_t>(channels)) {
         out.push_back(interleaved[i]);
     }
     return out;
@@ -102,22 +107,61 @@ std::size_t soundLength(const std::vector<float>& samples, float threshold)
 
 double frequency(const std::vector<float>& samples, int rate)
 {
-    int crossings = 0;
-    std::size_t firstCrossing = 0;
-    std::size_t lastCrossing = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) {
-            if (crossings == 0) {
-                firstCrossing = i;
-            }
-            lastCrossing = i;
-            ++crossings;
+    return frequency(samples, rate, {});
+}
+
+CutSound cutSilentRuns(const std::vector<float>& heard)
+{
+    CutSound cut;
+    bool silentRun = false;
+    for (const float v : heard) {
+        if (v == 0.0f) {
+            silentRun = !cut.sound.empty();
+            continue;
         }
+        if (silentRun) {
+            cut.joins.push_back(cut.sound.size());
+            silentRun = false;
+        }
+        cut.sound.push_back(v);
     }
-    if (crossings < 2) {
-        return 0.0;
+    return cut;
+}
+
+std::size_t CutSound::joinsWithin(std::size_t first, std::size_t last) const
+{
+    return static_cast<std::size_t>(
+        std::count_if(joins.begin(), joins.end(), [&](std::size_t j) { return j >= first && j < last; }));
+}
+
+double frequency(const std::vector<float>& samples, int rate, const std::vector<std::size_t>& joins)
+{
+    double intervals = 0;
+    double span = 0;
+    std::size_t begin = 0;
+    std::vector<std::size_t> ends(joins.begin(), joins.end());
+    ends.push_back(samples.size());
+    for (const std::size_t end : ends) {
+        if (end <= begin || end > samples.size()) {
+            continue;
+        }
+        int crossings = 0;
+        std::size_t firstCrossing = 0;
+        std::size_t lastCrossing = 0;
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) {
+                firstCrossing = crossings == 0 ? i : firstCrossing;
+                lastCrossing = i;
+                ++crossings;
+            }
+        }
+        if (crossings >= 2) {
+            intervals += crossings - 1;
+            span += static_cast<double>(lastCrossing - firstCrossing);
+        }
+        begin = end;
     }
-    return static_cast<double>(crossings - 1) * rate / static_cast<double>(lastCrossing - firstCrossing);
+    return span > 0 ? intervals * rate / span : 0.0;
 }
 
 double rms(const std::vector<float>& samples)
@@ -137,9 +181,10 @@ double db(double ratio)
     return 20.0 * std::log10(std::max(ratio, 1e-12));
 }
 
-std::vector<unsigned char> encode(const std::string& format, int rate, int channels, const std::vector<float>& samples)
+std::vector<unsigned char> encode(
+    const std::string& format, int rate, int channels, const std::vector<float>& samples)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     info.samplerate = rate;
     info.channels = channels;
     if (format == "wav") {
@@ -152,25 +197,26 @@ std::vector<unsigned char> encode(const std::string& format, int rate, int chann
         return {};
     }
     MemoryOut out;
-    SF_VIRTUAL_IO io{outLength, outSeek, outRead, outWrite, outTell};
+    SF_VIRTUAL_IO io { outLength, outSeek, outRead, outWrite, outTell };
     SNDFILE* snd = sf_open_virtual(&io, SFM_WRITE, &info, &out);
     if (!snd) {
         return {};
     }
-    sf_writef_float(snd, samples.data(), static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels)));
+    sf_writef_float(
+        snd, samples.data(), static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels)));
     sf_close(snd);
     return out.bytes;
 }
 
-std::vector<unsigned char> encodeTone(const std::string& format, int rate, double frequency, double amplitude,
-                                      double seconds)
+std::vector<unsigned char> encodeTone(
+    const std::string& format, int rate, double frequency, double amplitude, double seconds)
 {
     return encode(format, rate, 1, sine(frequency, amplitude, static_cast<int>(seconds * rate), rate));
 }
 
 std::vector<float> readWav(const std::string& path)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     SNDFILE* snd = sf_open(path.c_str(), SFM_READ, &info);
     if (!snd) {
         return {};

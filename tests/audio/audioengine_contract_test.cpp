@@ -59,17 +59,6 @@ private:
     std::vector<float> _frames;
 };
 
-// The first frame at or after `from` that is not silent.
-std::optional<std::size_t> onset(const std::vector<float>& frames)
-{
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i] != 0.0f) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
 // What a row needs of a back end: an output it can hear, a capture device it can feed, devices
 // it can take away, and a way to let the engine run.
 class Rig {
@@ -109,37 +98,37 @@ public:
     std::vector<float> hearNext(std::size_t frames) { return hearFrom(mark(), frames); }
     // Everything heard from `from` on, without running the engine.
     std::vector<float> heardSince(std::size_t from) const { return heard.from(from); }
-    // What was heard from `from` on without its silent frames, for a signal that is never silent
-    // itself: a real server fills an underrun (a starved engine thread) with silence.
-    std::vector<float> soundSince(std::size_t from) const
+    // What was heard from `from` on of a signal that is never silent itself, cut at the silent
+    // runs a real server plays while a period of the engine comes late (an underrun).
+    testsignals::CutSound cutSince(std::size_t from) const
     {
-        std::vector<float> got = heard.from(from);
-        got.erase(std::remove(got.begin(), got.end(), 0.0f), got.end());
+        return testsignals::cutSilentRuns(heard.from(from));
+    }
+    // The first `frames` frames of a never-silent signal heard after `from`, cut as above.
+    testsignals::CutSound hearNeverSilent(std::size_t from, std::size_t frames)
+    {
+        until([&] { return cutSince(from).sound.size() >= frames; }, static_cast<int>(frames / granule) + 8);
+        testsignals::CutSound got = cutSince(from);
+        got.sound.resize(std::min(got.sound.size(), frames));
+        got.joins.erase(
+            std::remove_if(got.joins.begin(), got.joins.end(), [&](std::size_t j) { return j >= frames; }),
+            got.joins.end());
         return got;
     }
-    // The first `frames` frames heard after `from` from the first sound on.
-    std::vector<float> hearSound(std::size_t from, std::size_t frames)
+    // The server's underflow notices so far; the virtual clock never underruns.
+    virtual int underflows() const { return 0; }
+    // Every silent run cut out of what a row heard must be an underrun that the server reported
+    // since `underflowsBefore`: silence the engine made itself is a fault. (The server sends the
+    // notice before the silence it plays reaches the monitor.)
+    ::testing::AssertionResult cutsReported(const testsignals::CutSound& got, int underflowsBefore) const
     {
-        std::size_t start = 0;
-        until(
-            [&] {
-                const std::vector<float> got = heard.from(from);
-                const auto first = onset(got);
-                start = first.value_or(got.size());
-                return first && got.size() >= start + frames;
-            },
-            static_cast<int>(frames / granule) + 8);
-        std::vector<float> got = heard.from(from + start);
-        got.resize(std::min(got.size(), frames));
-        return got;
-    }
-    // The first `frames` sounding frames heard after `from`, for a signal that is never silent.
-    std::vector<float> hearNeverSilent(std::size_t from, std::size_t frames)
-    {
-        until([&] { return soundSince(from).size() >= frames; }, static_cast<int>(frames / granule) + 8);
-        std::vector<float> got = soundSince(from);
-        got.resize(std::min(got.size(), frames));
-        return got;
+        const int reported = underflows() - underflowsBefore;
+        if (static_cast<int>(got.joins.size()) <= reported) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+            << got.joins.size() << " silent runs inside the sound, but the server "
+            << "reported " << reported << " underruns";
     }
 
     static void closeDevices()
@@ -161,7 +150,7 @@ public:
     bool setUp() override
     {
         at::useNullBackend();
-        at::setScript(at::NullScript{});
+        at::setScript(at::NullScript {});
         closeDevices();
         at::takePlayback();
         return true;
@@ -222,22 +211,22 @@ class PipeWriter {
 public:
     PipeWriter(const std::string& path, std::vector<float> samples)
         : _thread([path, samples = std::move(samples)] {
-              const int fd = ::open(path.c_str(), O_WRONLY);
-              if (fd < 0) {
-                  return;
-              }
-              const auto* bytes = reinterpret_cast<const char*>(samples.data());
-              std::size_t left = samples.size() * sizeof(float);
-              while (left > 0) {
-                  const ssize_t n = ::write(fd, bytes, left);
-                  if (n <= 0) {
-                      break;
-                  }
-                  bytes += n;
-                  left -= static_cast<std::size_t>(n);
-              }
-              ::close(fd);
-          })
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            if (fd < 0) {
+                return;
+            }
+            const auto* bytes = reinterpret_cast<const char*>(samples.data());
+            std::size_t left = samples.size() * sizeof(float);
+            while (left > 0) {
+                const ssize_t n = ::write(fd, bytes, left);
+                if (n <= 0) {
+                    break;
+                }
+                bytes += n;
+                left -= static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        })
     {
     }
     ~PipeWriter() { _thread.join(); }
@@ -276,6 +265,7 @@ public:
         return listener != 0 && ae::channelPlay(listener, false);
     }
     int heardOutputNumber() const override { return _output; }
+    int underflows() const override { return at::playbackUnderflows(); }
     bool openFedCapture() override
     {
         if (!ae::getDeviceInfo(0, nullptr)) {
@@ -294,9 +284,9 @@ public:
     {
         _sinkModule = server.loadModule("module-null-sink", "sink_name=korvanta_gone rate=48000");
         _sourceModule = server.loadModule("module-null-sink", "sink_name=korvanta_gone_src rate=48000");
-        return !_sinkModule.empty() && !_sourceModule.empty() && ae::getDeviceInfo(0, nullptr) &&
-               ae::init(pulsetest::playbackNumber("korvanta_gone")) &&
-               ae::recordInit(pulsetest::captureNumber("korvanta_gone_src.monitor"));
+        return !_sinkModule.empty() && !_sourceModule.empty() && ae::getDeviceInfo(0, nullptr)
+            && ae::init(pulsetest::playbackNumber("korvanta_gone"))
+            && ae::recordInit(pulsetest::captureNumber("korvanta_gone_src.monitor"));
     }
     void loseOutput() override { EXPECT_TRUE(server.unloadModule(_sinkModule)); }
     void loseInput() override { EXPECT_TRUE(server.unloadModule(_sourceModule)); }
@@ -332,7 +322,7 @@ struct SyncLog {
     {
         auto* self = static_cast<SyncLog*>(user);
         std::lock_guard<std::mutex> lock(self->mutex);
-        self->fired.push_back(Fired{channel, data});
+        self->fired.push_back(Fired { channel, data });
     }
     std::size_t count() const
     {
@@ -348,8 +338,8 @@ struct SyncLog {
         }
         if (fired[0].channel != channel || fired[0].data != data) {
             return ::testing::AssertionFailure()
-                   << "channel " << fired[0].channel << " data " << fired[0].data << ", expected channel "
-                   << channel << " data " << data;
+                << "channel " << fired[0].channel << " data " << fired[0].data << ", expected channel "
+                << channel << " data " << data;
         }
         return ::testing::AssertionSuccess();
     }
@@ -358,7 +348,7 @@ struct SyncLog {
 // A stream of one constant value that counts its calls; it may end after some calls.
 struct ConstSource {
     float value = 0.5f;
-    std::atomic<int> calls{0};
+    std::atomic<int> calls { 0 };
     int endAfterCalls = -1;
     static std::uint32_t proc(ae::Handle, void* buffer, std::uint32_t bytes, void* user)
     {
@@ -426,8 +416,8 @@ TEST_P(EngineContract, CaptureArrivesInWholeGranulesOnOneThreadUnchanged)
     rig->feed(signal);
     auto arrived = [&] {
         std::lock_guard<std::mutex> lock(rec.mutex);
-        return std::search(rec.samples.begin(), rec.samples.end(), signal.begin(), signal.end()) !=
-               rec.samples.end();
+        return std::search(rec.samples.begin(), rec.samples.end(), signal.begin(), signal.end())
+            != rec.samples.end();
     };
     rig->until(arrived, 20);
     Rig::closeDevices();
@@ -442,7 +432,8 @@ TEST_P(EngineContract, CaptureArrivesInWholeGranulesOnOneThreadUnchanged)
     }
     EXPECT_NE(rec.threads.front(), std::this_thread::get_id());
     // Contiguous and bit for bit.
-    EXPECT_NE(std::search(rec.samples.begin(), rec.samples.end(), signal.begin(), signal.end()), rec.samples.end());
+    EXPECT_NE(
+        std::search(rec.samples.begin(), rec.samples.end(), signal.begin(), signal.end()), rec.samples.end());
 }
 
 TEST_P(EngineContract, ToneIsHeardAtItsFrequencyAndLevel)
@@ -453,12 +444,15 @@ TEST_P(EngineContract, ToneIsHeardAtItsFrequencyAndLevel)
     const ae::Handle s = ae::streamCreate(ae::mixRate, 1, Tone::proc, &tone);
     ASSERT_TRUE(ae::mixerAddChannel(mixer, s, 0));
     const std::size_t from = rig->mark();
+    const int underflowsBefore = rig->underflows();
     ASSERT_TRUE(ae::channelPlay(mixer, false));
-    const std::vector<float> out = rig->hearSound(from, 24000);
+    // Never silent after its first frame (phase 0), so every silent run is cut out.
+    const testsignals::CutSound heard = rig->hearNeverSilent(from, 24000);
     Rig::closeDevices();
-    ASSERT_EQ(out.size(), 24000u);
-    EXPECT_NEAR(testsignals::frequency(out, ae::mixRate), 750.0, 3.0);
-    EXPECT_NEAR(testsignals::rms(out), 0.4 / std::sqrt(2.0), 0.02);
+    ASSERT_EQ(heard.sound.size(), 24000u);
+    EXPECT_TRUE(rig->cutsReported(heard, underflowsBefore));
+    EXPECT_NEAR(testsignals::frequency(heard.sound, ae::mixRate, heard.joins), 750.0, 3.0);
+    EXPECT_NEAR(testsignals::rms(heard.sound), 0.4 / std::sqrt(2.0), 0.02);
 }
 
 TEST_P(EngineContract, SilenceWithoutSources)
@@ -481,14 +475,14 @@ TEST_P(EngineContract, SlideIsLinearPerSampleAndReportsItsAttribute)
     ASSERT_NE(ae::channelSetSync(s, ae::syncSlide, SyncLog::proc, &slides), 0u);
     const std::size_t from = rig->mark();
     ASSERT_TRUE(ae::channelPlay(s, false));
-    ASSERT_EQ(rig->hearNeverSilent(from, granule).size(), static_cast<std::size_t>(granule));
+    ASSERT_EQ(rig->hearNeverSilent(from, granule).sound.size(), static_cast<std::size_t>(granule));
     // From full volume to half in 40 ms (1920 frames) while it plays.
     ASSERT_TRUE(ae::channelSlideAttribute(s, ae::attributeVolume, 0.5f, 40));
-    // The slide's first frame below full volume, in what was heard (silence left out).
+    // The slide's first frame below full volume, in what was heard (the server's silence cut out).
     std::vector<float> out;
     std::size_t at0 = 0;
     auto heardSlide = [&] {
-        out = rig->soundSince(from);
+        out = rig->cutSince(from).sound;
         const auto start = std::find_if(out.begin(), out.end(), [](float v) { return v < 0.8f - 1e-4f; });
         at0 = static_cast<std::size_t>(start - out.begin());
         return start != out.end() && out.size() >= at0 + 2400;
@@ -559,8 +553,8 @@ TEST_P(EngineContract, DeviceLossFiresOnceOnEachOpenDevice)
 {
     ASSERT_TRUE(rig->openLosableDevices());
     const ae::Handle mixer = ae::mixerCreate(ae::mixRate, 2);
-    const ae::Handle rec =
-        ae::recordStart(ae::mixRate, 1, [](ae::Handle, const void*, std::uint32_t, void*) { return true; }, nullptr);
+    const ae::Handle rec = ae::recordStart(
+        ae::mixRate, 1, [](ae::Handle, const void*, std::uint32_t, void*) { return true; }, nullptr);
     ASSERT_NE(mixer, 0u);
     ASSERT_NE(rec, 0u);
     ASSERT_TRUE(ae::channelPlay(mixer, false));
@@ -585,9 +579,9 @@ TEST_P(EngineContract, CallbacksCallTheEngineAndFreeTheirOwnStream)
 {
     ASSERT_TRUE(rig->openHeardOutput());
     struct SelfFree {
-        std::atomic<int> calls{0};
-        std::atomic<bool> freedOk{false};
-        std::atomic<bool> attributeOk{false};
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> freedOk { false };
+        std::atomic<bool> attributeOk { false };
     } sf;
     auto proc = [](ae::Handle h, void* buffer, std::uint32_t bytes, void* user) -> std::uint32_t {
         auto* s = static_cast<SelfFree*>(user);
@@ -623,19 +617,19 @@ TEST_P(EngineContract, LoopingSampleWrapsAndStopsOnceUnlooped)
     ASSERT_NE(ch, 0u);
     EXPECT_EQ(ae::channelFlags(ch, ae::flagLoop, ae::flagLoop) & ae::flagLoop, ae::flagLoop);
     const std::size_t from = rig->mark();
+    const int underflowsBefore = rig->underflows();
     ASSERT_TRUE(ae::channelPlay(ch, true));
-    const std::vector<float> out = rig->hearNeverSilent(from, 1500);
-    ASSERT_EQ(out.size(), 1500u);
-    // A real server's monitor may start hearing a little into the sample: every sample value is
-    // distinct, so the first one heard says where. The virtual clock hears from the start.
-    const auto first = std::find_if(data.begin(), data.end(), [&](float v) { return std::fabs(v - out[0]) < 1e-6f; });
-    ASSERT_NE(first, data.end()) << "heard " << out[0];
-    const std::size_t start = static_cast<std::size_t>(first - data.begin());
-    if (GetParam() == BackendKind::Null) {
-        EXPECT_EQ(start, 0u);
-    }
+    const testsignals::CutSound heard = rig->hearNeverSilent(from, 9600);
+    const std::vector<float>& out = heard.sound;
+    ASSERT_EQ(out.size(), 9600u);
+    EXPECT_TRUE(rig->cutsReported(heard, underflowsBefore));
+    // From its first frame on, and on where it was across the server's silence: nothing lost,
+    // nothing twice.
     for (std::size_t i = 0; i < out.size(); ++i) {
-        ASSERT_NEAR(out[i], data[(start + i) % data.size()], 1e-6f) << "frame " << i;
+        ASSERT_NEAR(out[i], data[i % data.size()], 1e-6f)
+            << "frame " << i
+            << (heard.joinsWithin(i, i + 1) ? ", the first after a silent run (an underrun)" : "")
+            << "; cut at " << ::testing::PrintToString(heard.joins);
     }
     EXPECT_EQ(ae::channelIsActive(ch), ae::activePlaying);
     ae::channelFlags(ch, 0, ae::flagLoop);
@@ -648,10 +642,10 @@ TEST_P(EngineContract, SlowPullDelaysFreeAndNoCallFollows)
 {
     ASSERT_TRUE(rig->openHeardOutput());
     struct Slow {
-        std::atomic<bool> inside{false};
-        std::atomic<bool> release{false};
-        std::atomic<bool> freed{false};
-        std::atomic<int> callsAfterFree{0};
+        std::atomic<bool> inside { false };
+        std::atomic<bool> release { false };
+        std::atomic<bool> freed { false };
+        std::atomic<int> callsAfterFree { 0 };
     } slow;
     auto proc = [](ae::Handle, void* buffer, std::uint32_t bytes, void* user) -> std::uint32_t {
         auto* s = static_cast<Slow*>(user);
@@ -671,7 +665,7 @@ TEST_P(EngineContract, SlowPullDelaysFreeAndNoCallFollows)
     while (!slow.inside) {
         std::this_thread::yield();
     }
-    std::atomic<bool> freeReturned{false};
+    std::atomic<bool> freeReturned { false };
     std::thread freer([&] {
         EXPECT_TRUE(ae::streamFree(h));
         slow.freed = true;
@@ -755,12 +749,23 @@ TEST_P(EngineContract, ErrorCodesStayOnTheirThread)
 TEST_P(EngineContract, SoundFilesPlayAtTheirPitchAndLengthGarbageRefused)
 {
     ASSERT_TRUE(rig->openHeardOutput());
+    // A faint constant under the files keeps what is heard never silent, so that silence heard is
+    // the server's and is cut out; it is taken off again before measuring. It is no multiple of
+    // a 16-bit step, so no sample of a file cancels it.
+    // The bed plays across the files, so a silent run may arrive after the next file started
+    // while the server's notice of it came before: the runs and notices are counted from here.
+    const std::size_t rowFrom = rig->mark();
+    const int rowUnderflowsBefore = rig->underflows();
+    ConstSource bed;
+    bed.value = 1.0f / 256.0f + 1.0f / 1048576.0f;
+    const ae::Handle bedStream = ae::streamCreate(ae::mixRate, 1, ConstSource::proc, &bed);
+    ASSERT_TRUE(ae::channelPlay(bedStream, false));
     struct Case {
         const char* format;
         int rate;
     };
-    for (const Case c : {Case{"wav", 44100}, Case{"wav", 48000}, Case{"ogg", 44100}, Case{"ogg", 48000},
-                         Case{"flac", 44100}}) {
+    for (const Case c : { Case { "wav", 44100 }, Case { "wav", 48000 }, Case { "ogg", 44100 },
+             Case { "ogg", 48000 }, Case { "flac", 44100 } }) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.rate));
         // Half a second of 1000 Hz at amplitude 0.5.
         const std::vector<unsigned char> bytes = testsignals::encodeTone(c.format, c.rate, 1000.0, 0.5, 0.5);
@@ -770,11 +775,37 @@ TEST_P(EngineContract, SoundFilesPlayAtTheirPitchAndLengthGarbageRefused)
         const ae::Handle ch = ae::sampleGetChannel(sample);
         const std::size_t from = rig->mark();
         ASSERT_TRUE(ae::channelPlay(ch, true));
-        const std::vector<float> out = rig->hearSound(from, 24000 + granule * 8);
-        ASSERT_EQ(out.size(), 24000u + granule * 8);
-        EXPECT_NEAR(static_cast<double>(testsignals::soundLength(out, 0.05f)), 24000.0, 960.0);
+        // From the tone's first frame above 0.05 on, the tone and 160 ms of the bed alone.
+        const std::size_t wanted = 24000 + granule * 8;
+        testsignals::CutSound heard;
+        std::size_t toneAt = 0;
+        auto toneHeard = [&] {
+            heard = rig->cutSince(from);
+            const auto it = std::find_if(heard.sound.begin(), heard.sound.end(),
+                [&](float v) { return std::fabs(v - bed.value) >= 0.05f; });
+            toneAt = static_cast<std::size_t>(it - heard.sound.begin());
+            return it != heard.sound.end() && heard.sound.size() >= toneAt + wanted;
+        };
+        rig->until(toneHeard, static_cast<int>(wanted / granule) + 16);
+        ASSERT_TRUE(toneHeard());
+        EXPECT_TRUE(rig->cutsReported(rig->cutSince(rowFrom), rowUnderflowsBefore));
+        std::vector<float> out(heard.sound.begin() + static_cast<std::ptrdiff_t>(toneAt),
+            heard.sound.begin() + static_cast<std::ptrdiff_t>(toneAt + wanted));
+        for (float& v : out) {
+            v -= bed.value;
+        }
+        // The length counts what the engine played, the server's silence cut out: a period lost
+        // or played twice is 960 frames off.
+        EXPECT_NEAR(static_cast<double>(testsignals::soundLength(out, 0.05f)), 24000.0, 48.0)
+            << "cut at " << ::testing::PrintToString(heard.joins) << ", the tone from " << toneAt;
         const std::vector<float> middle(out.begin() + 2000, out.begin() + 22000);
-        EXPECT_NEAR(testsignals::frequency(middle, ae::mixRate), 1000.0, 5.0);
+        std::vector<std::size_t> middleJoins;
+        for (const std::size_t j : heard.joins) {
+            if (j > toneAt + 2000 && j < toneAt + 22000) {
+                middleJoins.push_back(j - toneAt - 2000);
+            }
+        }
+        EXPECT_NEAR(testsignals::frequency(middle, ae::mixRate, middleJoins), 1000.0, 5.0);
         EXPECT_NEAR(testsignals::rms(middle), 0.5 / std::sqrt(2.0), 0.02);
         EXPECT_EQ(ae::channelIsActive(ch), ae::activeStopped);
         EXPECT_TRUE(ae::sampleFree(sample));
@@ -784,8 +815,9 @@ TEST_P(EngineContract, SoundFilesPlayAtTheirPitchAndLengthGarbageRefused)
         std::vector<float> decoded(ae::mixRate);
         const std::uint32_t got = ae::channelGetData(music, decoded.data(), ae::mixRate * 4);
         EXPECT_NEAR(static_cast<double>(got / 4), 24000.0, 960.0);
-        EXPECT_NEAR(testsignals::frequency(std::vector<float>(decoded.begin() + 2000, decoded.begin() + 22000), ae::mixRate),
-                    1000.0, 5.0);
+        EXPECT_NEAR(testsignals::frequency(
+                        std::vector<float>(decoded.begin() + 2000, decoded.begin() + 22000), ae::mixRate),
+            1000.0, 5.0);
         EXPECT_EQ(ae::channelGetData(music, decoded.data(), 4), ae::dataError);
         EXPECT_EQ(ae::errorCode(), ae::errorEnded);
         EXPECT_TRUE(ae::musicFree(music));

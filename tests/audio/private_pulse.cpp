@@ -29,7 +29,8 @@ std::string runtimeBase()
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    for (std::size_t pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size())) {
         text.replace(pos, from.size(), to);
     }
     return text;
@@ -61,7 +62,7 @@ std::vector<std::string> PrivatePulse::standardScript()
     return {
         "load-module module-null-sink sink_name=korvanta_a rate=48000 format=float32le "
         "sink_properties=device.description=Korvanta_A",
-        "load-module module-null-sink sink_name=korvanta_b rate=48000 format=float32le "
+        "load-module module-null-sink sink_name=korvanta_b rate=48000 format=float32le norewinds=1 "
         "sink_properties='device.description=Korvanta_B device.form_factor=headphone'",
         "load-module module-pipe-source source_name=korvanta_pipe file=%DIR%/capture.pipe format=float32le "
         "rate=48000 channels=1 source_properties=device.description=Korvanta_Pipe",
@@ -93,8 +94,9 @@ bool PrivatePulse::start(const std::vector<std::string>& scriptLines)
     }
     const std::string scriptArg = _dir + "/server.pa";
     const std::string logArg = "--log-target=file:" + _dir + "/server.log";
-    std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1",
-                                     "--disallow-exit", "--disable-shm=yes", "--system=no", "-F", scriptArg, logArg};
+    std::vector<std::string> args
+        = { "pulseaudio", "-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1",
+              "--disallow-exit", "--disable-shm=yes", "--system=no", "-F", scriptArg, logArg };
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -113,7 +115,7 @@ bool PrivatePulse::start(const std::vector<std::string>& scriptLines)
             return false;
         }
         bool ok = false;
-        pactl({"info"}, &ok);
+        pactl({ "info" }, &ok);
         if (ok) {
             return true;
         }
@@ -161,7 +163,7 @@ std::string PrivatePulse::pactl(const std::vector<std::string>& args, bool* ok) 
         }
         return output;
     }
-    std::array<char, 512> buffer{};
+    std::array<char, 512> buffer {};
     while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
         output += buffer.data();
     }
@@ -174,7 +176,7 @@ std::string PrivatePulse::pactl(const std::vector<std::string>& args, bool* ok) 
 
 std::string PrivatePulse::loadModule(const std::string& name, const std::string& arguments) const
 {
-    std::vector<std::string> args = {"load-module", name};
+    std::vector<std::string> args = { "load-module", name };
     std::istringstream in(arguments);
     std::string word;
     while (in >> word) {
@@ -190,7 +192,7 @@ std::string PrivatePulse::loadModule(const std::string& name, const std::string&
 bool PrivatePulse::unloadModule(const std::string& index) const
 {
     bool ok = false;
-    pactl({"unload-module", index}, &ok);
+    pactl({ "unload-module", index }, &ok);
     return ok;
 }
 

@@ -19,7 +19,7 @@ public:
     bool start(const std::vector<std::string>& scriptLines);
     // Sends SIGKILL and reaps the server.
     void kill();
-    void stopProcess();     // SIGSTOP
+    void stopProcess(); // SIGSTOP
     void continueProcess(); // SIGCONT
     // Runs pactl against the server; returns its output, ok = exit status 0.
     std::string pactl(const std::vector<std::string>& args, bool* ok = nullptr) const;
@@ -31,7 +31,10 @@ public:
     int pid() const { return _pid; }
 
     // The standard set: null sinks "korvanta_a" (default) and "korvanta_b" (headphones), and the
-    // pipe source "korvanta_pipe" (mono float at 48000, fed through pipePath()).
+    // pipe source "korvanta_pipe" (mono float at 48000, fed through pipePath()). "korvanta_b"
+    // never rewinds, so its monitor hears exactly what the server played: at the end of an
+    // underrun a sink rewinds to play the late data sooner, and a monitor, which has already
+    // passed on part of what is rewound, loses that part of the replayed data.
     static std::vector<std::string> standardScript();
 
 private:

@@ -41,10 +41,7 @@ constexpr int frame = 960;
 // Log records go to stderr, so that stdout carries only the tool's own output.
 class StderrHook : public flog::output_hook {
 public:
-    void write(const flog::record& rec) override
-    {
-        flog::format_line(std::cerr, rec, false);
-    }
+    void write(const flog::record& rec) override { flog::format_line(std::cerr, rec, false); }
 };
 
 int usage(const std::string& what)
@@ -61,7 +58,7 @@ struct Options {
 
 // Parses "--name value" pairs of the allowed names; false with the offending option named.
 bool parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& allowed, Options* out,
-                  std::string* bad)
+    std::string* bad)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -127,7 +124,10 @@ struct Waiter {
     std::vector<float> samples;
     std::size_t wanted = 0;
 
-    static void ended(ae::Handle, ae::Handle, std::uint32_t, void* user) { static_cast<Waiter*>(user)->finish(false); }
+    static void ended(ae::Handle, ae::Handle, std::uint32_t, void* user)
+    {
+        static_cast<Waiter*>(user)->finish(false);
+    }
     static void deviceFailed(ae::Handle, ae::Handle, std::uint32_t, void* user)
     {
         static_cast<Waiter*>(user)->finish(true);
@@ -160,6 +160,17 @@ struct Waiter {
     }
 };
 
+// Writes the result; says why on stderr when it cannot.
+int writeOutput(const std::string& path, const std::vector<float>& samples)
+{
+    std::string error;
+    if (!ae::writeMonoWav(path, samples, &error)) {
+        std::cerr << "cannot write " << path << ": " << error << "\n";
+        return exitFailure;
+    }
+    return 0;
+}
+
 int lostDevice()
 {
     std::cerr << "device lost\n";
@@ -168,10 +179,11 @@ int lostDevice()
 
 int runDevices()
 {
-    for (const bool output : {true, false}) {
+    for (const bool output : { true, false }) {
         ae::DeviceInfo info;
         for (int i = 0; output ? ae::getDeviceInfo(i, &info) : ae::recordGetDeviceInfo(i, &info); ++i) {
-            std::cout << (output ? "output " : "input ") << i << " \"" << info.name << "\" " << info.flags << "\n";
+            std::cout << (output ? "output " : "input ") << i << " \"" << info.name << "\" " << info.flags
+                      << "\n";
         }
     }
     std::cout.flush();
@@ -207,6 +219,11 @@ int runPlay(const Options& o)
     ae::mixerAddChannel(mixer, channel, 0);
     ae::channelPlay(mixer, false);
     const bool ok = waiter.wait();
+    // The end sync comes when the sample's end is mixed: the server still holds what was mixed
+    // before it, so the device plays that out before it is freed.
+    if (ok && !ae::drainDevice()) {
+        std::cerr << "could not play out the end (error " << ae::errorCode() << ")\n";
+    }
     ae::freeDevice();
     return ok ? 0 : lostDevice();
 }
@@ -245,7 +262,7 @@ int runRecord(const Options& o)
         return lostDevice();
     }
     waiter.samples.resize(waiter.wanted);
-    return ae::writeMonoWav(o.positional[1], waiter.samples) ? 0 : exitFailure;
+    return writeOutput(o.positional[1], waiter.samples);
 }
 
 int runChain(const Options& o)
@@ -268,7 +285,8 @@ int runChain(const Options& o)
     int stage = AudioPipelineStage::PostProcessing;
     if (o.single.count("--stage")) {
         bool known = false;
-        stage = QMetaEnum::fromType<AudioPipelineStage::Type>().keyToValue(o.single.at("--stage").c_str(), &known);
+        stage = QMetaEnum::fromType<AudioPipelineStage::Type>().keyToValue(
+            o.single.at("--stage").c_str(), &known);
         if (!known) {
             return usage("bad --stage " + o.single.at("--stage"));
         }
@@ -309,11 +327,11 @@ int runChain(const Options& o)
             backend.webRTCAudioProcessor()->processRender(farBlock);
         }
         std::copy(near.begin() + static_cast<std::ptrdiff_t>(offset),
-                  near.begin() + static_cast<std::ptrdiff_t>(offset + frame), block.begin());
+            near.begin() + static_cast<std::ptrdiff_t>(offset + frame), block.begin());
         const bool transmit = backend.applyPreprocessorsToRecording(block);
         backend.applyPostProcessing(block, transmit);
     }
-    return ae::writeMonoWav(o.positional[1], tapped) ? 0 : exitFailure;
+    return writeOutput(o.positional[1], tapped);
 }
 
 } // namespace
@@ -332,9 +350,9 @@ int main(int argc, char** argv)
     std::string bad;
     std::vector<std::string> allowed;
     if (command == "play" || command == "record") {
-        allowed = {"--device"};
+        allowed = { "--device" };
     } else if (command == "chain") {
-        allowed = {"--far", "--stage", "--modes", "--config"};
+        allowed = { "--far", "--stage", "--modes", "--config" };
     } else if (command != "devices") {
         return usage("unknown command " + command);
     }

@@ -35,6 +35,9 @@ public:
     // driver "" = the system default; discard = the "No sound" device on the engine's clock.
     virtual int openPlayback(const std::string& driver, bool discard, RenderFn render, LostFn lost) = 0;
     virtual void closePlayback() = 0;
+    // Stops taking periods and returns once the sound system played what it holds (or could
+    // not be waited for); closePlayback follows.
+    virtual bool drainPlayback() = 0;
     virtual int openCapture(const std::string& driver, CaptureFn capture, LostFn lost) = 0;
     virtual int startCapture() = 0;
     virtual void closeCapture() = 0;

@@ -19,7 +19,10 @@ namespace {
 // A thread that runs posted jobs one at a time; `run` waits for the job.
 class StepThread {
 public:
-    StepThread() : _thread([this] { loop(); }) {}
+    StepThread()
+        : _thread([this] { loop(); })
+    {
+    }
     ~StepThread()
     {
         {
@@ -74,6 +77,7 @@ struct NullState {
     testing::NullScript script;
     bool playbackOpen = false;
     bool playbackDiscard = false;
+    bool playbackDrained = false;
     std::string playbackDriver;
     RenderFn render;
     LostFn playbackLost;
@@ -96,8 +100,9 @@ NullState& state()
 
 bool hasDevice(const std::vector<BackendDevice>& list, const std::string& driver)
 {
-    return driver.empty() ? !list.empty()
-                          : std::any_of(list.begin(), list.end(), [&](const BackendDevice& d) { return d.driver == driver; });
+    return driver.empty()
+        ? !list.empty()
+        : std::any_of(list.begin(), list.end(), [&](const BackendDevice& d) { return d.driver == driver; });
 }
 
 class NullBackend : public Backend {
@@ -129,10 +134,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(state().mutex);
         NullState& s = state();
-        if (!discard && (!s.script.reachable || s.script.failPlaybackOpen || !hasDevice(s.script.sinks, driver))) {
+        if (!discard
+            && (!s.script.reachable || s.script.failPlaybackOpen || !hasDevice(s.script.sinks, driver))) {
             return errorDevice;
         }
         s.playbackOpen = true;
+        s.playbackDrained = false;
         s.playbackDiscard = discard;
         s.playbackDriver = driver;
         s.render = std::move(render);
@@ -148,6 +155,15 @@ public:
             state().render = nullptr;
             state().playbackLost = nullptr;
         });
+    }
+    bool drainPlayback() override
+    {
+        // Nothing is held beyond the period that ran: later steps take no periods.
+        _playbackThread.run([] {
+            std::lock_guard<std::mutex> lock(state().mutex);
+            state().playbackDrained = true;
+        });
+        return true;
     }
     int openCapture(const std::string& driver, CaptureFn capture, LostFn lost) override
     {
@@ -182,7 +198,7 @@ public:
             state().captureLost = nullptr;
         });
     }
-    void setWaitLimitMs(int) override {}
+    void setWaitLimitMs(int) override { }
 
 private:
     StepThread _playbackThread;
@@ -229,7 +245,7 @@ void advance(int periods)
             bool discard = false;
             {
                 std::lock_guard<std::mutex> lock(s.mutex);
-                if (!s.playbackOpen) {
+                if (!s.playbackOpen || s.playbackDrained) {
                     return;
                 }
                 render = s.render;
@@ -251,8 +267,10 @@ void advance(int periods)
                     return;
                 }
                 const std::size_t n = std::min<std::size_t>(periodFrames, s.captureQueue.size());
-                frames.assign(s.captureQueue.begin(), s.captureQueue.begin() + static_cast<std::ptrdiff_t>(n));
-                s.captureQueue.erase(s.captureQueue.begin(), s.captureQueue.begin() + static_cast<std::ptrdiff_t>(n));
+                frames.assign(
+                    s.captureQueue.begin(), s.captureQueue.begin() + static_cast<std::ptrdiff_t>(n));
+                s.captureQueue.erase(
+                    s.captureQueue.begin(), s.captureQueue.begin() + static_cast<std::ptrdiff_t>(n));
                 deliver = s.capture;
             }
             deliver(frames.data(), static_cast<int>(frames.size()));

@@ -1,7 +1,10 @@
 // PulseAudio back end: libpulse's threaded main loop with one context. Our own playback and
 // capture threads move the data, so no engine callback ever runs on libpulse's thread. Every wait
-// on the server ends after the wait limit; a context that timed out or failed is dropped and the
-// next call connects again.
+// on the server ends after the wait limit. A wait that runs out marks the server as stalled: one
+// warning, and every later call that needs the server fails at once instead of waiting again,
+// until the server answers (the connection in progress completes, or a probe left behind is
+// answered) or the connection or one of its streams changes state. A context that failed is
+// dropped and the next call connects again.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +27,10 @@ namespace {
 constexpr int tlengthMs = 60;
 constexpr int minreqMs = 20;
 constexpr int fragsizeMs = 20;
+// Tests read these through audioengine::testing.
+std::atomic<int> g_serverWaitTimeouts { 0 };
+std::atomic<int> g_playbackUnderflows { 0 };
+
 constexpr std::size_t bytesPerMs(int channels)
 {
     return static_cast<std::size_t>(mixRate / 1000) * sizeof(float) * static_cast<std::size_t>(channels);
@@ -72,8 +79,8 @@ struct DeviceQuery {
         d.name = info->description ? info->description : d.driver;
         d.flags = formFactorType(info->proplist);
         if constexpr (std::is_same_v<Info, pa_source_info>) {
-            d.flags |= (d.driver == query->defaultSource ? deviceDefault : 0u) |
-                       (info->monitor_of_sink != PA_INVALID_INDEX ? deviceNotListed : 0u);
+            d.flags |= (d.driver == query->defaultSource ? deviceDefault : 0u)
+                | (info->monitor_of_sink != PA_INVALID_INDEX ? deviceNotListed : 0u);
             query->sources.push_back(d);
         } else {
             d.flags |= d.driver == query->defaultSink ? deviceDefault : 0u;
@@ -93,8 +100,8 @@ struct PulseStream {
     RenderFn render;
     CaptureFn capture;
     LostFn lost;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
+    std::atomic<bool> stop { false };
+    std::atomic<bool> failed { false };
     std::thread thread;
 };
 
@@ -182,6 +189,36 @@ public:
 
     void closePlayback() override { closeStream(_playback); }
 
+    bool drainPlayback() override
+    {
+        PulseStream* s = _playback.get();
+        if (!s || !_loop || (s->thread.joinable() && s->thread.get_id() == std::this_thread::get_id())) {
+            return false;
+        }
+        stopThread(*s); // the period in flight is written before the thread ends
+        if (s->discard) {
+            return true;
+        }
+        Lock lock(_loop);
+        if (s->failed || !s->stream || pa_stream_get_state(s->stream) != PA_STREAM_READY || _stalled) {
+            return false;
+        }
+        struct Drain {
+            bool done = false;
+            pa_threaded_mainloop* loop = nullptr;
+        } drain;
+        drain.loop = _loop;
+        pa_operation* op = pa_stream_drain(
+            s->stream,
+            [](pa_stream*, int, void* user) {
+                auto* d = static_cast<Drain*>(user);
+                d->done = true;
+                pa_threaded_mainloop_signal(d->loop, 0);
+            },
+            &drain);
+        return awaitOperationLocked(op, [&] { return drain.done || s->failed; }) && drain.done;
+    }
+
     int openCapture(const std::string& driver, CaptureFn capture, LostFn lost) override
     {
         closeCapture();
@@ -205,8 +242,8 @@ public:
         }
         {
             Lock lock(_loop);
-            if (_capture->failed || !_capture->stream ||
-                pa_stream_get_state(_capture->stream) != PA_STREAM_READY) {
+            if (_capture->failed || !_capture->stream
+                || pa_stream_get_state(_capture->stream) != PA_STREAM_READY) {
                 return errorDevice;
             }
             pa_operation* op = pa_stream_cork(_capture->stream, 0, nullptr, nullptr);
@@ -225,7 +262,11 @@ public:
 
 private:
     struct Lock {
-        explicit Lock(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+        explicit Lock(pa_threaded_mainloop* l)
+            : loop(l)
+        {
+            pa_threaded_mainloop_lock(loop);
+        }
         ~Lock() { pa_threaded_mainloop_unlock(loop); }
         pa_threaded_mainloop* loop;
     };
@@ -248,20 +289,28 @@ private:
         return true;
     }
 
-    // Waits on the main loop until `done` holds or the wait limit passes (a timer wakes us).
+    // Waits on the main loop until `done` holds or the wait limit passes (a timer wakes us); a
+    // wait that runs out stalls the server. A wait ends early when another one found the server
+    // stalled meanwhile.
     template <typename Done> bool waitLocked(Done done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(_waitMs.load());
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(_loop);
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (_stalled) {
                 return false;
             }
-            timeval tv{};
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ++g_serverWaitTimeouts;
+                stallLocked();
+                return false;
+            }
+            timeval tv {};
             pa_gettimeofday(&tv);
             pa_timeval_add(&tv, 50 * 1000);
             pa_time_event* wake = api->time_new(
-                api, &tv, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+                api, &tv,
+                [](pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
                     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(user), 0);
                 },
                 _loop);
@@ -281,12 +330,44 @@ private:
         if (!finished || !done()) {
             pa_operation_cancel(op);
             pa_operation_unref(op);
-            FLOG_WARNING << "sound server did not answer" << flog::field("waitMs", _waitMs.load());
-            dropContextLocked();
             return false;
         }
         pa_operation_unref(op);
         return true;
+    }
+
+    // A wait ran out: the first one of a stall writes the record. The server is asked once more
+    // without waiting; its answer ends the stall. Under the loop lock.
+    void stallLocked()
+    {
+        if (_stalled) {
+            return;
+        }
+        _stalled = true;
+        FLOG_WARNING << "sound server did not answer" << flog::field("waitMs", _waitMs.load());
+        // A connection still in progress ends the stall through its state callback instead.
+        if (_context && pa_context_get_state(_context) == PA_CONTEXT_READY) {
+            pa_operation* probe = pa_context_get_server_info(
+                _context,
+                [](pa_context*, const pa_server_info*, void* user) {
+                    static_cast<PulseBackend*>(user)->answeredLocked();
+                },
+                this);
+            if (probe) {
+                pa_operation_unref(probe);
+            }
+        }
+    }
+
+    // The server answered or something about the connection or a device changed: the next call
+    // may wait on the server again. Under the loop lock (libpulse's callbacks hold it).
+    void answeredLocked()
+    {
+        if (_stalled) {
+            _stalled = false;
+            FLOG_INFO << "sound server answers again";
+        }
+        pa_threaded_mainloop_signal(_loop, 0);
     }
 
     bool contextBroken() const
@@ -300,6 +381,9 @@ private:
 
     bool ensureContextLocked()
     {
+        if (_stalled) {
+            return false;
+        }
         if (_context && pa_context_get_state(_context) == PA_CONTEXT_READY) {
             return true;
         }
@@ -309,8 +393,8 @@ private:
             return false;
         }
         pa_context_set_state_callback(
-            _context, [](pa_context*, void* user) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(user), 0); },
-            _loop);
+            _context, [](pa_context*, void* user) { static_cast<PulseBackend*>(user)->answeredLocked(); },
+            this);
         if (pa_context_connect(_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             dropContextLocked();
             return false;
@@ -319,7 +403,10 @@ private:
             const pa_context_state_t st = pa_context_get_state(_context);
             return st == PA_CONTEXT_READY || st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED;
         });
-        if (!ready || pa_context_get_state(_context) != PA_CONTEXT_READY) {
+        if (!ready) {
+            return false; // stalled: the connection in progress stays, its answer ends the stall
+        }
+        if (pa_context_get_state(_context) != PA_CONTEXT_READY) {
             dropContextLocked();
             return false;
         }
@@ -334,7 +421,7 @@ private:
             pa_context_unref(_context);
             _context = nullptr;
             // Streams of the old context are dead: their threads report the loss.
-            for (PulseStream* s : {_playback.get(), _capture.get()}) {
+            for (PulseStream* s : { _playback.get(), _capture.get() }) {
                 if (s && s->stream) {
                     s->failed = true;
                 }
@@ -352,9 +439,10 @@ private:
         if (!ensureContextLocked()) {
             return errorDevice;
         }
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(mixRate),
-                                  static_cast<std::uint8_t>(s.playback ? 2 : 1)};
-        s.stream = pa_stream_new(_context, s.playback ? "korvanta playback" : "korvanta capture", &spec, nullptr);
+        const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(mixRate),
+            static_cast<std::uint8_t>(s.playback ? 2 : 1) };
+        s.stream
+            = pa_stream_new(_context, s.playback ? "korvanta playback" : "korvanta capture", &spec, nullptr);
         if (!s.stream) {
             return errorDevice;
         }
@@ -366,13 +454,13 @@ private:
                 if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
                     ps->failed = true;
                 }
-                pa_threaded_mainloop_signal(ps->owner->_loop, 0);
+                ps->owner->answeredLocked();
             },
             &s);
         auto signal = [](pa_stream*, size_t, void* user) {
             pa_threaded_mainloop_signal(static_cast<PulseStream*>(user)->owner->_loop, 0);
         };
-        pa_buffer_attr attr{};
+        pa_buffer_attr attr {};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.prebuf = static_cast<std::uint32_t>(-1);
         const int channels = s.playback ? 2 : 1;
@@ -380,12 +468,14 @@ private:
         attr.minreq = static_cast<std::uint32_t>(bytesPerMs(channels) * minreqMs);
         attr.fragsize = static_cast<std::uint32_t>(bytesPerMs(channels) * fragsizeMs);
         // A named device stays that device: its removal is a loss. "Default" follows the server.
-        const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_ADJUST_LATENCY | (driver.empty() ? 0 : PA_STREAM_DONT_MOVE) | (s.playback ? 0 : PA_STREAM_START_CORKED));
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY
+            | (driver.empty() ? 0 : PA_STREAM_DONT_MOVE) | (s.playback ? 0 : PA_STREAM_START_CORKED));
         const char* device = driver.empty() ? nullptr : driver.c_str();
         int rc = 0;
         if (s.playback) {
             pa_stream_set_write_callback(s.stream, signal, &s);
+            pa_stream_set_underflow_callback(
+                s.stream, [](pa_stream*, void*) { ++g_playbackUnderflows; }, nullptr);
             rc = pa_stream_connect_playback(s.stream, device, &attr, flags, nullptr, nullptr);
         } else {
             pa_stream_set_read_callback(s.stream, signal, &s);
@@ -397,18 +487,41 @@ private:
         });
         if (!ready || pa_stream_get_state(s.stream) != PA_STREAM_READY) {
             const int error = rc < 0 || ready ? errorFromPulse(pa_context_errno(_context)) : errorDevice;
-            pa_stream_set_state_callback(s.stream, nullptr, nullptr);
-            pa_stream_set_write_callback(s.stream, nullptr, nullptr);
-            pa_stream_set_read_callback(s.stream, nullptr, nullptr);
+            clearStreamCallbacks(s.stream);
             pa_stream_disconnect(s.stream);
             pa_stream_unref(s.stream);
             s.stream = nullptr;
-            if (!ready) {
-                dropContextLocked();
-            }
             return error;
         }
         return errorNone;
+    }
+
+    static void clearStreamCallbacks(pa_stream* stream)
+    {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+    }
+
+    // Ends the stream's data thread; true when it was the calling thread, which ends after its
+    // callback returns (the thread is detached).
+    bool stopThread(PulseStream& s)
+    {
+        s.stop = true;
+        if (_loop) {
+            Lock lock(_loop);
+            pa_threaded_mainloop_signal(_loop, 0);
+        }
+        if (!s.thread.joinable()) {
+            return false;
+        }
+        if (s.thread.get_id() == std::this_thread::get_id()) {
+            s.thread.detach();
+            return true;
+        }
+        s.thread.join();
+        return false;
     }
 
     void closeStream(std::unique_ptr<PulseStream>& s)
@@ -416,25 +529,10 @@ private:
         if (!s) {
             return;
         }
-        s->stop = true;
-        if (_loop) {
-            Lock lock(_loop);
-            pa_threaded_mainloop_signal(_loop, 0);
-        }
-        bool detached = false;
-        if (s->thread.joinable()) {
-            if (s->thread.get_id() == std::this_thread::get_id()) {
-                s->thread.detach(); // closed from its own callback: it ends after the callback
-                detached = true;
-            } else {
-                s->thread.join();
-            }
-        }
+        const bool detached = stopThread(*s);
         if (s->stream && _loop) {
             Lock lock(_loop);
-            pa_stream_set_state_callback(s->stream, nullptr, nullptr);
-            pa_stream_set_write_callback(s->stream, nullptr, nullptr);
-            pa_stream_set_read_callback(s->stream, nullptr, nullptr);
+            clearStreamCallbacks(s->stream);
             if (_context) {
                 pa_stream_disconnect(s->stream);
             }
@@ -475,7 +573,8 @@ private:
             }
             s->render(period.data(), periodFrames);
             Lock lock(_loop);
-            if (!s->stop && !s->failed) {
+            // A period that was mixed is written even when a stop came meanwhile: a drain plays it.
+            if (!s->failed) {
                 pa_stream_write(s->stream, period.data(), periodBytes, nullptr, 0, PA_SEEK_RELATIVE);
             }
         }
@@ -547,7 +646,8 @@ private:
 
     pa_threaded_mainloop* _loop = nullptr;
     pa_context* _context = nullptr;
-    std::atomic<int> _waitMs{2000};
+    bool _stalled = false; // under the loop lock
+    std::atomic<int> _waitMs { 2000 };
     std::unique_ptr<PulseStream> _playback;
     std::unique_ptr<PulseStream> _capture;
 };
@@ -558,5 +658,19 @@ std::unique_ptr<Backend> createPulseBackend()
 {
     return std::make_unique<PulseBackend>();
 }
+
+namespace testing {
+
+int serverWaitTimeouts()
+{
+    return g_serverWaitTimeouts.load();
+}
+
+int playbackUnderflows()
+{
+    return g_playbackUnderflows.load();
+}
+
+} // namespace testing
 
 } // namespace audioengine

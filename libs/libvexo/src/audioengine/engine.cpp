@@ -61,7 +61,7 @@ bool ok()
     return true;
 }
 
-std::atomic<testing::RealtimeProbe> g_probe{nullptr};
+std::atomic<testing::RealtimeProbe> g_probe { nullptr };
 
 // Marks the engine's per-period work on the calling thread for the real-time check.
 struct ProbeScope {
@@ -128,21 +128,21 @@ struct Object {
     Handle handle = 0;
     bool output = true; // belongs to the playback device (else to the capture device)
     int channels = 2;
-    std::atomic<std::uint32_t> flags{0};
+    std::atomic<std::uint32_t> flags { 0 };
 
     StreamProc streamProc = nullptr;
     RecordProc recordProc = nullptr;
     void* user = nullptr;
 
     // Set while a data callback of this channel runs: one pull at a time, and free waits on it.
-    std::atomic<bool> busy{false};
-    std::atomic<bool> freed{false};
+    std::atomic<bool> busy { false };
+    std::atomic<bool> freed { false };
     // The period found the channel ended; it stays silent until the control side settles it.
-    std::atomic<bool> rtEnded{false};
-    std::atomic<std::uint32_t> playEpoch{0};
-    std::atomic<int> granule{defaultGranule};
-    std::atomic<int> mixerThreads{defaultMixerThreads};
-    std::atomic<float> volumeNow{1.0f};
+    std::atomic<bool> rtEnded { false };
+    std::atomic<std::uint32_t> playEpoch { 0 };
+    std::atomic<int> granule { defaultGranule };
+    std::atomic<int> mixerThreads { defaultMixerThreads };
+    std::atomic<float> volumeNow { 1.0f };
 
     // Guarded by the engine mutex.
     float bufferAttribute = 0.0f;
@@ -166,7 +166,7 @@ struct Object {
     std::vector<float> pending; // pulled beyond what a period took
     std::vector<float> scratch;
     std::shared_ptr<const std::vector<float>> data; // sample channel, music
-    std::size_t position = 0;                      // in samples
+    std::size_t position = 0; // in samples
     std::vector<float> recordBuffer;
     Rendered rendered;
 
@@ -237,12 +237,15 @@ public:
         _tail.store(tail + 1, std::memory_order_release);
         return true;
     }
-    bool empty() const { return _tail.load(std::memory_order_acquire) == _head.load(std::memory_order_acquire); }
+    bool empty() const
+    {
+        return _tail.load(std::memory_order_acquire) == _head.load(std::memory_order_acquire);
+    }
 
 private:
-    std::array<EndNote, 1024> _notes{};
-    std::atomic<std::uint32_t> _head{0};
-    std::atomic<std::uint32_t> _tail{0};
+    std::array<EndNote, 1024> _notes {};
+    std::atomic<std::uint32_t> _head { 0 };
+    std::atomic<std::uint32_t> _tail { 0 };
 };
 
 enum Reader { playbackReader = 0, captureReader = 1, readerCount = 2 };
@@ -269,13 +272,13 @@ struct Engine {
     DeviceState& of(bool output) { return output ? playback : capture; }
     int waitMs = defaultWaitMs;
 
-    std::atomic<Snapshot*> current{nullptr};
-    std::array<std::atomic<Snapshot*>, readerCount> hazards{};
+    std::atomic<Snapshot*> current { nullptr };
+    std::array<std::atomic<Snapshot*>, readerCount> hazards {};
     std::vector<Snapshot*> retired; // under the mutex
     std::array<EndRing, readerCount> ends;
 };
 
-std::atomic<bool> g_forceNull{false};
+std::atomic<bool> g_forceNull { false };
 
 void publishLocked(Engine& e);
 
@@ -303,7 +306,8 @@ Engine& engine()
 // Holds the current snapshot for one period.
 class SnapshotReader {
 public:
-    SnapshotReader(Engine& e, Reader reader) : _hazard(e.hazards[static_cast<std::size_t>(reader)])
+    SnapshotReader(Engine& e, Reader reader)
+        : _hazard(e.hazards[static_cast<std::size_t>(reader)])
     {
         Snapshot* s = e.current.load();
         for (;;) {
@@ -333,8 +337,8 @@ thread_local int t_callDepth = 0;
 
 bool inCallback(const Object* o)
 {
-    return std::find(t_inCallback, t_inCallback + std::min(t_callDepth, maxCallDepth), o) !=
-           t_inCallback + std::min(t_callDepth, maxCallDepth);
+    return std::find(t_inCallback, t_inCallback + std::min(t_callDepth, maxCallDepth), o)
+        != t_inCallback + std::min(t_callDepth, maxCallDepth);
 }
 
 struct CallbackScope {
@@ -402,8 +406,8 @@ bool isChannel(const ObjectPtr& o)
 
 bool isTopLevel(const Object& o)
 {
-    return o.output && o.playing && o.parent == 0 && o.kind != Kind::Sample && o.kind != Kind::Record &&
-           !(o.flags & flagDecode);
+    return o.output && o.playing && o.parent == 0 && o.kind != Kind::Sample && o.kind != Kind::Record
+        && !(o.flags & flagDecode);
 }
 
 std::size_t addNode(Snapshot& s, const ObjectPtr& o, bool inMixer)
@@ -441,7 +445,8 @@ std::size_t addNode(Snapshot& s, const ObjectPtr& o, bool inMixer)
 void reclaimLocked(Engine& e)
 {
     auto held = [&](Snapshot* s) {
-        return std::any_of(e.hazards.begin(), e.hazards.end(), [&](const std::atomic<Snapshot*>& h) { return h.load() == s; });
+        return std::any_of(e.hazards.begin(), e.hazards.end(),
+            [&](const std::atomic<Snapshot*>& h) { return h.load() == s; });
     };
     auto keep = std::stable_partition(e.retired.begin(), e.retired.end(), held);
     for (auto it = keep; it != e.retired.end(); ++it) {
@@ -648,12 +653,13 @@ bool freeObject(Handle h)
     return true;
 }
 
-void queueSyncs(const Snapshot& s, const Snapshot::Node& n, int type, std::uint32_t data, std::vector<Event>& events)
+void queueSyncs(
+    const Snapshot& s, const Snapshot::Node& n, int type, std::uint32_t data, std::vector<Event>& events)
 {
     for (std::size_t i = n.firstSync; i < n.firstSync + n.syncCount; ++i) {
         const Sync& sync = s.syncs[i];
         if (sync.type == type) {
-            events.push_back(Event{sync.proc, sync.id, n.object->handle, data, sync.user});
+            events.push_back(Event { sync.proc, sync.id, n.object->handle, data, sync.user });
         }
     }
 }
@@ -681,7 +687,8 @@ void applyVolumeCommand(Object& o, const Snapshot::Node& n)
 
 // Per-frame volumes of the next `frames` frames, advancing the slide. Returns true when a slide
 // to -1 arrived (the channel ends).
-bool takeVolumes(const Snapshot& s, const Snapshot::Node& n, int frames, std::vector<float>& gains, std::vector<Event>& events)
+bool takeVolumes(const Snapshot& s, const Snapshot::Node& n, int frames, std::vector<float>& gains,
+    std::vector<Event>& events)
 {
     Object& o = *n.object;
     applyVolumeCommand(o, n);
@@ -781,8 +788,7 @@ void addRendered(const Rendered& r, int channels, float* mix, int mixChannels, i
 int semWait(sem_t* s)
 {
     int rc;
-    while ((rc = sem_wait(s)) != 0 && errno == EINTR) {
-    }
+    while ((rc = sem_wait(s)) != 0 && errno == EINTR) { }
     return rc;
 }
 
@@ -845,13 +851,13 @@ private:
     }
 
     static thread_local bool t_inPool;
-    std::atomic<bool> _running{false};
+    std::atomic<bool> _running { false };
     sem_t _work;
     sem_t _done;
     void (*_call)(void*, int) = nullptr;
     void* _context = nullptr;
     int _count = 0;
-    std::atomic<int> _next{0};
+    std::atomic<int> _next { 0 };
     int _workers = 0;
 };
 
@@ -879,15 +885,16 @@ bool pullChannel(const Snapshot& s, const Snapshot::Node& n, float* out, int fra
             const std::size_t ask = ((missing + granule - 1) / granule) * granule * channels;
             o.scratch.resize(ask);
             std::fill(o.scratch.begin(), o.scratch.end(), 0.0f);
-            const std::uint32_t result =
-                o.streamProc(o.handle, o.scratch.data(), static_cast<std::uint32_t>(ask * sizeof(float)), o.user);
+            const std::uint32_t result = o.streamProc(
+                o.handle, o.scratch.data(), static_cast<std::uint32_t>(ask * sizeof(float)), o.user);
             if (o.freed) {
                 return false;
             }
             ended = (result & streamEnd) != 0;
             const std::size_t got = std::min<std::size_t>((result & ~streamEnd) / sizeof(float), ask);
             // A short answer plays the rest as silence; the stream keeps its place.
-            o.pending.insert(o.pending.end(), o.scratch.begin(), o.scratch.begin() + static_cast<std::ptrdiff_t>(ended ? got : ask));
+            o.pending.insert(o.pending.end(), o.scratch.begin(),
+                o.scratch.begin() + static_cast<std::ptrdiff_t>(ended ? got : ask));
         }
         const std::size_t take = std::min(want, o.pending.size());
         std::copy(o.pending.begin(), o.pending.begin() + static_cast<std::ptrdiff_t>(take), out);
@@ -909,7 +916,7 @@ bool pullChannel(const Snapshot& s, const Snapshot::Node& n, float* out, int fra
             }
             const std::size_t count = std::min(want - written, data.size() - o.position);
             std::copy(data.begin() + static_cast<std::ptrdiff_t>(o.position),
-                      data.begin() + static_cast<std::ptrdiff_t>(o.position + count), out + written);
+                data.begin() + static_cast<std::ptrdiff_t>(o.position + count), out + written);
             written += count;
             o.position += count;
         }
@@ -983,7 +990,7 @@ void renderPeriod(std::uint64_t session, float* stereo, int frames)
         for (const Snapshot::Node& n : s.nodes) {
             const Object& o = *n.object;
             if (o.rendered.ended) {
-                e.ends[playbackReader].push(EndNote{o.handle, o.playEpoch.load(), o.rendered.free});
+                e.ends[playbackReader].push(EndNote { o.handle, o.playEpoch.load(), o.rendered.free });
             }
         }
     }
@@ -1010,15 +1017,16 @@ void deliverCapture(std::uint64_t session, const float* mono, int frames)
             std::size_t used = 0;
             while (r->recordBuffer.size() - used >= granule) {
                 const bool more = r->recordProc(r->handle, r->recordBuffer.data() + used,
-                                                static_cast<std::uint32_t>(granule * sizeof(float)), r->user);
+                    static_cast<std::uint32_t>(granule * sizeof(float)), r->user);
                 used += granule;
                 if (!more || r->freed) {
                     r->rtEnded = true;
-                    e.ends[captureReader].push(EndNote{r->handle, r->playEpoch.load(), false});
+                    e.ends[captureReader].push(EndNote { r->handle, r->playEpoch.load(), false });
                     break;
                 }
             }
-            r->recordBuffer.erase(r->recordBuffer.begin(), r->recordBuffer.begin() + static_cast<std::ptrdiff_t>(used));
+            r->recordBuffer.erase(
+                r->recordBuffer.begin(), r->recordBuffer.begin() + static_cast<std::ptrdiff_t>(used));
             endCall(*r);
         }
     }
@@ -1044,7 +1052,7 @@ void deviceLost(bool output, std::uint64_t session)
             if (o && o->kind != Kind::Sample && o->output == output) {
                 for (const Sync& s : o->syncs) {
                     if (s.type == syncDeviceFail) {
-                        events.push_back(Event{s.proc, s.id, o->handle, 0, s.user});
+                        events.push_back(Event { s.proc, s.id, o->handle, 0, s.user });
                     }
                 }
             }
@@ -1064,25 +1072,26 @@ void refreshDevicesLocked(Engine& e)
     std::vector<BackendDevice> sources;
     e.serverReachable = e.backend->enumerate(sinks, sources);
     if (e.playbackDevices.empty()) {
-        e.playbackDevices.push_back(DeviceInfo{noSoundDeviceName, "", deviceEnabled});
-        e.playbackDevices.push_back(DeviceInfo{defaultDeviceName, "", deviceEnabled | deviceDefault});
-        e.captureDevices.push_back(DeviceInfo{defaultDeviceName, "", deviceEnabled | deviceDefault});
+        e.playbackDevices.push_back(DeviceInfo { noSoundDeviceName, "", deviceEnabled });
+        e.playbackDevices.push_back(DeviceInfo { defaultDeviceName, "", deviceEnabled | deviceDefault });
+        e.captureDevices.push_back(DeviceInfo { defaultDeviceName, "", deviceEnabled | deviceDefault });
     }
-    auto merge = [](std::vector<DeviceInfo>& list, std::size_t firstReal, const std::vector<BackendDevice>& now) {
-        for (std::size_t i = firstReal; i < list.size(); ++i) {
-            list[i].flags &= ~(deviceEnabled | deviceDefault);
-        }
-        for (const BackendDevice& d : now) {
-            auto it = std::find_if(list.begin() + static_cast<std::ptrdiff_t>(firstReal), list.end(),
-                                   [&](const DeviceInfo& known) { return known.driver == d.driver; });
-            if (it == list.end()) {
-                list.push_back(DeviceInfo{d.name, d.driver, 0});
-                it = list.end() - 1;
-            }
-            it->name = d.name;
-            it->flags = deviceEnabled | d.flags;
-        }
-    };
+    auto merge
+        = [](std::vector<DeviceInfo>& list, std::size_t firstReal, const std::vector<BackendDevice>& now) {
+              for (std::size_t i = firstReal; i < list.size(); ++i) {
+                  list[i].flags &= ~(deviceEnabled | deviceDefault);
+              }
+              for (const BackendDevice& d : now) {
+                  auto it = std::find_if(list.begin() + static_cast<std::ptrdiff_t>(firstReal), list.end(),
+                      [&](const DeviceInfo& known) { return known.driver == d.driver; });
+                  if (it == list.end()) {
+                      list.push_back(DeviceInfo { d.name, d.driver, 0 });
+                      it = list.end() - 1;
+                  }
+                  it->name = d.name;
+                  it->flags = deviceEnabled | d.flags;
+              }
+          };
     if (e.serverReachable) {
         merge(e.playbackDevices, 2, sinks);
         merge(e.captureDevices, 1, sources);
@@ -1112,8 +1121,9 @@ bool deviceInfoFor(bool playback, int device, DeviceInfo* info)
 // The driver to open for a device number, false when it is not usable.
 bool driverFor(Engine& e, bool playback, int device, std::string* driver)
 {
-    if (e.playbackDevices.empty() || device >= (playback ? static_cast<int>(e.playbackDevices.size())
-                                                         : static_cast<int>(e.captureDevices.size()))) {
+    if (e.playbackDevices.empty()
+        || device >= (playback ? static_cast<int>(e.playbackDevices.size())
+                               : static_cast<int>(e.captureDevices.size()))) {
         refreshDevicesLocked(e);
     }
     const std::vector<DeviceInfo>& list = playback ? e.playbackDevices : e.captureDevices;
@@ -1209,12 +1219,13 @@ bool openDevice(bool output, int device)
         publishLocked(e);
     }
     auto lost = [output, session] { deviceLost(output, session); };
-    const int result =
-        output ? e.backend->openPlayback(
-                     driver, device == playbackDeviceNoSound,
-                     [session](float* stereo, int frames) { renderPeriod(session, stereo, frames); }, lost)
-               : e.backend->openCapture(
-                     driver, [session](const float* mono, int frames) { deliverCapture(session, mono, frames); }, lost);
+    const int result = output
+        ? e.backend->openPlayback(
+            driver, device == playbackDeviceNoSound,
+            [session](float* stereo, int frames) { renderPeriod(session, stereo, frames); }, lost)
+        : e.backend->openCapture(
+            driver, [session](const float* mono, int frames) { deliverCapture(session, mono, frames); },
+            lost);
     if (result != errorNone) {
         std::lock_guard<std::mutex> lock(e.mutex);
         e.of(output).open = false;
@@ -1322,6 +1333,18 @@ bool freeDevice()
     return closeDevice(true);
 }
 
+bool drainDevice()
+{
+    Engine& e = settledEngine();
+    {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        if (!e.playback.open) {
+            return fail(errorNotInitialised);
+        }
+    }
+    return e.backend->drainPlayback() ? ok() : fail(errorDevice);
+}
+
 bool getInfo(PlaybackInfo* info)
 {
     Engine& e = settledEngine();
@@ -1330,7 +1353,7 @@ bool getInfo(PlaybackInfo* info)
         return fail(errorNotInitialised);
     }
     if (info) {
-        *info = PlaybackInfo{};
+        *info = PlaybackInfo {};
         info->latencyMs = 60;
     }
     return ok();
@@ -1465,7 +1488,7 @@ Handle channelSetSync(Handle channel, int type, SyncProc proc, void* user)
         return failHandle(errorParameter);
     }
     const Handle id = e.nextSync++;
-    c->syncs.push_back(Sync{id, type, proc, user});
+    c->syncs.push_back(Sync { id, type, proc, user });
     publishLocked(e);
     t_error = errorNone;
     return id;
@@ -1505,7 +1528,7 @@ Handle channelSetDsp(Handle channel, DspProc proc, void* user)
         return failHandle(errorParameter);
     }
     const Handle id = e.nextSync++;
-    c->dsps.push_back(Dsp{id, proc, user});
+    c->dsps.push_back(Dsp { id, proc, user });
     publishLocked(e);
     t_error = errorNone;
     return id;
@@ -1521,7 +1544,7 @@ bool channelSetAttribute(Handle channel, int attribute, float value)
     }
     switch (attribute) {
     case attributeVolume:
-        c->volumeCommand = VolumeCommand{false, std::max(0.0f, value), 0, false, 0.0f};
+        c->volumeCommand = VolumeCommand { false, std::max(0.0f, value), 0, false, 0.0f };
         ++c->volumeSeq;
         c->volumeNow = c->volumeCommand.value;
         publishLocked(e);
@@ -1588,7 +1611,7 @@ bool channelSlideAttribute(Handle channel, int attribute, float value, int milli
     const bool ends = value < 0.0f;
     const float target = ends ? 0.0f : value;
     const long samples = std::max(1L, static_cast<long>(milliseconds) * mixRate / 1000);
-    c->volumeCommand = VolumeCommand{true, target, samples, ends, c->volumeNow};
+    c->volumeCommand = VolumeCommand { true, target, samples, ends, c->volumeNow };
     ++c->volumeSeq;
     publishLocked(e);
     return ok();
@@ -1683,7 +1706,7 @@ std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes)
     struct Release {
         Object& o;
         ~Release() { endCall(o); }
-    } release{*c};
+    } release { *c };
     const std::vector<float>& data = *c->data;
     if (c->position >= data.size()) {
         t_error = errorEnded;
@@ -1713,8 +1736,8 @@ Handle sampleLoad(const void* data, std::uint64_t length, int maxPlaybacks, std:
 
 Handle sampleCreate(std::uint32_t bytes, int freq, int channels, int maxPlaybacks, std::uint32_t flags)
 {
-    if (freq != mixRate || channels < 1 || channels > 2 || bytes == 0 ||
-        bytes % (sizeof(float) * static_cast<std::uint32_t>(channels)) != 0) {
+    if (freq != mixRate || channels < 1 || channels > 2 || bytes == 0
+        || bytes % (sizeof(float) * static_cast<std::uint32_t>(channels)) != 0) {
         return failHandle(errorFormat);
     }
     auto o = std::make_shared<Object>();

@@ -19,15 +19,15 @@ using Handle = std::uint32_t; // 0 = failure
 // --- Error codes (errorCode()) ---
 constexpr int errorNone = 0;
 constexpr int errorMemory = 1;
-constexpr int errorHandle = 5;       // unknown or stale handle
+constexpr int errorHandle = 5; // unknown or stale handle
 constexpr int errorNotInitialised = 8;
 constexpr int errorAlreadyInitialised = 14;
 constexpr int errorParameter = 20;
-constexpr int errorDevice = 23;      // no such device or it cannot be opened
+constexpr int errorDevice = 23; // no such device or it cannot be opened
 constexpr int errorNotAvailable = 37;
-constexpr int errorFormat = 41;      // data that does not decode
-constexpr int errorEnded = 45;       // the channel has ended
-constexpr int errorAccess = 49;      // access denied by the system
+constexpr int errorFormat = 41; // data that does not decode
+constexpr int errorEnded = 45; // the channel has ended
+constexpr int errorAccess = 49; // access denied by the system
 constexpr int errorUnknown = -1;
 
 // --- Device flags (DeviceInfo::flags) ---
@@ -49,30 +49,32 @@ constexpr const char* defaultDeviceName = "Default";
 // Options the callers set for compatibility; none of them changes this engine's behaviour.
 constexpr int optionUnicodeDeviceInfo = 42;
 constexpr int optionDefaultPlaybackDevice = 36; // "Default" is always playback device 1
-constexpr int optionDefaultCaptureDevice = 73;  // "Default" is always capture device 0
+constexpr int optionDefaultCaptureDevice = 73; // "Default" is always capture device 0
 constexpr int optionFloatDsp = 34;
 constexpr int optionDeviceBufferLength = 46;
-// Test-only: milliseconds every wait on the sound server may take (default 2000).
+// Test-only: milliseconds every wait on the sound server may take (default 2000). A wait that
+// runs out is logged once ("sound server did not answer"); until the server answers again, calls
+// that need it fail at once.
 constexpr int optionServerWaitMs = 0x10000;
 
 // --- Attributes ---
-constexpr int attributeVolume = 2;         // linear volume; sliding it to -1 ends the channel
-constexpr int attributeGranule = 14;       // sample frames per pull of a mixer source
+constexpr int attributeVolume = 2; // linear volume; sliding it to -1 ends the channel
+constexpr int attributeGranule = 14; // sample frames per pull of a mixer source
 constexpr int attributeMixerThreads = 0x15; // threads pulling the sources of a mixer (default 2)
-constexpr int attributeBuffer = 8;         // stored only
+constexpr int attributeBuffer = 8; // stored only
 
 // --- Syncs ---
-constexpr int syncSlide = 5;        // data: the attribute whose slide ended
-constexpr int syncFree = 8;         // the channel was freed
-constexpr int syncDeviceFail = 14;  // the device stopped working
-constexpr int mixerSyncEnd = 2;     // a source ended in its mixer
+constexpr int syncSlide = 5; // data: the attribute whose slide ended
+constexpr int syncFree = 8; // the channel was freed
+constexpr int syncDeviceFail = 14; // the device stopped working
+constexpr int mixerSyncEnd = 2; // a source ended in its mixer
 
 // --- Channel flags ---
 constexpr std::uint32_t flagLoop = 4;
 constexpr std::uint32_t mixerFlagAutoFree = 0x40000;
 constexpr std::uint32_t flagDecode = 0x200000; // a channel only pulled by a mixer or read with channelGetData
-constexpr std::uint32_t sampleFlagFloat = 256;      // sample data are 32-bit floats (always so here)
-constexpr std::uint32_t sampleChannelStream = 2;    // a sample channel that is a stream of its own
+constexpr std::uint32_t sampleFlagFloat = 256; // sample data are 32-bit floats (always so here)
+constexpr std::uint32_t sampleChannelStream = 2; // a sample channel that is a stream of its own
 // What a stream callback ORs into its result when the stream has ended.
 constexpr std::uint32_t streamEnd = 0x80000000u;
 
@@ -87,7 +89,7 @@ constexpr int defaultGranule = 960;
 constexpr std::uint32_t dataError = 0xFFFFFFFFu;
 
 struct DeviceInfo {
-    std::string name;   // the device's description
+    std::string name; // the device's description
     std::string driver; // the sink or source name; "" for the pseudo devices
     std::uint32_t flags = 0;
 };
@@ -114,6 +116,9 @@ bool recordGetDeviceInfo(int device, DeviceInfo* info);
 
 bool init(int device);
 bool freeDevice();
+// Stops taking periods from the mix and returns once the playback device played what it still
+// holds (at most one server wait); the device stays open but silent until freeDevice.
+bool drainDevice();
 bool getInfo(PlaybackInfo* info);
 bool isStarted();
 int currentDevice();

@@ -21,10 +21,16 @@ void useNullBackend();
 using RealtimeProbe = void (*)(bool entering);
 void setRealtimeProbe(RealtimeProbe probe);
 
+// Counters of the PulseAudio back end since the process started: waits on the sound server that
+// ran into the wait limit, and the server's underflow notices for the playback stream (the
+// server played silence because the engine's period came late).
+int serverWaitTimeouts();
+int playbackUnderflows();
+
 struct NullScript {
-    std::vector<BackendDevice> sinks{{"null-output", "Null Output", deviceDefaultFlag()}};
-    std::vector<BackendDevice> sources{{"null-input", "Null Input", deviceDefaultFlag()}};
-    bool reachable = true;      // false: enumeration fails, opens fail
+    std::vector<BackendDevice> sinks { { "null-output", "Null Output", deviceDefaultFlag() } };
+    std::vector<BackendDevice> sources { { "null-input", "Null Input", deviceDefaultFlag() } };
+    bool reachable = true; // false: enumeration fails, opens fail
     bool failPlaybackOpen = false;
     bool failCaptureOpen = false;
     bool refuseCaptureStart = false; // record start fails with the access error

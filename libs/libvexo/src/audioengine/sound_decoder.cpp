@@ -1,6 +1,8 @@
 #include "audioengine/sound_decoder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <sndfile.h>
@@ -72,18 +74,21 @@ std::vector<float> resampleTo48k(const std::vector<float>& in, int channels, int
         return in;
     }
     int err = 0;
-    SpeexResamplerState* st = speex_resampler_init(static_cast<spx_uint32_t>(channels), static_cast<spx_uint32_t>(rate),
-                                                   mixRate, resampleQuality, &err);
+    SpeexResamplerState* st = speex_resampler_init(
+        static_cast<spx_uint32_t>(channels), static_cast<spx_uint32_t>(rate), mixRate, resampleQuality, &err);
     if (!st) {
         return {};
     }
     speex_resampler_skip_zeros(st);
     const std::size_t inFrames = in.size() / static_cast<std::size_t>(channels);
-    const std::size_t wanted = static_cast<std::size_t>((static_cast<double>(inFrames) * mixRate) / rate + 0.5);
+    const std::size_t wanted
+        = static_cast<std::size_t>((static_cast<double>(inFrames) * mixRate) / rate + 0.5);
     const int latency = speex_resampler_get_input_latency(st);
     std::vector<float> padded(in);
-    padded.resize(in.size() + static_cast<std::size_t>(latency + 1) * static_cast<std::size_t>(channels), 0.0f);
-    std::vector<float> out(wanted * static_cast<std::size_t>(channels) + 64 * static_cast<std::size_t>(channels), 0.0f);
+    padded.resize(
+        in.size() + static_cast<std::size_t>(latency + 1) * static_cast<std::size_t>(channels), 0.0f);
+    std::vector<float> out(
+        wanted * static_cast<std::size_t>(channels) + 64 * static_cast<std::size_t>(channels), 0.0f);
     std::size_t inPos = 0;
     std::size_t outPos = 0;
     const std::size_t paddedFrames = padded.size() / static_cast<std::size_t>(channels);
@@ -91,8 +96,9 @@ std::vector<float> resampleTo48k(const std::vector<float>& in, int channels, int
     while (inPos < paddedFrames && outPos < outCapacity) {
         spx_uint32_t inLen = static_cast<spx_uint32_t>(std::min<std::size_t>(paddedFrames - inPos, 8192));
         spx_uint32_t outLen = static_cast<spx_uint32_t>(std::min<std::size_t>(outCapacity - outPos, 65536));
-        speex_resampler_process_interleaved_float(st, padded.data() + inPos * static_cast<std::size_t>(channels), &inLen,
-                                                  out.data() + outPos * static_cast<std::size_t>(channels), &outLen);
+        speex_resampler_process_interleaved_float(st,
+            padded.data() + inPos * static_cast<std::size_t>(channels), &inLen,
+            out.data() + outPos * static_cast<std::size_t>(channels), &outLen);
         if (inLen == 0 && outLen == 0) {
             break;
         }
@@ -110,9 +116,9 @@ bool decodeSound(const void* data, std::uint64_t length, DecodedSound* out)
     if (!data || length == 0) {
         return false;
     }
-    MemoryFile file{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(length), 0};
-    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
-    SF_INFO info{};
+    MemoryFile file { static_cast<const unsigned char*>(data), static_cast<sf_count_t>(length), 0 };
+    SF_VIRTUAL_IO io { memLength, memSeek, memRead, memWrite, memTell };
+    SF_INFO info {};
     SNDFILE* snd = sf_open_virtual(&io, SFM_READ, &info, &file);
     if (!snd) {
         return false;
@@ -122,7 +128,8 @@ bool decodeSound(const void* data, std::uint64_t length, DecodedSound* out)
         return false;
     }
     std::vector<float> samples;
-    std::vector<float> chunk(static_cast<std::size_t>(readChunkFrames) * static_cast<std::size_t>(info.channels));
+    std::vector<float> chunk(
+        static_cast<std::size_t>(readChunkFrames) * static_cast<std::size_t>(info.channels));
     for (;;) {
         const sf_count_t got = sf_readf_float(snd, chunk.data(), readChunkFrames);
         if (got <= 0) {
@@ -140,18 +147,61 @@ bool decodeSound(const void* data, std::uint64_t length, DecodedSound* out)
     return !out->samples.empty();
 }
 
-bool writeMonoWav(const std::string& path, const std::vector<float>& mono)
+bool writeMonoWav(const std::string& path, const std::vector<float>& mono, std::string* error)
 {
-    SF_INFO info{};
-    info.samplerate = mixRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* snd = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!snd) {
+    auto failed = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
         return false;
+    };
+    constexpr std::uint32_t headerBytes = 4 + (8 + 18) + (8 + 4) + 8;
+    if (mono.size() > (0xFFFFFFFFu - headerBytes) / sizeof(float)) {
+        return failed("too long for a WAV file");
     }
-    sf_writef_float(snd, mono.data(), static_cast<sf_count_t>(mono.size()));
-    sf_close(snd);
+    const auto dataBytes = static_cast<std::uint32_t>(mono.size() * sizeof(float));
+    std::string bytes;
+    bytes.reserve(headerBytes + 8 + dataBytes);
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+        }
+    };
+    bytes += "RIFF";
+    put(headerBytes + dataBytes, 4);
+    bytes += "WAVE";
+    // A float WAV's format chunk carries the extension size (none here) after the 16 bytes of
+    // PCM's, and a fact chunk with the frame count follows: without them readers such as sox
+    // complain.
+    bytes += "fmt ";
+    put(18, 4);
+    put(3, 2); // IEEE float
+    put(1, 2);
+    put(static_cast<std::uint32_t>(mixRate), 4);
+    put(static_cast<std::uint32_t>(mixRate) * sizeof(float), 4);
+    put(sizeof(float), 2);
+    put(32, 2);
+    put(0, 2);
+    bytes += "fact";
+    put(4, 4);
+    put(static_cast<std::uint32_t>(mono.size()), 4);
+    bytes += "data";
+    put(dataBytes, 4);
+    for (const float v : mono) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        put(bits, 4);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return failed(std::strerror(errno));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        return failed(std::strerror(written ? errno : writeErrno));
+    }
     return true;
 }
 

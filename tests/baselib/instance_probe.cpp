@@ -13,6 +13,10 @@
 //   instance_probe send <key> <hex> [lock wait ms]
 //                                       join as a later process, write one message, end; the
 //                                       block's lock wait shortened when given
+//   instance_probe handover <key> <hex> <wait ms>
+//                                       join as a later process and hand one message over as the
+//                                       client does, each wait cut to <wait ms>; "taken" (exit 0),
+//                                       or "slot busy" | "not taken" | "too long" (exit 5)
 //   (every join also reports "own_fds=N inheritable=M" and "modes=<octal>,...", the modes of
 //   the files in the channel's object folder)
 //   instance_probe stuck <key> [locked] serve the channel, then hang (optionally holding the block's
@@ -202,6 +206,26 @@ int runSend(const QString& key, const char* message)
     return 0;
 }
 
+int runHandOver(const QString& key, const char* message)
+{
+    auto manager = join(key);
+    switch (manager->handOver(fromHex(message))) {
+    case InterprocessManager::HandOver::Taken:
+        say("taken");
+        return 0;
+    case InterprocessManager::HandOver::SlotBusy:
+        say("slot busy");
+        break;
+    case InterprocessManager::HandOver::NotTaken:
+        say("not taken");
+        break;
+    case InterprocessManager::HandOver::TooLong:
+        say("too long");
+        break;
+    }
+    return 5;
+}
+
 [[noreturn]] void hang()
 {
     while (true) {
@@ -248,6 +272,10 @@ int main(int argc, char** argv)
         if (mode == "send" && args.size() == 4) {
             return runSend(args[2], argv[3]);
         }
+        if (mode == "handover" && args.size() == 5) {
+            InterprocessManager::setHandOverTimeoutForTesting(std::chrono::milliseconds(args[4].toInt()));
+            return runHandOver(args[2], argv[3]);
+        }
         if (mode == "stuck" && args.size() >= 3) {
             return runStuck(args[2], args.value(3) == "locked");
         }
@@ -260,6 +288,7 @@ int main(int argc, char** argv)
         return 4;
     }
     std::cerr
-        << "usage: instance_probe mark | channel <key> | send <key> <hex> [ms] | stuck <key> [locked]\n";
+        << "usage: instance_probe mark | channel <key> | send <key> <hex> [ms] | handover <key> <hex> <ms> | "
+           "stuck <key> [locked]\n";
     return 2;
 }

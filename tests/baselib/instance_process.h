@@ -22,6 +22,13 @@ public:
     explicit InstanceProcess(const QStringList& arguments)
     {
         _process.setProcessChannelMode(QProcess::MergedChannels);
+        // A test run in the background inherits ignored SIGINT and SIGHUP; the probe gets the
+        // default handling a process started from a terminal has.
+        _process.setChildProcessModifier([] {
+            for (int number : { SIGTERM, SIGINT, SIGHUP }) {
+                ::signal(number, SIG_DFL);
+            }
+        });
         _process.start(QStringLiteral(KORVANTA_INSTANCE_PROBE), arguments);
         _started = _process.waitForStarted(timeoutMs);
     }
@@ -104,7 +111,8 @@ public:
     }
 
     // SIGSTOP: the process holds everything it has but runs no more, its threads included.
-    void stop() { ::kill(static_cast<pid_t>(_process.processId()), SIGSTOP); }
+    void stop() { signal(SIGSTOP); }
+    void signal(int number) { ::kill(static_cast<pid_t>(_process.processId()), number); }
 
     void killHard()
     {

@@ -1,4 +1,7 @@
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QString>
 
 #include <fcntl.h>
@@ -10,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/private_object.h"
 #include "scoped_env.h"
+#include "spin_until.h"
 
 #include "instance_process.h"
 
@@ -19,6 +24,20 @@ namespace {
 QByteArray hex(const QByteArray& utf8)
 {
     return utf8.toHex();
+}
+
+// Whether any file of the channel's object folder holds `bytes`.
+bool objectFilesHold(const QByteArray& bytes)
+{
+    QDirIterator files(
+        interprocess::objectFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST(RunningMarkProcesses, SecondProcessIsToldAnotherRuns)
@@ -73,6 +92,25 @@ protected:
         return sender.allOutput();
     }
 
+    // A later process that hands `utf8` over as the client does, each wait cut to `waitMs`.
+    std::unique_ptr<InstanceProcess> handOver(const QByteArray& utf8, int waitMs)
+    {
+        auto sender = std::make_unique<InstanceProcess>(
+            QStringList { "handover", _key.text(), QString::fromLatin1(hex(utf8)), QString::number(waitMs) });
+        EXPECT_EQ(sender->waitFor("main="), "main=no threads_added=0");
+        return sender;
+    }
+
+    int receivedLines()
+    {
+        int received = 0;
+        for (const QByteArray& line : _listener->lines()) {
+            received += line.startsWith("received") ? 1 : 0;
+        }
+        return received;
+    }
+
+    const QByteArray secret = "c2VjcmV0LXBhc3N3b3Jk";
     ChannelKey _key;
     std::unique_ptr<InstanceProcess> _listener;
 };
@@ -128,15 +166,90 @@ TEST_F(ChannelProcesses, EmptyMessageWakesButReportsNothing)
     EXPECT_EQ(received, 1) << "the empty message was reported";
 }
 
-TEST_F(ChannelProcesses, TwoWritesBeforeAReadBothReadTheLaterMessage)
+TEST_F(ChannelProcesses, TwoRawWritesBeforeAReadDeliverTheLaterOnce)
 {
+    // Plain writes replace each other; the hand-over below never does. The reader empties the
+    // block, so the second wake-up finds nothing.
     _listener->send("pause");
     ASSERT_EQ(_listener->waitFor("paused"), "paused");
     send("the first link");
     send("the second link");
     _listener->send("resume");
     EXPECT_EQ(_listener->waitFor("received"), "received " + hex("the second link"));
+    EXPECT_FALSE(_listener->waitForContaining("ignoring empty data from shared memory").isEmpty());
+    EXPECT_EQ(receivedLines(), 1);
+}
+
+TEST_F(ChannelProcesses, AHandedOverLinkLeavesTheBlockAsSoonAsItIsRead)
+{
+    const QByteArray link = "korvanta://cmd/login?username=ada@example.com&password=" + secret;
+    auto sender = handOver(link, 60000);
+    EXPECT_EQ(sender->waitFor("taken"), "taken") << sender->allOutput().toStdString();
+    EXPECT_EQ(sender->exitCode(), 0);
+    EXPECT_EQ(_listener->waitFor("received"), "received " + hex(link));
+    EXPECT_FALSE(objectFilesHold(secret));
+    _listener->send("read");
+    EXPECT_EQ(_listener->waitFor("message"), "message=");
+}
+
+TEST_F(ChannelProcesses, OneSlotAStalledFirstProcessLosesNoLinkAndGetsNoneTwice)
+{
+    _listener->send("pause");
+    ASSERT_EQ(_listener->waitFor("paused"), "paused");
+    auto first = handOver("the first link", 60000);
+    ASSERT_TRUE(spinUntil([&] { return objectFilesHold("the first link"); }));
+
+    // A start that finds the slot taken for its whole wait says so, and leaves the slot alone.
+    auto refused = handOver("the refused link", 200);
+    EXPECT_EQ(refused->waitFor("slot busy"), "slot busy") << refused->allOutput().toStdString();
+    EXPECT_EQ(refused->exitCode(), 5);
+    EXPECT_TRUE(refused->allOutput().contains("the single-instance channel still holds an unread message"));
+    EXPECT_TRUE(objectFilesHold("the first link"));
+
+    // One that waits long enough goes in once the first link was read.
+    auto second = handOver("the second link", 60000);
+    _listener->send("resume");
+    EXPECT_EQ(_listener->waitFor("received"), "received " + hex("the first link"));
+    EXPECT_EQ(first->exitCode(), 0);
     EXPECT_EQ(_listener->waitFor("received"), "received " + hex("the second link"));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(receivedLines(), 2);
+    EXPECT_FALSE(objectFilesHold("link"));
+}
+
+TEST_F(ChannelProcesses, ALinkTheStalledFirstProcessNeverReadsIsTakenBackOutOfTheBlock)
+{
+    _listener->send("pause");
+    ASSERT_EQ(_listener->waitFor("paused"), "paused");
+    const struct {
+        const char* name;
+        int signal; // 0: the wait ends
+    } cases[]
+        = { { "the wait ends", 0 }, { "SIGTERM", SIGTERM }, { "SIGINT", SIGINT }, { "SIGHUP", SIGHUP } };
+    int expectedWakeUps = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sender = handOver("korvanta://cmd/login?password=" + secret, c.signal == 0 ? 200 : 60000);
+        if (c.signal == 0) {
+            EXPECT_EQ(sender->waitFor("not taken"), "not taken") << sender->allOutput().toStdString();
+            EXPECT_EQ(sender->exitCode(), 5);
+            EXPECT_TRUE(sender->allOutput().contains(
+                "the running instance did not read the message; removed it again"));
+        } else {
+            ASSERT_TRUE(spinUntil([&] { return objectFilesHold(secret); }));
+            sender->signal(c.signal);
+            EXPECT_EQ(sender->exitCode(), -1) << "the signal takes its course";
+            EXPECT_TRUE(sender->allOutput().contains("ended while the message was unread; removed it again"));
+        }
+        EXPECT_FALSE(objectFilesHold(secret));
+        ++expectedWakeUps;
+    }
+    // The wake-ups come after all, and find nothing.
+    _listener->send("resume");
+    for (int i = 0; i < expectedWakeUps; ++i) {
+        EXPECT_FALSE(_listener->waitForContaining("ignoring empty data from shared memory").isEmpty()) << i;
+    }
+    EXPECT_EQ(receivedLines(), 0);
 }
 
 TEST_F(ChannelProcesses, NextProcessServesOnceTheFirstHasEnded)

@@ -9,8 +9,8 @@
 #include "app_core/core_settings.h"
 #include "base/error.h"
 #include "base/interprocess_manager.h"
-#include "log_capture.h"
 #include "client_test_support.h"
+#include "log_capture.h"
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
 
@@ -82,13 +82,36 @@ TEST(AppCore, ConstructionShutdownAndReset)
     core.setWelcomeAccepted(false);
     EXPECT_EQ(welcome.count(), 1);
 
-    // The first instance owns the channel; a later check in this process meets it.
+    // The first instance owns the channel; a later check in this process meets it. This thread is
+    // the first instance's too, so it cannot read while the hand-over waits: a first instance
+    // that does not take the link. The link is taken out of the block again and the start says
+    // so; the wake-up that comes later finds nothing.
     ASSERT_NE(core.interprocessManager(), nullptr);
-    QSignalSpy received(core.interprocessManager(), &InterprocessManager::newDataArrived);
-    const QUrl link(QStringLiteral("korvanta://cmd/login?username=ada@example.com"));
-    EXPECT_THROW(core.initInterprocessManager(link), AppQuietlyQuitException);
-    ASSERT_TRUE(received.wait(10000));
-    EXPECT_EQ(received.at(0).at(0).toString(), link.toString());
+    InterprocessManager* handOverChannel = core.interprocessManager();
+    InterprocessManager::setHandOverTimeoutForTesting(std::chrono::milliseconds(100));
+    QSignalSpy received(handOverChannel, &InterprocessManager::newDataArrived);
+    LogCapture::instance().clear();
+    const QUrl link(QStringLiteral("korvanta://cmd/login?username=ada@example.com&password=c2VjcmV0"));
+    try {
+        core.initInterprocessManager(link);
+        ADD_FAILURE() << "no error";
+    } catch (const error::LinkNotDeliveredError& e) {
+        EXPECT_EQ(e.text(), "tr_app_link_not_delivered");
+        EXPECT_STREQ(e.what(), "the running instance did not take the launch link");
+    }
+    EXPECT_EQ(handOverChannel->readMessage(), QString());
+    EXPECT_TRUE(spinUntil(
+        [] { return LogCapture::instance().find("ignoring empty data from shared memory").has_value(); }));
+    EXPECT_EQ(received.count(), 0);
+
+    // One slot: a link another start left unread is never replaced; it arrives, once.
+    const QString unread = QStringLiteral("korvanta://cmd/joinRoom?companyId=c&roomId=r");
+    handOverChannel->write(unread);
+    EXPECT_THROW(core.initInterprocessManager(link), error::LinkNotDeliveredError);
+    ASSERT_TRUE(spinUntil([&] { return received.count() > 0; }));
+    EXPECT_EQ(received.at(0).at(0).toString(), unread);
+    EXPECT_EQ(handOverChannel->readMessage(), QString()) << "read and emptied";
+    InterprocessManager::setHandOverTimeoutForTesting(std::chrono::milliseconds(10000));
 
     struct Refused {
         const char* name;

@@ -1,12 +1,13 @@
 // The real client program offscreen against the real local platform on the deployment's platform
 // port: the launch to the log-in, the hand-over of links to the running client, the refusals of a
-// second client, the outdated version, the ends by quit link and by SIGTERM, a killed client and
-// the password kept out of every output. The test runs on a private session bus with a throw-away
-// keyring and in private XDG folders.
+// second client, the outdated version, the ends by quit link and by SIGTERM, a killed client, the
+// password kept out of every output and off the disk whatever ends the client, and a room server
+// that never finishes TLS holding neither a room change nor the end. The test runs on a private
+// session bus with a throw-away keyring and in private XDG folders.
 
 #include <csignal>
-#include <sys/resource.h>
 #include <memory>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -23,7 +25,9 @@
 
 #include "core/buildinfo.h"
 #include "core/deployment.h"
+#include "platform_control_client.h"
 #include "scenario.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -65,14 +69,26 @@ public:
     }
 
     // Whether `pattern` shows up in the standard output before the child ends.
-    bool waitFor(const QString& pattern)
+    bool waitFor(const QString& pattern) { return waitForCount(pattern, 1); }
+
+    // How often `pattern` matches the standard output so far.
+    int count(const QString& pattern)
     {
-        const QRegularExpression expression(pattern);
+        int found = 0;
+        for (auto matches = QRegularExpression(pattern).globalMatch(output()); matches.hasNext();
+             matches.next())
+            ++found;
+        return found;
+    }
+
+    // Whether `pattern` shows up at least `times` times before the child ends.
+    bool waitForCount(const QString& pattern, int times)
+    {
         for (;;) {
-            if (expression.match(output()).hasMatch())
+            if (count(pattern) >= times)
                 return true;
             if (_process.state() == QProcess::NotRunning)
-                return expression.match(output()).hasMatch();
+                return count(pattern) >= times;
             if (!_process.waitForReadyRead(waitMs) && _process.state() != QProcess::NotRunning)
                 return false;
         }
@@ -113,9 +129,8 @@ private:
 };
 
 const char* const loginLink = "korvanta://cmd/login?username=ada@example.com&password=a29ydmFudGEtZGVtbw==";
-const QStringList firstOptions
-    = { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--noupdate"), QStringLiteral("--verbose"),
-          QStringLiteral("--nocolor") };
+const QStringList firstOptions = { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--noupdate"),
+    QStringLiteral("--verbose"), QStringLiteral("--nocolor") };
 
 class ClientEndToEnd : public ::testing::Test {
 protected:
@@ -142,8 +157,11 @@ protected:
         const int port = deployment::platformApiPort();
         auto platform = std::make_unique<Child>(binary("korvanta-localplatform"),
             QStringList { QStringLiteral("--port"), QString::number(port), QStringLiteral("--stream-port"),
-                QStringLiteral("0"), QStringLiteral("--scenario"), path });
-        const bool listening = platform->waitFor(QStringLiteral("listening on 127\\.0\\.0\\.1:%1").arg(port));
+                QStringLiteral("0"), QStringLiteral("--scenario"), path, QStringLiteral("--control"),
+                controlPath() });
+        // The second line (the user-stream server's) comes once the control socket is ready too.
+        const bool listening = platform->waitFor(QStringLiteral("listening on 127\\.0\\.0\\.1:%1").arg(port))
+            && platform->waitForCount(QStringLiteral("listening on"), 2);
         if (!listening) {
             ADD_FAILURE() << "the local platform could not listen on port " << port
                           << " (KORVANTA_PLATFORM_API_PORT): " << platform->errors().toStdString();
@@ -173,7 +191,30 @@ protected:
         return text;
     }
 
-    static QString viewChange(const char* view) { return QStringLiteral("viewState changed.*new=%1").arg(view); }
+    static QString viewChange(const char* view)
+    {
+        return QStringLiteral("viewState changed.*new=%1").arg(view);
+    }
+
+    QString controlPath() const { return _scenarios.filePath(QStringLiteral("control.sock")); }
+
+    // One request to the running platform's control; the reply.
+    QJsonObject control(const QJsonObject& request)
+    {
+        const QJsonObject reply = askPlatformControl(controlPath(), request);
+        EXPECT_EQ(reply.value(QStringLiteral("ok")), true) << QJsonDocument(reply).toJson().toStdString();
+        return reply;
+    }
+
+    // A client started with `options`, logged in as ada by a handed-over link.
+    std::unique_ptr<Child> startLoggedIn(const QStringList& options = firstOptions)
+    {
+        auto client = startClient(options);
+        EXPECT_TRUE(client->waitFor(viewChange("Login"))) << client->output().toStdString();
+        EXPECT_EQ(runOnce({ QString::fromLatin1(loginLink) }), 0);
+        EXPECT_TRUE(client->waitFor(viewChange("Home"))) << client->output().toStdString();
+        return client;
+    }
 
     static void writeLanguage(const QString& language)
     {
@@ -194,8 +235,10 @@ void expectOrderlyEnd(Child& client)
     EXPECT_EQ(client.waitForExit(), 0);
     const QString out = client.output();
     EXPECT_TRUE(out.contains(QStringLiteral("client shutdown initiated")));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("application exited event loop.*retVal=0")).match(out).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("about to leave main\\(\\).*retVal=0")).match(out).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("application exited event loop.*retVal=0")).match(out).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("about to leave main\\(\\).*retVal=0")).match(out).hasMatch());
     EXPECT_FALSE(out.contains(QStringLiteral("shutdown timed out")));
     EXPECT_FALSE(out.contains(QStringLiteral("unexpected shutdown")));
 }
@@ -293,9 +336,128 @@ TEST_F(ClientEndToEnd, LaunchLogInByLinkRefusalsQuitSignalsAndKill)
             logs += QString::fromUtf8(file.readAll());
     }
     EXPECT_FALSE(logs.isEmpty());
-    for (const char* secret : { "korvanta-demo", "a29ydmFudGEtZGVtbw", "korvanta%2Ddemo", "a29ydmFudGEtZGVtbw%3D" }) {
+    for (const char* secret :
+        { "korvanta-demo", "a29ydmFudGEtZGVtbw", "korvanta%2Ddemo", "a29ydmFudGEtZGVtbw%3D" }) {
         EXPECT_FALSE(allOutput().contains(QLatin1String(secret))) << secret;
         EXPECT_FALSE(logs.contains(QLatin1String(secret))) << secret;
+    }
+}
+
+// The files under the runtime folder, the cache folder (where the runtime folder falls back to
+// without XDG_RUNTIME_DIR) and the home that hold the password in a form a link carries it.
+std::string filesHoldingThePassword()
+{
+    QStringList holding;
+    for (const char* variable : { "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME" }) {
+        QDirIterator files(
+            qEnvironmentVariable(variable), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray content = file.readAll();
+            for (const char* secret : { "a29ydmFudGEtZGVtbw", "korvanta-demo" }) {
+                if (content.contains(secret))
+                    holding << file.fileName();
+            }
+        }
+    }
+    return holding.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ClientEndToEnd, AHandedOverPasswordIsOffTheDiskAtOnceAndAfterEveryEnd)
+{
+    auto platform = startPlatform();
+    ASSERT_TRUE(platform->running());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    enum class End { QuitLink, Sigterm, Sigint };
+    // Each way of ending with the runtime folder; without it the channel's block lives in the
+    // cache folder, which outlives a reboot.
+    const struct {
+        const char* name;
+        End end;
+        bool withRuntimeFolder;
+    } rows[] = {
+        { "quit link", End::QuitLink, true },
+        { "SIGTERM", End::Sigterm, true },
+        { "SIGINT", End::Sigint, true },
+        { "SIGINT, cache folder", End::Sigint, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnv runtimeEnv(
+            "XDG_RUNTIME_DIR", row.withRuntimeFolder ? std::optional<QByteArray>(runtime) : std::nullopt);
+        auto client = startLoggedIn();
+        EXPECT_EQ(filesHoldingThePassword(), "") << "after the hand-over";
+        switch (row.end) {
+        case End::QuitLink:
+            EXPECT_EQ(runOnce({ QStringLiteral("korvanta://cmd/quit") }), 0);
+            break;
+        case End::Sigterm:
+            client->terminate();
+            break;
+        case End::Sigint:
+            ASSERT_TRUE(client->waitFor(QStringLiteral("starting main loop")));
+            client->signal(SIGINT);
+            break;
+        }
+        expectOrderlyEnd(*client);
+        EXPECT_EQ(filesHoldingThePassword(), "") << "after the end";
+    }
+}
+
+// A room server that accepts TCP and never finishes TLS (the platform's plain listener): a room
+// change still makes the next room's stream, and the client ends in order while its stream hangs
+// in the handshake, by quit link and by SIGTERM.
+TEST_F(ClientEndToEnd, AStreamStuckInTheTlsHandshakeHoldsNeitherARoomChangeNorTheEnd)
+{
+    auto platform = startPlatform();
+    ASSERT_TRUE(platform->running());
+    control({ { "cmd", "tcpHost" }, { "room", "demo-room" }, { "listener", "plain" } });
+    const QString stuckRoom
+        = QStringLiteral("korvanta://cmd/joinRoom?companyId=demo-company&roomId=demo-room");
+    const QString otherRoom
+        = QStringLiteral("korvanta://cmd/joinRoom?companyId=demo-company&roomId=waiting-room");
+    // TCP is up and the TLS handshake runs: the client's watchdog would end it only after 10 s.
+    const QString handshake = QStringLiteral("user stream socket state.*state=ConnectedState");
+    const auto adaJoinedIn = [&](const char* room) {
+        for (const QJsonValue& stream :
+            control({ { "cmd", "state" } }).value("state").toObject().value("streams").toArray()) {
+            const QJsonObject entry = stream.toObject();
+            if (entry.value("user") == "user-ada" && entry.value("room") == room
+                && entry.value("joined").toBool())
+                return true;
+        }
+        return false;
+    };
+
+    for (const bool bySignal : { false, true }) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "quit link");
+        auto client = startLoggedIn(firstOptions + QStringList { QStringLiteral("--skipquicksetup") });
+        EXPECT_EQ(runOnce({ stuckRoom }), 0);
+        ASSERT_TRUE(client->waitFor(handshake)) << client->output().toStdString();
+        EXPECT_TRUE(client->waitFor(viewChange("Connecting")));
+
+        // The room change ends the stuck stream and makes the next room's.
+        EXPECT_EQ(runOnce({ otherRoom }), 0);
+        ASSERT_TRUE(client->waitFor(viewChange("Stage"))) << client->output().toStdString();
+        EXPECT_TRUE(adaJoinedIn("waiting-room"));
+
+        // Back into the stuck room, and the end comes while the handshake hangs.
+        const int handshakes = client->count(handshake);
+        EXPECT_EQ(runOnce({ stuckRoom }), 0);
+        ASSERT_TRUE(client->waitForCount(handshake, handshakes + 1)) << client->output().toStdString();
+        if (bySignal)
+            client->terminate();
+        else
+            EXPECT_EQ(runOnce({ QStringLiteral("korvanta://cmd/quit") }), 0);
+        expectOrderlyEnd(*client);
+        const QString out = client->output();
+        EXPECT_FALSE(out.contains(QStringLiteral("timeout waiting for monitors to shut down")));
+        const QRegularExpression stuckShutdown(
+            QStringLiteral("user service shutdown initiated.*state=ConnectedState.*reason=Quitting"));
+        EXPECT_TRUE(stuckShutdown.match(out).hasMatch()) << "the end came while the handshake hung";
+        allOutput() += out + client->errors();
     }
 }
 
@@ -305,9 +467,10 @@ TEST_F(ClientEndToEnd, AVersionBelowThePlatformsMinimumShowsVersionOutdated)
     ASSERT_TRUE(platform->running());
     auto client = startClient(firstOptions);
     ASSERT_TRUE(client->waitFor(viewChange("VersionOutdated"))) << client->output().toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("viewState changed.*new=VersionOutdated state=StateUpdateCheck"))
-                    .match(client->output())
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("viewState changed.*new=VersionOutdated state=StateUpdateCheck"))
+            .match(client->output())
+            .hasMatch());
     client->terminate();
     expectOrderlyEnd(*client);
 }
@@ -320,7 +483,9 @@ namespace {
 // and shows the crash report view first.
 TEST_F(ClientEndToEnd, ACrashLeavesAReportThatTheNextStartShows)
 {
-    struct rlimit noCore { 0, 0 };
+    struct rlimit noCore {
+        0, 0
+    };
     ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
     const QDir crashes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/korvanta/crashes"));

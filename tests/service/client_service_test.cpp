@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -30,7 +31,10 @@ using Code = ServiceError::Code;
 
 testplatform::Platform* platform = nullptr;
 
-int platformPort() { return deployment::platformApiPort(); }
+int platformPort()
+{
+    return deployment::platformApiPort();
+}
 
 // One facade as the application core makes it, with its own shutdown handler; shut down in order
 // when it goes.
@@ -59,7 +63,8 @@ struct Facade {
     {
         emit service.requestAuthentication(user, password);
         return spinUntil([&] {
-            return service.loggedIn() && !service.companyId().isEmpty() && !service.loggedInSelfUserId().isEmpty();
+            return service.loggedIn() && !service.companyId().isEmpty()
+                && !service.loggedInSelfUserId().isEmpty();
         });
     }
 
@@ -94,8 +99,9 @@ struct Stored {
 
 Stored readKeyring()
 {
-    CredentialsManager reader(PlatformApi::production(),
-        [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, nullptr);
+    CredentialsManager reader(
+        PlatformApi::production(), [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); },
+        nullptr);
     reader.setCredentialsSaved(true);
     QSignalSpy name(&reader, &CredentialsManager::lastUsernameCredentialsReady);
     QSignalSpy refresh(&reader, &CredentialsManager::refreshTokenCredentialsReady);
@@ -110,7 +116,10 @@ Stored readKeyring()
     return stored;
 }
 
-bool logsMention(const std::string& secret) { return LogCapture::instance().mentions(secret); }
+bool logsMention(const std::string& secret)
+{
+    return LogCapture::instance().mentions(secret);
+}
 
 TEST(ClientServiceTest, EnablingChecksTheVersionOnThePlatformPort)
 {
@@ -118,7 +127,8 @@ TEST(ClientServiceTest, EnablingChecksTheVersionOnThePlatformPort)
     const std::size_t before = callsOf("/clientService.clientService/CheckVersion").size();
     Facade facade;
     ASSERT_TRUE(facade.service.platformChannel());
-    ASSERT_TRUE(spinUntil([&] { return callsOf("/clientService.clientService/CheckVersion").size() > before; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return callsOf("/clientService.clientService/CheckVersion").size() > before; }));
     const auto created = LogCapture::instance().withMessage("creating grpc channel");
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].field("hostname"), "127.0.0.1");
@@ -160,7 +170,8 @@ TEST(ClientServiceTest, AdaLogsInWithCompaniesAndRightsAndSwitchesCompany)
     EXPECT_EQ(switchRequests.count(), 0);
     service.switchCompany(QStringLiteral("second-company"));
     ASSERT_TRUE(spinUntil([&] { return service.companyId() == "second-company"; }));
-    ASSERT_TRUE(spinUntil([&] { return service.company() && service.company()->displayName() == "Second Company"; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return service.company() && service.company()->displayName() == "Second Company"; }));
     EXPECT_TRUE(facade.logOut(true));
 }
 
@@ -169,8 +180,10 @@ TEST(ClientServiceTest, GraceNeedsHerSecondFactorAndARecoveryCodeWorksOnce)
     Facade facade;
     ClientService& service = facade.service;
     auto secondStep = [&](const char* code, MultiFactorCode::Type type) {
-        emit service.requestAuthentication(QStringLiteral("grace@example.com"), QStringLiteral("korvanta-demo"));
-        EXPECT_TRUE(spinUntil([&] { return service.authenticationCode() == AuthCode::MultiFactorCodeRequired; }));
+        emit service.requestAuthentication(
+            QStringLiteral("grace@example.com"), QStringLiteral("korvanta-demo"));
+        EXPECT_TRUE(
+            spinUntil([&] { return service.authenticationCode() == AuthCode::MultiFactorCodeRequired; }));
         emit service.requestMultiFactorAuthentication(QString::fromLatin1(code), type);
     };
     secondStep("424242", MultiFactorCode::Totp);
@@ -194,7 +207,8 @@ TEST(ClientServiceTest, ServiceUrlMagicTokenLogsAdaIn)
     ClientService& service = facade.service;
     QSignalSpy magic(&service, &ClientService::isMagicLoginTokenChanged);
     LogCapture::instance().clear();
-    service.setServiceUrl(QUrl(QStringLiteral("korvanta://127.0.0.1?magicToken=demo-magic-ada&vanitySubdomain=demo")));
+    service.setServiceUrl(
+        QUrl(QStringLiteral("korvanta://127.0.0.1?magicToken=demo-magic-ada&vanitySubdomain=demo")));
     EXPECT_TRUE(service.isMagicLoginToken());
     EXPECT_EQ(service.vanitySubdomain(), "demo");
     ASSERT_TRUE(spinUntil([&] { return service.loggedIn(); }));
@@ -249,7 +263,14 @@ TEST(ClientServiceTest, StoredCredentialsLogASecondFacadeInRoomChatAndLogOut)
     const QJsonObject chat = chats.back();
     EXPECT_EQ(chat.value("outcome").toObject().value("grpcStatus").toInt(), 0);
     EXPECT_EQ(chat.value("outcome").toObject().value("replyStatus").toInt(), 0);
-    EXPECT_EQ(chat.value("request").toObject().value("accessInfo").toObject().value("accessToken").toObject().value("length").toInt(),
+    EXPECT_EQ(chat.value("request")
+                  .toObject()
+                  .value("accessInfo")
+                  .toObject()
+                  .value("accessToken")
+                  .toObject()
+                  .value("length")
+                  .toInt(),
         service.joinToken().size());
 
     // The join link names the room and company, never the token.
@@ -290,7 +311,8 @@ TEST(ClientServiceTest, ChannelsFollowTheProxyAndARefreshMakesNewOnes)
 
     // Under an application proxy every channel dials 443; closing logs the URL's own port.
     LogCapture::instance().clear();
-    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 3128));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 3128));
     service.forceRefreshConnection();
     const auto closed = LogCapture::instance().withMessage("unreferencing grpc channel");
     ASSERT_EQ(closed.size(), 1u);
@@ -323,7 +345,6 @@ TEST(ClientServiceTest, ChannelsFollowTheProxyAndARefreshMakesNewOnes)
     ASSERT_TRUE(facade.logOut(true));
 }
 
-
 // --- The facade's own rules, without connections (never enabled) ---
 
 const QUrl roomUrl(QStringLiteral("korvanta://room.example:7000/?roomId=r1&token=QUJD"));
@@ -340,7 +361,8 @@ TEST(ClientServiceRulesTest, ErrorCodesEndTheRoomOnlyWhenFatal)
     const Case cases[] = {
         { "internal error keeps the room", true, Code::InternalError, true, false },
         { "deleted room ends it", true, Code::RoomDeleted, false, false },
-        { "link token: authentication failure ends the room only", true, Code::AuthenticationFailed, false, false },
+        { "link token: authentication failure ends the room only", true, Code::AuthenticationFailed, false,
+            false },
         { "no tokens at all count as equal", false, Code::AuthenticationFailed, false, true },
     };
     for (const Case& c : cases) {
@@ -373,8 +395,7 @@ TEST(ClientServiceRulesTest, ChatSizeAndRoomChecks)
         bool sent;
     };
     const Case cases[] = {
-        { QString(5000, QLatin1Char('a')), true },
-        { QString(5001, QLatin1Char('a')), false },
+        { QString(5000, QLatin1Char('a')), true }, { QString(5001, QLatin1Char('a')), false },
         { QString(2000, QChar(0x20AC)), false }, // 6000 bytes in UTF-8
     };
     for (const Case& c : cases) {
@@ -385,7 +406,8 @@ TEST(ClientServiceRulesTest, ChatSizeAndRoomChecks)
     QSignalSpy direct(&service, &ClientService::sendDirectMsgToUserRequested);
     EXPECT_FALSE(service.sendDirectMsgToUser(QStringLiteral("x"), QString(), QStringLiteral("v")));
     EXPECT_FALSE(service.sendDirectMsgToUser(QStringLiteral("x"), QStringLiteral("u"), QString()));
-    EXPECT_TRUE(service.sendDirectMsgToUser(QString(6000, QLatin1Char('x')), QStringLiteral("u"), QStringLiteral("v")));
+    EXPECT_TRUE(service.sendDirectMsgToUser(
+        QString(6000, QLatin1Char('x')), QStringLiteral("u"), QStringLiteral("v")));
     ASSERT_EQ(direct.count(), 1);
     EXPECT_EQ(direct[0][1].toString(), "r1");
 }
@@ -401,7 +423,8 @@ TEST(ClientServiceRulesTest, VanitySubdomainIsCheckedBeforeItIsKept)
     for (const auto& [given, kept] : cases) {
         SCOPED_TRACE(given);
         Facade facade(false);
-        QMetaObject::invokeMethod(&facade.service, "setVanitySubdomain", Q_ARG(QString, QString::fromUtf8(given)));
+        QMetaObject::invokeMethod(
+            &facade.service, "setVanitySubdomain", Q_ARG(QString, QString::fromUtf8(given)));
         EXPECT_EQ(facade.service.vanitySubdomain(), QString::fromUtf8(kept));
     }
 }
@@ -424,7 +447,8 @@ TEST(ClientServiceRulesTest, ServiceUrlsAreTakenApart)
 
     // A refreshed token reaches the services; the stored URL keeps no refresh mark.
     const QUrl stored = service.serviceUrl();
-    service.setServiceUrl(QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=%2B/8%0A*%3D&refreshedToken=1")));
+    service.setServiceUrl(
+        QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=%2B/8%0A*%3D&refreshedToken=1")));
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(service.serviceUrl(), stored);
 
@@ -451,13 +475,15 @@ TEST(ClientServiceRulesTest, ServiceUrlsAreTakenApart)
 
 TEST(ClientServiceRulesTest, ExitUrlIsVisitedOnlyForWebSchemes)
 {
-    const std::pair<const char*, int> cases[] = { { "https%3A%2F%2Fexample.org%2Fbye", 1 }, { "file%3A%2F%2F%2Fetc%2Fpasswd", 0 } };
+    const std::pair<const char*, int> cases[]
+        = { { "https%3A%2F%2Fexample.org%2Fbye", 1 }, { "file%3A%2F%2F%2Fetc%2Fpasswd", 0 } };
     for (const auto& [exit, visits] : cases) {
         SCOPED_TRACE(exit);
         Facade facade(false);
         QSignalSpy visited(&facade.service, &ClientService::visitExitUrl);
         facade.service.setServiceUrl(
-            QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=QUJD&exitUrl=") + QString::fromLatin1(exit)));
+            QUrl(QStringLiteral("korvanta://room.example/?roomId=r1&token=QUJD&exitUrl=")
+                + QString::fromLatin1(exit)));
         facade.service.leaveRoom();
         EXPECT_TRUE(facade.service.serviceUrl().isEmpty());
         EXPECT_EQ(visited.count(), visits);
@@ -489,24 +515,50 @@ TEST(ClientServiceRulesTest, CommandLinks)
     EXPECT_FALSE(logsMention("c3dvcmQ"));
 }
 
+// Deleted right after the shutdown request, before the ends of its services (on their own
+// threads) reach it: the delete touches none of them, and its monitor goes with their names still
+// tracked. An owner that goes before its objects is an unexpected end: the registry keeps that
+// monitor pending, so the shutdown does not complete, and its timeout names the monitor.
 TEST(ClientServiceRulesTest, DestroyedRightAfterTheShutdownBeforeItsServicesReportTheirEnd)
 {
     ShutdownHandler handler(nullptr);
+    handler.registry().setTimeout(std::chrono::milliseconds(100));
     UserModel userModel(&handler.registry(), nullptr);
     auto* service = new ClientService(handler.registry(), PlatformApi::production(), &userModel,
         [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); });
+    QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
+    QSignalSpy timedOut(&handler.registry(), &ShutdownRegistry::shutdownTimeoutOccurred);
     LogCapture::instance().clear();
     handler.shutdown();
-    // The service objects go on their own threads; their end reaches the facade only through
-    // events this thread does not run before the facade is deleted.
+    // This thread runs no events until the facade is deleted.
     QDeadlineTimer deadline(10000);
     while (!LogCapture::instance().find("error service destroyed") && !deadline.hasExpired()) {
         QThread::msleep(5);
     }
     ASSERT_TRUE(LogCapture::instance().find("error service destroyed"));
     delete service;
-    QSignalSpy done(&handler, &ShutdownHandler::shutdownCompleted);
-    spinUntil([&] { return done.count() > 0; });
+
+    const auto unexpected = LogCapture::instance().withMessage("unexpected shutdown");
+    ASSERT_EQ(unexpected.size(), 1u);
+    EXPECT_GE(std::stoi(unexpected[0].field("objects")), 1);
+    const QRegularExpression address(QStringLiteral("0x[0-9a-fA-F]+"));
+    const QString monitor
+        = address.match(QString::fromStdString(unexpected[0].field("obj"))).captured().toLower();
+    ASSERT_FALSE(monitor.isEmpty()) << unexpected[0].field("obj");
+
+    // Waits for the timeout and for the registry's listing of what it still waits for.
+    const auto listed = [&] {
+        for (const CapturedRecord& record : LogCapture::instance().records()) {
+            if (QString::fromStdString(record.message)
+                    .startsWith(QStringLiteral("  * ShutdownMonitor(") + monitor)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(spinUntil([&] { return timedOut.count() > 0 && listed(); }));
+    EXPECT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(done.count(), 0) << "a monitor destroyed with names left holds the shutdown";
 }
 
 TEST(ClientServiceRulesTest, StateAndShutdownReason)
@@ -543,7 +595,8 @@ int main(int argc, char** argv)
     testplatform::trustLocalCaByDefault();
 
     testplatform::Platform server(localplatform::demoScenario(), platformPort());
-    if (!testplatform::startedOnFixedPort(server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
+    if (!testplatform::startedOnFixedPort(
+            server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
         return 1;
     }
     platform = &server;

@@ -2,8 +2,9 @@
 // port, its user-stream server on an ephemeral port: what the server gets from a facade that joins
 // (hello, join, state, pings with fresh request ids), that no token reaches the logs, fatal
 // statuses leaving the room, a room change closing the old stream before the new join, the own
-// stage time carried into the next stream, the room's record fetched while no stream runs, and
-// signals of a stream the facade no longer holds.
+// stage time carried into the next stream, the room's record fetched while no stream runs,
+// signals of a stream the facade no longer holds, and a stream whose server never finishes the TLS
+// handshake ended by a room change and by the shutdown.
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "core/deployment.h"
 #include "log_capture.h"
+#include "platform_control.h"
 #include "platform_fixture.h"
 #include "qmltypes/register_all_types.h"
 #include "roomstate/room.h"
@@ -33,6 +35,7 @@ using Code = ServiceError::Code;
 
 testplatform::Platform* platform = nullptr;
 localplatform::UserStreamServer* streams = nullptr;
+localplatform::PlatformControl* control = nullptr;
 
 // One message of the user stream as the server journaled it.
 struct StreamEntry {
@@ -93,14 +96,16 @@ struct Facade {
     {
         emit service.requestAuthentication(user, QStringLiteral("korvanta-demo"));
         return spinUntil([&] {
-            return service.loggedIn() && !service.companyId().isEmpty() && !service.loggedInSelfUserId().isEmpty();
+            return service.loggedIn() && !service.companyId().isEmpty()
+                && !service.loggedInSelfUserId().isEmpty();
         });
     }
 
     bool joinAndConnect(const QString& room)
     {
         service.joinRoom(room);
-        return spinUntil([&] { return service.state() == ClientService::Connected && service.roomId() == room; });
+        return spinUntil(
+            [&] { return service.state() == ClientService::Connected && service.roomId() == room; });
     }
 
     ShutdownHandler handler;
@@ -108,7 +113,10 @@ struct Facade {
     ClientService service;
 };
 
-bool logsMention(const QByteArray& secret) { return LogCapture::instance().mentions(secret.toStdString()); }
+bool logsMention(const QByteArray& secret)
+{
+    return LogCapture::instance().mentions(secret.toStdString());
+}
 
 TEST(ClientServiceStream, JoiningSendsHelloJoinStateAndPingsWithoutLoggingTheToken)
 {
@@ -217,7 +225,59 @@ TEST(ClientServiceStream, ARoomChangeClosesTheOldStreamBeforeTheNewJoin)
     EXPECT_EQ(closes[0].message.value("userStreamClose").toObject().value("reason"), 2) << "LEAVING_ROOM";
     EXPECT_EQ(joins[0].message.value("userStreamRequest").toObject().value("roomId"), "waiting-room");
     EXPECT_LT(closes[0].index, joins[0].index);
-    EXPECT_EQ(ada.service.shutdownReason(), ShutdownReason::None) << "the reason was used up by the old stream";
+    EXPECT_EQ(ada.service.shutdownReason(), ShutdownReason::None)
+        << "the reason was used up by the old stream";
+}
+
+// The connections and bytes the never-speaking listener has taken so far.
+std::pair<int, int> plainListenerCounts()
+{
+    const QJsonObject plain = control->state().value("listeners").toObject().value("plain").toObject();
+    return { plain.value("connections").toInt(), plain.value("bytes").toInt() };
+}
+
+// Waits until a new connection reached the plain listener and brought the client's TLS hello: the
+// client's stream is then connected with its handshake open.
+bool newHandshakeAtPlainListener(std::pair<int, int> before)
+{
+    return spinUntil([&] {
+        const auto now = plainListenerCounts();
+        return now.first > before.first && now.second > before.second;
+    });
+}
+
+TEST(ClientServiceStream, AStreamStuckInItsTlsHandshakeEndsOnARoomChangeAndOnTheShutdown)
+{
+    std::string error;
+    ASSERT_FALSE(
+        control->useListener("demo-room", localplatform::SpareListeners::Kind::Plain, &error).empty())
+        << error;
+    struct RestoreHost {
+        ~RestoreHost() { control->setTcpHost("demo-room", std::string()); }
+    } restore;
+    LogCapture::instance().clear();
+    {
+        Facade ada; // its end checks that the shutdown completes without a timeout
+        ASSERT_TRUE(ada.logIn(QStringLiteral("ada@example.com")));
+        auto before = plainListenerCounts();
+        ada.service.joinRoom(QStringLiteral("demo-room"));
+        ASSERT_TRUE(newHandshakeAtPlainListener(before));
+        EXPECT_EQ(ada.service.state(), ClientService::Connecting);
+
+        // The room change ends the stuck stream, so the next room's stream is made and joins.
+        ASSERT_TRUE(ada.joinAndConnect(QStringLiteral("waiting-room")));
+
+        // Stuck again when the shutdown comes.
+        before = plainListenerCounts();
+        ada.service.joinRoom(QStringLiteral("demo-room"));
+        ASSERT_TRUE(newHandshakeAtPlainListener(before));
+    }
+    const auto initiated = LogCapture::instance().withMessage("user service shutdown initiated");
+    ASSERT_EQ(initiated.size(), 3u);
+    EXPECT_EQ(initiated[0].field("state"), "ConnectedState");
+    EXPECT_EQ(initiated[0].field("reason"), "ChangingRoom");
+    EXPECT_EQ(initiated[2].field("state"), "ConnectedState");
+    EXPECT_EQ(initiated[2].field("reason"), "Quitting");
 }
 
 TEST(ClientServiceStream, TheShutdownSendsItsReasonAndCompletes)
@@ -270,7 +330,8 @@ TEST(ClientServiceStream, TheRoomsRecordIsFetchedWhileNoStreamRuns)
     ada.service.setJoinAllowed(false);
     ASSERT_TRUE(ada.logIn(QStringLiteral("ada@example.com")));
     ada.service.joinRoom(QStringLiteral("demo-room"));
-    ASSERT_TRUE(spinUntil([&] { return ada.service.roomModel()->getRoom(QStringLiteral("demo-room")) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return ada.service.roomModel()->getRoom(QStringLiteral("demo-room")) != nullptr; }));
     EXPECT_EQ(ada.service.state(), ClientService::Disconnected);
     EXPECT_TRUE(ada.service.roomInfoFetcher().enabled());
     EXPECT_FALSE(ada.service.userServiceHandler().isValid());
@@ -292,9 +353,12 @@ TEST(ClientServiceStream, SignalsOfAStreamTheHandlerDoesNotHoldChangeNothing)
     QObject::connect(&stale, SIGNAL(userUpdate(UserInfo, QList<MediaStreamInfo>)), &ada.service,
         SLOT(handleUserUpdate(UserInfo, QList<MediaStreamInfo>)));
     QObject::connect(&stale, SIGNAL(userLeft(QString)), &ada.service, SLOT(handleUserLeft(QString)));
-    QObject::connect(&stale, SIGNAL(newChatMsg(ChatMsgInfo)), &ada.service, SLOT(handleNewChatMsg(ChatMsgInfo)));
-    QObject::connect(&stale, SIGNAL(subroomUpdate(SubroomInfo)), &ada.service, SLOT(handleSubroomUpdate(SubroomInfo)));
-    QObject::connect(&stale, SIGNAL(subroomDelete(QString)), &ada.service, SLOT(handleSubroomDelete(QString)));
+    QObject::connect(
+        &stale, SIGNAL(newChatMsg(ChatMsgInfo)), &ada.service, SLOT(handleNewChatMsg(ChatMsgInfo)));
+    QObject::connect(
+        &stale, SIGNAL(subroomUpdate(SubroomInfo)), &ada.service, SLOT(handleSubroomUpdate(SubroomInfo)));
+    QObject::connect(
+        &stale, SIGNAL(subroomDelete(QString)), &ada.service, SLOT(handleSubroomDelete(QString)));
     QSignalSpy users(&ada.service, &ClientService::userUpdate);
     QSignalSpy left(&ada.service, &ClientService::userLeft);
     QSignalSpy chats(&ada.service, &ClientService::newChatMsg);
@@ -351,7 +415,8 @@ int main(int argc, char** argv)
     LogCapture::instance();
 
     testplatform::Platform server(localplatform::demoScenario(), deployment::platformApiPort());
-    if (!testplatform::startedOnFixedPort(server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
+    if (!testplatform::startedOnFixedPort(
+            server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
         return 1;
     }
     localplatform::UserStreamTiming timing;
@@ -363,9 +428,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start the user-stream server: %s\n", error.c_str());
         return 1;
     }
+    localplatform::PlatformControl platformControl(server.server, userStreams,
+        testplatform::readOrFail(testcerts::secondCertificatePath),
+        testplatform::readOrFail(testcerts::secondKeyPath));
     platform = &server;
     streams = &userStreams;
+    control = &platformControl;
     const int result = RUN_ALL_TESTS();
+    control = nullptr;
     streams = nullptr;
     platform = nullptr;
     userStreams.stop();

@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -25,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "core/deployment.h"
+#include "platform_control_client.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ QProcessEnvironment childEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Loopback calls never go through a proxy of the environment; no session or system bus.
-    for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy",
-             "ALL_PROXY" }) {
+    for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY",
+             "all_proxy", "ALL_PROXY" }) {
         env.remove(QString::fromLatin1(name));
     }
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/korvanta-no-bus");
@@ -64,8 +64,8 @@ public:
         process.setProcessEnvironment(childEnvironment());
         process.setStandardErrorFile(folder + "/" + name + ".err");
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { read(); });
-        process.start(QStringLiteral(ROOM_PROBE),
-            args + QStringList { "--log", folder + "/" + name + ".log" });
+        process.start(
+            QStringLiteral(ROOM_PROBE), args + QStringList { "--log", folder + "/" + name + ".log" });
     }
 
     ~Probe()
@@ -114,7 +114,10 @@ public:
     std::vector<QJsonObject> lines;
 };
 
-bool isUsers(const QJsonObject& line) { return line.value("model") == "users"; }
+bool isUsers(const QJsonObject& line)
+{
+    return line.value("model") == "users";
+}
 
 // The row of `userId` in a users snapshot, empty when absent.
 QJsonObject rowOf(const QJsonObject& users, const QString& userId)
@@ -148,7 +151,8 @@ protected:
         platform.setProcessEnvironment(childEnvironment());
         platform.setStandardErrorFile(folder.path() + "/platform.err");
         platform.start(QStringLiteral(KORVANTA_LOCALPLATFORM),
-            { "--scenario", "demo", "--stream-port", "0", "--journal", journalPath, "--control", controlPath });
+            { "--scenario", "demo", "--stream-port", "0", "--journal", journalPath, "--control",
+                controlPath });
         QByteArray out;
         const bool listening = waitUntil([&] {
             out.append(platform.readAllStandardOutput());
@@ -180,21 +184,11 @@ protected:
     // One control request on the platform's socket; its reply.
     QJsonObject control(const QJsonObject& request)
     {
-        QLocalSocket socket;
-        socket.connectToServer(controlPath);
-        if (!socket.waitForConnected(5000)) {
-            ADD_FAILURE() << "no control socket at " << controlPath.toStdString();
-            return QJsonObject();
+        const QJsonObject reply = askPlatformControl(controlPath, request);
+        if (reply.isEmpty()) {
+            ADD_FAILURE() << "no answer on the control socket at " << controlPath.toStdString();
         }
-        socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + "\n");
-        socket.flush();
-        QByteArray reply;
-        waitUntil([&] {
-            socket.waitForReadyRead(20);
-            reply.append(socket.readAll());
-            return reply.contains('\n') || socket.state() != QLocalSocket::ConnectedState;
-        });
-        return QJsonDocument::fromJson(reply.left(reply.indexOf('\n'))).object();
+        return reply;
     }
 
     std::vector<QJsonObject> journal() const
@@ -221,7 +215,8 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     Probe adaProbe("ada",
         { "--user", "ada@example.com", "--password", "korvanta-demo", "--room", "demo-room" }, folder.path());
     Probe graceProbe("grace",
-        { "--user", "grace@example.com", "--password", "korvanta-demo", "--code", "424242", "--room", "demo-room" },
+        { "--user", "grace@example.com", "--password", "korvanta-demo", "--code", "424242", "--room",
+            "demo-room" },
         folder.path());
 
     // Each lists both, its own row marked.
@@ -237,7 +232,8 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     // Ada's chat reaches both with the server's id, and the journal has it going to both.
     adaProbe.send("chat hello from ada");
     const auto chatLine = [](const QJsonObject& line) {
-        return line.value("model") == "chat" && line.value("added").toObject().value("text") == "hello from ada";
+        return line.value("model") == "chat"
+            && line.value("added").toObject().value("text") == "hello from ada";
     };
     const int adaChat = adaProbe.waitForLine(chatLine);
     const int graceChat = graceProbe.waitForLine(chatLine);
@@ -259,12 +255,12 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
 
     // Grace's raised hand and group move show on Ada's side.
     graceProbe.send("hand raise");
-    EXPECT_GE(adaProbe.waitForLine(
-                  usersWhere([&](const QJsonObject& u) { return rowOf(u, grace).value("handState") == "Raised"; })),
+    EXPECT_GE(adaProbe.waitForLine(usersWhere(
+                  [&](const QJsonObject& u) { return rowOf(u, grace).value("handState") == "Raised"; })),
         0);
     graceProbe.send("subroom group-a");
-    EXPECT_GE(adaProbe.waitForLine(
-                  usersWhere([&](const QJsonObject& u) { return rowOf(u, grace).value("subroomId") == "group-a"; })),
+    EXPECT_GE(adaProbe.waitForLine(usersWhere(
+                  [&](const QJsonObject& u) { return rowOf(u, grace).value("subroomId") == "group-a"; })),
         0);
 
     // The media-server lists arrive and name a best server for audio and video.
@@ -272,7 +268,8 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
         SCOPED_TRACE(probe->name.toStdString());
         const std::size_t from = probe->mark();
         probe->send("lists");
-        const int lists = probe->waitForLine([](const QJsonObject& line) { return line.contains("lists"); }, from);
+        const int lists
+            = probe->waitForLine([](const QJsonObject& line) { return line.contains("lists"); }, from);
         ASSERT_GE(lists, 0);
         const QJsonObject best = probe->lines[lists].value("lists").toObject().value("best").toObject();
         EXPECT_FALSE(best.value("audio").toString().isEmpty());
@@ -290,15 +287,16 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     const std::size_t adaMark = adaProbe.mark();
     const std::size_t graceMark = graceProbe.mark();
     ASSERT_EQ(control({ { "cmd", "close" }, { "user", ada }, { "mode", "reset" } }).value("ok"), true);
-    const int adaLost = adaProbe.waitForLine([](const QJsonObject& l) { return l.value("state") == "Connecting"; },
-        adaMark);
+    const int adaLost = adaProbe.waitForLine(
+        [](const QJsonObject& l) { return l.value("state") == "Connecting"; }, adaMark);
     ASSERT_GE(adaLost, 0);
-    const int adaBack = adaProbe.waitForLine([](const QJsonObject& l) { return l.value("state") == "Connected"; },
-        std::size_t(adaLost));
+    const int adaBack = adaProbe.waitForLine(
+        [](const QJsonObject& l) { return l.value("state") == "Connected"; }, std::size_t(adaLost));
     ASSERT_GE(adaBack, 0);
     EXPECT_GE(adaProbe.waitForLine(both(ada, grace), std::size_t(adaBack)), 0);
     const int timedOut = graceProbe.waitForLine(
-        usersWhere([&](const QJsonObject& u) { return rowOf(u, ada).value("state") == "TimedOut"; }), graceMark);
+        usersWhere([&](const QJsonObject& u) { return rowOf(u, ada).value("state") == "TimedOut"; }),
+        graceMark);
     ASSERT_GE(timedOut, 0);
     const int reconnected = graceProbe.waitForLine(
         usersWhere([&](const QJsonObject& u) { return rowOf(u, ada).value("state") == "Connected"; }),
@@ -306,7 +304,8 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     ASSERT_GE(reconnected, 0);
     for (std::size_t i = graceMark; i < graceProbe.lines.size(); ++i) {
         if (isUsers(graceProbe.lines[i])) {
-            EXPECT_FALSE(rowOf(graceProbe.lines[i], ada).isEmpty()) << "Ada left on Grace's side at line " << i;
+            EXPECT_FALSE(rowOf(graceProbe.lines[i], ada).isEmpty())
+                << "Ada left on Grace's side at line " << i;
         }
     }
 
@@ -318,8 +317,8 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     }),
                   beforeLeave),
         0);
-    EXPECT_GE(graceProbe.waitForLine([](const QJsonObject& l) { return l.value("state") == "Disconnected"; },
-                  graceMark),
+    EXPECT_GE(graceProbe.waitForLine(
+                  [](const QJsonObject& l) { return l.value("state") == "Disconnected"; }, graceMark),
         0);
 
     // Ada quits: her last close says QUITTING (3) and the shutdown completes without its timeout.
@@ -333,7 +332,8 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     int lastReason = -1;
     for (const QJsonObject& line : journal()) {
         const QJsonObject message = line.value("message").toObject();
-        if (line.value("stream") == "fromClient" && line.value("user") == ada && message.contains("userStreamClose")) {
+        if (line.value("stream") == "fromClient" && line.value("user") == ada
+            && message.contains("userStreamClose")) {
             lastReason = message.value("userStreamClose").toObject().value("reason").toInt();
         }
     }

@@ -54,7 +54,8 @@ protected:
         intervals.firstPing = std::chrono::milliseconds(3600000);
         intervals.ping = std::chrono::milliseconds(3600000);
         intervals.watchdog = std::chrono::milliseconds(3600000);
-        return new UserStreamService(platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
+        return new UserStreamService(
+            platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
     }
 
     // The id of ada's joined stream at the server, 0 when she has none.
@@ -120,7 +121,8 @@ protected:
     testplatform::Platform platform;
     localplatform::UserStreamServer streams { platform.server, "127.0.0.1:50445", patientServer() };
     localplatform::PlatformControl control { platform.server, streams,
-        testplatform::readOrFail(testcerts::secondCertificatePath), testplatform::readOrFail(testcerts::secondKeyPath) };
+        testplatform::readOrFail(testcerts::secondCertificatePath),
+        testplatform::readOrFail(testcerts::secondKeyPath) };
     std::string adaToken;
 };
 
@@ -133,12 +135,16 @@ TEST_F(UserStreamAgainstPlatform, SecondKeyListenerFailsThePinAndTheClientRetrie
         GTEST_SKIP() << "this deployment pins the second local key";
     }
     std::string error;
-    ASSERT_FALSE(control.useListener("demo-room", localplatform::SpareListeners::Kind::SecondKey, &error).empty()) << error;
+    ASSERT_FALSE(
+        control.useListener("demo-room", localplatform::SpareListeners::Kind::SecondKey, &error).empty())
+        << error;
     QPointer<UserStreamService> service = client();
     QSignalSpy infos(service.data(), qOverload<ErrorInfo>(&UserStreamService::serviceError));
     QSignalSpy codes(service.data(), qOverload<ServiceError::Code>(&UserStreamService::serviceError));
-    ASSERT_TRUE(spinUntil([&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
-    const auto listener = [&] { return control.state().value("listeners").toObject().value("secondKey").toObject(); };
+    ASSERT_TRUE(spinUntil(
+        [&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
+    const auto listener
+        = [&] { return control.state().value("listeners").toObject().value("secondKey").toObject(); };
     // Each attempt reached the listener, and not one application byte followed.
     ASSERT_TRUE(spinUntil([&] { return listener().value("connections").toInt() >= 2; }));
     EXPECT_EQ(listener().value("bytes").toInt(), 0);
@@ -169,8 +175,8 @@ TEST_F(UserStreamAgainstPlatform, SilentOrNeverAcceptingListenersEndByTheirTimer
         intervals.reconnect = std::chrono::milliseconds(50);
         intervals.watchdog = std::chrono::milliseconds(200);
         intervals.connectionTimeout = std::chrono::milliseconds(200);
-        QPointer<UserStreamService> service
-            = new UserStreamService(platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
+        QPointer<UserStreamService> service = new UserStreamService(
+            platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
         QSignalSpy status(service.data(), &UserStreamService::statusChanged);
         ASSERT_TRUE(spinUntil([&] { return LogCapture::instance().withMessage(c.ending).size() >= 2; }));
         EXPECT_GE(LogCapture::instance().withMessage("connecting to user stream service").size(), 2u);
@@ -183,6 +189,33 @@ TEST_F(UserStreamAgainstPlatform, SilentOrNeverAcceptingListenersEndByTheirTimer
         }
         shutdown(service);
     }
+}
+
+TEST_F(UserStreamAgainstPlatform, AStreamStuckInTheTlsHandshakeIsAbortedOnShutdown)
+{
+    // TCP connects, the server never answers the TLS hello, and no timer of the client ends the
+    // attempt first: only the shutdown can end it, and it must not wait for the handshake.
+    std::string error;
+    ASSERT_FALSE(control.useListener("demo-room", localplatform::SpareListeners::Kind::Plain, &error).empty())
+        << error;
+    const auto plain
+        = [&] { return control.state().value("listeners").toObject().value("plain").toObject(); };
+    const int connectionsBefore = plain().value("connections").toInt();
+    UserStreamIntervals intervals;
+    intervals.watchdog = std::chrono::milliseconds(3600000);
+    intervals.connectionTimeout = std::chrono::milliseconds(3600000);
+    QPointer<UserStreamService> service = new UserStreamService(
+        platform.channel(), QByteArray::fromStdString(adaToken), "demo-room", 0, intervals);
+    // The client's TLS hello has reached the listener: the socket is connected, the handshake open.
+    ASSERT_TRUE(spinUntil([&] {
+        return plain().value("connections").toInt() > connectionsBefore && plain().value("bytes").toInt() > 0;
+    }));
+    service->shutdown(ShutdownReason::Quitting);
+    ASSERT_TRUE(spinUntil([&] { return service.isNull(); })) << "the shutdown waits for the handshake";
+    const auto initiated = LogCapture::instance().withMessage("user service shutdown initiated");
+    ASSERT_EQ(initiated.size(), 1u);
+    EXPECT_EQ(initiated[0].field("state"), "ConnectedState");
+    EXPECT_TRUE(LogCapture::instance().withMessage("sending graceful d/c message").empty());
 }
 
 TEST_F(UserStreamAgainstPlatform, BadFramesEndTheConnectionAndTheNextOneJoins)
@@ -252,8 +285,11 @@ TEST_F(UserStreamAgainstPlatform, EmptyFrameIsUnknownAndSplitFrameArrivesOnTheSa
 
     // Length 0: an empty message that the client logs as unknown, and the connection stays.
     ASSERT_EQ(control.sendRaw({ stream, "", "" }, lengthPrefix(0)), stream);
-    ASSERT_TRUE(spinUntil([&] { return !LogCapture::instance().withMessage("unhandled message in UserStreamService").empty(); }));
-    EXPECT_EQ(LogCapture::instance().find("unhandled message in UserStreamService")->field("msgType"), "Unknown");
+    ASSERT_TRUE(spinUntil([&] {
+        return !LogCapture::instance().withMessage("unhandled message in UserStreamService").empty();
+    }));
+    EXPECT_EQ(
+        LogCapture::instance().find("unhandled message in UserStreamService")->field("msgType"), "Unknown");
 
     // A frame in two reads: the client holds the first part until the rest comes.
     const QByteArray bytes = frame(chat("split"));

@@ -25,7 +25,6 @@ using namespace userstreamtest;
 
 namespace {
 
-
 clientService::TCPServerEvent withStatus(int status)
 {
     clientService::TCPServerEvent event;
@@ -60,7 +59,11 @@ struct DirectService {
         : service(new UserStreamService(nullptr, "join-token", "room-1", 0, quietIntervals()))
     {
         registerUserStreamTypes();
-        spinUntil([&] { return !LogCapture::instance().withMessage("empty channel in reconnect; cannot perform action").empty(); });
+        spinUntil([&] {
+            return !LogCapture::instance()
+                        .withMessage("empty channel in reconnect; cannot perform action")
+                        .empty();
+        });
     }
     ~DirectService() { delete service; }
     void feed(const clientService::TCPServerEvent& event) { service->processSocketData(frame(event)); }
@@ -138,7 +141,8 @@ TEST_F(UserStreamReceive, FirstUserUpdateJoinsAndConvertsTheRecord)
     QSignalSpy requested(d.service, &UserStreamService::subroomChangeRequestedByUser);
     d.service->joinSubroom("group-1");
     EXPECT_EQ(requested.count(), 0);
-    EXPECT_EQ(LogCapture::instance().withMessage("already in subroom, will not send join message").size(), 1u);
+    EXPECT_EQ(
+        LogCapture::instance().withMessage("already in subroom, will not send join message").size(), 1u);
 
     // A second update does not join again; a leave about oneself clears the subroom.
     d.feed(userUpdate("u2", false));
@@ -191,8 +195,13 @@ TEST_F(UserStreamReceive, ChatKinds)
         { common::DIRECT, "you", "u2", "", ChatMsgType::Direct, ChatMsgType::ToUser, "you" },
         { common::DIRECT, "group", "", "g1", ChatMsgType::Direct, ChatMsgType::ToGroup, "group" },
         { common::DIRECT, "all", "", "", ChatMsgType::Direct, ChatMsgType::ToRoom, "all" },
-        { common::DIRECT, "\x07" "hid\x07" "den", "u2", "", ChatMsgType::Invisible, ChatMsgType::ToUser, "hidden" },
-        { static_cast<common::MessageType>(42), "odd", "", "", ChatMsgType::Unknown, ChatMsgType::ToGroup, "odd" },
+        { common::DIRECT,
+            "\x07"
+            "hid\x07"
+            "den",
+            "u2", "", ChatMsgType::Invisible, ChatMsgType::ToUser, "hidden" },
+        { static_cast<common::MessageType>(42), "odd", "", "", ChatMsgType::Unknown, ChatMsgType::ToGroup,
+            "odd" },
     };
     for (const Case& c : cases) {
         clientService::TCPServerEvent event;
@@ -285,7 +294,8 @@ TEST_F(UserStreamReceive, SubroomsRoomsListsKeysAndWaitingRoom)
     EXPECT_EQ(keys[0][0].value<QList<StreamContent::Type>>(),
         (QList<StreamContent::Type> { StreamContent::VideoScreen, StreamContent::Unknown }));
     EXPECT_EQ(keys[0][1].toByteArray(), "opaque");
-    EXPECT_EQ(logs.find("upstream access key change event received")->field("contentTypes"), "[VideoScreen,Unknown]");
+    EXPECT_EQ(logs.find("upstream access key change event received")->field("contentTypes"),
+        "[VideoScreen,Unknown]");
 
     clientService::TCPServerEvent options;
     options.mutable_waitingroomoptionsupdate();
@@ -317,7 +327,8 @@ TEST_F(UserStreamReceive, StatusesDecideReconnects)
     ASSERT_EQ(codes.count(), 1);
     EXPECT_EQ(codes[0][0].value<ServiceError::Code>(), ServiceError::Code::OtherClientConnected);
     EXPECT_FALSE(d.service->reconnectScheduled());
-    EXPECT_EQ(LogCapture::instance().find("user stream error")->field("statusCode"), "1013(OTHER_CLIENT_CONNECTED)");
+    EXPECT_EQ(LogCapture::instance().find("user stream error")->field("statusCode"),
+        "1013(OTHER_CLIENT_CONNECTED)");
 
     d.feed(withStatus(1027));
     EXPECT_TRUE(ServiceError::isFatal(codes.last()[0].value<ServiceError::Code>()));
@@ -414,8 +425,8 @@ protected:
     void SetUp() override
     {
         registerUserStreamTypes();
-        const QByteArray pin = certpin::publicKeyDigest(
-            QSslCertificate(readAll(testcerts::serverCertificatePath)));
+        const QByteArray pin
+            = certpin::publicKeyDigest(QSslCertificate(readAll(testcerts::serverCertificatePath)));
         if (!certpin::pinnedDigests().contains(pin)) {
             GTEST_SKIP() << "this deployment does not pin the local server key";
         }
@@ -499,7 +510,8 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
 
     // The first participant update joins: a state update goes out, then pings follow.
     server.send(userUpdate("ada", true));
-    ASSERT_TRUE(spinUntil([&] { return received(server, &clientService::TCPClientEvent::has_pingrequest).size() >= 2; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return received(server, &clientService::TCPClientEvent::has_pingrequest).size() >= 2; }));
     ASSERT_EQ(status.count(), 1);
     const auto states = received(server, &clientService::TCPClientEvent::has_userstateupdate);
     ASSERT_GE(states.size(), 1u);
@@ -507,7 +519,8 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
 
     service->setCoffeeBreak(true);
     service->setBandwidthMode(BandwidthManager::Minimum);
-    ASSERT_TRUE(spinUntil([&] { return received(server, &clientService::TCPClientEvent::has_userstateupdate).size() >= 3; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return received(server, &clientService::TCPClientEvent::has_userstateupdate).size() >= 3; }));
     const auto later = received(server, &clientService::TCPClientEvent::has_userstateupdate);
     EXPECT_EQ(later.back().userstateupdate().state(), common::ON_BREAK);
     EXPECT_EQ(later.back().userstateupdate().bandwidthmode(), clientService::MINIMUM);
@@ -525,7 +538,10 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
     // This server leaves the stream open after the close message: the client ends it itself.
-    EXPECT_EQ(LogCapture::instance().withMessage("server did not end the user stream after the close message, closing it").size(), 1u);
+    EXPECT_EQ(LogCapture::instance()
+                  .withMessage("server did not end the user stream after the close message, aborting it")
+                  .size(),
+        1u);
     ASSERT_EQ(status.count(), 2);
     EXPECT_FALSE(status[1][0].toBool());
 
@@ -534,7 +550,8 @@ TEST_F(UserStreamConnection, HelloJoinStatePingAndClose)
         EXPECT_EQ(record.message.find("secret-join-token"), std::string::npos);
         for (const auto& field : record.fields) {
             EXPECT_EQ(field.value.find("secret-join-token"), std::string::npos) << record.message;
-            EXPECT_EQ(field.value.find(QByteArray("secret-join-token").toBase64().toStdString()), std::string::npos);
+            EXPECT_EQ(field.value.find(QByteArray("secret-join-token").toBase64().toStdString()),
+                std::string::npos);
         }
     }
     EXPECT_EQ(LogCapture::instance().find("sending auth message (join message)")->field("tokenSize"), "17");
@@ -572,9 +589,10 @@ TEST_F(UserStreamConnection, CloseMessageArrivesWhileTheServerKeepsSending)
         ASSERT_EQ(closes.size(), 1u) << "round " << round;
         EXPECT_EQ(closes[0].userstreamclose().reason(), clientService::QUITTING);
         EXPECT_TRUE(LogCapture::instance().withMessage("user stream service socket error").empty());
-        EXPECT_TRUE(LogCapture::instance()
-                        .withMessage("server did not end the user stream after the close message, closing it")
-                        .empty());
+        EXPECT_TRUE(
+            LogCapture::instance()
+                .withMessage("server did not end the user stream after the close message, aborting it")
+                .empty());
     }
 }
 
@@ -586,7 +604,8 @@ TEST_F(UserStreamConnection, SecondKeyFailsThePinAndRetries)
         = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
     QSignalSpy infos(service.data(), qOverload<ErrorInfo>(&UserStreamService::serviceError));
     QSignalSpy codes(service.data(), qOverload<ServiceError::Code>(&UserStreamService::serviceError));
-    ASSERT_TRUE(spinUntil([&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return LogCapture::instance().withMessage("certificate failed pin test").size() >= 2; }));
     EXPECT_GE(roomInfoCalls.load(), 2);
     EXPECT_EQ(server.rawBytes, 0);
     EXPECT_EQ(codes.count(), 0);
@@ -607,7 +626,8 @@ TEST_F(UserStreamConnection, OversizedLengthDisconnectsAndReconnects)
     EXPECT_EQ(channelChanges.count(), 1);
     ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
     if (buildinfo::specialDeployChannel().isEmpty()) {
-        EXPECT_EQ(QString::fromStdString(server.received[0].hello().deploychannel()), buildinfo::environment() + "-beta");
+        EXPECT_EQ(QString::fromStdString(server.received[0].hello().deploychannel()),
+            buildinfo::environment() + "-beta");
     }
     server.send(userUpdate("ada", true));
     server.sendRaw(lengthPrefix(0xFFFFFFFFu));
@@ -628,7 +648,8 @@ TEST_F(UserStreamConnection, WatchdogEndsASilentConnection)
     UserStreamIntervals intervals = fastIntervals();
     intervals.watchdog = std::chrono::milliseconds(300);
     intervals.reconnect = std::chrono::milliseconds(3600000);
-    QPointer<UserStreamService> service = new UserStreamService(platform.channel(), "token", "demo-room", 0, intervals);
+    QPointer<UserStreamService> service
+        = new UserStreamService(platform.channel(), "token", "demo-room", 0, intervals);
     QSignalSpy lost(service.data(), &UserStreamService::connectionLost);
     QSignalSpy infos(service.data(), qOverload<ErrorInfo>(&UserStreamService::serviceError));
     ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));
@@ -657,11 +678,14 @@ TEST_F(UserStreamConnection, RunsOnTheHandlersThreadAndClosesOnRemoval)
         &shutdown.registry(), QStringLiteral("userService"),
         [&]() -> QObject* {
             made = new UserStreamService(platform.channel(), "token", "demo-room", 0, fastIntervals());
-            QObject::connect(made.data(), &UserStreamService::statusChanged, made.data(),
+            QObject::connect(
+                made.data(), &UserStreamService::statusChanged, made.data(),
                 [&](bool connected) { joined = connected; }, Qt::DirectConnection);
             return made.data();
         },
-        [](QObject* service) { static_cast<UserStreamService*>(service)->shutdown(ShutdownReason::Quitting); });
+        [](QObject* service) {
+            static_cast<UserStreamService*>(service)->shutdown(ShutdownReason::Quitting);
+        });
     QSignalSpy finished(&handler, &ServiceHandler::serviceFinished);
     handler.setEnabled(true);
     ASSERT_TRUE(spinUntil([&] { return server.received.size() >= 2; }));

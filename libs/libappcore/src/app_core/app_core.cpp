@@ -163,7 +163,8 @@ void AppCore::createManagers()
 {
     _interpreterManager = new InterpreterManager(&_userModel, this);
     _liveEventsManager = new LiveEventsManager(&_shutdownHandler.registry(), this);
-    _clientService = new ClientService(_shutdownHandler.registry(), PlatformApi::production(), &_userModel,
+    _clientService = new ClientService(
+        _shutdownHandler.registry(), PlatformApi::production(), &_userModel,
         [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, this);
 }
 
@@ -175,7 +176,8 @@ void AppCore::connectClientService(InterprocessManager* interprocessManager)
             [service](const QString& text) { service->setServiceUrl(QUrl(text, QUrl::TolerantMode)); });
     }
     connect(&_launchUrl, &LaunchUrlHandler::urlChanged, service, &ClientService::setServiceUrl);
-    connect(this, &AppCore::deployChannelChanged, service, [this] { _clientService->setDeployChannel(_deployChannel); });
+    connect(this, &AppCore::deployChannelChanged, service,
+        [this] { _clientService->setDeployChannel(_deployChannel); });
     wireClientService(service, &_userModel, &_chatModel, &_directMessageModel, &_chatLanguageModel,
         &_subroomModel, _liveEventsManager, nullptr);
     connect(service, &ClientService::errorCodeChanged, this, &AppCore::checkServiceErrorCode);
@@ -406,7 +408,9 @@ InterprocessManager* AppCore::initInterprocessManager(const QUrl& launchUrl)
                        << flog::field("size", static_cast<int>(link.toUtf8().size()));
             throw AppAlreadyRunningException();
         }
-        manager->write(link);
+        if (manager->handOver(link) != InterprocessManager::HandOver::Taken) {
+            throw error::LinkNotDeliveredError();
+        }
         throw AppQuietlyQuitException();
     } catch (const AppAlreadyRunningException& e) {
         throw error::AppAlreadyRunningError(e.what(), QCoreApplication::translate("app", "tr_error"),

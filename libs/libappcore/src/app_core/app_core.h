@@ -89,7 +89,8 @@ public:
     static void resetAndRestartIfNecessary();
 
     // The single-instance check: the channel of the first instance, or null with allowmultiple.
-    // A later instance hands its link over and throws AppQuietlyQuitException, or throws
+    // A later instance hands its link over and throws AppQuietlyQuitException once the first has
+    // taken it; it throws error::LinkNotDeliveredError when the link was not taken in time, and
     // error::AppAlreadyRunningError when it has no valid link or the link does not fit.
     InterprocessManager* initInterprocessManager(const QUrl& launchUrl);
     InterprocessManager* interprocessManager() const { return _interprocessManager; }

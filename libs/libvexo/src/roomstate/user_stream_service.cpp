@@ -24,7 +24,10 @@ namespace {
 
 constexpr qsizetype framePrefixSize = 4;
 
-std::string msText(std::chrono::milliseconds ms) { return std::to_string(ms.count()) + " ms"; }
+std::string msText(std::chrono::milliseconds ms)
+{
+    return std::to_string(ms.count()) + " ms";
+}
 
 const char* bandwidthModeName(int mode)
 {
@@ -62,7 +65,8 @@ flog::record& addMessageFields(flog::record& rec, const clientService::TCPClient
     if (msg.has_pingrequest()) {
         rec << flog::field("msgType", "pingRequest");
     } else if (msg.has_subroomjoin()) {
-        rec << flog::field("msgType", "subroomJoin") << flog::field("subroomID", msg.subroomjoin().subroomid());
+        rec << flog::field("msgType", "subroomJoin")
+            << flog::field("subroomID", msg.subroomjoin().subroomid());
     } else if (msg.has_userstateupdate()) {
         rec << flog::field("msgType", "userStateUpdate")
             << flog::field("state", static_cast<int>(msg.userstateupdate().state()))
@@ -211,7 +215,8 @@ qsizetype extractFrame(const char* data, qsizetype size, clientService::TCPServe
     }
     msg.Clear();
     if (!msg.ParseFromArray(data + framePrefixSize, int(length))) {
-        throw FLOG_EXCEPTION("failed to parse protobuf message (protobuf failure)") << flog::field("msgLen", length);
+        throw FLOG_EXCEPTION("failed to parse protobuf message (protobuf failure)")
+            << flog::field("msgLen", length);
     }
     return frameSize;
 }
@@ -261,9 +266,15 @@ UserStreamService::UserStreamService(GrpcSharedChannel channel, QByteArray joinT
     _reconnectTimer.start(_intervals.firstConnect);
 }
 
-UserStreamService::~UserStreamService() { FLOG_DEBUG << "destroying user stream service"; }
+UserStreamService::~UserStreamService()
+{
+    FLOG_DEBUG << "destroying user stream service";
+}
 
-void UserStreamService::shutdown(ShutdownReason reason) { emit shutdownSignal(reason); }
+void UserStreamService::shutdown(ShutdownReason reason)
+{
+    emit shutdownSignal(reason);
+}
 
 std::ostream& operator<<(std::ostream& out, const UserStreamService* service)
 {
@@ -289,7 +300,7 @@ void UserStreamService::setCoffeeBreak(bool coffeeBreak)
     }
 }
 
-void UserStreamService::freezeService() {}
+void UserStreamService::freezeService() { }
 
 void UserStreamService::setBandwidthMode(BandwidthManager::Mode mode)
 {
@@ -377,8 +388,8 @@ void UserStreamService::reconnect()
         return;
     }
     _readBuffer.clear();
-    FLOG_INFO << "connecting to user stream service" << flog::field("fullhost", fullhost) << flog::field("url", url)
-              << flog::field("hostname", _hostName) << flog::field("port", port);
+    FLOG_INFO << "connecting to user stream service" << flog::field("fullhost", fullhost)
+              << flog::field("url", url) << flog::field("hostname", _hostName) << flog::field("port", port);
     _socket.connectToHostEncrypted(
         _hostName, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
@@ -444,14 +455,15 @@ void UserStreamService::scheduleReconnect()
         return;
     }
     _reconnectTimer.start(_intervals.reconnect);
-    FLOG_DEBUG << "starting connect timer" << flog::field("timer", _reconnectTimer.isActive() ? "active" : "inactive")
+    FLOG_DEBUG << "starting connect timer"
+               << flog::field("timer", _reconnectTimer.isActive() ? "active" : "inactive")
                << flog::field("connected", _joined ? "yes" : "no");
 }
 
 void UserStreamService::socketError(QAbstractSocket::SocketError socketError)
 {
-    const std::string description
-        = flog::detail::enumKey(QMetaEnum::fromType<QAbstractSocket::SocketError>(), static_cast<int>(socketError));
+    const std::string description = flog::detail::enumKey(
+        QMetaEnum::fromType<QAbstractSocket::SocketError>(), static_cast<int>(socketError));
     if (_shuttingDown && socketError == QAbstractSocket::RemoteHostClosedError) {
         // The expected end after the close message.
         FLOG_DEBUG << "user stream ended by the server after the close message";
@@ -473,7 +485,8 @@ void UserStreamService::connectionWatchdogFired()
                << flog::field("time_ms", msText(_intervals.watchdog));
     _socket.disconnectFromHost();
     emit connectionLost(QStringLiteral("WatchdogTimeout"));
-    reportServiceError("connectionError", "watchdogTimeout", "disconnecting because no message received in a long time");
+    reportServiceError(
+        "connectionError", "watchdogTimeout", "disconnecting because no message received in a long time");
 }
 
 void UserStreamService::connectionTimeOut()
@@ -503,7 +516,8 @@ void UserStreamService::reportServiceError(const char* method, const std::string
     info.method = method;
     const QString peerName = _socket.peerName();
     info.endpoint = (peerName.isEmpty() ? _hostName : peerName).toStdString();
-    info.endpointIP = _socket.peerAddress().isNull() ? std::string() : _socket.peerAddress().toString().toStdString();
+    info.endpointIP
+        = _socket.peerAddress().isNull() ? std::string() : _socket.peerAddress().toString().toStdString();
     info.status = status;
     info.requestId.clear();
     info.error = error;
@@ -519,7 +533,10 @@ void UserStreamService::doShutdown(ShutdownReason reason)
     FLOG_INFO << "user service shutdown initiated" << flog::field("state", _socket.state())
               << flog::field("reason", reason);
     _connectionTimeoutTimer.stop();
-    if (socketConnectedState()) {
+    // Only an encrypted stream can carry the close message. Before that (connecting, or a TLS
+    // handshake the server may never finish) a message would wait in the socket for good and hold
+    // the disconnect with it, so such a stream is aborted.
+    if (socketConnectedState() && _socket.isEncrypted()) {
         sendGracefulDisconnectMessage(reason);
         _reconnectTimer.stop();
         _pingTimer.stop();
@@ -528,11 +545,13 @@ void UserStreamService::doShutdown(ShutdownReason reason)
         // Closing with data still unread makes the kernel reset the connection, and the reset
         // can cost the server the close message it has not read yet. The server ends the stream
         // once it has the close message, so the socket is left open for that, reading and
-        // dropping whatever still comes, and closed here only when the server does not.
+        // dropping whatever still comes, and ended here only when the server does not. By then
+        // the server had its chance; a disconnect could wait for ever on data a stalled peer never
+        // takes, so the socket is aborted.
         QTimer::singleShot(_intervals.closeReply, this, [this] {
             if (_socket.state() != QAbstractSocket::UnconnectedState) {
-                FLOG_DEBUG << "server did not end the user stream after the close message, closing it";
-                _socket.disconnectFromHost();
+                FLOG_DEBUG << "server did not end the user stream after the close message, aborting it";
+                _socket.abort();
             }
         });
         return;
@@ -561,7 +580,8 @@ void UserStreamService::processSocketData(const QByteArray& data)
     try {
         clientService::TCPServerEvent msg;
         while (true) {
-            const qsizetype used = extractFrame(_readBuffer.constData() + offset, _readBuffer.size() - offset, msg);
+            const qsizetype used
+                = extractFrame(_readBuffer.constData() + offset, _readBuffer.size() - offset, msg);
             if (used == 0) {
                 break;
             }
@@ -800,7 +820,8 @@ void UserStreamService::processUserStreamMsg(const clientService::TCPServerEvent
             _subroomId = info.subroomId;
         }
     } else if (status == common::USER_LEAVE) {
-        addMessageFields(FLOG_DEBUG << "received USER_LEAVE from engine" << flog::field("userID", reply.userid()), msg);
+        addMessageFields(
+            FLOG_DEBUG << "received USER_LEAVE from engine" << flog::field("userID", reply.userid()), msg);
         emit userLeft(QString::fromStdString(reply.userid()));
         if (reply.self()) {
             _subroomId.clear();
@@ -835,7 +856,8 @@ void UserStreamService::processWaitingRoomOptionsUpdate(const clientService::TCP
 {
     const auto& options = msg.waitingroomoptionsupdate();
     const bool enabled = options.has_enabled() && options.enabled();
-    const QString note = options.has_welcomenote() ? QString::fromStdString(options.welcomenote()) : QString();
+    const QString note
+        = options.has_welcomenote() ? QString::fromStdString(options.welcomenote()) : QString();
     FLOG_DEBUG << "waiting room option update event received" << flog::field("enabled", enabled)
                << flog::field("hasWaitingRoomWelcomeNote", note.isEmpty() ? "no" : "yes");
     emit waitingRoomOptionsChanged(enabled, note);
@@ -872,8 +894,9 @@ void UserStreamService::sendClientHello()
     hello->set_osname(os.productName.toStdString());
     hello->set_osversion(os.version.toStdString());
     const QString special = buildinfo::specialDeployChannel();
-    const QString channel
-        = special.isEmpty() ? buildinfo::environment() + QLatin1Char('-') + DeployChannel::toString(_deployChannel).toLower() : special;
+    const QString channel = special.isEmpty()
+        ? buildinfo::environment() + QLatin1Char('-') + DeployChannel::toString(_deployChannel).toLower()
+        : special;
     hello->set_deploychannel(channel.toStdString());
     sendMsg(msg, "sending clientHello message");
 }

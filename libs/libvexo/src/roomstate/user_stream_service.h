@@ -50,7 +50,8 @@ struct UserStreamIntervals {
     std::chrono::milliseconds ping { 2000 }; // between pings
     std::chrono::milliseconds watchdog { 10000 }; // silence that ends a connection
     std::chrono::milliseconds connectionTimeout { 15000 }; // from connecting to connected
-    std::chrono::milliseconds closeReply { 1000 }; // for the server to end the stream after the close message
+    std::chrono::milliseconds closeReply { 1000 }; // for the server to end the stream after the close
+                                                   // message; then the socket is aborted
 };
 
 class UserStreamService : public QObject {
@@ -76,8 +77,8 @@ public:
     };
     Q_ENUM(MessageType)
 
-    UserStreamService(GrpcSharedChannel channel, QByteArray joinToken, QString roomId, qint64 stageAppearanceTime,
-        Intervals intervals = Intervals());
+    UserStreamService(GrpcSharedChannel channel, QByteArray joinToken, QString roomId,
+        qint64 stageAppearanceTime, Intervals intervals = Intervals());
     ~UserStreamService() override;
 
     // Emits shutdownSignal; the service closes and deletes itself on its own thread.

@@ -17,6 +17,13 @@ AppAlreadyRunningError::AppAlreadyRunningError(
 {
 }
 
+LinkNotDeliveredError::LinkNotDeliveredError()
+    : Error("the running instance did not take the launch link",
+        QCoreApplication::translate("app", "tr_error"),
+        QCoreApplication::translate("app", "tr_app_link_not_delivered"))
+{
+}
+
 AppCorruptedError::AppCorruptedError()
     : Error("The application seems to be corrupted. Please try reinstalling the application.",
         QCoreApplication::translate("app", "tr_error"),

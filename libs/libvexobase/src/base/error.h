@@ -31,6 +31,13 @@ public:
     AppAlreadyRunningError(const std::string& description, const QString& title, const QString& text);
 };
 
+// Another client runs, but the launch link could not be handed to it: it did not read it in time,
+// or another start's link still waited for it.
+class LinkNotDeliveredError : public Error {
+public:
+    LinkNotDeliveredError();
+};
+
 // The main QML object could not be created.
 class AppCorruptedError : public Error {
 public:

@@ -12,6 +12,10 @@
         <translation>korvanta läuft bereits.</translation>
     </message>
     <message>
+        <source>tr_app_link_not_delivered</source>
+        <translation>korvanta läuft bereits, hat den Link aber nicht angenommen. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
         <source>tr_app_corrupted</source>
         <translation>Die Anwendungsdateien sind beschädigt. Bitte installieren Sie korvanta neu. Kontaktieren Sie den Kundendienst, falls dies nicht helfen sollte</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>korvanta is already running.</translation>
     </message>
     <message>
+        <source>tr_app_link_not_delivered</source>
+        <translation>korvanta is already running but did not take the link. Please try again.</translation>
+    </message>
+    <message>
         <source>tr_app_corrupted</source>
         <translation>The application seems to be corrupted. Please reinstall or contact support if that does not help</translation>
     </message>

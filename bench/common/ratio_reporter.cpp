@@ -13,6 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+// Google Benchmark marks its CSV reporter deprecated but still selects it for
+// --benchmark_format=csv: the ratios follow it there.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 namespace benchratio {
 
 // --- times ---

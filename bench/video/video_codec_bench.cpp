@@ -2,9 +2,9 @@
 // decoding through queueFrameData on the benchmark's thread, beside bare libvpx configured alike.
 // Both sides encode the same 300 pre-made 720p YUV420P frames at 30 fps (same time stamps and
 // flags, one frame in flight, a new encoder per pass), decode one stream encoded beforehand, and
-// copy each picture once in and once out. Both sides run at the same fixed speed (a negative
-// cpu-used: a positive one lets VP8 pick its speed from how long encodes take, which follows the
-// machine's load) and the real-time deadline, so their bytes agree exactly. Before timing, each
+// copy each picture once in and once out. Both sides run at the same fixed speed (for VP8 a
+// negative cpu-used: a positive one lets it pick its speed from how long encodes take, which
+// follows the machine's load) and the real-time deadline, so their bytes agree exactly. Before timing, each
 // pair is compared (frame counts, key frames, bytes, decoded pictures); a difference is reported
 // beside that case's ratios, never a reason to stop.
 
@@ -35,7 +35,6 @@ constexpr int frameCount = 300;
 constexpr int bitrate = 1500000;
 constexpr int width = 1280;
 constexpr int height = 720;
-constexpr int fixedSpeed = -5;
 
 struct Case {
     const char* name;
@@ -44,6 +43,13 @@ struct Case {
 };
 const Case cases[] = { { "VP8", VideoCodec::VP8, false }, { "VP9", VideoCodec::VP9, false },
     { "VP8_layers", VideoCodec::VP8, true } };
+
+// VP8 at the speed its adaptive setting (our cpu-used 5) settles at when encoding keeps up, as on
+// an idle machine, but fixed (negative); VP9 does not adapt and runs at our setting.
+int fixedSpeed(const Case& c)
+{
+    return c.codec == VideoCodec::VP8 ? -4 : 5;
+}
 
 const std::vector<QVideoFrame>& sourceFrames()
 {
@@ -82,7 +88,7 @@ std::vector<VideoFrameData> encodeOurs(const Case& c)
     VpxEnc encoder(c.codec, bitrate, 3);
     VpxConfig::Config config;
     config.temporalScalabilityEnabled = c.layers;
-    config.cpuUsed = fixedSpeed;
+    config.cpuUsed = fixedSpeed(c);
     encoder.setConfig(config);
     std::vector<VideoFrameData> out;
     QObject::connect(
@@ -153,7 +159,7 @@ std::vector<VideoFrameData> encodeBare(const Case& c)
     vpx_codec_enc_config_set(&ctx, &cfg);
     vpx_codec_control(&ctx, VP8E_SET_STATIC_THRESHOLD, 1000);
     vpx_codec_control(&ctx, VP8E_SET_SHARPNESS, 0);
-    vpx_codec_control(&ctx, VP8E_SET_CPUUSED, fixedSpeed);
+    vpx_codec_control(&ctx, VP8E_SET_CPUUSED, fixedSpeed(c));
     if (c.codec == VideoCodec::VP8) {
         vpx_codec_control(&ctx, VP8E_SET_SCREEN_CONTENT_MODE, 0);
         vpx_codec_control(&ctx, VP8E_SET_NOISE_SENSITIVITY, 0);

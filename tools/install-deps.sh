@@ -68,6 +68,7 @@ libsndfile1-dev
 wabt
 espeak-ng
 sox
+stress-ng
 clang
 libclang-rt-14-dev
 qtkeychain-qt6-dev

@@ -16,6 +16,7 @@
 
 #include "audio/bass_audio_backend.h"
 #include "bare_apm.h"
+#include "ratio_reporter.h"
 #include "rnnoise.h"
 
 namespace {
@@ -29,8 +30,10 @@ std::vector<float> testSignal(std::size_t samples, float amplitude)
     std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
     std::vector<float> s(samples);
     for (std::size_t i = 0; i < samples; ++i) {
-        s[i] = amplitude * static_cast<float>(std::sin(0.05 * static_cast<double>(i)) * std::sin(0.0007 * static_cast<double>(i))) +
-               noise(rng);
+        s[i] = amplitude
+                * static_cast<float>(
+                    std::sin(0.05 * static_cast<double>(i)) * std::sin(0.0007 * static_cast<double>(i)))
+            + noise(rng);
     }
     return s;
 }
@@ -61,9 +64,10 @@ void chain(benchmark::State& state)
     std::vector<float> block(frame);
     for (auto _ : state) {
         for (int b = 0; b < blocksPerSecond; ++b) {
-            backend.webRTCAudioProcessor()->processRender(
-                audio::span<const float>(farStereo().data() + static_cast<std::size_t>(b) * frame * 2, frame * 2));
-            std::copy(nearSignal().begin() + b * frame, nearSignal().begin() + (b + 1) * frame, block.begin());
+            backend.webRTCAudioProcessor()->processRender(audio::span<const float>(
+                farStereo().data() + static_cast<std::size_t>(b) * frame * 2, frame * 2));
+            std::copy(
+                nearSignal().begin() + b * frame, nearSignal().begin() + (b + 1) * frame, block.begin());
             const bool transmit = backend.applyPreprocessorsToRecording(block);
             benchmark::DoNotOptimize(backend.applyPostProcessing(block, transmit));
         }
@@ -77,8 +81,8 @@ void bareApm(benchmark::State& state)
     std::vector<float> capture(480);
     for (auto _ : state) {
         for (std::size_t piece = 0; piece < blocksPerSecond * 2; ++piece) {
-            bareapm::processPiece(*apm, farStereo().data() + piece * 960, nearSignal().data() + piece * 480, render,
-                                  capture);
+            bareapm::processPiece(
+                *apm, farStereo().data() + piece * 960, nearSignal().data() + piece * 480, render, capture);
         }
     }
 }
@@ -90,7 +94,8 @@ void bareRnnoise(benchmark::State& state)
     for (auto _ : state) {
         for (int p = 0; p < blocksPerSecond * 2; ++p) {
             for (int i = 0; i < 480; ++i) {
-                piece[static_cast<std::size_t>(i)] = nearSignal()[static_cast<std::size_t>(p * 480 + i)] * 32768.0f;
+                piece[static_cast<std::size_t>(i)]
+                    = nearSignal()[static_cast<std::size_t>(p * 480 + i)] * 32768.0f;
             }
             benchmark::DoNotOptimize(korvanta_rnnoise_process_frame(d, piece.data(), piece.data()));
         }
@@ -108,8 +113,8 @@ void bareSpeex(benchmark::State& state)
     for (auto _ : state) {
         for (int b = 0; b < blocksPerSecond; ++b) {
             for (int i = 0; i < frame; ++i) {
-                pcm[static_cast<std::size_t>(i)] =
-                    static_cast<spx_int16_t>(std::lround(nearSignal()[static_cast<std::size_t>(b * frame + i)] * 32767.0f));
+                pcm[static_cast<std::size_t>(i)] = static_cast<spx_int16_t>(
+                    std::lround(nearSignal()[static_cast<std::size_t>(b * frame + i)] * 32767.0f));
             }
             speex_preprocess_run(st, pcm.data());
             speex_preprocess_ctl(st, SPEEX_PREPROCESS_GET_PSD, psd.data());
@@ -118,21 +123,6 @@ void bareSpeex(benchmark::State& state)
     }
     speex_preprocess_state_destroy(st);
 }
-
-// Keeps the CPU time per iteration of every benchmark while printing as usual.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                seconds[r.benchmark_name()] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 
@@ -143,17 +133,23 @@ BENCHMARK(bareSpeex)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const auto& s = collector.seconds;
-    if (s.count("chain") && s.count("bareApm") && s.count("bareRnnoise") && s.count("bareSpeex")) {
-        // Each iteration is one second of audio: its seconds are the core fraction.
-        const double bare = s.at("bareApm") + s.at("bareRnnoise") + s.at("bareSpeex");
-        std::printf("core fraction per second of 48 kHz mono: chain %.4f, APM %.4f, RNNoise %.4f, speexdsp %.4f\n",
-                    s.at("chain"), s.at("bareApm"), s.at("bareRnnoise"), s.at("bareSpeex"));
-        std::printf("chain / bare calls: %.3f (goal <= 1.10)\n", s.at("chain") / bare);
-    }
-    benchmark::Shutdown();
-    return 0;
+    benchratio::Options options;
+    options.clock = benchratio::Clock::Cpu;
+    return benchratio::run(
+        argc, argv,
+        [](const benchratio::Times& times) {
+            // Each iteration is one second of 48 kHz mono: its seconds are the core fraction.
+            const double chain = times.seconds("chain");
+            const double apm = times.seconds("bareApm");
+            const double rnnoise = times.seconds("bareRnnoise");
+            const double speex = times.seconds("bareSpeex");
+            const bool all = chain > 0 && apm > 0 && rnnoise > 0 && speex > 0;
+            char note[160];
+            std::snprintf(note, sizeof note,
+                "(core fraction: chain %.4f, APM %.4f, RNNoise %.4f, speexdsp %.4f)", chain, apm, rnnoise,
+                speex);
+            return std::vector<benchratio::Ratio> { benchratio::atMost(
+                "chain / bare calls", all ? chain / (apm + rnnoise + speex) : -1, 1.10, all ? note : "") };
+        },
+        options);
 }

@@ -12,6 +12,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include "ratio_reporter.h"
 
 namespace {
@@ -26,7 +28,8 @@ QProcessEnvironment environmentIn(const QTemporaryDir& root)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* folder : { "home", "data", "cache", "config", "runtime" })
         QDir().mkpath(root.filePath(QString::fromLatin1(folder)));
-    QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
@@ -53,7 +56,8 @@ void BM_ClientStartToMainLoaded(benchmark::State& state)
     for (auto _ : state) {
         QProcess client;
         startIn(client, environment, "korvanta",
-            { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--verbose"), QStringLiteral("--nocolor") });
+            { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--verbose"),
+                QStringLiteral("--nocolor") });
         QByteArray out;
         while (!out.contains("loading main qml completed") && client.waitForReadyRead(60000))
             out += client.readAllStandardOutput();
@@ -87,7 +91,8 @@ BENCHMARK(BM_BareQtLoadsMain)->Iterations(5)->UseRealTime()->Unit(benchmark::kMi
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    return runWithRatios(argc, argv,
-        { { "BM_ClientStartToMainLoaded/iterations:5/real_time", "BM_BareQtLoadsMain/iterations:5/real_time",
-            "at most 4x: the core, its services and settings and the single-instance check before the window" } });
+    return benchratio::run(argc, argv,
+        benchratio::timeRatios({ { "BM_ClientStartToMainLoaded/iterations:5/real_time",
+            "BM_BareQtLoadsMain/iterations:5/real_time", 4.0,
+            "(the core, its services and settings and the single-instance check before the window)" } }));
 }

@@ -19,7 +19,10 @@ constexpr int step = 20;
 constexpr int payloadBytes = 80; // an Opus packet of a quiet speaker
 constexpr std::uint32_t farAhead = 1u << 30;
 
-int parkedFor(const benchmark::State& state) { return state.range(0) ? 190 : 0; }
+int parkedFor(const benchmark::State& state)
+{
+    return state.range(0) ? 190 : 0;
+}
 
 void BM_Ours(benchmark::State& state)
 {
@@ -74,15 +77,10 @@ BENCHMARK(BM_Speex)->ArgName("full")->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(RatioReporter::Clock::Cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* arg : { "full:0", "full:1" }) {
-        const double ratio = reporter.ratio({ std::string("BM_Ours/") + arg, std::string("BM_Speex/") + arg, "" });
-        if (ratio >= 0) {
-            std::printf("ratio ours/speex %s: %.2f (goal <= 1.50) %s\n", arg, ratio, ratio <= 1.5 ? "ok" : "MISSED");
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    benchratio::Options options;
+    options.clock = benchratio::Clock::Cpu;
+    return benchratio::run(argc, argv,
+        benchratio::timeRatios({ { "BM_Ours/full:0", "BM_Speex/full:0", 1.5, {} },
+            { "BM_Ours/full:1", "BM_Speex/full:1", 1.5, {} } }),
+        options);
 }

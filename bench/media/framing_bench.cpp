@@ -85,6 +85,10 @@ BENCHMARK(BM_bareParseFromArray);
 
 int main(int argc, char** argv)
 {
-    return runWithRatios(
-        argc, argv, { { "BM_unserializeMsg", "BM_bareParseFromArray", "speed at least 0.8x" } });
+    return benchratio::run(argc, argv, [](const benchratio::Times& times) {
+        return std::vector<benchratio::Ratio> { benchratio::atLeast(
+            "speed BM_unserializeMsg / BM_bareParseFromArray",
+            benchratio::quotient(times.seconds("BM_bareParseFromArray"), times.seconds("BM_unserializeMsg")),
+            0.8) };
+    });
 }

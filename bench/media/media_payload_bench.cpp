@@ -45,7 +45,8 @@ void BM_Serialise(benchmark::State& state)
     QByteArray wire;
     for (auto _ : state) {
         fromVideoFrameData(frame, payload);
-        mediaframe::writePayload(wire, payload.constData(), static_cast<std::size_t>(payload.size()), SubstreamBitset(2));
+        mediaframe::writePayload(
+            wire, payload.constData(), static_cast<std::size_t>(payload.size()), SubstreamBitset(2));
         benchmark::DoNotOptimize(wire.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -56,7 +57,8 @@ void BM_Parse(benchmark::State& state)
     QByteArray payload;
     fromVideoFrameData(frameOf(state.range(0)), payload);
     QByteArray wire;
-    mediaframe::writePayload(wire, payload.constData(), static_cast<std::size_t>(payload.size()), SubstreamBitset(2));
+    mediaframe::writePayload(
+        wire, payload.constData(), static_cast<std::size_t>(payload.size()), SubstreamBitset(2));
     for (auto _ : state) {
         mediaframe::Frame frame;
         mediaframe::read(wire.constData(), static_cast<std::size_t>(wire.size()), 0, frame);
@@ -104,24 +106,33 @@ int main(int argc, char** argv)
     t.connectDelayMin = std::chrono::hours(1);
     t.connectDelayMax = std::chrono::hours(2);
     NetworkStream::setTimingForTesting(t);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(RatioReporter::Clock::Cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : { "100", "1024", "65536" }) {
-        const double memcpyTime = reporter.time(std::string("BM_Memcpy/") + size);
-        const double serialise = reporter.time(std::string("BM_Serialise/") + size);
-        const double parse = reporter.time(std::string("BM_Parse/") + size);
-        if (memcpyTime > 0 && serialise > 0 && parse > 0) {
-            std::printf("%6s B: serialise %.2fx memcpy, parse %.2fx memcpy%s\n", size, memcpyTime / serialise,
-                memcpyTime / parse,
-                std::string(size) == "65536" ? " (goals: >= 0.40x, >= 0.60x)" : "");
-        }
-    }
-    const double ten = reporter.time("BM_ReceiveLoop/10") / 10.0;
-    const double thousand = reporter.time("BM_ReceiveLoop/1000") / 1000.0;
-    if (ten > 0 && thousand > 0) {
-        std::printf("receive loop per frame: 1000 frames/read = %.2fx 10 frames/read (goal <= 2.00x)\n", thousand / ten);
-    }
-    benchmark::Shutdown();
-    return 0;
+    benchratio::Options options;
+    options.clock = benchratio::Clock::Cpu;
+    return benchratio::run(
+        argc, argv,
+        [](const benchratio::Times& times) {
+            // Speeds beside memcpy's; the goals hold for large payloads.
+            std::vector<benchratio::Ratio> ratios;
+            for (const std::string size : { "100", "1024", "65536" }) {
+                const double memcpyTime = times.seconds("BM_Memcpy/" + size);
+                const double serialise
+                    = benchratio::quotient(memcpyTime, times.seconds("BM_Serialise/" + size));
+                const double parse = benchratio::quotient(memcpyTime, times.seconds("BM_Parse/" + size));
+                if (size == "65536") {
+                    ratios.push_back(
+                        benchratio::atLeast("speed serialise / memcpy " + size + " B", serialise, 0.40));
+                    ratios.push_back(benchratio::atLeast("speed parse / memcpy " + size + " B", parse, 0.60));
+                } else {
+                    ratios.push_back(
+                        benchratio::reported("speed serialise / memcpy " + size + " B", serialise));
+                    ratios.push_back(benchratio::reported("speed parse / memcpy " + size + " B", parse));
+                }
+            }
+            ratios.push_back(benchratio::atMost("receive loop time per frame, 1000 / 10 frames a read",
+                benchratio::quotient(
+                    times.seconds("BM_ReceiveLoop/1000") / 1000, times.seconds("BM_ReceiveLoop/10") / 10),
+                2.0));
+            return ratios;
+        },
+        options);
 }

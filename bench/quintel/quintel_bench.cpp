@@ -17,6 +17,7 @@
 
 #include "graph_data.h"
 #include "line_graph.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -127,35 +128,6 @@ void BM_LineGraphNodes_baseline(benchmark::State& state)
 }
 BENCHMARK(BM_LineGraphNodes_baseline);
 
-// Prints the usual table, then each benchmark's time against its "_baseline" row.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                _times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, time] : _times) {
-            const auto baseline = _times.find(name + "_baseline");
-            if (baseline != _times.end() && baseline->second > 0) {
-                std::printf("%s / %s_baseline = %.2fx (goal: at most 2x)\n", name.c_str(), name.c_str(),
-                    time / baseline->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> _times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,9 +136,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // Each benchmark's time against its "_baseline" row.
+    return benchratio::run(argc, argv, [](const benchratio::Times& times) {
+        std::vector<benchratio::Ratio> ratios;
+        for (const std::string& name : times.names()) {
+            const std::string baseline = name + "_baseline";
+            if (times.has(baseline)) {
+                ratios.push_back(benchratio::atMost(name + " / " + baseline,
+                    benchratio::quotient(times.seconds(name), times.seconds(baseline)), 2.0));
+            }
+        }
+        return ratios;
+    });
 }

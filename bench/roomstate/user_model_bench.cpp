@@ -161,6 +161,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    return runWithRatios(
-        argc, argv, { { "BM_userModelWithProxies", "BM_plainModelWithProxies", "at most 3x the time" } });
+    return benchratio::run(argc, argv,
+        benchratio::timeRatios({ { "BM_userModelWithProxies", "BM_plainModelWithProxies", 3.0, {} } }));
 }

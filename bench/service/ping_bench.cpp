@@ -10,6 +10,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include "local_platform.h"
+#include "ratio_reporter.h"
 #include "service/grpc_channel.h"
 #include "service/grpc_helpers_common.h"
 #include "test_certificates.h"
@@ -66,20 +67,6 @@ void BM_BarePing(benchmark::State& state)
 }
 BENCHMARK(BM_BarePing)->Repetitions(9)->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,17 +76,8 @@ int main(int argc, char** argv)
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     (void)loopback(); // connect once before timing
     clientService::PingRPC warmUp(loopback().channel);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.medians.find("BM_PingRPC");
-    const auto bare = reporter.medians.find("BM_BarePing");
-    if (ours != reporter.medians.end() && bare != reporter.medians.end() && bare->second > 0) {
-        std::printf("PingRPC / bare stub, median: %.3f (goal: at most 1.10)\n", ours->second / bare->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::run(static_cast<int>(args.size()), args.data(),
+        benchratio::timeRatios({ { "BM_PingRPC/repeats:9", "BM_BarePing/repeats:9", 1.10, "(medians)" } }));
 }

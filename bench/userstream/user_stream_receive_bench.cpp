@@ -16,6 +16,7 @@
 
 #include "clientService/clientService.pb.h"
 #include "core/flog.h"
+#include "ratio_reporter.h"
 #include "roomstate/user_stream_service.h"
 
 namespace {
@@ -47,7 +48,8 @@ const QList<QByteArray>& frames()
             reply->set_subroomid("00000000-0000-0000-0000-000000000000");
             reply->mutable_permissions()->set_voice(true);
             (*reply->mutable_metadata())["city"] = "Oslo";
-            const common::StreamContentType types[] = { common::AUDIO, common::VIDEO_FACE, common::VIDEO_SCREEN };
+            const common::StreamContentType types[]
+                = { common::AUDIO, common::VIDEO_FACE, common::VIDEO_SCREEN };
             for (int s = 0; s < 3; ++s) {
                 clientService::Stream stream;
                 stream.set_type(types[s]);
@@ -96,18 +98,6 @@ void OneReadPerFrame(benchmark::State& state)
     delete service;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(OneReadOfAll);
@@ -117,15 +107,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     flog::global_logger.set_level(flog::warning_level);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double all = reporter.times["OneReadOfAll"];
-    const double single = reporter.times["OneReadPerFrame"];
-    if (all > 0 && single > 0) {
-        const double ratio = all / single;
-        std::printf("one read of %d updates / %d one-frame reads: ratio %.3f (goal at most 1.2): %s\n",
-            updateCount, updateCount, ratio, ratio <= 1.2 ? "met" : "NOT met");
-    }
-    return 0;
+    return benchratio::run(argc, argv,
+        benchratio::timeRatios({ { "OneReadOfAll", "OneReadPerFrame", 1.2,
+            "(" + std::to_string(updateCount) + " updates in one read against one read each)" } }));
 }

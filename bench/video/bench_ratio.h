@@ -1,79 +1,70 @@
 #pragma once
 
-// The main of the video benchmarks: repetitions interleaved and process CPU time by default, then,
-// after Google Benchmark's table, one line per pair of "<case>/ours" and "<case>/bare":
-//     ratio <case> <ours/bare CPU per item> goal <= <x>
-// from the medians of that run ("goal reported" for pairs without a goal).
+// The main of the video benchmarks: repetitions interleaved at random and process CPU time by
+// default, then one ratio per case of "<case>/ours" beside "<case>/bare": CPU time of ours per
+// CPU time of the bare library, from the medians of the run. Cases with a goal are always listed
+// ("not measured" when filtered out); the others only when they ran.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-namespace benchratio {
+#include "ratio_reporter.h"
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
-                continue;
-            }
-            std::string name = run.run_name.function_name;
-            // Without repetitions the single run stands for the median.
-            medians[name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> medians;
-};
+namespace videobench {
 
-// Goals by case name; cases not listed are reported only.
-inline int run(int argc, char** argv, const std::map<std::string, double>& goals)
+// The full name of the benchmark of that case and side, as the table shows it (Google Benchmark
+// appends the iteration count and the clock); empty when it did not run.
+inline std::string fullName(const benchratio::Times& times, const std::string& prefix)
 {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool hasRepetitions = false;
-    for (int i = 1; i < argc; ++i) {
-        hasRepetitions = hasRepetitions || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    }
-    if (!hasRepetitions) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    int failed = 0;
-    for (const auto& [name, cpu] : reporter.medians) {
-        const std::string suffix = "/ours";
-        if (name.size() <= suffix.size()
-            || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-            continue;
-        }
-        const std::string base = name.substr(0, name.size() - suffix.size());
-        const auto bare = reporter.medians.find(base + "/bare");
-        if (bare == reporter.medians.end() || bare->second <= 0) {
-            continue;
-        }
-        const double ratio = cpu / bare->second;
-        const auto goal = goals.find(base);
-        if (goal == goals.end()) {
-            std::printf("ratio %s %.3f goal reported\n", base.c_str(), ratio);
-        } else {
-            std::printf("ratio %s %.3f goal <= %.2f\n", base.c_str(), ratio, goal->second);
-            failed += ratio > goal->second ? 1 : 0;
+    for (const std::string& name : times.names()) {
+        if (name == prefix || name.rfind(prefix + "/", 0) == 0) {
+            return name;
         }
     }
-    benchmark::Shutdown();
-    return failed == 0 ? 0 : 1;
+    return {};
 }
 
-} // namespace benchratio
+// Goals (at most, by case name) and notes printed beside a case's ratio.
+inline int run(int argc, char** argv, const std::map<std::string, double>& goals,
+    const std::map<std::string, std::string>& notes = {})
+{
+    benchratio::Options options;
+    options.clock = benchratio::Clock::Cpu;
+    options.defaultFlags = { "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+        "--benchmark_report_aggregates_only=true" };
+    return benchratio::run(
+        argc, argv,
+        [goals, notes](const benchratio::Times& times) {
+            std::set<std::string> cases;
+            for (const auto& goal : goals) {
+                cases.insert(goal.first);
+            }
+            const std::string ours = "/ours";
+            for (const std::string& name : times.names()) {
+                const std::size_t at = name.find(ours);
+                if (at != std::string::npos) {
+                    cases.insert(name.substr(0, at));
+                }
+            }
+            std::vector<benchratio::Ratio> ratios;
+            for (const std::string& c : cases) {
+                const std::string oursName = fullName(times, c + "/ours");
+                const std::string bareName = fullName(times, c + "/bare");
+                const double value = oursName.empty() || bareName.empty()
+                    ? -1
+                    : benchratio::quotient(times.seconds(oursName), times.seconds(bareName));
+                const auto note = notes.find(c);
+                const std::string noteText = note == notes.end() ? std::string() : note->second;
+                const auto goal = goals.find(c);
+                ratios.push_back(goal == goals.end()
+                        ? benchratio::reported(c + " ours / bare", value, noteText)
+                        : benchratio::atMost(c + " ours / bare", value, goal->second, noteText));
+            }
+            return ratios;
+        },
+        options);
+}
+
+} // namespace videobench

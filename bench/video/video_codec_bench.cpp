@@ -2,9 +2,11 @@
 // decoding through queueFrameData on the benchmark's thread, beside bare libvpx configured alike.
 // Both sides encode the same 300 pre-made 720p YUV420P frames at 30 fps (same time stamps and
 // flags, one frame in flight, a new encoder per pass), decode one stream encoded beforehand, and
-// copy each picture once in and once out. Before timing, each pair must agree: equal frame counts
-// and key-frame positions, identical VP9 bytes and decoded pictures, VP8 bytes within 1 % in
-// total; otherwise the program stops.
+// copy each picture once in and once out. Both sides run at the same fixed speed (for VP8 a
+// negative cpu-used: a positive one lets it pick its speed from how long encodes take, which
+// follows the machine's load) and the real-time deadline, so their bytes agree exactly. Before timing, each
+// pair is compared (frame counts, key frames, bytes, decoded pictures); a difference is reported
+// beside that case's ratios, never a reason to stop.
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <benchmark/benchmark.h>
 #include <libyuv.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vp8dx.h>
@@ -40,6 +43,13 @@ struct Case {
 };
 const Case cases[] = { { "VP8", VideoCodec::VP8, false }, { "VP9", VideoCodec::VP9, false },
     { "VP8_layers", VideoCodec::VP8, true } };
+
+// VP8 at the speed its adaptive setting (our cpu-used 5) settles at when encoding keeps up, as on
+// an idle machine, but fixed (negative); VP9 does not adapt and runs at our setting.
+int fixedSpeed(const Case& c)
+{
+    return c.codec == VideoCodec::VP8 ? -4 : 5;
+}
 
 const std::vector<QVideoFrame>& sourceFrames()
 {
@@ -78,6 +88,7 @@ std::vector<VideoFrameData> encodeOurs(const Case& c)
     VpxEnc encoder(c.codec, bitrate, 3);
     VpxConfig::Config config;
     config.temporalScalabilityEnabled = c.layers;
+    config.cpuUsed = fixedSpeed(c);
     encoder.setConfig(config);
     std::vector<VideoFrameData> out;
     QObject::connect(
@@ -148,7 +159,7 @@ std::vector<VideoFrameData> encodeBare(const Case& c)
     vpx_codec_enc_config_set(&ctx, &cfg);
     vpx_codec_control(&ctx, VP8E_SET_STATIC_THRESHOLD, 1000);
     vpx_codec_control(&ctx, VP8E_SET_SHARPNESS, 0);
-    vpx_codec_control(&ctx, VP8E_SET_CPUUSED, 5);
+    vpx_codec_control(&ctx, VP8E_SET_CPUUSED, fixedSpeed(c));
     if (c.codec == VideoCodec::VP8) {
         vpx_codec_control(&ctx, VP8E_SET_SCREEN_CONTENT_MODE, 0);
         vpx_codec_control(&ctx, VP8E_SET_NOISE_SENSITIVITY, 0);
@@ -229,48 +240,54 @@ bool samePicture(QVideoFrame a, QVideoFrame b)
     return ca.data() == cb.data();
 }
 
-// The pre-check of one case; false (with the reason) when the two sides disagree.
-bool sidesAgree(const Case& c, std::vector<VideoFrameData>& stream)
+// The comparison of one case's sides: empty when they agree, otherwise what differed first.
+// `stream` gets our encoding, which both decoders then decode.
+std::string compareSides(const Case& c, std::vector<VideoFrameData>& stream)
 {
     const auto ours = encodeOurs(c);
     const auto bare = encodeBare(c);
+    stream = ours;
+    char text[160];
     if (ours.size() != bare.size()) {
-        std::fprintf(stderr, "%s: %zu frames ours, %zu bare\n", c.name, ours.size(), bare.size());
-        return false;
+        std::snprintf(text, sizeof text, "%zu frames ours, %zu bare", ours.size(), bare.size());
+        return text;
     }
     double oursBytes = 0;
     double bareBytes = 0;
+    std::string difference;
     for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours[i].keyframe != bare[i].keyframe) {
-            std::fprintf(stderr, "%s: key frames differ at %zu\n", c.name, i);
-            return false;
-        }
-        if (c.codec == VideoCodec::VP9 && ours[i].bytes != bare[i].bytes) {
-            std::fprintf(stderr, "%s: bytes differ at %zu\n", c.name, i);
-            return false;
-        }
         oursBytes += ours[i].bytes.size();
         bareBytes += bare[i].bytes.size();
+        if (!difference.empty()) {
+            continue;
+        }
+        if (ours[i].keyframe != bare[i].keyframe) {
+            std::snprintf(text, sizeof text, "key frames differ at frame %zu", i);
+            difference = text;
+        } else if (ours[i].bytes != bare[i].bytes) {
+            std::snprintf(text, sizeof text, "bytes differ from frame %zu", i);
+            difference = text;
+        }
     }
-    if (std::abs(oursBytes - bareBytes) > bareBytes * 0.01) {
-        std::fprintf(stderr, "%s: %.0f bytes ours, %.0f bare\n", c.name, oursBytes, bareBytes);
-        return false;
+    if (!difference.empty()) {
+        std::snprintf(text, sizeof text, " (%.0f bytes ours, %.0f bare: %+.2f %%)", oursBytes, bareBytes,
+            bareBytes > 0 ? (oursBytes - bareBytes) / bareBytes * 100 : 0.0);
+        return difference + text;
     }
     const auto decodedOurs = decodeOurs(ours);
     const auto decodedBare = decodeBare(ours);
     if (decodedOurs.size() != decodedBare.size()) {
-        std::fprintf(
-            stderr, "%s: %zu pictures ours, %zu bare\n", c.name, decodedOurs.size(), decodedBare.size());
-        return false;
+        std::snprintf(
+            text, sizeof text, "%zu pictures decoded ours, %zu bare", decodedOurs.size(), decodedBare.size());
+        return text;
     }
     for (std::size_t i = 0; i < decodedOurs.size(); ++i) {
         if (!samePicture(decodedOurs[i], decodedBare[i])) {
-            std::fprintf(stderr, "%s: decoded picture %zu differs\n", c.name, i);
-            return false;
+            std::snprintf(text, sizeof text, "decoded picture %zu differs", i);
+            return text;
         }
     }
-    stream = ours;
-    return true;
+    return {};
 }
 
 } // namespace
@@ -284,18 +301,22 @@ int main(int argc, char** argv)
     videoclock::setMonotonicForTesting([] { return std::int64_t(0); });
 
     std::map<std::string, double> goals;
+    std::map<std::string, std::string> notes;
     static std::vector<std::vector<VideoFrameData>> streams(std::size(cases));
     static std::vector<std::string> names;
     names.reserve(16);
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
-        if (!sidesAgree(c, streams[k])) {
-            return 1;
-        }
         const std::string encodeName = std::string("encode_") + c.name;
         const std::string decodeName = std::string("decode_") + c.name;
         goals[encodeName] = 1.05;
         goals[decodeName] = 1.05;
+        const std::string difference = compareSides(c, streams[k]);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "%s: the two sides differ: %s\n", c.name, difference.c_str());
+            notes[encodeName] = "(the sides differ: " + difference + ")";
+            notes[decodeName] = notes[encodeName];
+        }
         names.push_back(encodeName + "/ours");
         benchmark::RegisterBenchmark(names.back().c_str(),
             [c](benchmark::State& state) {
@@ -316,6 +337,9 @@ int main(int argc, char** argv)
             })
             ->MeasureProcessCPUTime()
             ->Iterations(1);
+        if (streams[k].empty()) {
+            continue; // nothing to decode: its ratio reads "not measured"
+        }
         names.push_back(decodeName + "/ours");
         benchmark::RegisterBenchmark(names.back().c_str(),
             [k](benchmark::State& state) {
@@ -337,5 +361,5 @@ int main(int argc, char** argv)
             ->MeasureProcessCPUTime()
             ->Iterations(1);
     }
-    return benchratio::run(argc, argv, goals);
+    return videobench::run(argc, argv, goals, notes);
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <benchmark/benchmark.h>
 #include <libyuv.h>
 
 #include "bench_ratio.h"
@@ -311,5 +312,5 @@ int main(int argc, char** argv)
         goals[std::string("toImage_") + res] = 1.10;
     }
     goals["scale_1080p_to_720p"] = 1.10;
-    return benchratio::run(argc, argv, goals);
+    return videobench::run(argc, argv, goals);
 }

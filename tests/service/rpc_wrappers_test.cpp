@@ -32,9 +32,15 @@ struct Row {
     const char* expectedCallName;
 };
 
-template <typename W> Made made(const W& w) { return Made { w.callName(), w.requestId(), w.serviceName() }; }
+template <typename W> Made made(const W& w)
+{
+    return Made { w.callName(), w.requestId(), w.serviceName() };
+}
 
-QJsonArray array(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toArray(); }
+QJsonArray array(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toArray();
+}
 
 void expectPermissionRequest(const QJsonObject& request)
 {
@@ -59,13 +65,19 @@ std::vector<Row> rows()
             [](auto& c, auto&) { return made(authenticationService::AuthenticateRPC(c, "demo-magic-ada")); },
             [](const QJsonObject& r) {
                 expectPermissionRequest(r);
-                EXPECT_EQ(r.value("magicTokenCredentials").toObject().value("magicToken").toObject().value("length"),
+                EXPECT_EQ(r.value("magicTokenCredentials")
+                              .toObject()
+                              .value("magicToken")
+                              .toObject()
+                              .value("length"),
                     14);
                 expectOnlyRequestId(r);
             },
             "authenticate" },
         { "refresh", "/authentication.AuthenticationService/authenticate", 10, false,
-            [](auto& c, auto&) { return made(authenticationService::RefreshAuthenticationRPC(c, "r", "demo-company")); },
+            [](auto& c, auto&) {
+                return made(authenticationService::RefreshAuthenticationRPC(c, "r", "demo-company"));
+            },
             [](const QJsonObject& r) {
                 expectPermissionRequest(r);
                 EXPECT_EQ(r.value("refreshTokenCredentials").toObject().value("companyId"), "demo-company");
@@ -85,7 +97,8 @@ std::vector<Row> rows()
             "authenticate" },
         { "v2 password", "/authService.v2.AuthService/AuthenticateUsernamePassword", 10, false,
             [](auto& c, auto&) {
-                return made(authenticationService::v2::AuthenticateRPC(c, "ada@example.com", "korvanta-demo"));
+                return made(
+                    authenticationService::v2::AuthenticateRPC(c, "ada@example.com", "korvanta-demo"));
             },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("username"), "ada@example.com");
@@ -93,7 +106,8 @@ std::vector<Row> rows()
                 EXPECT_FALSE(r.contains("requestedTokenPermissions"));
             },
             "AuthenticateUsernamePassword" },
-        { "v2 second factor, other type", "/authService.v2.AuthService/FinishMultiFactorAuthentication", 10, false,
+        { "v2 second factor, other type", "/authService.v2.AuthService/FinishMultiFactorAuthentication", 10,
+            false,
             [](auto& c, auto&) {
                 return made(authenticationService::v2::FinishMultiFactorAuthentication(
                     c, "session", "123456", static_cast<MultiFactorCode::Type>(7)));
@@ -104,7 +118,8 @@ std::vector<Row> rows()
                 EXPECT_EQ(r.value("mfaLoginSessionToken").toObject().value("length"), 7);
             },
             "FinishMultiFactorAuthentication" },
-        { "v2 second factor, recovery", "/authService.v2.AuthService/FinishMultiFactorAuthentication", 10, false,
+        { "v2 second factor, recovery", "/authService.v2.AuthService/FinishMultiFactorAuthentication", 10,
+            false,
             [](auto& c, auto&) {
                 return made(authenticationService::v2::FinishMultiFactorAuthentication(
                     c, "session", "abc", MultiFactorCode::Recovery));
@@ -123,15 +138,17 @@ std::vector<Row> rows()
             "CheckVersion" },
         { "company list", "/companyService.CompanyService/companyList", 2, true,
             [](auto& c, auto& t) {
-                return made(companyService::CompanyListRPC(
-                    c, QByteArray::fromStdString(t), { QStringLiteral("demo-company"), QStringLiteral("second-company") }));
+                return made(companyService::CompanyListRPC(c, QByteArray::fromStdString(t),
+                    { QStringLiteral("demo-company"), QStringLiteral("second-company") }));
             },
             [](const QJsonObject& r) {
                 EXPECT_EQ(array(r, "companyIdList"), (QJsonArray { "demo-company", "second-company" }));
             },
             "CompanyList" },
         { "vanity domain", "/companyService.SettingsService/getVanityDomain", 2, false,
-            [](auto& c, auto&) { return made(companyService::GetVanityDomainRPC(c, QStringLiteral("demo-company"))); },
+            [](auto& c, auto&) {
+                return made(companyService::GetVanityDomainRPC(c, QStringLiteral("demo-company")));
+            },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("companyId"), "demo-company");
                 expectOnlyRequestId(r);
@@ -140,7 +157,8 @@ std::vector<Row> rows()
         { "can create", "/meetingService.meeting/CanCreate", 2, true,
             [](auto& c, auto& t) { return made(meetingService::CanCreateRPC(c, t)); }, nullptr, "CanCreate" },
         { "create link", "/meetingService.meeting/GetCreateLink", 2, true,
-            [](auto& c, auto& t) { return made(meetingService::GetCreateLinkRPC(c, t)); }, nullptr, "GetCreateLink" },
+            [](auto& c, auto& t) { return made(meetingService::GetCreateLinkRPC(c, t)); }, nullptr,
+            "GetCreateLink" },
         { "edit link", "/meetingService.meeting/GetEditLink", 2, true,
             [](auto& c, auto& t) { return made(meetingService::GetEditLinkRPC(c, t, "m1")); },
             [](const QJsonObject& r) { EXPECT_EQ(r.value("id"), "m1"); }, "GetEditLink" },
@@ -165,7 +183,9 @@ std::vector<Row> rows()
             },
             "ChangeHand" },
         { "chat", "/clientService.clientService/ChatSend", 2, true,
-            [](auto& c, auto& t) { return made(clientService::ChatSendRPC(c, t, "demo-room", "u1", "group-a", "hi")); },
+            [](auto& c, auto& t) {
+                return made(clientService::ChatSendRPC(c, t, "demo-room", "u1", "group-a", "hi"));
+            },
             [](const QJsonObject& r) {
                 const QJsonObject m = r.value("chatMessage").toObject();
                 EXPECT_FALSE(m.contains("type")); // ROOM_CHAT is the default, absent on the wire
@@ -177,13 +197,15 @@ std::vector<Row> rows()
             "ChatSend" },
         { "direct to room", "/clientService.clientService/ChatSend", 2, true,
             [](auto& c, auto& t) {
-                return made(clientService::SendDirectChatToRoomRPC(c, t, "u1", "group-a", "demo-room", "demo-room", "x"));
+                return made(clientService::SendDirectChatToRoomRPC(
+                    c, t, "u1", "group-a", "demo-room", "demo-room", "x"));
             },
             [](const QJsonObject& r) {
                 const QJsonObject m = r.value("chatMessage").toObject();
                 EXPECT_EQ(m.value("type"), common::DIRECT);
                 EXPECT_EQ(m.value("sender").toObject(),
-                    (QJsonObject { { "userId", "u1" }, { "subroomId", "group-a" }, { "roomId", "demo-room" } }));
+                    (QJsonObject {
+                        { "userId", "u1" }, { "subroomId", "group-a" }, { "roomId", "demo-room" } }));
                 EXPECT_EQ(m.value("receiver").toObject(), (QJsonObject { { "roomId", "demo-room" } }));
             },
             "SendDirectChatToRoomRPC" },
@@ -199,8 +221,8 @@ std::vector<Row> rows()
             "SendDirectChatToSubroomRPC" },
         { "direct to user", "/clientService.clientService/ChatSend", 2, true,
             [](auto& c, auto& t) {
-                return made(
-                    clientService::SendDirectChatToUserRPC(c, t, "u1", "group-a", "demo-room", "u2", "demo-room", "x"));
+                return made(clientService::SendDirectChatToUserRPC(
+                    c, t, "u1", "group-a", "demo-room", "u2", "demo-room", "x"));
             },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("chatMessage").toObject().value("receiver").toObject(),
@@ -208,7 +230,9 @@ std::vector<Row> rows()
             },
             "SendDirectChatToUserRPC" },
         { "fake user", "/clientService.clientService/FakeUser", 2, true,
-            [](auto& c, auto& t) { return made(clientService::FakeUserRPC(c, t, "demo-room", "u1", true, 3)); },
+            [](auto& c, auto& t) {
+                return made(clientService::FakeUserRPC(c, t, "demo-room", "u1", true, 3));
+            },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("cloneUserId"), "u1");
                 EXPECT_EQ(r.value("vip"), true);
@@ -228,7 +252,10 @@ std::vector<Row> rows()
                 return made(clientService::MoveUserRPC(
                     c, t, QStringLiteral("demo-room"), { QStringLiteral("u1"), QStringLiteral("u2") }));
             },
-            [](const QJsonObject& r) { EXPECT_EQ(array(r, "userIds"), (QJsonArray { "u1", "u2" })); }, "MoveUser" },
+            [](const QJsonObject& r) {
+                EXPECT_EQ(array(r, "userIds"), (QJsonArray { "u1", "u2" }));
+            },
+            "MoveUser" },
         { "ping", "/clientService.clientService/Ping", 2, false,
             [](auto& c, auto&) { return made(clientService::PingRPC(c)); }, expectOnlyRequestId, "Ping" },
         { "room info", "/clientService.clientService/RoomInfo", 2, true,
@@ -236,7 +263,8 @@ std::vector<Row> rows()
             [](const QJsonObject& r) { EXPECT_EQ(r.value("clientVersion"), 12); }, "RoomInfo" },
         { "promote", "/clientService.clientService/Promote", 2, true,
             [](auto& c, auto& t) {
-                return made(clientService::SetPermissionRPC(c, t, "demo-room", "u1", UserPermissionType::Audio, false));
+                return made(clientService::SetPermissionRPC(
+                    c, t, "demo-room", "u1", UserPermissionType::Audio, false));
             },
             [](const QJsonObject& r) {
                 EXPECT_EQ(array(r, "userIds"), (QJsonArray { "u1" }));
@@ -245,7 +273,9 @@ std::vector<Row> rows()
             },
             "Promote" },
         { "room list, one room", "/roomService.roomService/List", 10, true,
-            [](auto& c, auto& t) { return made(roomService::RoomListRPC(c, t, QStringLiteral("demo-room"))); },
+            [](auto& c, auto& t) {
+                return made(roomService::RoomListRPC(c, t, QStringLiteral("demo-room")));
+            },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("limit"), 1);
                 EXPECT_FALSE(r.contains("offset"));
@@ -276,7 +306,9 @@ std::vector<Row> rows()
             },
             "RoomUpdate" },
         { "room status", "/roomStateService.roomStateService/Status", 10, true,
-            [](auto& c, auto& t) { return made(roomStateService::RoomStatusRPC(c, t, { QStringLiteral("demo-room") })); },
+            [](auto& c, auto& t) {
+                return made(roomStateService::RoomStatusRPC(c, t, { QStringLiteral("demo-room") }));
+            },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("groupBySubroom"), true);
                 EXPECT_EQ(array(r, "roomIds"), (QJsonArray { "demo-room" }));
@@ -289,7 +321,8 @@ std::vector<Row> rows()
             },
             [](const QJsonObject& r) {
                 EXPECT_FALSE(r.contains("waitingRoomOptionUpdate"));
-                EXPECT_EQ(r.value("waitingRoomOptionsUpdate").toObject(), (QJsonObject { { "welcomeNote", "Welcome" } }));
+                EXPECT_EQ(r.value("waitingRoomOptionsUpdate").toObject(),
+                    (QJsonObject { { "welcomeNote", "Welcome" } }));
             },
             "UpdateOptionRequest" },
         { "waiting room enabled", "/roomStateService.roomStateService/UpdateOption", 2, true,
@@ -298,17 +331,20 @@ std::vector<Row> rows()
             },
             [](const QJsonObject& r) {
                 EXPECT_FALSE(r.contains("waitingRoomOptionUpdate"));
-                EXPECT_EQ(r.value("waitingRoomOptionsUpdate").toObject(), (QJsonObject { { "enabled", false } }));
+                EXPECT_EQ(
+                    r.value("waitingRoomOptionsUpdate").toObject(), (QJsonObject { { "enabled", false } }));
             },
             "UpdateOptionRequest" },
         { "transcription settings", "/transcriptionService.TranscriptionService/GetSettings", 2, true,
             [](auto& c, auto& t) {
-                return made(transcriptionService::GetSettingsRPC(c, QByteArray::fromStdString(t), QStringLiteral("demo-room")));
+                return made(transcriptionService::GetSettingsRPC(
+                    c, QByteArray::fromStdString(t), QStringLiteral("demo-room")));
             },
             [](const QJsonObject& r) { EXPECT_EQ(r.value("roomId"), "demo-room"); }, "GetSettings" },
         { "languages", "/transcriptionService.TranscriptionService/Languages", 2, true,
             [](auto& c, auto& t) {
-                return made(transcriptionService::LanguagesRPC(c, QByteArray::fromStdString(t), QStringLiteral("demo-room")));
+                return made(transcriptionService::LanguagesRPC(
+                    c, QByteArray::fromStdString(t), QStringLiteral("demo-room")));
             },
             [](const QJsonObject& r) { EXPECT_FALSE(r.contains("provider")); }, "Languages" },
         { "transcription active", "/transcriptionService.TranscriptionService/UpdateSettings", 2, true,
@@ -316,14 +352,18 @@ std::vector<Row> rows()
                 return made(transcriptionService::SetActiveRPC(
                     c, QByteArray::fromStdString(t), QStringLiteral("demo-room"), true));
             },
-            [](const QJsonObject& r) { EXPECT_EQ(r.value("active").toObject(), (QJsonObject { { "active", true } })); },
+            [](const QJsonObject& r) {
+                EXPECT_EQ(r.value("active").toObject(), (QJsonObject { { "active", true } }));
+            },
             "UpdateSettings" },
         { "transcription status", "/transcriptionService.TranscriptionService/UpdateSettings", 2, true,
             [](auto& c, auto& t) {
                 return made(transcriptionService::SetStatusRPC(
                     c, QByteArray::fromStdString(t), QStringLiteral("demo-room"), true));
             },
-            [](const QJsonObject& r) { EXPECT_EQ(r.value("status").toObject(), (QJsonObject { { "enabled", true } })); },
+            [](const QJsonObject& r) {
+                EXPECT_EQ(r.value("status").toObject(), (QJsonObject { { "enabled", true } }));
+            },
             "UpdateSettings" },
         { "translation", "/transcriptionService.TranscriptionService/UpdateSettings", 2, true,
             [](auto& c, auto& t) {
@@ -331,13 +371,14 @@ std::vector<Row> rows()
                     c, QByteArray::fromStdString(t), QStringLiteral("demo-room"), { QStringLiteral("de") }));
             },
             [](const QJsonObject& r) {
-                EXPECT_EQ(r.value("translations").toObject(), (QJsonObject { { "languages", QJsonArray { "de" } } }));
+                EXPECT_EQ(r.value("translations").toObject(),
+                    (QJsonObject { { "languages", QJsonArray { "de" } } }));
             },
             "UpdateSettings" },
         { "room spoken language", "/transcriptionService.TranscriptionService/UpdateSettings", 2, true,
             [](auto& c, auto& t) {
-                return made(transcriptionService::SetRoomSpokenLanguageRPC(
-                    c, QByteArray::fromStdString(t), QStringLiteral("demo-room"), true, QStringLiteral("en")));
+                return made(transcriptionService::SetRoomSpokenLanguageRPC(c, QByteArray::fromStdString(t),
+                    QStringLiteral("demo-room"), true, QStringLiteral("en")));
             },
             [](const QJsonObject& r) {
                 EXPECT_EQ(r.value("spokenLanguage").toObject(),
@@ -440,7 +481,8 @@ TEST_F(RpcWrappersTest, EveryCallFormReachesItsMethodWithItsFields)
             EXPECT_EQ(call.value("metadata").toObject().value("korvanta.request_id").toString().toStdString(),
                 m.requestId);
         } else {
-            EXPECT_EQ(request.value("accessInfo").toObject().value("requestId").toString().toStdString(), m.requestId);
+            EXPECT_EQ(request.value("accessInfo").toObject().value("requestId").toString().toStdString(),
+                m.requestId);
         }
         const QJsonValue sentToken = request.value("accessInfo").toObject().value("accessToken");
         EXPECT_EQ(!sentToken.isUndefined(), row.sendsToken);
@@ -506,7 +548,14 @@ TEST_F(RpcWrappersTest, FailedCallThrowsWithPeerTimeoutAndRequestId)
         EXPECT_EQ(e.timeout, std::chrono::seconds(2));
         EXPECT_EQ(std::string(e.service), "clientService.clientService");
         EXPECT_EQ(e.peer.rfind("ipv4:127.0.0.1:", 0), 0u) << e.peer;
-        EXPECT_EQ(platform.lastCall().value("request").toObject().value("accessInfo").toObject().value("requestId").toString().toStdString(),
+        EXPECT_EQ(platform.lastCall()
+                      .value("request")
+                      .toObject()
+                      .value("accessInfo")
+                      .toObject()
+                      .value("requestId")
+                      .toString()
+                      .toStdString(),
             e.requestID);
     }
 }
@@ -533,17 +582,24 @@ TEST(GrpcChannelTest, TargetIsHostAndPortAndNeedsTheLocalCa)
     testplatform::Platform platform;
     ASSERT_TRUE(platform.started) << platform.startError;
     const quint16 port = static_cast<quint16>(platform.server.port());
+    // A deadline far beyond any handshake on a loaded machine: what ends the call is the
+    // channel's trust decision, never the clock.
+    const auto ping = [](const GrpcSharedChannel& channel) {
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(60));
+        clientService::PingRequest request;
+        clientService::PingReply reply;
+        return clientService::clientService::NewStub(channel)->Ping(&context, request, &reply);
+    };
     // Trusted: the call goes through, balanced round-robin.
     const auto channel = createGrpcChannel(QStringLiteral("127.0.0.1"), port, testplatform::caPem());
-    EXPECT_NO_THROW(clientService::PingRPC { channel });
+    const grpc::Status trusted = ping(channel);
+    EXPECT_TRUE(trusted.ok()) << trusted.error_code() << " " << trusted.error_message();
     EXPECT_EQ(channel->GetLoadBalancingPolicyName(), "round_robin");
     // The same server without the local CA among the roots.
-    try {
-        clientService::PingRPC(createGrpcChannel(QStringLiteral("127.0.0.1"), port, defaultRootCertificatesPem()));
-        FAIL() << "an untrusted server was accepted";
-    } catch (const GRPCException& e) {
-        EXPECT_EQ(e.code, grpc::StatusCode::UNAVAILABLE);
-    }
+    const grpc::Status untrusted
+        = ping(createGrpcChannel(QStringLiteral("127.0.0.1"), port, defaultRootCertificatesPem()));
+    EXPECT_EQ(untrusted.error_code(), grpc::StatusCode::UNAVAILABLE) << untrusted.error_message();
 }
 
 } // namespace

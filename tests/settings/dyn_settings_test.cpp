@@ -3,7 +3,6 @@
 #include <vector>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPoint>
@@ -24,6 +23,7 @@
 #include "settings/dyn_settings.h"
 #include "settings/setting.h"
 #include "settings_files.h"
+#include "spin_until.h"
 
 namespace {
 
@@ -176,9 +176,8 @@ TEST_F(DynSettingsTest, diskValuesAreConvertedOrFallBackToTheDefault)
 
 TEST_F(DynSettingsTest, burstOfChangesIsWrittenOnceAfterTheLastChange)
 {
-    std::vector<qint64> writes;
-    QElapsedTimer clock;
-    DynSettings::setSaveHookForTesting([&](const QString&) { writes.push_back(clock.elapsed()); });
+    int writes = 0;
+    DynSettings::setSaveHookForTesting([&](const QString&) { ++writes; });
 
     DynSettings settings(QStringLiteral("burst.ini"));
     std::vector<Setting*> members;
@@ -186,17 +185,23 @@ TEST_F(DynSettingsTest, burstOfChangesIsWrittenOnceAfterTheLastChange)
         members.push_back(new Setting(QString::fromLatin1(key), Setting::Int, 0, &settings));
         settings.addSetting(members.back());
     }
-    clock.start();
+    // The write's timer is read, not the wall clock: a loaded machine only makes it fire later.
+    const QTimer& timer = settings.saveTimerForTesting();
+    EXPECT_EQ(timer.interval(), 1000);
+    EXPECT_TRUE(timer.isSingleShot());
     members[0]->setValue(1);
-    QTest::qWait(200);
-    members[1]->setValue(2);
-    QTest::qWait(200);
-    const qint64 lastChange = clock.elapsed();
-    members[2]->setValue(3);
-
-    QTest::qWait(1600);
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(writes[0] - lastChange), 1000.0, 200.0);
+    ASSERT_TRUE(timer.isActive());
+    for (int i = 1; i < 3; ++i) {
+        // Half the second has passed: the next change starts it afresh.
+        ASSERT_TRUE(spinUntil([&] { return timer.remainingTime() < 500; }));
+        const int remaining = timer.remainingTime();
+        members[static_cast<std::size_t>(i)]->setValue(i + 1);
+        EXPECT_GT(timer.remainingTime(), remaining) << "change " << i;
+        EXPECT_EQ(writes, 0);
+    }
+    ASSERT_TRUE(spinUntil([&] { return writes > 0; }));
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(readSettingsFile(QStringLiteral("burst.ini")), QByteArray("[General]\na=1\nb=2\nc=3\n"));
 }
 

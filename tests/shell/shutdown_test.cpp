@@ -1,7 +1,6 @@
 #include <memory>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
@@ -13,6 +12,7 @@
 #include "core/flog.h"
 #include "log_capture.h"
 #include "shutdown/shutdown_handler.h"
+#include "spin_until.h"
 
 namespace {
 
@@ -212,10 +212,7 @@ TEST_F(ShutdownTest, EarlyDestroyedMonitors)
     LogCapture::instance().clear();
     _handler.shutdown();
     EXPECT_EQ(completed.count(), 0);
-    QElapsedTimer clock;
-    clock.start();
-    while (errorMessages().size() < 2 && clock.elapsed() < 5000)
-        processEvents();
+    spinUntil([&] { return errorMessages().size() >= 2; });
     const auto timeoutErrors = errorMessages();
     ASSERT_EQ(timeoutErrors.size(), 2u);
     EXPECT_EQ(timeoutErrors[0], "timeout waiting for monitors to shut down");
@@ -236,10 +233,8 @@ TEST_F(ShutdownTest, TimeoutReportsOnceAndALaterCompletionStillEnds)
     monitor.add(stuck.get());
     _handler.shutdown();
 
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400)
-        processEvents();
+    // However late a loaded machine gets to the 50 ms timer: wait for its report, not for a time.
+    ASSERT_TRUE(spinUntil([&] { return timeouts.count() >= 1 && errorMessages().size() >= 3; }));
     EXPECT_EQ(timeouts.count(), 1);
     EXPECT_EQ(completed.count(), 0);
 

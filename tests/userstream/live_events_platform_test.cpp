@@ -3,12 +3,15 @@
 // server's error, and a failed stream is reopened after the delay the manager logs.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "core/flog.h"
 #include "liveService/event.pb.h"
 #include "log_capture.h"
 #include "platform_fixture.h"
@@ -38,7 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(platform.started) << platform.startError;
-        token = QByteArray::fromStdString(platform.server.state().issueAccessToken("user-ada", "demo-company"));
+        token
+            = QByteArray::fromStdString(platform.server.state().issueAccessToken("user-ada", "demo-company"));
         LogCapture::instance().clear();
     }
 
@@ -63,7 +67,8 @@ protected:
 TEST_F(LiveEventsAgainstPlatform, PushedEventsBecomeSignalsAndAFailedStreamComesBackAfterTheLoggedDelay)
 {
     ShutdownHandler shutdown { nullptr };
-    auto* manager = new LiveEventsManager(&shutdown.registry(), LiveEventsManager::Factory(), 10, nullptr, shortTiming());
+    auto* manager = new LiveEventsManager(
+        &shutdown.registry(), LiveEventsManager::Factory(), 10, nullptr, shortTiming());
     QSignalSpy connected(manager, &LiveEventsManager::serviceConnectedChanged);
     QSignalSpy transcription(manager, &LiveEventsManager::transcriptionSettingsChanged);
     QSignalSpy toolbox(manager, &LiveEventsManager::toolboxChanged);
@@ -71,7 +76,8 @@ TEST_F(LiveEventsAgainstPlatform, PushedEventsBecomeSignalsAndAFailedStreamComes
     manager->setToken(token);
     manager->setRoomId(room);
     manager->setEnabled(true);
-    ASSERT_TRUE(spinUntil([&] { return platform.server.liveStreamCount(room) == 1 && connected.count() == 1; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return platform.server.liveStreamCount(room) == 1 && connected.count() == 1; }));
     EXPECT_TRUE(connected[0][0].toBool());
 
     EXPECT_EQ(platform.server.pushLiveEvent(room, liveService::ROOM_TRANSCRIPTION_CHANGE), 1);
@@ -80,13 +86,16 @@ TEST_F(LiveEventsAgainstPlatform, PushedEventsBecomeSignalsAndAFailedStreamComes
     ASSERT_TRUE(spinUntil([&] { return transcription.count() == 1 && toolbox.count() == 2; }));
 
     // A failure: the manager says when it tries again, and it does.
-    EXPECT_EQ(platform.server.endLiveStreams(room, grpc::Status(grpc::StatusCode::UNAVAILABLE, "maintenance")), 1);
-    ASSERT_TRUE(spinUntil([&] { return connected.count() == 3 && platform.server.liveStreamCount(room) == 1; }));
+    EXPECT_EQ(
+        platform.server.endLiveStreams(room, grpc::Status(grpc::StatusCode::UNAVAILABLE, "maintenance")), 1);
+    ASSERT_TRUE(
+        spinUntil([&] { return connected.count() == 3 && platform.server.liveStreamCount(room) == 1; }));
     EXPECT_FALSE(connected[1][0].toBool());
     EXPECT_TRUE(connected[2][0].toBool());
     const auto scheduled = LogCapture::instance().find("scheduling update service");
     ASSERT_TRUE(scheduled);
-    const int delayMs = QString::fromStdString(scheduled->field("timeout")).remove(QStringLiteral(" ms")).toInt();
+    const int delayMs
+        = QString::fromStdString(scheduled->field("timeout")).remove(QStringLiteral(" ms")).toInt();
     EXPECT_GE(delayMs, 20);
     EXPECT_LT(delayMs, 40);
     const auto finished = LogCapture::instance().find("RoomEventRPCHandler finished");
@@ -97,7 +106,8 @@ TEST_F(LiveEventsAgainstPlatform, PushedEventsBecomeSignalsAndAFailedStreamComes
     // A normal end reopens at once, without a scheduled delay.
     LogCapture::instance().clear();
     EXPECT_EQ(platform.server.endLiveStreams(room, grpc::Status::OK), 1);
-    ASSERT_TRUE(spinUntil([&] { return connected.count() == 5 && platform.server.liveStreamCount(room) == 1; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return connected.count() == 5 && platform.server.liveStreamCount(room) == 1; }));
     EXPECT_FALSE(LogCapture::instance().find("scheduling update service"));
     EXPECT_EQ(platform.server.pushLiveEvent(room, liveService::ROOM_TRANSCRIPTION_CHANGE), 1);
     ASSERT_TRUE(spinUntil([&] { return transcription.count() == 2; }));
@@ -133,9 +143,17 @@ TEST_F(LiveEventsAgainstPlatform, RefusedTokensEndTheCallWithTheServersError)
         EXPECT_EQ(started.count(), 0);
         EXPECT_FALSE(finished[0][0].toBool());
         EXPECT_FALSE(finished[0][1].toBool());
-        const auto record = LogCapture::instance().find("RoomEventRPCHandler finished");
-        ASSERT_TRUE(record);
-        EXPECT_EQ(record->field("status"), c.status);
+        // This service's record: a stream of an earlier test may still be logging its own end.
+        const std::string self = flog::objField(service.data()).value;
+        std::vector<CapturedRecord> records;
+        for (const CapturedRecord& record :
+            LogCapture::instance().withMessage("RoomEventRPCHandler finished")) {
+            if (record.field("obj") == self) {
+                records.push_back(record);
+            }
+        }
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].field("status"), c.status);
         EXPECT_EQ(platform.server.liveStreamCount(c.roomId), 0);
         service->deleteLater();
         ASSERT_TRUE(spinUntil([&] { return service.isNull(); }));

@@ -68,6 +68,8 @@ public:
 
     // Test seam: called with the file path after every completed write of a file (null removes it).
     static void setSaveHookForTesting(std::function<void(const QString&)> hook);
+    // Test seam: the timer of the delayed write (its interval, whether and how soon it is due).
+    const QTimer& saveTimerForTesting() const { return _saveTimer; }
 
 signals:
     void filenameChanged();

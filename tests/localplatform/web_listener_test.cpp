@@ -2,7 +2,9 @@
 // without a route, a route's method (405) and content type (415), a failing route (500), and one
 // journal line per request with its fields.
 
-#include <cstdlib>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -13,6 +13,8 @@ set(KORVANTA_MEDIA_PORT "50445" CACHE STRING "Local deployment: port of the medi
 set(KORVANTA_UPDATE_PORT "50446" CACHE STRING "Local deployment: port of the update web server")
 # The local media relay's vandrel service (the client takes vandrel ports from the stream URLs).
 set(KORVANTA_VANDREL_PORT "50447" CACHE STRING "Local deployment: port of the media relay's vandrel service")
+# The local platform's web listener (the client takes its pages from the URLs the platform sends).
+set(KORVANTA_WEB_PORT "50448" CACHE STRING "Local deployment: port of the local platform's web listener")
 
 # The company whose members get the insider update channel offered.
 set(KORVANTA_INTERNAL_COMPANY_ID "brellmark-internal" CACHE STRING "Company id whose members are offered the insider channel")
@@ -31,7 +33,7 @@ set(KORVANTA_PRODUCTION_UPDATE_HOST "update.korvanta.example" CACHE STRING "Prod
 set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
     "Production: SHA-256 of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex each (a list)")
 
-foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT VANDREL_PORT)
+foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT VANDREL_PORT WEB_PORT)
     if(NOT KORVANTA_${_korvanta_port} MATCHES "^[0-9]+$" OR KORVANTA_${_korvanta_port} GREATER 65535
        OR KORVANTA_${_korvanta_port} LESS 1)
         message(FATAL_ERROR "KORVANTA_${_korvanta_port} must be a port number, not '${KORVANTA_${_korvanta_port}}'")

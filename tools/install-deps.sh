@@ -28,6 +28,8 @@ qt6-tools-dev-tools
 qt6-l10n-tools
 qt6-multimedia-dev
 qt6-svg-dev
+qt6-httpserver-dev
+qt6-websockets-dev
 qt6-5compat-dev
 qt6-qpa-plugins
 qml6-module-qtqml

@@ -55,7 +55,8 @@ wait_for() {
 
 start_group "$server" --scenario demo >"$work/platform.log" 2>&1
 server_pid=$last_group
-wait_for "$work/platform.log" "listening on" "$server_pid" "the local platform"
+# Its last line is the web listener's: everything else is up by then.
+wait_for "$work/platform.log" "web listening on" "$server_pid" "the local platform"
 cat "$work/platform.log"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,6 +1,7 @@
 // The korvanta-localplatform program from the outside: its demo replies through the generated
-// stubs, UNIMPLEMENTED, an injected delay and status metadata, the journal, its exit codes, and
-// libprotobuf's complaint about a bad request in its log rather than on standard error.
+// stubs, UNIMPLEMENTED, an injected delay and status metadata, the web listener's line and 404,
+// the journal, its exit codes, and libprotobuf's complaint about a bad request in its log rather
+// than on standard error.
 
 #include <csignal>
 
@@ -21,6 +22,7 @@
 #include "authServiceV2/authService.grpc.pb.h"
 #include "clientService/clientService.grpc.pb.h"
 #include "companyService/settingsService.grpc.pb.h"
+#include "https_request.h"
 #include "meetingService/meeting.grpc.pb.h"
 #include "roomService/roomService.grpc.pb.h"
 #include "test_certificates.h"
@@ -51,8 +53,12 @@ public:
         }
     }
 
-    // The port from "listening on 127.0.0.1:PORT", or 0.
-    int waitForPort()
+    // The port from the next line, "listening on 127.0.0.1:PORT", or 0.
+    int waitForPort() { return portOfNextLine(QStringLiteral("listening on 127.0.0.1:")); }
+    // The port from the next line, the web listener's, or 0.
+    int waitForWebPort() { return portOfNextLine(QStringLiteral("web listening on https://127.0.0.1:")); }
+
+    int portOfNextLine(const QString& prefix)
     {
         while (!process.canReadLine()) {
             if (!process.waitForReadyRead(20000)) {
@@ -60,9 +66,8 @@ public:
             }
         }
         const QString line = QString::fromUtf8(process.readLine()).trimmed();
-        const QString prefix = QStringLiteral("listening on 127.0.0.1:");
         EXPECT_TRUE(line.startsWith(prefix)) << line.toStdString();
-        return line.mid(prefix.size()).toInt();
+        return line.startsWith(prefix) ? line.mid(prefix.size()).toInt() : 0;
     }
 
     int terminate()
@@ -111,15 +116,19 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
     })");
     scenario.close();
 
-    Program program(
-        { QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--port"), QStringLiteral("0"),
-            QStringLiteral("--stream-port"), QStringLiteral("0"), QStringLiteral("--journal"), journalPath });
+    Program program({ QStringLiteral("--scenario"), scenarioPath, QStringLiteral("--port"),
+        QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
+        QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--journal"), journalPath });
     const int port = program.waitForPort();
     ASSERT_GT(port, 0);
-    // The user-stream server's own line follows the platform's.
+    // The user-stream server's own line follows the platform's, the web listener's comes last.
     const int streamPort = program.waitForPort();
     ASSERT_GT(streamPort, 0);
     EXPECT_NE(streamPort, port);
+    const int webPort = program.waitForWebPort();
+    ASSERT_GT(webPort, 0);
+    EXPECT_NE(webPort, port);
+    EXPECT_NE(webPort, streamPort);
     const auto channel = channelTo(port);
 
     {
@@ -185,6 +194,17 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
         EXPECT_EQ(metadataValue(context.GetServerInitialMetadata(), "korvanta.status"), "1002");
         EXPECT_EQ(metadataValue(context.GetServerTrailingMetadata(), "korvanta.status"), "1002");
     }
+    EXPECT_EQ(testweb::request(webPort, "GET", "/nowhere?x=1").status, 404);
+    {
+        // A second program cannot have the web port: exit code 2, the listener named.
+        QProcess taken;
+        taken.start(QStringLiteral(KORVANTA_LOCALPLATFORM),
+            { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+                QStringLiteral("0"), QStringLiteral("--web-port"), QString::number(webPort) });
+        ASSERT_TRUE(taken.waitForFinished(20000));
+        EXPECT_EQ(taken.exitCode(), 2);
+        EXPECT_TRUE(taken.readAllStandardError().contains("web listener"));
+    }
     EXPECT_EQ(program.terminate(), 0);
 
     QFile journal(journalPath);
@@ -192,21 +212,27 @@ TEST(LocalPlatformProgramTest, AnswersJournalsAndStopsOnSigterm)
     const QByteArray text = journal.readAll();
     EXPECT_FALSE(text.contains("wrong-pw"));
     const QList<QByteArray> lines = text.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 7);
+    ASSERT_EQ(lines.size(), 8);
     const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
     EXPECT_EQ(first.value("path"), "/clientService.clientService/Ping");
     EXPECT_TRUE(first.value("peer").toString().startsWith("ipv4:127.0.0.1:"));
     const QJsonObject login = QJsonDocument::fromJson(lines[6]).object();
     EXPECT_EQ(login.value("request").toObject().value("password").toObject().value("length"), 8);
     EXPECT_EQ(login.value("outcome").toObject().value("grpcStatus"), 16);
+    const QJsonObject web = QJsonDocument::fromJson(lines[7]).object();
+    EXPECT_EQ(web.value("web"), "GET");
+    EXPECT_EQ(web.value("path"), "/nowhere");
+    EXPECT_EQ(web.value("query"), "x=1");
+    EXPECT_EQ(web.value("status"), 404);
 }
 
 TEST(LocalPlatformProgramTest, ControlSocketIsPrivateAnswersAndGoesAtExit)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("control.sock"));
-    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-        QStringLiteral("0"), QStringLiteral("--control"), path });
+    Program program(
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
+            QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--control"), path });
     ASSERT_GT(program.waitForPort(), 0);
     const int streamPort = program.waitForPort();
     ASSERT_GT(streamPort, 0);
@@ -245,7 +271,7 @@ TEST(LocalPlatformProgramTest, ControlSocketIsPrivateAnswersAndGoesAtExit)
     QProcess refused;
     refused.start(QStringLiteral(KORVANTA_LOCALPLATFORM),
         { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
-            QStringLiteral("--control"), path });
+            QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--control"), path });
     ASSERT_TRUE(refused.waitForFinished(20000));
     EXPECT_EQ(refused.exitCode(), 2);
     EXPECT_TRUE(refused.readAllStandardError().contains(path.toUtf8()));
@@ -266,6 +292,9 @@ TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)
         { { QStringLiteral("--colour") }, "--colour" },
         { { QStringLiteral("--port"), QStringLiteral("http") }, "--port" },
         { { QStringLiteral("--stream-port"), QStringLiteral("70000") }, "--stream-port" },
+        { { QStringLiteral("--web-port"), QStringLiteral("65536") }, "--web-port" },
+        { { QStringLiteral("--web-port"), QStringLiteral("-1") }, "--web-port" },
+        { { QStringLiteral("--web-port") }, "--web-port" },
         { { QStringLiteral("--scenario"), bad }, "shoeSize" },
         { { QStringLiteral("--scenario"), dir.filePath(QStringLiteral("missing.json")) }, "missing.json" },
         { { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--key"),
@@ -288,7 +317,7 @@ TEST(LocalPlatformProgramTest, ProtobufsComplaintGoesToTheLogNotStandardError)
         unsetenv(name);
     }
     Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-        QStringLiteral("0") });
+        QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0") });
     const int port = program.waitForPort();
     ASSERT_NE(port, 0);
     ASSERT_NE(program.waitForPort(), 0);

@@ -151,8 +151,8 @@ protected:
         platform.setProcessEnvironment(childEnvironment());
         platform.setStandardErrorFile(folder.path() + "/platform.err");
         platform.start(QStringLiteral(KORVANTA_LOCALPLATFORM),
-            { "--scenario", "demo", "--stream-port", "0", "--journal", journalPath, "--control",
-                controlPath });
+            { "--scenario", "demo", "--stream-port", "0", "--web-port", "0", "--journal", journalPath,
+                "--control", controlPath });
         QByteArray out;
         const bool listening = waitUntil([&] {
             out.append(platform.readAllStandardOutput());

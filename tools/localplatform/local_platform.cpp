@@ -806,6 +806,17 @@ void LocalPlatform::writeStreamJournal(const std::string& direction, const std::
         { QStringLiteral("message"), toJson(message) } });
 }
 
+void LocalPlatform::writeWebJournal(const std::string& method, const std::string& path,
+    const std::string& query, const std::string& contentType, std::size_t bodyLength, int status)
+{
+    _impl->writeJournal(QJsonObject { { QStringLiteral("web"), QString::fromStdString(method) },
+        { QStringLiteral("path"), QString::fromStdString(path) },
+        { QStringLiteral("query"), QString::fromStdString(query) },
+        { QStringLiteral("contentType"), QString::fromStdString(contentType) },
+        { QStringLiteral("bodyLength"), static_cast<double>(bodyLength) },
+        { QStringLiteral("status"), status } });
+}
+
 std::vector<std::string> LocalPlatform::journal() const
 {
     std::lock_guard<std::mutex> lock(_impl->journalMutex);

@@ -63,8 +63,11 @@ public:
     // Appends one JSON line per call to `path` (opened for appending). False when it cannot open.
     bool setJournalFile(const std::string& path, std::string* error);
     // Journals one user-stream message ("fromClient" or "toClient"); secrets only by their length.
-    void writeStreamJournal(const std::string& direction, const std::string& userId, const std::string& roomId,
-        const google::protobuf::Message& message);
+    void writeStreamJournal(const std::string& direction, const std::string& userId,
+        const std::string& roomId, const google::protobuf::Message& message);
+    // Journals one request to the web listener with the status it got.
+    void writeWebJournal(const std::string& method, const std::string& path, const std::string& query,
+        const std::string& contentType, std::size_t bodyLength, int status);
     // Every journal line of this run, oldest first.
     std::vector<std::string> journal() const;
 

@@ -2,12 +2,13 @@
 // client without the real platform.
 //
 //   korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] [--journal FILE]
-//                          [--cert PEM] [--key PEM] [--control PATH]
+//                          [--web-port N] [--cert PEM] [--key PEM] [--control PATH]
 //
 // Prints "listening on 127.0.0.1:PORT" once it accepts calls, then the same line for the
-// user-stream server (port 0 picks free ports), exits 0 on SIGTERM or SIGINT and 2 on a bad
-// option, scenario or key. With --control, the control's JSON lines are served on the Unix socket
-// PATH (mode 0600, removed at exit).
+// user-stream server and last "web listening on https://127.0.0.1:PORT" for the web listener
+// (port 0 picks free ports), exits 0 on SIGTERM or SIGINT and 2 on a bad option, scenario or key.
+// With --control, the control's JSON lines are served on the Unix socket PATH (mode 0600, removed
+// at exit).
 
 #include <csignal>
 #include <cstdio>
@@ -31,7 +32,7 @@ int usage(const std::string& problem)
 {
     std::cerr << "korvanta-localplatform: " << problem << "\n"
               << "usage: korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] "
-                 "[--journal FILE] [--cert PEM] [--key PEM] [--control PATH]\n";
+                 "[--web-port N] [--journal FILE] [--cert PEM] [--key PEM] [--control PATH]\n";
     return 2;
 }
 
@@ -45,14 +46,16 @@ int main(int argc, char** argv)
     std::string scenarioArg = "demo";
     int port = KORVANTA_PLATFORM_API_PORT;
     int streamPort = KORVANTA_USER_STREAM_PORT;
+    int webPort = KORVANTA_WEB_PORT;
     std::string journal;
     std::string certPath = KORVANTA_DEFAULT_CERT;
     std::string keyPath = KORVANTA_DEFAULT_KEY;
     std::string controlPath;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option != "--scenario" && option != "--port" && option != "--stream-port" && option != "--journal"
-            && option != "--cert" && option != "--key" && option != "--control") {
+        if (option != "--scenario" && option != "--port" && option != "--stream-port"
+            && option != "--web-port" && option != "--journal" && option != "--cert" && option != "--key"
+            && option != "--control") {
             return usage("unknown option '" + option + "'");
         }
         if (i + 1 >= argc) {
@@ -61,7 +64,7 @@ int main(int argc, char** argv)
         const std::string value = argv[++i];
         if (option == "--scenario") {
             scenarioArg = value;
-        } else if (option == "--port" || option == "--stream-port") {
+        } else if (option == "--port" || option == "--stream-port" || option == "--web-port") {
             std::size_t used = 0;
             int number = -1;
             try {
@@ -72,7 +75,7 @@ int main(int argc, char** argv)
             if (used != value.size() || number < 0 || number > 65535) {
                 return usage("option '" + option + "' needs a port number 0 to 65535, not '" + value + "'");
             }
-            (option == "--port" ? port : streamPort) = number;
+            (option == "--port" ? port : option == "--stream-port" ? streamPort : webPort) = number;
         } else if (option == "--journal") {
             journal = value;
         } else if (option == "--cert") {
@@ -149,8 +152,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    // Printed once the control socket, too, is ready.
+    // The web listener runs on the user-stream server's thread.
+    if (!streams.startWeb(webPort, cert, key, &error)) {
+        std::cerr << "korvanta-localplatform: " << error << "\n";
+        if (controlSocket) {
+            controlSocket->stop();
+        }
+        streams.stop();
+        platform.stop();
+        return 2;
+    }
+    // Printed once the control socket and the web listener, too, are ready; the web line last.
     std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
+    std::cout << "web listening on https://127.0.0.1:" << streams.webPort() << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -34,6 +34,7 @@
 #include "roomStateService/roomStateService.pb.h"
 #include "stream_framing.h"
 #include "thread_call.h"
+#include "web_listener.h"
 
 namespace localplatform {
 
@@ -132,6 +133,7 @@ struct UserStreamServer::Impl : QObject {
         : platform(p)
         , mediaServer(std::move(media))
         , timing(t)
+        , web(p)
     {
     }
 
@@ -146,6 +148,7 @@ struct UserStreamServer::Impl : QObject {
     std::atomic<int> listeningPort { 0 };
     int fakeCounter = 0;
     int guestCounter = 0;
+    WebListener web; // its server lives on `thread`
 
     // The room's state, its options taken from the scenario on first use.
     RoomState& roomState(const std::string& roomId)
@@ -1289,6 +1292,7 @@ void UserStreamServer::stop()
                 }
             }
             impl->rooms.clear();
+            impl->web.stop();
             delete impl->server;
             impl->server = nullptr;
             impl->moveToThread(
@@ -1303,6 +1307,41 @@ void UserStreamServer::stop()
 int UserStreamServer::port() const
 {
     return _impl->listeningPort.load();
+}
+
+bool UserStreamServer::startWeb(
+    int port, const std::string& certificatePem, const std::string& keyPem, std::string* error)
+{
+    Impl* impl = _impl.get();
+    if (!impl->thread.isRunning()) {
+        *error = "the web listener needs the user-stream server running";
+        return false;
+    }
+    const auto result = impl->run(
+        [impl, port, certificatePem, keyPem]() -> std::string {
+            if (impl->web.port() != 0) {
+                return "the web listener is already listening";
+            }
+            std::string failure;
+            return impl->web.start(impl, port, certificatePem, keyPem, &failure) ? std::string() : failure;
+        },
+        controlWait);
+    const std::string failure = result ? *result : std::string("the web listener did not start");
+    if (!failure.empty()) {
+        *error = failure;
+        return false;
+    }
+    return true;
+}
+
+int UserStreamServer::webPort() const
+{
+    return _impl->web.port();
+}
+
+void UserStreamServer::addWebRoute(const std::string& path, WebRoute route)
+{
+    _impl->web.addRoute(path, std::move(route));
 }
 
 int UserStreamServer::pushToRoom(const std::string& roomId, const clientService::TCPServerEvent& event)

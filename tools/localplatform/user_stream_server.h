@@ -15,6 +15,10 @@
 // themselves and the admins, until an admin moves them to the lobby. A room change reaches the
 // streams as user updates or leaves, the waiting-room options (both fields) or the room with the
 // receiver's own rights, which the live streams see as ROOM_CHANGE.
+//
+// The platform's one web listener (HTTPS on 127.0.0.1) runs on the same thread, so that its
+// routes read and change the rooms directly. Every request is journaled (method, path, query,
+// content type, body length, status); a path without a route answers 404.
 
 #include <chrono>
 #include <functional>
@@ -31,6 +35,29 @@
 namespace localplatform {
 
 class LocalPlatform;
+
+// One request to the web listener, as a route sees it.
+struct WebRequest {
+    std::string method; // "GET", "POST", ...
+    std::string path;
+    std::string query; // without the '?'
+    std::string contentType; // the media type without parameters, lower case; empty when none
+    QByteArray body;
+};
+
+struct WebReply {
+    int status = 200;
+    QByteArray contentType = "text/plain; charset=utf-8";
+    QByteArray body;
+};
+
+// A route answers one method; any other gets 405. With `contentType` set, a request of another
+// type gets 415. The handler runs on the user-stream server's thread.
+struct WebRoute {
+    std::string method = "GET";
+    std::string contentType;
+    std::function<WebReply(const WebRequest&)> handler;
+};
 
 struct UserStreamTiming {
     std::chrono::milliseconds silence { 10000 }; // a stream without any message is lost
@@ -54,6 +81,14 @@ public:
     void stop();
     int port() const;
 
+    // Starts the web listener on 127.0.0.1:port (0: ephemeral) with TLS, once start() succeeded.
+    // False with `error` set when it cannot. stop() ends it too.
+    bool startWeb(int port, const std::string& certificatePem, const std::string& keyPem, std::string* error);
+    // The web listener's port; 0 when it does not listen.
+    int webPort() const;
+    // Adds the route for the exact path `path` (replacing one there); at any time.
+    void addWebRoute(const std::string& path, WebRoute route);
+
     // Control. Each runs on the server's thread and returns once done there.
     // Sends `event` to every joined stream of the room; the number of streams reached.
     int pushToRoom(const std::string& roomId, const clientService::TCPServerEvent& event);
@@ -66,7 +101,8 @@ public:
     // an unknown room (or group, or the lobby's id as a group).
     bool setSubroom(const std::string& roomId, const SubroomEntry& subroom); // creates or updates
     bool removeSubroom(const std::string& roomId, const std::string& subroomId); // members go to the lobby
-    bool setWaitingRoom(const std::string& roomId, std::optional<bool> enabled, std::optional<std::string> note);
+    bool setWaitingRoom(
+        const std::string& roomId, std::optional<bool> enabled, std::optional<std::string> note);
     bool setFeature(const std::string& roomId, int feature, bool on);
 
     // --- Hooks of the platform control (platform_control.h); each runs on the server's thread ---

@@ -817,6 +817,14 @@ void LocalPlatform::writeWebJournal(const std::string& method, const std::string
         { QStringLiteral("status"), status } });
 }
 
+void LocalPlatform::writeDnsJournal(
+    int server, const std::string& name, const std::string& type, const std::string& outcome)
+{
+    _impl->writeJournal(QJsonObject { { QStringLiteral("dns"), QString::fromStdString(name) },
+        { QStringLiteral("type"), QString::fromStdString(type) }, { QStringLiteral("server"), server },
+        { QStringLiteral("outcome"), QString::fromStdString(outcome) } });
+}
+
 std::vector<std::string> LocalPlatform::journal() const
 {
     std::lock_guard<std::mutex> lock(_impl->journalMutex);

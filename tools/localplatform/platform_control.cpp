@@ -1,5 +1,7 @@
 #include "platform_control.h"
 
+#include "platform_dns.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -460,6 +462,14 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                 return success({ { QStringLiteral("ended"), ended } });
             } },
     };
+    if (command == "dns") {
+        std::string error;
+        const QJsonObject reply = _dns ? _dns->handle(object, &error) : QJsonObject();
+        if (!_dns) {
+            error = "the platform runs without --dns";
+        }
+        return error.empty() ? success(reply) : failure(error);
+    }
     if (command == "fail" || command == "delay") {
         // The rest of the object is a fault in the scenario's form.
         QJsonObject fault = object;

@@ -125,22 +125,26 @@ TEST_F(PlatformDnsTest, AnswersTheCheckAndItsFaults)
     auto a = lookup(QDnsLookup::A, QStringLiteral("localhost"), "127.0.53.41");
     ASSERT_EQ(a->hostAddressRecords().size(), 1);
     EXPECT_EQ(a->hostAddressRecords()[0].value(), QHostAddress::LocalHost);
-    EXPECT_EQ(lookup(QDnsLookup::A, QStringLiteral("unknown.test"), "127.0.53.41")->error(), QDnsLookup::NotFoundError);
+    EXPECT_EQ(lookup(QDnsLookup::A, QStringLiteral("unknown.test"), "127.0.53.41")->error(),
+        QDnsLookup::NotFoundError);
 
     // A fault on the first server only.
     std::string error;
-    control(R"({"cmd":"dns","name":"_vexocheck-ssl._tcp.local.test","type":"SRV","server":0,"fault":"nxdomain"})",
+    control(
+        R"({"cmd":"dns","name":"_vexocheck-ssl._tcp.local.test","type":"SRV","server":0,"fault":"nxdomain"})",
         &error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(lookup(QDnsLookup::SRV, realtime, "127.0.53.41")->error(), QDnsLookup::NotFoundError);
     EXPECT_EQ(lookup(QDnsLookup::SRV, realtime, "127.0.53.42")->error(), QDnsLookup::NoError);
     control(R"({"cmd":"dns","name":"localhost","type":"A","fault":"invalid"})", &error);
-    EXPECT_EQ(lookup(QDnsLookup::A, QStringLiteral("localhost"), "127.0.53.42")->error(), QDnsLookup::InvalidReplyError);
+    EXPECT_EQ(lookup(QDnsLookup::A, QStringLiteral("localhost"), "127.0.53.42")->error(),
+        QDnsLookup::InvalidReplyError);
     control(R"({"cmd":"dns","clearFaults":true})", &error);
     EXPECT_EQ(lookup(QDnsLookup::SRV, realtime, "127.0.53.41")->error(), QDnsLookup::NoError);
 
     // New records.
-    control(R"({"cmd":"dns","name":"_vexocheck-ssl._tcp.local.test","type":"SRV","records":[{"target":"h.test","port":7}]})",
+    control(
+        R"({"cmd":"dns","name":"_vexocheck-ssl._tcp.local.test","type":"SRV","records":[{"target":"h.test","port":7}]})",
         &error);
     control(R"({"cmd":"dns","name":"h.test","type":"AAAA","addresses":["::1"]})", &error);
     ASSERT_EQ(error, "");
@@ -167,12 +171,15 @@ TEST_F(PlatformDnsTest, RefusesBadRequests)
     const std::vector<std::pair<const char*, const char*>> cases {
         { R"({"cmd":"dns"})", "dns needs 'name'" },
         { R"({"cmd":"dns","name":"n","type":"MX","fault":"nxdomain"})", "'type' needs SRV, A, AAAA or any" },
-        { R"({"cmd":"dns","name":"n","fault":"explode"})", "'fault' needs nxdomain, servfail, silence, invalid or none" },
+        { R"({"cmd":"dns","name":"n","fault":"explode"})",
+            "'fault' needs nxdomain, servfail, silence, invalid or none" },
         { R"({"cmd":"dns","name":"n","fault":"nxdomain","server":2})", "'server' needs 0 or 1" },
         { R"({"cmd":"dns","name":"n","type":"SRV","records":[{"port":1}]})",
             "an SRV record needs 'target' and a 'port' 0 to 65535" },
-        { R"({"cmd":"dns","name":"n","type":"A","addresses":["::1"]})", "'addresses' holds no address of the type" },
-        { R"({"cmd":"dns","name":"n","type":"A"})", "dns needs 'fault', SRV 'records' or A/AAAA 'addresses'" },
+        { R"({"cmd":"dns","name":"n","type":"A","addresses":["::1"]})",
+            "'addresses' holds no address of the type" },
+        { R"({"cmd":"dns","name":"n","type":"A"})",
+            "dns needs 'fault', SRV 'records' or A/AAAA 'addresses'" },
     };
     for (const auto& [request, expected] : cases) {
         SCOPED_TRACE(request);

@@ -115,6 +115,9 @@ TEST_F(PortCheckerTest, ChainPassesAndCachedRerunAsksNothing)
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].field("success"), QStringLiteral("[localhost:%1]").arg(listener.port()).toStdString());
     EXPECT_EQ(found[0].field("failed"), "[]");
+    const auto srvFound = LogCapture::instance().withMessage("srv task found records");
+    ASSERT_EQ(srvFound.size(), 2u);
+    EXPECT_EQ(srvFound[0].field("resolver"), servers.primary.toString().toStdString());
 
     // A rerun before the cache's next tick: both look-ups answered from the cache.
     journal.clear();

@@ -76,13 +76,15 @@ bool PlatformDns::start(const std::string& servers, std::string* error)
         DnsResponder* responder = impl->responder;
         responder->setSilenceDelay(silenceDelayMs);
         for (const QString& zone : impl->zones) {
-            responder->setSrvRecords(realtimeName(zone), { DnsSrvRecord { QStringLiteral("localhost"), quint16(impl->realtimePort) } });
-            responder->setSrvRecords(videoName(zone), { DnsSrvRecord { QStringLiteral("localhost"), quint16(impl->videoPort) } });
+            responder->setSrvRecords(realtimeName(zone),
+                { DnsSrvRecord { QStringLiteral("localhost"), quint16(impl->realtimePort) } });
+            responder->setSrvRecords(
+                videoName(zone), { DnsSrvRecord { QStringLiteral("localhost"), quint16(impl->videoPort) } });
         }
         responder->setAddresses(QStringLiteral("localhost"), dns::typeA, { QHostAddress::LocalHost });
         responder->setJournal([impl](int server, const DnsQuery& query, const char* outcome) {
-            impl->platform.writeDnsJournal(server, query.name.toStdString(),
-                DnsResponder::typeName(query.type).toStdString(), outcome);
+            impl->platform.writeDnsJournal(
+                server, query.name.toStdString(), DnsResponder::typeName(query.type).toStdString(), outcome);
         });
         std::string problem;
         return responder->start(addresses, 53, &problem) ? std::string() : problem;
@@ -168,11 +170,13 @@ QJsonObject PlatformDns::handle(const QJsonObject& request, std::string* error)
         });
         return {};
     }
-    if ((type == dns::typeA || type == dns::typeAaaa) && request.value(QStringLiteral("addresses")).isArray()) {
+    if ((type == dns::typeA || type == dns::typeAaaa)
+        && request.value(QStringLiteral("addresses")).isArray()) {
         QList<QHostAddress> addresses;
         for (const QJsonValue& value : request.value(QStringLiteral("addresses")).toArray()) {
             const QHostAddress address(value.toString());
-            const auto wanted = type == dns::typeA ? QAbstractSocket::IPv4Protocol : QAbstractSocket::IPv6Protocol;
+            const auto wanted
+                = type == dns::typeA ? QAbstractSocket::IPv4Protocol : QAbstractSocket::IPv6Protocol;
             if (address.protocol() != wanted) {
                 *error = "'addresses' holds no address of the type";
                 return {};

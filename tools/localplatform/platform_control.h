@@ -31,6 +31,8 @@
 //                                                       (C a gRPC status code, default 0: OK)
 //   {"cmd":"dns",...}                                   -> {"ok":true}  (records and faults of the
 //                                                       DNS responder, platform_dns.h; needs --dns)
+//   {"cmd":"connectRecorder"}                           -> {"ok":true,"port":N}  (connect_recorder.h:
+//                                                       journals each CONNECT's target and credentials)
 //
 // STREAM is "user":U with an optional "room":R (the user's newest joined stream), or "stream":ID
 // (an id from the state's "streams"). Failures answer {"ok":false,"error":"..."}.
@@ -55,6 +57,7 @@ namespace localplatform {
 
 class LocalPlatform;
 class PlatformDns;
+class ConnectRecorder;
 
 class PlatformControl {
 public:
@@ -109,6 +112,7 @@ private:
     UserStreamServer& _streams;
     SpareListeners _listeners;
     PlatformDns* _dns = nullptr;
+    std::unique_ptr<ConnectRecorder> _connectRecorder; // started on first use
 };
 
 } // namespace localplatform

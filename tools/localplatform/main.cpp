@@ -159,15 +159,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    // The web listener runs on the user-stream server's thread.
-    if (!streams.startWeb(webPort, cert, key, &error)) {
-        std::cerr << "korvanta-localplatform: " << error << "\n";
+    // Stops what runs so far, for a listener that could not start.
+    auto failStarted = [&](const std::string& problem) {
+        std::cerr << "korvanta-localplatform: " << problem << "\n";
         if (controlSocket) {
             controlSocket->stop();
         }
         streams.stop();
         platform.stop();
         return 2;
+    };
+    // The web listener runs on the user-stream server's thread.
+    if (!streams.startWeb(webPort, cert, key, &error)) {
+        return failStarted(error);
     }
     // The network check's names: realtime at the user-stream server, video at the web listener
     // (both TLS with the pinned key).
@@ -177,13 +181,7 @@ int main(int argc, char** argv)
             QStringList { QStringLiteral(KORVANTA_CHECK_ZONE), QStringLiteral(KORVANTA_CHECK_STAGING_ZONE) },
             streams.port(), streams.webPort());
         if (!dns->start(dnsServers, &error)) {
-            std::cerr << "korvanta-localplatform: " << error << "\n";
-            if (controlSocket) {
-                controlSocket->stop();
-            }
-            streams.stop();
-            platform.stop();
-            return 2;
+            return failStarted(error);
         }
         if (control) {
             control->setDns(dns.get());

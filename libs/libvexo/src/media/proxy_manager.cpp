@@ -618,15 +618,20 @@ void ProxyManager::handleCredentials(const QString& key, const QString& data)
         setManual(_manualHostname, _manualPort, user, password);
     }
     if (_state == ProxyAuth) {
-        if (_persistor) {
-            _persistor->abortJob();
-        }
-        QNetworkProxy proxy = _testingProxy;
-        proxy.setUser(user);
-        proxy.setPassword(password);
-        setTestingProxyInfo(proxy);
-        startProxyTester();
+        retestWithCredentials(user, password);
     }
+}
+
+void ProxyManager::retestWithCredentials(const QString& user, const QString& password)
+{
+    if (_persistor) {
+        _persistor->abortJob();
+    }
+    QNetworkProxy proxy = _testingProxy;
+    proxy.setUser(user);
+    proxy.setPassword(password);
+    setTestingProxyInfo(proxy);
+    startProxyTester();
 }
 
 void ProxyManager::applyAuthInfo(QString user, QString password)
@@ -636,14 +641,7 @@ void ProxyManager::applyAuthInfo(QString user, QString password)
                    << flog::field("state", _state);
         return;
     }
-    if (_persistor) {
-        _persistor->abortJob();
-    }
-    QNetworkProxy proxy = _testingProxy;
-    proxy.setUser(user);
-    proxy.setPassword(password);
-    setTestingProxyInfo(proxy);
-    startProxyTester();
+    retestWithCredentials(user, password);
 }
 
 void ProxyManager::cancelAuthInfo()

@@ -180,6 +180,8 @@ private:
     void startProxyTester();
     void requestProxyCredentials();
     void handleCredentials(const QString& key, const QString& data);
+    // Drops the store's pending read and tests the proxy again with these credentials.
+    void retestWithCredentials(const QString& user, const QString& password);
     void applyProxySettings();
     void setManual(const QString& host, int port, const QString& user, const QString& password);
     QString credentialsKey() const;

@@ -13,6 +13,10 @@
 
 #include <memory>
 #include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "dns_responder.h"
@@ -60,6 +64,39 @@ public:
     quint16 port() const { return server.serverPort(); }
 
     QTcpServer server;
+};
+
+// Never accepts: backlog 0 with one connection of its own parked in the queue, so that a later
+// connect hangs in its handshake.
+class NeverAcceptingListener {
+public:
+    NeverAcceptingListener()
+    {
+        _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_listener, 0);
+        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _parked = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(_parked, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~NeverAcceptingListener()
+    {
+        ::close(_parked);
+        ::close(_listener);
+    }
+    NeverAcceptingListener(const NeverAcceptingListener&) = delete;
+    NeverAcceptingListener& operator=(const NeverAcceptingListener&) = delete;
+    quint16 port() const { return _port; }
+
+private:
+    int _listener = -1;
+    int _parked = -1;
+    quint16 _port = 0;
 };
 
 // A port on 127.0.0.1 that refuses connections (it was free a moment ago).

@@ -312,6 +312,7 @@ TEST_F(PortCheckerTest, TlsOutcomes)
     setPortCheckSettingsForTesting(settings);
     nettest::TlsListener second(true);
     nettest::SilentListener silent;
+    nettest::NeverAcceptingListener neverAccepting;
     struct Case {
         const char* name;
         QString host;

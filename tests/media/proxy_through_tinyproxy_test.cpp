@@ -94,10 +94,14 @@ TEST_F(ProxyThroughTinyproxy, TimeOuts)
     qint64 elapsed = 5000;
     ProxyTester::setTimingForTesting(ProxyTester::Timing { 50, [&elapsed] { return elapsed; } });
 
-    // The proxy never answers the CONNECT: a failure after the time-out.
+    // The proxy never answers the CONNECT, or never accepts: a failure after the time-out.
+    nettest::NeverAcceptingListener neverAccepting;
     ProxyTester::setTargetForTesting(std::make_pair(QStringLiteral("localhost"), listener.port()));
-    EXPECT_EQ(test(proxyAt(silent.port())), ProxyTester::FAILURE);
-    EXPECT_EQ(LogCapture::instance().withMessage("connection test for proxy timed out").size(), 1u);
+    for (const quint16 proxyPort : { silent.port(), neverAccepting.port() }) {
+        LogCapture::instance().clear();
+        EXPECT_EQ(test(proxyAt(proxyPort)), ProxyTester::FAILURE);
+        EXPECT_EQ(LogCapture::instance().withMessage("connection test for proxy timed out").size(), 1u);
+    }
 
     // The tunnel stands but the target never speaks TLS: one more time-out, then a failure.
     LogCapture::instance().clear();

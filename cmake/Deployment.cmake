@@ -33,6 +33,31 @@ set(KORVANTA_PRODUCTION_UPDATE_HOST "update.korvanta.example" CACHE STRING "Prod
 set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
     "Production: SHA-256 of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex each (a list)")
 
+# Network check before log-in: the DNS zones whose "_vexocheck" SRV names list the endpoints to
+# reach, the name server the first SRV attempt and the address look-ups ask (empty: the system
+# resolver) and the one an SRV look-up retries through. Locally both name servers are the local
+# platform's DNS responder (127.0.0.53 and .54 may belong to a resolver stub).
+set(KORVANTA_LOCAL_CHECK_ZONE "local.korvanta.test" CACHE STRING "Local deployment: zone of the network check")
+set(KORVANTA_LOCAL_CHECK_STAGING_ZONE "staging.korvanta.test" CACHE STRING
+    "Local deployment: staging zone of the network check")
+set(KORVANTA_LOCAL_CHECK_NAMESERVER "127.0.53.1" CACHE STRING "Local deployment: name server of the network check")
+set(KORVANTA_LOCAL_FALLBACK_NAMESERVER "127.0.53.2" CACHE STRING
+    "Local deployment: name server an SRV look-up of the network check retries through")
+set(KORVANTA_PRODUCTION_CHECK_ZONE "korvanta.example" CACHE STRING "Production: zone of the network check")
+set(KORVANTA_PRODUCTION_CHECK_STAGING_ZONE "staging.korvanta.example" CACHE STRING
+    "Production: staging zone of the network check")
+set(KORVANTA_PRODUCTION_CHECK_NAMESERVER "" CACHE STRING
+    "Production: name server of the network check (empty: the system resolver)")
+set(KORVANTA_PRODUCTION_FALLBACK_NAMESERVER "192.0.2.53" CACHE STRING
+    "Production: name server an SRV look-up of the network check retries through")
+# Proxy test: the pinned host a TLS connection through a proxy must reach, and the host whose
+# http and https URLs the system proxy configuration is asked about.
+set(KORVANTA_PRODUCTION_PROXY_TEST_HOST "proxytest.korvanta.example" CACHE STRING "Production: proxy test host")
+set(KORVANTA_PRODUCTION_PROXY_TEST_PORT "443" CACHE STRING "Production: proxy test port")
+set(KORVANTA_PRODUCTION_PROXY_QUERY_HOST "www.korvanta.example" CACHE STRING
+    "Production: host of the system proxy query URLs")
+set(KORVANTA_LOCAL_PROXY_QUERY_HOST "www.korvanta.test" CACHE STRING "Local deployment: host of the system proxy query URLs")
+
 foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT VANDREL_PORT WEB_PORT)
     if(NOT KORVANTA_${_korvanta_port} MATCHES "^[0-9]+$" OR KORVANTA_${_korvanta_port} GREATER 65535
        OR KORVANTA_${_korvanta_port} LESS 1)
@@ -158,6 +183,9 @@ if(KORVANTA_DEPLOYMENT STREQUAL "local")
     set(_korvanta_pins "${KORVANTA_TEST_SERVER_PIN}")
     file(READ "${KORVANTA_TEST_CA_CERT}" KORVANTA_EXTRA_ROOT_PEM)
     set(KORVANTA_DEPLOYMENT_IS_LOCAL true)
+    set(_korvanta_check_prefix LOCAL)
+    set(KORVANTA_PROXY_TEST_HOST_VALUE "localhost")
+    set(KORVANTA_PROXY_TEST_PORT_VALUE "${KORVANTA_USER_STREAM_PORT}")
 else()
     foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
         set(KORVANTA_${_korvanta_service}_HOST_VALUE "${KORVANTA_PRODUCTION_${_korvanta_service}_HOST}")
@@ -166,6 +194,9 @@ else()
     set(_korvanta_pins "${KORVANTA_PRODUCTION_PINS}")
     set(KORVANTA_EXTRA_ROOT_PEM "")
     set(KORVANTA_DEPLOYMENT_IS_LOCAL false)
+    set(_korvanta_check_prefix PRODUCTION)
+    set(KORVANTA_PROXY_TEST_HOST_VALUE "${KORVANTA_PRODUCTION_PROXY_TEST_HOST}")
+    set(KORVANTA_PROXY_TEST_PORT_VALUE "${KORVANTA_PRODUCTION_PROXY_TEST_PORT}")
 endif()
 
 if(_korvanta_pins STREQUAL "")
@@ -185,6 +216,19 @@ endforeach()
 foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
     korvanta_cxx_string(KORVANTA_${_korvanta_service}_HOST_LITERAL "${KORVANTA_${_korvanta_service}_HOST_VALUE}")
 endforeach()
+foreach(_korvanta_key CHECK_ZONE CHECK_STAGING_ZONE CHECK_NAMESERVER FALLBACK_NAMESERVER PROXY_QUERY_HOST)
+    set(KORVANTA_${_korvanta_key} "${KORVANTA_${_korvanta_check_prefix}_${_korvanta_key}}")
+    korvanta_cxx_string(KORVANTA_${_korvanta_key}_LITERAL "${KORVANTA_${_korvanta_key}}")
+endforeach()
+foreach(_korvanta_key CHECK_NAMESERVER FALLBACK_NAMESERVER)
+    if(NOT KORVANTA_${_korvanta_key} MATCHES "^([0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+)?$")
+        message(FATAL_ERROR "KORVANTA_${_korvanta_key} must be an IPv4 address, not '${KORVANTA_${_korvanta_key}}'")
+    endif()
+endforeach()
+if(KORVANTA_FALLBACK_NAMESERVER STREQUAL "")
+    message(FATAL_ERROR "the deployment '${KORVANTA_DEPLOYMENT}' has no fallback name server")
+endif()
+korvanta_cxx_string(KORVANTA_PROXY_TEST_HOST_LITERAL "${KORVANTA_PROXY_TEST_HOST_VALUE}")
 korvanta_cxx_string(KORVANTA_INTERNAL_COMPANY_ID_LITERAL "${KORVANTA_INTERNAL_COMPANY_ID}")
 if(KORVANTA_EXTRA_ROOT_PEM MATCHES "\\)korvanta_pem\"")
     message(FATAL_ERROR "the extra root certificate cannot be embedded")

@@ -81,6 +81,7 @@ libvpx-dev
 libopencv-core-dev
 qml6-module-qtmultimedia
 fonts-dejavu-core
+tinyproxy-bin
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

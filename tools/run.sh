@@ -53,7 +53,23 @@ wait_for() {
     done
 }
 
-start_group "$server" --scenario demo >"$work/platform.log" 2>&1
+# The client's network check asks the platform's DNS responder, which needs port 53: only root
+# may have it. Without root the check is switched off instead.
+cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null
+}
+nameserver=$(cache_value KORVANTA_LOCAL_CHECK_NAMESERVER)
+fallback=$(cache_value KORVANTA_LOCAL_FALLBACK_NAMESERVER)
+platform_dns=""
+if [ "$(id -u)" -eq 0 ]; then
+    platform_dns="--dns ${nameserver:-127.0.53.1},${fallback:-127.0.53.2}"
+else
+    echo "run.sh: not root, so no DNS responder on port 53: the client runs with --skipportcheck"
+    set -- --skipportcheck "$@"
+fi
+
+# shellcheck disable=SC2086 # platform_dns is empty or an option and its value
+start_group "$server" --scenario demo $platform_dns >"$work/platform.log" 2>&1
 server_pid=$last_group
 # Its last line is the web listener's: everything else is up by then.
 wait_for "$work/platform.log" "web listening on" "$server_pid" "the local platform"

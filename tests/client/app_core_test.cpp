@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -81,6 +82,33 @@ TEST(AppCore, ConstructionShutdownAndReset)
     EXPECT_EQ(welcome.count(), 0);
     core.setWelcomeAccepted(false);
     EXPECT_EQ(welcome.count(), 1);
+
+    // The proxy manager: its changes go into the core settings, and a changed proxy rebuilds the
+    // client service's channels. A forced apply needs no network.
+    {
+        ProxyManager* proxy = core.proxyManager();
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(core.property("proxyManager").value<QObject*>(), proxy);
+        EXPECT_EQ(proxy->mode(), ProxyManager::AutoDetectMode);
+        CoreSettings& settings = core.coreSettingsObject();
+        proxy->setPreferProxyConnections(true);
+        EXPECT_TRUE(settings.entry(QStringLiteral("ProxyPreferProxyConnections"))->value().toBool());
+        proxy->setPreferProxyConnections(false);
+
+        LogCapture::instance().clear();
+        proxy->applyManualProxy(QStringLiteral("proxy.test"), 3128, QString(), QString(), true);
+        ASSERT_TRUE(spinUntil([&] { return proxy->state() == ProxyManager::Finished; }));
+        EXPECT_EQ(settings.entry(QStringLiteral("ProxyMode"))->value().toString(), "Manual");
+        EXPECT_EQ(settings.entry(QStringLiteral("ProxyManualHostname"))->value().toString(), "proxy.test");
+        EXPECT_EQ(settings.entry(QStringLiteral("ProxyManualPort"))->value().toInt(), 3128);
+        EXPECT_TRUE(LogCapture::instance().find("forcing ClientService reconnection").has_value());
+
+        proxy->applyNoProxy(true);
+        ASSERT_TRUE(spinUntil([&] { return proxy->state() == ProxyManager::Finished; }));
+        EXPECT_EQ(settings.entry(QStringLiteral("ProxyMode"))->value().toString(), "NoProxy");
+        EXPECT_EQ(qgetenv("http_proxy"), "");
+        EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+    }
 
     // The first instance owns the channel; a later check in this process meets it. This thread is
     // the first instance's too, so it cannot read while the hand-over waits: a first instance

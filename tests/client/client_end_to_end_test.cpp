@@ -8,6 +8,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -129,8 +131,9 @@ private:
 };
 
 const char* const loginLink = "korvanta://cmd/login?username=ada@example.com&password=a29ydmFudGEtZGVtbw==";
+// The network check is switched off but where a test is about it.
 const QStringList firstOptions = { QStringLiteral("--autoacceptwelcome"), QStringLiteral("--noupdate"),
-    QStringLiteral("--verbose"), QStringLiteral("--nocolor") };
+    QStringLiteral("--verbose"), QStringLiteral("--nocolor"), QStringLiteral("--skipportcheck") };
 
 class ClientEndToEnd : public ::testing::Test {
 protected:
@@ -143,7 +146,8 @@ protected:
     }
 
     // Starts the platform on the deployment's port with the demo, `minimumBuild` changed when given.
-    std::unique_ptr<Child> startPlatform(int minimumBuild = -1)
+    // `dnsServers`: "FIRST,FALLBACK" for the platform's DNS responder (none when empty).
+    std::unique_ptr<Child> startPlatform(int minimumBuild = -1, const QString& dnsServers = QString())
     {
         QJsonObject scenario
             = QJsonDocument::fromJson(QByteArray::fromStdString(localplatform::demoScenarioJson())).object();
@@ -158,7 +162,9 @@ protected:
         auto platform = std::make_unique<Child>(binary("korvanta-localplatform"),
             QStringList { QStringLiteral("--port"), QString::number(port), QStringLiteral("--stream-port"),
                 QStringLiteral("0"), QStringLiteral("--scenario"), path, QStringLiteral("--control"),
-                controlPath() });
+                controlPath() }
+                + (dnsServers.isEmpty() ? QStringList()
+                                        : QStringList { QStringLiteral("--dns"), dnsServers }));
         // The second line (the user-stream server's) comes once the control socket is ready too.
         const bool listening = platform->waitFor(QStringLiteral("listening on 127\\.0\\.0\\.1:%1").arg(port))
             && platform->waitForCount(QStringLiteral("listening on"), 2);
@@ -473,6 +479,52 @@ TEST_F(ClientEndToEnd, AVersionBelowThePlatformsMinimumShowsVersionOutdated)
             .hasMatch());
     client->terminate();
     expectOrderlyEnd(*client);
+}
+
+// The real network check against the platform's DNS responder on the deployment's name servers:
+// it passes on the way to the log-in; a realtime name the name servers do not know stops the
+// client at the network error view.
+TEST_F(ClientEndToEnd, TheNetworkCheckPassesAndANameNotFoundShowsNetworkError)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the platform's DNS responder needs port 53, which only root may bind";
+    auto platform = startPlatform(
+        -1, deployment::checkNameServer() + QLatin1Char(',') + deployment::fallbackNameServer());
+    ASSERT_TRUE(platform->running());
+    ASSERT_TRUE(platform->output().contains(QStringLiteral("dns answering on")));
+    QStringList options = firstOptions;
+    options.removeAll(QStringLiteral("--skipportcheck"));
+
+    auto client = startClient(options);
+    ASSERT_TRUE(client->waitFor(viewChange("Login"))) << client->output().toStdString();
+    EXPECT_EQ(client->count(QStringLiteral("all tasks finished.*failed=\\[\\]")), 2)
+        << client->output().toStdString();
+    EXPECT_FALSE(client->output().contains(QStringLiteral("new=NetworkError")));
+    client->terminate();
+    expectOrderlyEnd(*client);
+
+    const QString realtime = QStringLiteral("_vexocheck-ssl._tcp.") + deployment::checkZone();
+    control(QJsonObject { { QStringLiteral("cmd"), QStringLiteral("dns") },
+        { QStringLiteral("name"), realtime }, { QStringLiteral("type"), QStringLiteral("SRV") },
+        { QStringLiteral("fault"), QStringLiteral("nxdomain") } });
+    auto failing = startClient(options);
+    ASSERT_TRUE(failing->waitFor(viewChange("NetworkError"))) << failing->output().toStdString();
+    EXPECT_TRUE(
+        failing->errors().contains(QStringLiteral("resolving srv name with fallback resolver failed")))
+        << failing->errors().toStdString();
+    failing->terminate();
+    expectOrderlyEnd(*failing);
+
+    // Both name servers were asked for the realtime name, and answered NXDOMAIN.
+    const QJsonObject journal = control(QJsonObject { { QStringLiteral("cmd"), QStringLiteral("journal") } });
+    QSet<int> servers;
+    for (const QJsonValue& line : journal.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject entry = line.toObject();
+        if (entry.value(QStringLiteral("dns")).toString() == realtime
+            && entry.value(QStringLiteral("outcome")).toString() == QLatin1String("nxdomain"))
+            servers.insert(entry.value(QStringLiteral("server")).toInt());
+    }
+    EXPECT_EQ(servers, (QSet<int> { 0, 1 }));
 }
 
 } // namespace

@@ -817,6 +817,28 @@ void LocalPlatform::writeWebJournal(const std::string& method, const std::string
         { QStringLiteral("status"), status } });
 }
 
+void LocalPlatform::writeDnsJournal(
+    int server, const std::string& name, const std::string& type, const std::string& outcome)
+{
+    _impl->writeJournal(QJsonObject { { QStringLiteral("dns"), QString::fromStdString(name) },
+        { QStringLiteral("type"), QString::fromStdString(type) }, { QStringLiteral("server"), server },
+        { QStringLiteral("outcome"), QString::fromStdString(outcome) } });
+}
+
+void LocalPlatform::writeConnectJournal(const std::string& target, bool hasAuthorization, const std::string& user,
+    const std::string& password, const std::string& error)
+{
+    QJsonObject entry { { QStringLiteral("connect"), QString::fromStdString(target) } };
+    if (hasAuthorization) {
+        entry.insert(QStringLiteral("user"), QString::fromStdString(user));
+        entry.insert(QStringLiteral("password"), QString::fromStdString(password));
+    }
+    if (!error.empty()) {
+        entry.insert(QStringLiteral("error"), QString::fromStdString(error));
+    }
+    _impl->writeJournal(entry);
+}
+
 std::vector<std::string> LocalPlatform::journal() const
 {
     std::lock_guard<std::mutex> lock(_impl->journalMutex);

@@ -68,6 +68,14 @@ public:
     // Journals one request to the web listener with the status it got.
     void writeWebJournal(const std::string& method, const std::string& path, const std::string& query,
         const std::string& contentType, std::size_t bodyLength, int status);
+    // Journals one question to the DNS responder: the server (0 first, 1 fallback), name, type and
+    // what it got ("answered", "nodata", "nxdomain", "servfail", "silence", "invalid").
+    void writeDnsJournal(int server, const std::string& name, const std::string& type, const std::string& outcome);
+    // Journals one request the CONNECT recorder read: its target and the credentials of its
+    // Proxy-Authorization as they arrived (test tooling: the password is what is looked at), or
+    // why it could not be read.
+    void writeConnectJournal(const std::string& target, bool hasAuthorization, const std::string& user,
+        const std::string& password, const std::string& error);
     // Every journal line of this run, oldest first.
     std::vector<std::string> journal() const;
 

@@ -3,12 +3,14 @@
 //
 //   korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] [--journal FILE]
 //                          [--web-port N] [--cert PEM] [--key PEM] [--control PATH]
+//                          [--dns FIRST[,FALLBACK]]
 //
 // Prints "listening on 127.0.0.1:PORT" once it accepts calls, then the same line for the
 // user-stream server and last "web listening on https://127.0.0.1:PORT" for the web listener
 // (port 0 picks free ports), exits 0 on SIGTERM or SIGINT and 2 on a bad option, scenario or key.
 // With --control, the control's JSON lines are served on the Unix socket PATH (mode 0600, removed
-// at exit).
+// at exit). With --dns, a DNS responder answers the client's network check on port 53 of those
+// loopback addresses (root only), and says so before the last two lines.
 
 #include <csignal>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "core/flog.h"
 #include "local_platform.h"
 #include "platform_control.h"
+#include "platform_dns.h"
 #include "protolog/flog_protobuf.h"
 #include "scenario.h"
 #include "user_stream_server.h"
@@ -32,7 +35,8 @@ int usage(const std::string& problem)
 {
     std::cerr << "korvanta-localplatform: " << problem << "\n"
               << "usage: korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] "
-                 "[--web-port N] [--journal FILE] [--cert PEM] [--key PEM] [--control PATH]\n";
+                 "[--web-port N] [--journal FILE] [--cert PEM] [--key PEM] [--control PATH] "
+                 "[--dns FIRST[,FALLBACK]]\n";
     return 2;
 }
 
@@ -51,11 +55,12 @@ int main(int argc, char** argv)
     std::string certPath = KORVANTA_DEFAULT_CERT;
     std::string keyPath = KORVANTA_DEFAULT_KEY;
     std::string controlPath;
+    std::string dnsServers;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option != "--scenario" && option != "--port" && option != "--stream-port"
             && option != "--web-port" && option != "--journal" && option != "--cert" && option != "--key"
-            && option != "--control") {
+            && option != "--control" && option != "--dns") {
             return usage("unknown option '" + option + "'");
         }
         if (i + 1 >= argc) {
@@ -84,6 +89,8 @@ int main(int argc, char** argv)
             keyPath = value;
         } else if (option == "--control") {
             controlPath = value;
+        } else if (option == "--dns") {
+            dnsServers = value;
         }
     }
 
@@ -152,15 +159,34 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    // The web listener runs on the user-stream server's thread.
-    if (!streams.startWeb(webPort, cert, key, &error)) {
-        std::cerr << "korvanta-localplatform: " << error << "\n";
+    // Stops what runs so far, for a listener that could not start.
+    auto failStarted = [&](const std::string& problem) {
+        std::cerr << "korvanta-localplatform: " << problem << "\n";
         if (controlSocket) {
             controlSocket->stop();
         }
         streams.stop();
         platform.stop();
         return 2;
+    };
+    // The web listener runs on the user-stream server's thread.
+    if (!streams.startWeb(webPort, cert, key, &error)) {
+        return failStarted(error);
+    }
+    // The network check's names: realtime at the user-stream server, video at the web listener
+    // (both TLS with the pinned key).
+    std::unique_ptr<localplatform::PlatformDns> dns;
+    if (!dnsServers.empty()) {
+        dns = std::make_unique<localplatform::PlatformDns>(platform,
+            QStringList { QStringLiteral(KORVANTA_CHECK_ZONE), QStringLiteral(KORVANTA_CHECK_STAGING_ZONE) },
+            streams.port(), streams.webPort());
+        if (!dns->start(dnsServers, &error)) {
+            return failStarted(error);
+        }
+        if (control) {
+            control->setDns(dns.get());
+        }
+        std::cout << "dns answering on " << dnsServers << " port 53" << std::endl;
     }
     // Printed once the control socket and the web listener, too, are ready; the web line last.
     std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
@@ -170,6 +196,9 @@ int main(int argc, char** argv)
     sigwait(&stopSignals, &received);
     if (controlSocket) {
         controlSocket->stop();
+    }
+    if (dns) {
+        dns->stop();
     }
     streams.stop();
     platform.stop();

@@ -1,5 +1,8 @@
 #include "platform_control.h"
 
+#include "connect_recorder.h"
+#include "platform_dns.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -460,6 +463,28 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                 return success({ { QStringLiteral("ended"), ended } });
             } },
     };
+    if (command == "dns") {
+        std::string error;
+        const QJsonObject reply = _dns ? _dns->handle(object, &error) : QJsonObject();
+        if (!_dns) {
+            error = "the platform runs without --dns";
+        }
+        return error.empty() ? success(reply) : failure(error);
+    }
+    if (command == "connectRecorder") {
+        if (!_connectRecorder) {
+            LocalPlatform* platform = &_platform;
+            _connectRecorder = std::make_unique<ConnectRecorder>(
+                [platform](const std::optional<ConnectRequest>& request, const std::string& error) {
+                    platform->writeConnectJournal(request ? request->target : std::string(),
+                        request && request->hasAuthorization, request ? request->user : std::string(),
+                        request ? request->password : std::string(), error);
+                });
+        }
+        std::string error;
+        const int port = _connectRecorder->start(&error);
+        return port ? success({ { QStringLiteral("port"), port } }) : failure(error);
+    }
     if (command == "fail" || command == "delay") {
         // The rest of the object is a fault in the scenario's form.
         QJsonObject fault = object;

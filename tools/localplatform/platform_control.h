@@ -29,6 +29,10 @@
 //   {"cmd":"live","room":R,"event":N|NAME[,"id":T]}     -> {"ok":true,"reached":N}
 //   {"cmd":"endLive"[,"room":R][,"code":C][,"message":T]} -> {"ok":true,"ended":N}
 //                                                       (C a gRPC status code, default 0: OK)
+//   {"cmd":"dns",...}                                   -> {"ok":true}  (records and faults of the
+//                                                       DNS responder, platform_dns.h; needs --dns)
+//   {"cmd":"connectRecorder"}                           -> {"ok":true,"port":N}  (connect_recorder.h:
+//                                                       journals each CONNECT's target and credentials)
 //
 // STREAM is "user":U with an optional "room":R (the user's newest joined stream), or "stream":ID
 // (an id from the state's "streams"). Failures answer {"ok":false,"error":"..."}.
@@ -52,6 +56,8 @@
 namespace localplatform {
 
 class LocalPlatform;
+class PlatformDns;
+class ConnectRecorder;
 
 class PlatformControl {
 public:
@@ -93,6 +99,9 @@ public:
     // Journal lines from index `since` on.
     std::vector<std::string> journal(std::size_t since);
 
+    // The DNS responder the "dns" request changes (none: the request fails).
+    void setDns(PlatformDns* dns) { _dns = dns; }
+
     // One request; never throws.
     QJsonObject handle(const QJsonObject& request);
     // One request line to one reply line (without its newline).
@@ -102,6 +111,8 @@ private:
     LocalPlatform& _platform;
     UserStreamServer& _streams;
     SpareListeners _listeners;
+    PlatformDns* _dns = nullptr;
+    std::unique_ptr<ConnectRecorder> _connectRecorder; // started on first use
 };
 
 } // namespace localplatform

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "core/flog.h"
 #include "crash/crash_reporter.h"
+#include "media/proxy_manager.h"
 #include "roomstate/room_model.h"
 #include "service/client_service.h"
 
@@ -13,8 +14,6 @@ AppStateAppInputs::AppStateAppInputs(
     , _clientService(clientService)
     , _crashReporter(crashReporter)
 {
-    FLOG_INFO << "no network check available, reporting it finished" << flog::objField(this);
-
     connect(app, &AppCore::welcomeAcceptedChanged, this, &AppStateInputs::changed);
     connect(app, &App::updateStatusChanged, this, &AppStateInputs::changed);
     connect(clientService, &ClientService::errorCodeChanged, this, &AppStateInputs::changed);
@@ -26,6 +25,10 @@ AppStateAppInputs::AppStateAppInputs(
     connect(clientService, &ClientService::pendingDirectLinkJoinChanged, this, &AppStateInputs::changed);
     connect(clientService->roomModel(), &RoomModel::currentRoomChanged, this, &AppStateInputs::changed);
     connect(crashReporter, &CrashReporter::showCrashReportViewChanged, this, &AppStateInputs::changed);
+    if (ProxyManager* proxy = app->proxyManager()) {
+        connect(proxy, &ProxyManager::stateChanged, this, &AppStateInputs::changed);
+        connect(proxy, &ProxyManager::statusCodeChanged, this, &AppStateInputs::changed);
+    }
 }
 
 bool AppStateAppInputs::welcomeAccepted() const
@@ -50,12 +53,32 @@ Updater::Status AppStateAppInputs::updateStatus() const
 
 bool AppStateAppInputs::networkCheckFinished() const
 {
-    return true;
+    const ProxyManager* proxy = _app->proxyManager();
+    return !proxy || proxy->state() == ProxyManager::Finished;
 }
 
 bool AppStateAppInputs::networkCheckSucceeded() const
 {
-    return true;
+    const ProxyManager* proxy = _app->proxyManager();
+    return !proxy || proxy->statusCode() == ProxyManager::NoError;
+}
+
+void AppStateAppInputs::revertProxy()
+{
+    if (ProxyManager* proxy = _app->proxyManager())
+        proxy->revert();
+}
+
+void AppStateAppInputs::reapplyProxy(bool force)
+{
+    if (ProxyManager* proxy = _app->proxyManager())
+        proxy->reapply(force);
+}
+
+void AppStateAppInputs::cancelProxy()
+{
+    if (ProxyManager* proxy = _app->proxyManager())
+        proxy->cancel();
 }
 
 ServiceError::Code AppStateAppInputs::serviceError() const

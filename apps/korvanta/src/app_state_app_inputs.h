@@ -1,8 +1,7 @@
 #pragma once
 
-// The state machine's inputs and calls bound to the running client: the application object, the
-// client service and the crash reporter. Until a proxy manager exists, the network check reads
-// finished without error and the proxy calls do nothing.
+// The state machine's inputs and calls bound to the running client: the application object (and
+// its proxy manager, which runs the network check), the client service and the crash reporter.
 
 #include "app_state_inputs.h"
 
@@ -32,9 +31,9 @@ public:
     bool hasCurrentRoom() const override;
 
     void checkUpdates() override;
-    void revertProxy() override { }
-    void reapplyProxy(bool) override { }
-    void cancelProxy() override { }
+    void revertProxy() override;
+    void reapplyProxy(bool force) override;
+    void cancelProxy() override;
     void setServiceEnabled(bool enabled) override;
     void setJoinAllowed(bool allowed) override;
     void setSkipCrashReportView(bool skip) override;

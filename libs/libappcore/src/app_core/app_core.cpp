@@ -25,6 +25,8 @@
 #include "core/flog.h"
 #include "core/utils.h"
 #include "crash/crash_reporter.h"
+#include "media/port_checker.h"
+#include "media/proxy_manager.h"
 #include "qmltypes/register_all_types.h"
 #include "roomstate/interpreter_manager.h"
 #include "roomstate/live_events_manager.h"
@@ -79,6 +81,8 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
 
     if (_options->bypassSettings)
         DynSettings::setGlobalBypassSettings(true);
+    if (_options->skipPortCheck)
+        PortChecker::setEnabled(false);
     if (!_options->bandwidthProfile.isEmpty())
         _bandwidthProfile = _options->bandwidthProfile;
 
@@ -129,6 +133,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     utils::setMixerDisplayName(QStringLiteral("korvanta"));
 
     createManagers();
+    initProxyManager();
 
     connect(&_shutdownHandler, &ShutdownHandler::shutdownCompleted, application, &QCoreApplication::quit);
     // A shutdown that never completes would leave the process hanging. The monitors' reports of
@@ -168,6 +173,37 @@ void AppCore::createManagers()
         [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, this);
 }
 
+void AppCore::initProxyManager()
+{
+    ProxySettings stored;
+    stored.mode = ProxyManager::proxyModeFromString(
+        _coreSettings->entry(QStringLiteral("ProxyMode"))->value().toString(), ProxyManager::AutoDetectMode);
+    stored.manualHostname = _coreSettings->entry(QStringLiteral("ProxyManualHostname"))->value().toString();
+    stored.manualPort = _coreSettings->entry(QStringLiteral("ProxyManualPort"))->value().toInt();
+    stored.preferProxyConnections
+        = _coreSettings->entry(QStringLiteral("ProxyPreferProxyConnections"))->value().toBool();
+    ProxySettingsCallbacks callbacks;
+    callbacks.settingsLoadFunc = [stored] { return stored; };
+    _proxyManager = new ProxyManager(
+        &_shutdownHandler.registry(),
+        [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, callbacks, true, this);
+    if (!_proxyManager->enabled())
+        return;
+    ProxyManager* manager = _proxyManager;
+    Setting* mode = _coreSettings->entry(QStringLiteral("ProxyMode"));
+    Setting* host = _coreSettings->entry(QStringLiteral("ProxyManualHostname"));
+    Setting* port = _coreSettings->entry(QStringLiteral("ProxyManualPort"));
+    Setting* prefer = _coreSettings->entry(QStringLiteral("ProxyPreferProxyConnections"));
+    connect(manager, &ProxyManager::modeChanged, mode,
+        [mode](ProxyManager::Mode value) { mode->setValue(ProxyManager::proxyModeToString(value)); });
+    connect(manager, &ProxyManager::manualHostnameChanged, host,
+        [host, manager] { host->setValue(manager->manualHostname()); });
+    connect(manager, &ProxyManager::manualPortChanged, port,
+        [port, manager] { port->setValue(manager->manualPort()); });
+    connect(manager, &ProxyManager::preferProxyConnectionsChanged, prefer,
+        [prefer](bool value) { prefer->setValue(value); });
+}
+
 void AppCore::connectClientService(InterprocessManager* interprocessManager)
 {
     ClientService* service = _clientService;
@@ -183,6 +219,9 @@ void AppCore::connectClientService(InterprocessManager* interprocessManager)
     connect(service, &ClientService::errorCodeChanged, this, &AppCore::checkServiceErrorCode);
     connect(service, &ClientService::companyIdChanged, this, [this] { checkInternalCompany(); });
     connect(service, &ClientService::visitExitUrl, this, [this](const QUrl& url) { openUrlExternally(url); });
+    // The gRPC channels read the proxy variables when they are built.
+    connect(
+        _proxyManager, &ProxyManager::proxySettingsChanged, service, &ClientService::forceRefreshConnection);
 
     if (CredentialsManager* credentials = service->credentialsManager()) {
         Setting* saved = _coreSettings->entry(QStringLiteral("LoginCredentialsSaved"));

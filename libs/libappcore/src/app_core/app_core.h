@@ -17,6 +17,7 @@
 #include "appservices/system_utilities.h"
 #include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
+#include "media/proxy_manager.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/interpreter_manager.h"
@@ -62,6 +63,7 @@ class AppCore : public QObject {
             bandwidthProfileChanged)
     Q_PROPERTY(QString screenshareQualityOverride READ screenshareQualityOverride CONSTANT)
     Q_PROPERTY(QObject* extensionServerManager READ nullObject CONSTANT)
+    Q_PROPERTY(ProxyManager* proxyManager READ proxyManager CONSTANT)
     Q_PROPERTY(SystemUtilities* systemUtilities READ systemUtilities CONSTANT)
     Q_PROPERTY(bool quickSetupDisabled READ quickSetupDisabled CONSTANT)
     Q_PROPERTY(bool proxySettingsDisabled READ proxySettingsDisabled CONSTANT)
@@ -114,6 +116,7 @@ public:
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }
     LiveEventsManager* liveEventsManager() const { return _liveEventsManager; }
     ClientService* clientService() const { return _clientService; }
+    ProxyManager* proxyManager() const { return _proxyManager; }
     QString language() const;
 
     bool devMode() const { return _devMode; }
@@ -179,6 +182,8 @@ private slots:
 
 private:
     void createManagers();
+    // The proxy manager from the stored proxy settings, saving them back whenever they change.
+    void initProxyManager();
     void connectClientService(InterprocessManager* interprocessManager);
     // Offers the insider channel to members of the maker's own company.
     void checkInternalCompany();
@@ -202,6 +207,7 @@ private:
     SubroomModel _subroomModel;
     std::unique_ptr<CoreSettings> _coreSettings;
     ClientService* _clientService = nullptr;
+    ProxyManager* _proxyManager = nullptr;
     InterpreterManager* _interpreterManager = nullptr;
     LiveEventsManager* _liveEventsManager = nullptr;
     DeployChannelModel _deployChannelModel;

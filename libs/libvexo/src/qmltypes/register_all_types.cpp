@@ -18,6 +18,8 @@
 #include "media/media_statistics.h"
 #include "media/media_stream.h"
 #include "media/network_stream.h"
+#include "media/port_checker.h"
+#include "media/proxy_manager.h"
 #include "media/stream_enums.h"
 #include "media/user_input_mouse_state.h"
 #include "media/vandrel_stream.h"
@@ -270,6 +272,19 @@ void registerMediaTransportTypes()
     qRegisterMetaType<NetworkStream::StreamStatus>("StreamStatus");
 }
 
+// The network check and the proxy manager.
+void registerNetworkTypes()
+{
+    creatable<PortChecker>("PortChecker");
+    uncreatable<PortCheckerChannel>("PortCheckerChannel");
+    uncreatable<ProxyManager>("ProxyManager");
+    qRegisterMetaType<IPortChecker*>("IPortChecker*");
+    qRegisterMetaType<PortCheckerChannel::State>("PortCheckerChannel::State");
+    qRegisterMetaType<ProxyManager::Mode>("ProxyManager::Mode");
+    qRegisterMetaType<ProxyManager::State>("ProxyManager::State");
+    qRegisterMetaType<ProxyManager::StatusCode>("ProxyManager::StatusCode");
+}
+
 void registerVideoTypes()
 {
     qmlRegisterType<BlueVideoFrameGenerator>(uri, versionMajor, versionMinor, "BlueVideoFrameGenerator");
@@ -306,6 +321,7 @@ void registerAllTypes()
     registerServiceTypes();
     registerUserStreamTypes();
     registerMediaTransportTypes();
+    registerNetworkTypes();
     registerVideoTypes();
     registerClientProgramTypes();
 }

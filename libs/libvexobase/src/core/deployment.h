@@ -22,6 +22,19 @@ int mediaPort();
 QString updateHost();
 int updatePort();
 
+// Network check: the zone of the "_vexocheck" SRV names, its staging twin, the name server the
+// check asks first (empty: the system resolver) and the IPv4 name server an SRV look-up retries
+// through.
+QString checkZone();
+QString checkStagingZone();
+QString checkNameServer();
+QString fallbackNameServer();
+// Proxy test: the pinned host and port a connection through a proxy must reach, and the host whose
+// http and https URLs the system proxy configuration is asked about.
+QString proxyTestHost();
+int proxyTestPort();
+QString proxyQueryHost();
+
 // The company whose members are offered the insider update channel.
 QString internalCompanyId();
 

@@ -70,7 +70,7 @@ Object {
 
         readonly property var screenSize: {
             var screen = QuintelUtils.primaryScreen
-            return screen ? Qt.size(screen.width, screen.height) : Qt.size(0, 0)
+            return screen ? Qt.size(screen.size.width, screen.size.height) : Qt.size(0, 0)
         }
 
         // Forced platform.

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
@@ -38,6 +39,16 @@ public:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // A key event as the system sends it, auto-repetition included (Quick Test cannot send one).
+    Q_INVOKABLE void sendKey(QQuickWindow* window, int key, bool press, bool autoRepeat) const
+    {
+        if (window == nullptr)
+            return;
+        QKeyEvent event(
+            press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(window, &event);
     }
 
     // The URLs handed to Qt.openUrlExternally, in order; the runner registers this helper as the

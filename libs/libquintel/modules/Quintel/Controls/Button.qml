@@ -68,6 +68,8 @@ T.Button {
     signal wantsToggle()
 
     display: T.AbstractButton.TextBesideIcon
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     leftInset: 0
     rightInset: 0
     leftPadding: 0
@@ -97,9 +99,12 @@ T.Button {
     }
 
     Keys.onPressed: function (event) {
-        if (event.isAutoRepeat || QuintelAccessibility.keyInteract.indexOf(event.key) < 0)
+        if (QuintelAccessibility.keyInteract.indexOf(event.key) < 0)
             return
+        // Repetitions of a held key are swallowed, so that the template never clicks on them.
         event.accepted = true
+        if (event.isAutoRepeat)
+            return
         control.interactionKeyIsPressed = true
         control.released()
         control.clicked()

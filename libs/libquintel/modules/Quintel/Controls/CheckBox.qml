@@ -36,9 +36,12 @@ T.CheckBox {
     activeFocusOnTab: tabHelper.controlCanHaveActiveFocusOnTab(control)
 
     Keys.onPressed: function (event) {
-        if (event.isAutoRepeat || QuintelAccessibility.keyInteract.indexOf(event.key) < 0)
+        if (QuintelAccessibility.keyInteract.indexOf(event.key) < 0)
             return
+        // Repetitions of a held key are swallowed, so that the template never clicks on them.
         event.accepted = true
+        if (event.isAutoRepeat)
+            return
         control.released()
         control.clicked()
         control.toggled()

@@ -35,9 +35,12 @@ T.RadioButton {
     activeFocusOnTab: tabHelper.controlCanHaveActiveFocusOnTab(control)
 
     Keys.onPressed: function (event) {
-        if (event.isAutoRepeat || QuintelAccessibility.keyInteract.indexOf(event.key) < 0)
+        if (QuintelAccessibility.keyInteract.indexOf(event.key) < 0)
             return
+        // Repetitions of a held key are swallowed, so that the template never clicks on them.
         event.accepted = true
+        if (event.isAutoRepeat)
+            return
         control.released()
         control.clicked()
         // As a click does: an unchecked option asks to be chosen, a checked one stays as it is.

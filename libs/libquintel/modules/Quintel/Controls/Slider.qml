@@ -42,6 +42,8 @@ T.Slider {
     property real widthHandle: heightHandle
 
     leftPadding: 0
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitHandleHeight + topPadding + bottomPadding)
     rightPadding: 0
     Accessible.ignored: !enabled || DialogCheck.isBehindDialog
     Accessible.onDecreaseAction: decrease()

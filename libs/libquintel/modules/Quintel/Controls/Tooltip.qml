@@ -46,6 +46,8 @@ T.ToolTip {
     }
 
     text: qsTr("Tooltip")
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     closePolicy: T.Popup.CloseOnPressOutside | T.Popup.CloseOnReleaseOutside
     onParentChanged: restartDelay()
     onVisibleChanged: restartDelay()

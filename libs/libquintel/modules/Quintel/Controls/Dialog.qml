@@ -115,12 +115,13 @@ Item {
         }
 
         onAboutToShow: {
+            // Taken before the popup moves the focus.
+            var window = dialog.Window.window
+            internal.previousFocusItem = window ? window.activeFocusItem : null
             internal.aboutToHide = false
             internal.aboutToShow = true
         }
         onOpened: {
-            var window = dialog.Window.window
-            internal.previousFocusItem = window ? window.activeFocusItem : null
             if (dialog.autoFocusPanelWhenOpened)
                 FocusTool.autoFocusFirst(dialogPanel)
             internal.viewStateAtOpen = QuintelViewState.state

@@ -15,14 +15,14 @@ KeyboardControl {
     property color backgroundColorExpanded
     readonly property alias backgroundItem: background
     property real backgroundLeftMargin: 0
-    property alias backgroundOpacityAnimation: backgroundBehavior.animation
+    property Animation backgroundOpacityAnimation: null
     property real backgroundRightMargin: 0
     property real backgroundTopMargin: 0
     readonly property alias contentItem: contentHolder
     property real contentSpacing: 0
     property ExclusiveActiveItemGroup exclusiveItemGroup: parentWithExclusiveGroup ? parentWithExclusiveGroup.exclusiveActiveItemGroup : null
     readonly property bool expanded: exclusiveItemGroup ? exclusiveItemGroup.activeItem === expandable : internal.locallyExpanded
-    property alias heightAnimation: heightBehavior.animation
+    property Animation heightAnimation: null
     property real itemsBottomMargin: 0
     readonly property alias itemsColumn: body
     property real itemsTopMargin: 0
@@ -95,8 +95,8 @@ KeyboardControl {
         }
 
         Behavior on effectiveHeight {
-            id: heightBehavior
-            enabled: animation !== null
+            enabled: expandable.heightAnimation !== null
+            animation: expandable.heightAnimation
         }
     }
 
@@ -113,8 +113,8 @@ KeyboardControl {
             visible: opacity > 0
 
             Behavior on opacity {
-                id: backgroundBehavior
-                enabled: animation !== null
+                enabled: expandable.backgroundOpacityAnimation !== null
+                animation: expandable.backgroundOpacityAnimation
             }
 
             states: [

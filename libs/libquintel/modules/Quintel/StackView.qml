@@ -43,12 +43,14 @@ BasePushView {
             var index = views.indexOf(view)
             if (index < 0 || index === currentIndex)
                 return undefined
+            var shown = currentView
             views = views.slice(0, index + 1)
-            internal.show(index)
+            internal.show(index, shown)
         } else {
             var below = currentIndex - 1
+            var current = currentView
             views = views.slice(0, views.length - 1)
-            internal.show(below)
+            internal.show(below, current)
         }
         if (animated)
             animate(false)
@@ -84,12 +86,13 @@ BasePushView {
                 view.active = active
         }
 
-        function show(index) {
+        // `previous` is the shown view when the stack was cut before this step.
+        function show(index, previous) {
             index = Math.max(0, Math.min(index, stack.views.length - 1))
             var target = stack.views[index]
             if (!target)
                 return
-            var current = stack.views[currentIndex]
+            var current = previous !== undefined ? previous : stack.views[currentIndex]
             if (current && current !== target) {
                 current.visible = false
                 setActive(current, false)

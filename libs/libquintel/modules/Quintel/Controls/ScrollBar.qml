@@ -10,12 +10,12 @@ T.ScrollBar {
     property bool disableSlimMode: false
     readonly property bool hoveredOrPressed: pressed || hovered
     property real opacityActive: 0.8
-    property alias opacityAnimation: opacityBehavior.animation
+    property Animation opacityAnimation: null
     property real opacitySlim: 0.5
     readonly property bool shouldShow: policy !== T.ScrollBar.AlwaysOff
                                        && (policy === T.ScrollBar.AlwaysOn || active || (size > 0 && size < 1))
     readonly property bool slimMode: !hoveredOrPressed && !disableSlimMode
-    property alias widthAnimation: widthBehavior.animation
+    property Animation widthAnimation: null
     property int widthDefault: 8
     property int widthDisabled: 2
     property int widthSlim: 4
@@ -40,12 +40,12 @@ T.ScrollBar {
             opacity: !bar.shouldShow ? 0 : bar.slimMode ? bar.opacitySlim : bar.opacityActive
 
             Behavior on width {
-                id: widthBehavior
-                enabled: animation !== null
+                enabled: bar.widthAnimation !== null
+                animation: bar.widthAnimation
             }
             Behavior on opacity {
-                id: opacityBehavior
-                enabled: animation !== null
+                enabled: bar.opacityAnimation !== null
+                animation: bar.opacityAnimation
             }
         }
     }

@@ -8,7 +8,7 @@ QtObject {
 
     function extend(target, source) {
         for (var key in source) {
-            if (Object.prototype.hasOwnProperty.call(source, key))
+            if (source.hasOwnProperty(key))
                 target[key] = source[key]
         }
         return target

@@ -47,7 +47,12 @@ Object {
             console.assert(false, "cannot restore visbility on null window!")
             return
         }
-        window.visibility = windowVisibilitySetting ? windowVisibilitySetting.value : windowInitialVisiblity
+        var visibility = windowVisibilitySetting ? windowVisibilitySetting.value : windowInitialVisiblity
+        // A window created straight into the maximised or fullscreen state has no normal geometry
+        // to return to on some platforms: it is shown at its restored geometry first.
+        if (!window.visible && (visibility === Window.Maximized || visibility === Window.FullScreen))
+            window.visibility = Window.Windowed
+        window.visibility = visibility
         internal.visibilityRestored = true
         internal.debug("finalized visiblity restore")
         if (Platform.deviceNativeDesktop && window.isFullscreen()) {

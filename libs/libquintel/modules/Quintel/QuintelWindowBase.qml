@@ -85,7 +85,9 @@ QuintelWindow {
         onActivated: window.windowUtils.toggleFullscreen()
     }
 
+    // Outside the content item, so the content's first child stays the focus fallback.
     Rectangle {
+        parent: window.contentItem.parent
         width: 1
         height: 1
         opacity: 0

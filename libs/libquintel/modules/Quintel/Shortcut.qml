@@ -14,7 +14,8 @@ QQ.Shortcut {
     enabled: QuintelAccessibility.enableShortcuts
 
     onActivatedAmbiguously: {
-        console.warn("ambiguous shortcut activation! sequences:", root.sequences, ", sequence:", root.sequence)
+        console.warn("ambiguous shortcut activation! sequences:", root.sequences, ", sequence:",
+                     root.sequence !== undefined ? root.sequence : "")
         root.activated()
     }
 }

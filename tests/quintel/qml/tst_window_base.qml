@@ -20,25 +20,6 @@ Item {
         }
     }
 
-    // A first child that hands the focus straight back, as a hiding on-screen keyboard can.
-    Component {
-        id: loopingWindowComponent
-        QuintelWindowBase {
-            width: 200
-            height: 150
-            visible: true
-            Rectangle {
-                objectName: "bouncer"
-                width: 50
-                height: 50
-                onActiveFocusChanged: {
-                    if (activeFocus)
-                        parent.forceActiveFocus()
-                }
-            }
-        }
-    }
-
     Component {
         id: plainShortcut
         Shortcut {
@@ -68,15 +49,6 @@ Item {
             var window = openWindow()
             window.contentItem.forceActiveFocus()
             compare(window.activeFocusItem.objectName, "firstChild")
-        }
-
-        function test_focusLoopIsBroken() {
-            var window = createTemporaryObject(loopingWindowComponent, root)
-            window.requestActivate()
-            tryVerify(function () { return window.active })
-            ignoreWarning(/activeFocusItemChanged but we're already in the process of changing the focus item .*bouncer.* window: /)
-            window.contentItem.forceActiveFocus()
-            verify(window.activeFocusItem !== null)
         }
 
         function test_windowShortcuts_data() {

@@ -57,7 +57,7 @@ BaseInput {
             Keys.onReleased: function (event) {
                 if (event.key !== Qt.Key_Escape || !field.defocusOnEscape)
                     return
-                var next = field.nextItemInFocusChain(true)
+                var next = input.nextItemInFocusChain(true)
                 if (next)
                     next.forceActiveFocus(Qt.TabFocusReason)
                 event.accepted = true

@@ -92,7 +92,7 @@ Item {
 
         Item {
             anchors.verticalCenter: parent.verticalCenter
-            width: icon.visible ? icon.implicitWidth : (emoji.visible ? chip.sizeIcon : 0)
+            width: icon.sourceIsSet && icon.active ? icon.implicitWidth : (String(emoji.source) !== "" ? chip.sizeIcon : 0)
             height: chip.sizeIcon
             visible: width > 0
 
@@ -106,7 +106,7 @@ Item {
             Image {
                 id: emoji
                 anchors.fill: parent
-                visible: !icon.visible && String(source) !== ""
+                visible: !icon.sourceIsSet && String(source) !== ""
                 fillMode: Image.PreserveAspectFit
             }
         }

@@ -275,6 +275,167 @@ Item {
         }
     }
 
+
+    Component {
+        id: busyIndicatorComponent
+        Item {
+            width: 60
+            height: 60
+            BusyIndicator { anchors.centerIn: parent; size: 40; borderWidth: 4; color: "#2f6fdb" }
+        }
+    }
+    Component {
+        id: listItemComponent
+        ListItemTwoLine {
+            width: 240
+            interactive: true
+            hoverEnabled: true
+            text: "Ada Lovelace"
+            description: "In the lobby"
+            colorBackground.up: "white"
+            colorBackground.hover: "#dbe7fb"
+            colorBackground.pressed: "#b7cdf5"
+            colorBackground.highlight: "#fff3c4"
+            primaryText.color: root.ink
+            secondaryText.color: "#707070"
+        }
+    }
+    Component {
+        id: accordionComponent
+        ListItemAccordion {
+            width: 240
+            text: "Microphone"
+            description: "Built-in"
+            backgroundColorExpanded: "#e8eefb"
+            iconIndicator.name: "\u25bc"
+            iconIndicatorColor: "#505050"
+            iconIndicatorColorExpanded: "#2f6fdb"
+            primaryTextColor: root.ink
+            secondaryTextColor: "#707070"
+            titleListItem.colorBackground.up: "white"
+            Rectangle { width: 240; height: 30; color: "#f8f8f8"; Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Headset"; color: root.ink } }
+            Rectangle { width: 240; height: 30; color: "#f8f8f8"; Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "USB microphone"; color: root.ink } }
+        }
+    }
+    Component {
+        id: panelComponent
+        Item {
+            width: 220
+            height: 140
+            property alias panel: panel
+            Panel {
+                id: panel
+                x: 20
+                y: 20
+                width: 180
+                height: 100
+                title: "Participants"
+                radius: 8
+                background.color: "white"
+                borderColor: "#c0c0c0"
+                borderWidth: 1
+                Text { x: 12; text: "Panel content"; color: root.ink }
+            }
+        }
+    }
+    Component {
+        id: selectComponent
+        Select {
+            width: 220
+            targetHeight: 44
+            spacing: 12
+            widthBorderUp: 1
+            widthBorderFocused: 2
+            colorBorder.up: "#909090"
+            colorBorder.hover: "#505050"
+            colorBorder.focused: "#2f6fdb"
+            colorText: root.ink
+            colorTextFocused: "#2f6fdb"
+            colorTextDisabled: "#a0a0a0"
+            colorDropDownIcon: "#505050"
+            colorDropDownIconFocused: "#2f6fdb"
+            colorDropDownIconDisabled: "#c0c0c0"
+            primaryText.text: "Speaker view"
+            secondaryText.text: "Layout"
+            dropDownIcon.name: "\u25bc"
+        }
+    }
+    Component {
+        id: scrollBarHost
+        Item {
+            width: 40
+            height: 120
+            ScrollBar {
+                anchors.right: parent.right
+                height: parent.height
+                size: 0.3
+                position: 0.2
+                colorUp: "#909090"
+                colorPressed: "#2f6fdb"
+            }
+        }
+    }
+    Component {
+        id: linkComponent
+        TextLink {
+            linkText: "Privacy policy"
+            color: "#2f6fdb"
+            colorDisabled: "#a0a0a0"
+        }
+    }
+    // Dialogs live in their window's overlay: each gets a window of its own.
+    Component {
+        id: dialogHost
+        QuintelWindow {
+            width: 520
+            height: 300
+            visible: true
+            color: "#e8e8e8"
+            property alias dialog: dialog
+            DialogAlert {
+                id: dialog
+                preferredWidth: 320
+                leftRightMargin: 16
+                colorOverlay: Qt.rgba(0, 0, 0, 0.4)
+                panel.background.color: "white"
+                panel.radius: 8
+                panel.topPadding: 12
+                panel.bottomPadding: 12
+                title.text: "Leave the room?"
+                title.color: root.ink
+                description.text: "You can come back at any time."
+                description.color: "#505050"
+                dialogActions.topPadding: 12
+                dialogActions.primary: Rectangle { width: 90; height: 32; radius: 4; color: "#c62828"; Text { anchors.centerIn: parent; text: "Leave"; color: "white" } }
+                dialogActions.secondary: Rectangle { width: 90; height: 32; radius: 4; color: "#e0e0e0"; Text { anchors.centerIn: parent; text: "Stay"; color: root.ink } }
+            }
+        }
+    }
+    Component {
+        id: videoComponent
+        Item {
+            width: 160
+            height: 120
+            property alias effect: effect
+            Item {
+                id: source
+                anchors.fill: parent
+                visible: false
+                Rectangle { anchors.fill: parent; color: "#c62828" }
+                Rectangle { anchors.centerIn: parent; width: 80; height: 60; color: "#2f6fdb" }
+            }
+            VideoShaderEffect {
+                id: effect
+                anchors.fill: parent
+                sourceSize: Qt.size(160, 120)
+                sharpness: 0
+                vibrance: 0
+                bilinearFilterAlpha: 0
+                source: ShaderEffectSource { sourceItem: source; hideSource: true }
+            }
+        }
+    }
+
     TestCase {
         id: gallery
         name: "Gallery"
@@ -283,11 +444,13 @@ Item {
         // Stages one state, photographs it and keeps the picture for the sheet.
         function shoot(type, state, component, properties, arrange) {
             var item = createTemporaryObject(component, studio, properties || {})
-            waitForItemPolished(item)
+            // A window is photographed through its content.
+            var target = item.contentItem !== undefined && item.visibility !== undefined ? item.contentItem : item
+            waitForItemPolished(target)
             if (arrange)
                 arrange(item)
-            waitForRendering(item)
-            verify(GalleryWriter.save(item, type + "/" + state, type + " " + state))
+            waitForRendering(target)
+            verify(GalleryWriter.save(target, type + "/" + state, type + " " + state))
             mouseRelease(root, 1399, 899)
             mouseMove(root, 1399, 899)
             tabStart.forceActiveFocus()
@@ -372,6 +535,74 @@ Item {
                 shoot("NotificationChip", "info accent", chipComponent, { style: NotificationChip.Style.Info, displayAccentBorder: true }),
                 shoot("NotificationChip", "danger", chipComponent, { style: NotificationChip.Style.Danger })
             ])
+        }
+
+
+        function test_lists() {
+            saveSheet("BusyIndicator", "Quintel.Controls", [shoot("BusyIndicator", "spinning", busyIndicatorComponent)])
+            saveSheet("ListItemTwoLine", "Quintel", [
+                shoot("ListItemTwoLine", "rest", listItemComponent),
+                shoot("ListItemTwoLine", "hover", listItemComponent, {}, hover),
+                shoot("ListItemTwoLine", "pressed", listItemComponent, {}, press),
+                shoot("ListItemTwoLine", "highlight", listItemComponent, { highlight: true }),
+                shoot("ListItemTwoLine", "keyboard focus", listItemComponent, {}, tabTo)
+            ])
+            saveSheet("ListItemAccordion", "Quintel.Controls", [
+                shoot("ListItemAccordion", "collapsed", accordionComponent),
+                shoot("ListItemAccordion", "expanded", accordionComponent, {}, function (item) { item.open() }),
+                shoot("ListItemAccordion", "disabled", accordionComponent, { enabled: false })
+            ])
+            saveSheet("Select", "Quintel.Controls", [
+                shoot("Select", "rest", selectComponent),
+                shoot("Select", "open", selectComponent, { isOpen: true }),
+                shoot("Select", "keyboard focus", selectComponent, {}, tabTo),
+                shoot("Select", "disabled", selectComponent, { enabled: false })
+            ])
+            saveSheet("ScrollBar", "Quintel.Controls", [
+                shoot("ScrollBar", "slim", scrollBarHost),
+                shoot("ScrollBar", "hover", scrollBarHost, {}, function (item) { mouseMove(item, 36, 50) })
+            ])
+            saveSheet("TextLink", "Quintel.Controls", [
+                shoot("TextLink", "rest", linkComponent),
+                shoot("TextLink", "hover", linkComponent, {}, hover),
+                shoot("TextLink", "disabled", linkComponent, { enabled: false })
+            ])
+        }
+
+        function test_panelAndDialog() {
+            var plain = shoot("Panel", "plain", panelComponent)
+            var shadowed = shoot("Panel", "shadow", panelComponent, {}, function (item) {
+                item.panel.dropShadowColor = Qt.rgba(0, 0, 0, 0.6)
+                item.panel.dropShadowBlur = 12
+                item.panel.dropShadowVerticalOffset = 6
+                item.panel.enableDropShadow = true
+            })
+            saveSheet("Panel", "Quintel", [plain, shadowed])
+            // The shadow lies outside the panel, below it.
+            var below = GalleryWriter.pixel("Panel/shadow", 110, 126)
+            var farBelow = GalleryWriter.pixel("Panel/plain", 110, 126)
+            verify(below.r < farBelow.r - 0.05, "shadow below the panel: " + below + " against " + farBelow)
+
+            saveSheet("DialogAlert", "Quintel.Controls", [
+                shoot("DialogAlert", "open wide", dialogHost, {}, function (item) {
+                    item.dialog.popup.open()
+                    tryVerify(function () { return item.dialog.isOpen })
+                }),
+                shoot("DialogAlert", "open squeezed", dialogHost, { width: 300 }, function (item) {
+                    item.dialog.popup.open()
+                    tryVerify(function () { return item.dialog.isOpen })
+                })
+            ])
+        }
+
+        function test_videoZoom() {
+            saveSheet("VideoShaderEffect", "Quintel", [
+                shoot("VideoShaderEffect", "zoom 0", videoComponent),
+                shoot("VideoShaderEffect", "zoom 0.5", videoComponent, {}, function (item) { item.effect.zoomFactor = 0.5 })
+            ])
+            // At zoom 0.5 the corner shows what lay halfway to the centre: the blue middle.
+            var corner = GalleryWriter.pixel("VideoShaderEffect/zoom 0.5", 2, 2)
+            verify(corner.b > 0.6 && corner.r < 0.4, "centre of the source: " + corner)
         }
 
         // Probes of the GPU-drawn types.

@@ -11,7 +11,10 @@ QQ.Text {
     property int weight: 400
     property bool accessible: true
     property bool heading: false
-    readonly property string rawText: text.text === "" ? "" : QuintelUtils.htmlToRawText(text.text)
+    // A text without markup characters is its own raw text; only the others are parsed.
+    readonly property string rawText: text.text === "" ? ""
+                                      : (text.text.indexOf("<") < 0 && text.text.indexOf("&") < 0) ? text.text
+                                      : QuintelUtils.htmlToRawText(text.text)
 
     font.family: SystemFont.fontFamily
     font.hintingPreference: SystemFont.fontHinting

@@ -10,7 +10,10 @@ QQ.TextEdit {
     property bool supportsGlobalFontScaling: true
     property int weight: 400
     property string textSelectionColor: "blue"
-    readonly property string rawText: edit.text === "" ? "" : QuintelUtils.htmlToRawText(edit.text)
+    // A text without markup characters is its own raw text; only the others are parsed.
+    readonly property string rawText: edit.text === "" ? ""
+                                      : (edit.text.indexOf("<") < 0 && edit.text.indexOf("&") < 0) ? edit.text
+                                      : QuintelUtils.htmlToRawText(edit.text)
 
     font.family: SystemFont.fontFamily
     font.hintingPreference: SystemFont.fontHinting

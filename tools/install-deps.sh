@@ -31,6 +31,9 @@ qt6-svg-dev
 qt6-httpserver-dev
 qt6-websockets-dev
 qt6-5compat-dev
+qt6-shadertools-dev
+qml6-module-qt5compat-graphicaleffects
+fonts-roboto
 qt6-qpa-plugins
 qml6-module-qtqml
 qml6-module-qtqml-models

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFile>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -24,6 +27,12 @@ class QuintelTestHelper : public QObject {
     Q_OBJECT
 
 public:
+    ~QuintelTestHelper() override
+    {
+        for (const char* scheme : { "http", "https", "mailto", "file", "korvanta" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
     Q_INVOKABLE void setCursorPos(int x, int y) { QCursor::setPos(x, y); }
 
     Q_INVOKABLE QString readResource(const QString& path) const
@@ -32,10 +41,33 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // A key event as the system sends it, auto-repetition included (Quick Test cannot send one).
+    Q_INVOKABLE void sendKey(QQuickWindow* window, int key, bool press, bool autoRepeat) const
+    {
+        if (window == nullptr)
+            return;
+        QKeyEvent event(
+            press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(window, &event);
+    }
+
+    // The URLs handed to Qt.openUrlExternally, in order; the runner registers this helper as the
+    // desktop services' handler of the schemes the tests use, so nothing leaves the process.
+    Q_INVOKABLE QStringList openedUrls() const { return _openedUrls; }
+    Q_INVOKABLE void clearOpenedUrls() { _openedUrls.clear(); }
+
+    Q_INVOKABLE qint64 resourceSize(const QString& path) const { return QFile(path).size(); }
+
     Q_INVOKABLE bool maskContains(QWindow* window, int x, int y) const
     {
         return window != nullptr && window->mask().contains(QPoint(x, y));
     }
+
+public slots:
+    void recordUrl(const QUrl& url) { _openedUrls.append(url.toString()); }
+
+private:
+    QStringList _openedUrls;
 };
 
 class Setup : public QObject {
@@ -45,8 +77,13 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qmlRegisterSingletonType<QuintelTestHelper>("QuintelTest", 1, 0, "QuintelTestHelper",
-            [](QQmlEngine*, QJSEngine*) -> QObject* { return new QuintelTestHelper; });
+        qmlRegisterSingletonType<QuintelTestHelper>(
+            "QuintelTest", 1, 0, "QuintelTestHelper", [](QQmlEngine*, QJSEngine*) -> QObject* {
+                auto* helper = new QuintelTestHelper;
+                for (const char* scheme : { "http", "https", "mailto", "file", "korvanta" })
+                    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), helper, "recordUrl");
+                return helper;
+            });
     }
 };
 

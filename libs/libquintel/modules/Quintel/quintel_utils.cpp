@@ -240,3 +240,11 @@ bool QuintelUtils::isOSVersionOrNewer(int majorVersion, int minorVersion)
 {
     return utils::isOsVersionAtLeast(majorVersion, minorVersion, 0);
 }
+
+QVariantMap QuintelUtils::safeAreaMarginValues() const
+{
+    return { { QStringLiteral("top"), _safeAreaMargins.top() },
+        { QStringLiteral("bottom"), _safeAreaMargins.bottom() },
+        { QStringLiteral("left"), _safeAreaMargins.left() },
+        { QStringLiteral("right"), _safeAreaMargins.right() } };
+}

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -46,6 +47,9 @@ public:
     QRect virtualScreenGeometry() const { return _virtualScreenGeometry; }
     void setVirtualScreenGeometry(const QRect& rect);
     QMargins safeAreaMargins() const { return _safeAreaMargins; }
+    // The safe-area margins as an object with top, bottom, left and right for QML, which has no
+    // value type for QMargins.
+    Q_INVOKABLE QVariantMap safeAreaMarginValues() const;
     void setSafeAreaMargins(const QMargins& margins);
     QScreen* primaryScreen() const { return _primaryScreen; }
     void writePrimaryScreen(QScreen* screen);

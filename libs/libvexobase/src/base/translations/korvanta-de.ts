@@ -58,4 +58,32 @@
         <translation>Insider</translation>
     </message>
 </context>
+<context>
+    <name>TextField</name>
+    <message>
+        <source>Placeholder</source>
+        <translation>Platzhalter</translation>
+    </message>
+</context>
+<context>
+    <name>TextFieldMultiline</name>
+    <message>
+        <source>Placeholder</source>
+        <translation>Platzhalter</translation>
+    </message>
+</context>
+<context>
+    <name>Select</name>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>Tooltip</name>
+    <message>
+        <source>Tooltip</source>
+        <translation>Kurzinfo</translation>
+    </message>
+</context>
 </TS>

@@ -58,4 +58,32 @@
         <translation>Insider</translation>
     </message>
 </context>
+<context>
+    <name>TextField</name>
+    <message>
+        <source>Placeholder</source>
+        <translation>Placeholder</translation>
+    </message>
+</context>
+<context>
+    <name>TextFieldMultiline</name>
+    <message>
+        <source>Placeholder</source>
+        <translation>Placeholder</translation>
+    </message>
+</context>
+<context>
+    <name>Select</name>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+</context>
+<context>
+    <name>Tooltip</name>
+    <message>
+        <source>Tooltip</source>
+        <translation>Tooltip</translation>
+    </message>
+</context>
 </TS>

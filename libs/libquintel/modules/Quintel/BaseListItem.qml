@@ -1,0 +1,157 @@
+import QtQuick
+import Quintel
+import Quintel.Accessibility
+import Quintel.Controls
+import Quintel.Utils
+
+// One row of a list or menu: optional leading slot, flexible middle, trailing row, on a
+// background that changes with press, hover and highlight.
+BaseControl {
+    id: item
+
+    property bool allowNavigationFocus: interactive
+    readonly property alias background: backgroundRect
+    property ControlStateColor colorBackground: ControlStateColor {}
+    readonly property alias content: contentSlot
+    property real contentHeight: -1
+    property real contentLeftMargin: 0
+    property real contentRightMargin: 0
+    property real contentVerticalPadding: 8
+    property bool displayPrimaryPreferred: true
+    readonly property alias divider: dividerRect
+    readonly property real effectivePreferredHeight: preferredHeight
+    property bool forceFocusIfChecked: false
+    property bool highlight: false
+    property bool highlightWhenChecked: false
+    property real indentation: 0
+    property bool isLinkToExternal: false
+    property real leftPadding: 0
+    property real preferredHeight: 48
+    readonly property alias primary: primarySlot
+    property real primarySize: 40
+    property real rightPadding: 0
+    readonly property alias secondary: secondaryRow
+    property bool showPressedBackgroundColor: true
+
+    Accessible.ignored: !enabled || !visible || DialogCheck.isBehindDialog
+    Accessible.role: interactive ? (isLinkToExternal ? Accessible.Link : Accessible.Button) : Accessible.ListItem
+    acceptedButtons: (interactive || isPressed) ? Qt.LeftButton : Qt.NoButton
+    activeFocusOnKeyboardNav: allowNavigationFocus
+    activeFocusOnTab: activeFocus || (QuintelAccessibility.fullTabNavigation && allowNavigationFocus)
+    cursorShape: (acceptedButtons !== Qt.NoButton && showPressedBackgroundColor) ? Qt.PointingHandCursor : Qt.ArrowCursor
+    hoverEnabled: interactive
+    implicitHeight: Math.max(effectivePreferredHeight, contentHeight + 2 * contentVerticalPadding)
+    implicitWidth: parent ? parent.width : 48
+    interactive: false
+    keyboardInteractionEnabled: interactive
+    keyboardNavigationDirection: QuintelAccessibility.fullTabNavigation ? KeyboardControl.KeyboardNavigationDirection.None
+                                                                       : KeyboardControl.KeyboardNavigationDirection.Horizontal
+    keyboardNavigationIgnoreEmpty: true
+    layer.enabled: QuintelConfig.enableListItemLayer
+    mouseInteractionEnabled: !flickableHelper.parentFlickableIsMoving
+    visualFocusIndicator.anchors.leftMargin: backgroundRect.anchors.leftMargin
+    visualFocusIndicator.anchors.rightMargin: backgroundRect.anchors.rightMargin
+
+    onCheckedChanged: {
+        if (forceFocusIfChecked && checked && visible)
+            Utils.forceActiveFocusWithLastReason(item)
+    }
+    onVisibleChanged: {
+        if (forceFocusIfChecked && checked)
+            Utils.forceActiveFocusWithLastReason(item)
+    }
+    onNavigateHorizontal: function (event, offset) {
+        if (!event.accepted)
+            Utils.forceActiveFocusWithLastReason(item)
+    }
+    onVerticalNavKeyPressed: function (event) {
+        if (!QuintelAccessibility.forceQtFocusChainNavigation && !item.activeFocus)
+            Utils.forceActiveFocusWithLastReason(item)
+    }
+
+    // Inside the base control's mouse area, so the row's own controls stay clickable.
+    Rectangle {
+        id: backgroundRect
+        anchors.fill: parent
+        color: item.colorBackground.up
+
+        Rectangle {
+            id: dividerRect
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 0
+            color: Qt.rgba(0, 0, 0, 0)
+            visible: color.a > 0 && height > 0
+        }
+
+        states: [
+            State {
+                name: "pressed"
+                when: item.isPressed && item.showPressedBackgroundColor
+                PropertyChanges { target: backgroundRect; color: item.colorBackground.pressed }
+            },
+            State {
+                name: "hover"
+                when: item.isHovered
+                PropertyChanges { target: backgroundRect; color: item.colorBackground.hover }
+            },
+            State {
+                name: "highlight"
+                when: item.highlight || (item.highlightWhenChecked && item.checked)
+                PropertyChanges { target: backgroundRect; color: item.colorBackground.highlight }
+            }
+        ]
+    }
+
+    Item {
+        id: container
+        anchors.left: parent.left
+        anchors.leftMargin: item.indentation
+        anchors.right: parent.right
+        height: item.height
+
+        Item {
+            id: primarySlot
+            anchors.left: parent.left
+            anchors.leftMargin: item.leftPadding
+            anchors.verticalCenter: parent.verticalCenter
+            width: item.primarySize
+            height: item.primarySize
+            visible: item.displayPrimaryPreferred && children.length > 0
+
+            states: State {
+                name: "hidden"
+                when: !primarySlot.visible
+                PropertyChanges {
+                    target: primarySlot
+                    anchors.leftMargin: 0
+                    width: 0
+                    height: 0
+                }
+            }
+        }
+
+        Item {
+            id: contentSlot
+            anchors.left: primarySlot.right
+            anchors.leftMargin: primarySlot.visible ? item.contentLeftMargin : item.leftPadding
+            anchors.right: secondaryRow.left
+            anchors.rightMargin: secondaryRow.visible && secondaryRow.implicitWidth > 0 ? item.contentRightMargin
+                                                                                        : item.rightPadding
+            height: parent.height
+        }
+
+        Row {
+            id: secondaryRow
+            anchors.right: parent.right
+            anchors.rightMargin: visible && implicitWidth > 0 ? item.rightPadding : 0
+            anchors.verticalCenter: parent.verticalCenter
+            height: parent.height
+        }
+    }
+
+    ListItemFlickableHelper {
+        id: flickableHelper
+        target: item
+    }
+}

@@ -1,0 +1,5 @@
+import QtMultimedia as QM
+
+// Qt Multimedia's video output under the library's name.
+QM.VideoOutput {
+}

@@ -1,0 +1,634 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtTest
+import Quintel
+import Quintel.Controls
+import KorvantaGallery
+
+// One sheet per type: its states side by side, each reached as a user reaches it (the pointer for
+// hover, a held button for pressed, Tab for keyboard focus), captioned, over a palette of the
+// gallery's own (the library's colours are unset by design).
+Item {
+    id: root
+    width: 1400
+    height: 900
+
+    readonly property color paper: "#f4f4f4"
+    readonly property color ink: "#202020"
+    readonly property color accent: "#2f6fdb"
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.paper
+    }
+
+    Rectangle {
+        id: tabStart
+        width: 4
+        height: 4
+        activeFocusOnTab: true
+    }
+
+    // Where each state is staged before it is photographed.
+    Item {
+        id: studio
+        x: 20
+        y: 20
+        width: 600
+        height: 300
+    }
+
+    Item {
+        id: sheetArea
+        x: 20
+        y: 360
+        width: 1360
+        height: 520
+    }
+
+    Component {
+        id: sheetComponent
+        Rectangle {
+            property string title
+            property var shots: []
+            color: root.paper
+            width: Math.max(titleText.width, cells.width) + 24
+            height: titleText.height + cells.height + 36
+
+            Text {
+                id: titleText
+                x: 12
+                y: 8
+                text: parent.title
+                color: root.ink
+                size: 18
+                weight: 700
+            }
+
+            Row {
+                id: cells
+                x: 12
+                y: titleText.height + 20
+                spacing: 16
+                Repeater {
+                    model: shots
+                    Column {
+                        spacing: 4
+                        Rectangle {
+                            width: shot.width + 8
+                            height: shot.height + 8
+                            color: "white"
+                            border.color: "#c8c8c8"
+                            Image {
+                                id: shot
+                                x: 4
+                                y: 4
+                                source: modelData.url
+                            }
+                        }
+                        Text {
+                            text: modelData.caption
+                            color: root.ink
+                            size: 12
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Palette: a distinct colour per state.
+    Component {
+        id: buttonComponent
+        Button {
+            text: "Join room"
+            sizeFont: 14
+            width: 140
+            height: 40
+            radius: 6
+            colorBackground.up: "#2f6fdb"
+            colorBackground.hover: "#4a86f0"
+            colorBackground.pressed: "#1d4fa8"
+            colorBackground.flat: "transparent"
+            colorBackgroundChecked.up: "#2e9e5b"
+            colorBackgroundChecked.hover: "#3dbb70"
+            colorBackgroundChecked.pressed: "#227a45"
+            colorBackgroundDisabled: "#b0b0b0"
+            colorContent: "white"
+            colorContentChecked: "white"
+            colorContentDisabled: "#606060"
+            Component.onCompleted: T.ToolTip.delay = 0
+        }
+    }
+    Component {
+        id: checkBoxComponent
+        CheckBox {
+            text: "Mute on join"
+            sizeText: 14
+            spacing: 6
+            sourceIndicatorUnchecked: "\u2610"
+            sourceIndicatorChecked: "\u2611"
+            sourceIndicatorPartiallyChecked: "\u229f"
+            colorUnchecked: "#505050"
+            colorIndicatorChecked: "#2f6fdb"
+            colorIndicatorDisabled: "#b0b0b0"
+            colorText: root.ink
+            colorTextChecked: "#1d4fa8"
+            colorTextDisabled: "#a0a0a0"
+        }
+    }
+    Component {
+        id: switchComponent
+        Switch {
+            text: "Camera"
+            sizeText: 14
+            spacing: 8
+            indicatorHeight: 20
+            handleHeight: 16
+            backgroundRadius: 10
+            handleRadius: 8
+            colorBackground: "#c0c0c0"
+            colorBackgroundChecked: "#2e9e5b"
+            colorBackgroundDisabled: "#e0e0e0"
+            colorHandle: "white"
+            colorHandleChecked: "white"
+            colorHandleDisabled: "#f4f4f4"
+            colorText: root.ink
+            colorTextChecked: "#227a45"
+            colorTextDisabled: "#a0a0a0"
+        }
+    }
+    Component {
+        id: radioComponent
+        RadioButton {
+            text: "Speaker view"
+            sizeText: 14
+            spacing: 6
+            sourceIndicatorUnchecked: "\u25cb"
+            sourceIndicatorChecked: "\u25c9"
+            colorUnchecked: "#505050"
+            colorIndicatorChecked: "#2f6fdb"
+            colorIndicatorDisabled: "#b0b0b0"
+            colorText: root.ink
+            colorTextChecked: "#1d4fa8"
+            colorTextDisabled: "#a0a0a0"
+        }
+    }
+    Component {
+        id: sliderComponent
+        Slider {
+            width: 200
+            height: 30
+            value: 0.4
+            colorHandle: "#2f6fdb"
+            colorTrack: "#c8c8c8"
+            colorHandleDisabled: "#909090"
+            colorTrackDisabled: "#e0e0e0"
+        }
+    }
+    Component {
+        id: fieldComponent
+        TextField {
+            width: 220
+            targetHeight: 40
+            spacing: 12
+            supplementaryTextMargin: 4
+            widthBorderUp: 1
+            widthBorderFocused: 2
+            colorBorder.up: "#909090"
+            colorBorder.hover: "#505050"
+            colorBorder.focused: "#2f6fdb"
+            colorBorderDisabled: "#d0d0d0"
+            colorError: "#c62828"
+            colorSupplementaryText: "#c62828"
+            colorInputText: root.ink
+            colorPlaceholder: "#909090"
+            colorPlaceholderDisabled: "#c0c0c0"
+            placeholder.text: "Display name"
+        }
+    }
+    Component {
+        id: chipComponent
+        NotificationChip {
+            count: 3
+            colorBackground: "white"
+            colorBorder: "#909090"
+            colorDefault: "#505050"
+            colorInfo: "#2f6fdb"
+            colorWarning: "#e69a00"
+            colorDanger: "#c62828"
+            textItem.color: root.ink
+            iconSource: "\u2605"
+            displayBorder: true
+        }
+    }
+    Component {
+        id: busyComponent
+        BusyIndicator {
+            size: 40
+            borderWidth: 4
+            color: "#2f6fdb"
+        }
+    }
+    Component {
+        id: crtComponent
+        Item {
+            width: 160
+            height: 120
+            property alias effect: effect
+            Rectangle {
+                id: picture
+                anchors.fill: parent
+                color: "#3fb950"
+                visible: false
+                Text { anchors.centerIn: parent; text: "korvanta"; color: "white"; size: 20 }
+            }
+            CRTShaderEffect {
+                id: effect
+                anchors.fill: parent
+                source: ShaderEffectSource { sourceItem: picture; hideSource: true }
+            }
+        }
+    }
+    Component {
+        id: overlayComponent
+        Item {
+            width: 80
+            height: 80
+            Rectangle { id: shape; anchors.fill: parent; radius: 40; color: "black"; visible: false }
+            ColorOverlay { anchors.fill: parent; source: shape; color: "#c62828" }
+        }
+    }
+    Component {
+        id: opacityMaskComponent
+        Item {
+            width: 80
+            height: 80
+            Rectangle { id: fill; anchors.fill: parent; color: "#2f6fdb"; visible: false }
+            Item {
+                id: maskShape
+                anchors.fill: parent
+                visible: false
+                Rectangle { width: 40; height: 80; color: "black" }
+            }
+            OpacityMask { anchors.fill: parent; source: fill; maskSource: maskShape }
+        }
+    }
+
+
+    Component {
+        id: busyIndicatorComponent
+        Item {
+            width: 60
+            height: 60
+            BusyIndicator { anchors.centerIn: parent; size: 40; borderWidth: 4; color: "#2f6fdb" }
+        }
+    }
+    Component {
+        id: listItemComponent
+        ListItemTwoLine {
+            width: 240
+            interactive: true
+            hoverEnabled: true
+            text: "Ada Lovelace"
+            description: "In the lobby"
+            colorBackground.up: "white"
+            colorBackground.hover: "#dbe7fb"
+            colorBackground.pressed: "#b7cdf5"
+            colorBackground.highlight: "#fff3c4"
+            primaryText.color: root.ink
+            secondaryText.color: "#707070"
+        }
+    }
+    Component {
+        id: accordionComponent
+        ListItemAccordion {
+            width: 240
+            text: "Microphone"
+            description: "Built-in"
+            backgroundColorExpanded: "#e8eefb"
+            iconIndicator.name: "\u25bc"
+            iconIndicatorColor: "#505050"
+            iconIndicatorColorExpanded: "#2f6fdb"
+            primaryTextColor: root.ink
+            secondaryTextColor: "#707070"
+            titleListItem.colorBackground.up: "white"
+            Rectangle { width: 240; height: 30; color: "#f8f8f8"; Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Headset"; color: root.ink } }
+            Rectangle { width: 240; height: 30; color: "#f8f8f8"; Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "USB microphone"; color: root.ink } }
+        }
+    }
+    Component {
+        id: panelComponent
+        Item {
+            width: 220
+            height: 140
+            property alias panel: panel
+            Panel {
+                id: panel
+                x: 20
+                y: 20
+                width: 180
+                height: 100
+                title: "Participants"
+                radius: 8
+                background.color: "white"
+                borderColor: "#c0c0c0"
+                borderWidth: 1
+                Text { x: 12; text: "Panel content"; color: root.ink }
+            }
+        }
+    }
+    Component {
+        id: selectComponent
+        Select {
+            width: 220
+            targetHeight: 44
+            spacing: 12
+            widthBorderUp: 1
+            widthBorderFocused: 2
+            colorBorder.up: "#909090"
+            colorBorder.hover: "#505050"
+            colorBorder.focused: "#2f6fdb"
+            colorText: root.ink
+            colorTextFocused: "#2f6fdb"
+            colorTextDisabled: "#a0a0a0"
+            colorDropDownIcon: "#505050"
+            colorDropDownIconFocused: "#2f6fdb"
+            colorDropDownIconDisabled: "#c0c0c0"
+            primaryText.text: "Speaker view"
+            secondaryText.text: "Layout"
+            dropDownIcon.name: "\u25bc"
+        }
+    }
+    Component {
+        id: scrollBarHost
+        Item {
+            width: 40
+            height: 120
+            ScrollBar {
+                anchors.right: parent.right
+                height: parent.height
+                size: 0.3
+                position: 0.2
+                colorUp: "#909090"
+                colorPressed: "#2f6fdb"
+            }
+        }
+    }
+    Component {
+        id: linkComponent
+        TextLink {
+            linkText: "Privacy policy"
+            color: "#2f6fdb"
+            colorDisabled: "#a0a0a0"
+        }
+    }
+    // Dialogs live in their window's overlay: each gets a window of its own.
+    Component {
+        id: dialogHost
+        QuintelWindow {
+            width: 520
+            height: 300
+            visible: true
+            color: "#e8e8e8"
+            property alias dialog: dialog
+            DialogAlert {
+                id: dialog
+                preferredWidth: 320
+                leftRightMargin: 16
+                colorOverlay: Qt.rgba(0, 0, 0, 0.4)
+                panel.background.color: "white"
+                panel.radius: 8
+                panel.topPadding: 12
+                panel.bottomPadding: 12
+                title.text: "Leave the room?"
+                title.color: root.ink
+                description.text: "You can come back at any time."
+                description.color: "#505050"
+                dialogActions.topPadding: 12
+                dialogActions.primary: Rectangle { width: 90; height: 32; radius: 4; color: "#c62828"; Text { anchors.centerIn: parent; text: "Leave"; color: "white" } }
+                dialogActions.secondary: Rectangle { width: 90; height: 32; radius: 4; color: "#e0e0e0"; Text { anchors.centerIn: parent; text: "Stay"; color: root.ink } }
+            }
+        }
+    }
+    Component {
+        id: videoComponent
+        Item {
+            width: 160
+            height: 120
+            property alias effect: effect
+            Item {
+                id: source
+                anchors.fill: parent
+                visible: false
+                Rectangle { anchors.fill: parent; color: "#c62828" }
+                Rectangle { anchors.centerIn: parent; width: 80; height: 60; color: "#2f6fdb" }
+            }
+            VideoShaderEffect {
+                id: effect
+                anchors.fill: parent
+                sourceSize: Qt.size(160, 120)
+                sharpness: 0
+                vibrance: 0
+                bilinearFilterAlpha: 0
+                source: ShaderEffectSource { sourceItem: source; hideSource: true }
+            }
+        }
+    }
+
+    TestCase {
+        id: gallery
+        name: "Gallery"
+        when: windowShown
+
+        // Stages one state, photographs it and keeps the picture for the sheet.
+        function shoot(type, state, component, properties, arrange) {
+            var item = createTemporaryObject(component, studio, properties || {})
+            // A window is photographed through its content.
+            var target = item.contentItem !== undefined && item.visibility !== undefined ? item.contentItem : item
+            waitForItemPolished(target)
+            if (arrange)
+                arrange(item)
+            waitForRendering(target)
+            verify(GalleryWriter.save(target, type + "/" + state, type + " " + state))
+            mouseRelease(root, 1399, 899)
+            mouseMove(root, 1399, 899)
+            tabStart.forceActiveFocus()
+            var shot = { caption: state, url: "file://" + GalleryWriter.folder + "/" + type + "/" + state + ".png" }
+            item.destroy()
+            wait(0)
+            return shot
+        }
+
+        function saveSheet(type, module, shots) {
+            for (var i = 1; i < shots.length; ++i)
+                verify(!GalleryWriter.identical(type + "/" + shots[i].caption, type + "/" + shots[0].caption),
+                       type + " " + shots[i].caption + " looks like its resting state")
+            var sheet = createTemporaryObject(sheetComponent, sheetArea, { title: type + "  (" + module + ")", shots: shots })
+            waitForItemPolished(sheet)
+            waitForRendering(sheet)
+            verify(GalleryWriter.save(sheet, type, module + ": " + shots.map(function (s) { return s.caption }).join(", ")))
+            sheet.destroy()
+        }
+
+        function hover(item) { mouseMove(item, item.width / 2, item.height / 2) }
+        function press(item) { mousePress(item, item.width / 2, item.height / 2) }
+        function tabTo(item) {
+            tabStart.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+        }
+
+        function test_buttons() {
+            saveSheet("Button", "Quintel.Controls", [
+                shoot("Button", "rest", buttonComponent),
+                shoot("Button", "hover", buttonComponent, {}, hover),
+                shoot("Button", "pressed", buttonComponent, {}, press),
+                shoot("Button", "keyboard focus", buttonComponent, {}, tabTo),
+                shoot("Button", "checked", buttonComponent, { checkable: true, remoteChecked: true }),
+                shoot("Button", "disabled", buttonComponent, { enabled: false }),
+                shoot("Button", "busy", buttonComponent, { busy: true })
+            ])
+        }
+
+        function test_checkables() {
+            saveSheet("CheckBox", "Quintel.Controls", [
+                shoot("CheckBox", "unchecked", checkBoxComponent),
+                shoot("CheckBox", "checked", checkBoxComponent, { remoteChecked: true }),
+                shoot("CheckBox", "partial", checkBoxComponent, { tristate: true, checkState: Qt.PartiallyChecked }),
+                shoot("CheckBox", "keyboard focus", checkBoxComponent, {}, tabTo),
+                shoot("CheckBox", "disabled", checkBoxComponent, { enabled: false })
+            ])
+            saveSheet("Switch", "Quintel.Controls", [
+                shoot("Switch", "off", switchComponent),
+                shoot("Switch", "on", switchComponent, { remoteChecked: true }),
+                shoot("Switch", "keyboard focus", switchComponent, {}, tabTo),
+                shoot("Switch", "disabled on", switchComponent, { remoteChecked: true, enabled: false })
+            ])
+            saveSheet("RadioButton", "Quintel.Controls", [
+                shoot("RadioButton", "unchecked", radioComponent),
+                shoot("RadioButton", "checked", radioComponent, { remoteChecked: true }),
+                shoot("RadioButton", "keyboard focus", radioComponent, {}, tabTo),
+                shoot("RadioButton", "disabled", radioComponent, { enabled: false })
+            ])
+        }
+
+        function test_inputs() {
+            saveSheet("Slider", "Quintel.Controls", [
+                shoot("Slider", "rest", sliderComponent),
+                shoot("Slider", "minimum", sliderComponent, { value: 0 }),
+                shoot("Slider", "input level", sliderComponent, { inputLevelMode: true, inputLevelValue: 0.7 }),
+                shoot("Slider", "disabled", sliderComponent, { enabled: false })
+            ])
+            saveSheet("TextField", "Quintel.Controls", [
+                shoot("TextField", "rest", fieldComponent),
+                shoot("TextField", "hover", fieldComponent, {}, hover),
+                shoot("TextField", "focused", fieldComponent, {}, function (field) { field.input.forceActiveFocus(Qt.TabFocusReason) }),
+                shoot("TextField", "error", fieldComponent, { displayError: true }, function (field) { field.error.text = "Name taken" }),
+                shoot("TextField", "disabled", fieldComponent, { enabled: false, text: "Ada" })
+            ])
+        }
+
+        function test_indicators() {
+            saveSheet("NotificationChip", "Quintel", [
+                shoot("NotificationChip", "3", chipComponent),
+                shoot("NotificationChip", "99+", chipComponent, { count: 120 }),
+                shoot("NotificationChip", "info accent", chipComponent, { style: NotificationChip.Style.Info, displayAccentBorder: true }),
+                shoot("NotificationChip", "danger", chipComponent, { style: NotificationChip.Style.Danger })
+            ])
+        }
+
+
+        function test_lists() {
+            saveSheet("BusyIndicator", "Quintel.Controls", [shoot("BusyIndicator", "spinning", busyIndicatorComponent)])
+            saveSheet("ListItemTwoLine", "Quintel", [
+                shoot("ListItemTwoLine", "rest", listItemComponent),
+                shoot("ListItemTwoLine", "hover", listItemComponent, {}, hover),
+                shoot("ListItemTwoLine", "pressed", listItemComponent, {}, press),
+                shoot("ListItemTwoLine", "highlight", listItemComponent, { highlight: true }),
+                shoot("ListItemTwoLine", "keyboard focus", listItemComponent, {}, tabTo)
+            ])
+            saveSheet("ListItemAccordion", "Quintel.Controls", [
+                shoot("ListItemAccordion", "collapsed", accordionComponent),
+                shoot("ListItemAccordion", "expanded", accordionComponent, {}, function (item) { item.open() }),
+                shoot("ListItemAccordion", "disabled", accordionComponent, { enabled: false })
+            ])
+            saveSheet("Select", "Quintel.Controls", [
+                shoot("Select", "rest", selectComponent),
+                shoot("Select", "open", selectComponent, { isOpen: true }),
+                shoot("Select", "keyboard focus", selectComponent, {}, tabTo),
+                shoot("Select", "disabled", selectComponent, { enabled: false })
+            ])
+            saveSheet("ScrollBar", "Quintel.Controls", [
+                shoot("ScrollBar", "slim", scrollBarHost),
+                shoot("ScrollBar", "hover", scrollBarHost, {}, function (item) { mouseMove(item, 36, 50) })
+            ])
+            saveSheet("TextLink", "Quintel.Controls", [
+                shoot("TextLink", "rest", linkComponent),
+                shoot("TextLink", "hover", linkComponent, {}, hover),
+                shoot("TextLink", "disabled", linkComponent, { enabled: false })
+            ])
+        }
+
+        function test_panelAndDialog() {
+            var plain = shoot("Panel", "plain", panelComponent)
+            var shadowed = shoot("Panel", "shadow", panelComponent, {}, function (item) {
+                item.panel.dropShadowColor = Qt.rgba(0, 0, 0, 0.6)
+                item.panel.dropShadowBlur = 12
+                item.panel.dropShadowVerticalOffset = 6
+                item.panel.enableDropShadow = true
+            })
+            saveSheet("Panel", "Quintel", [plain, shadowed])
+            // The shadow lies outside the panel, below it.
+            var below = GalleryWriter.pixel("Panel/shadow", 110, 126)
+            var farBelow = GalleryWriter.pixel("Panel/plain", 110, 126)
+            verify(below.r < farBelow.r - 0.05, "shadow below the panel: " + below + " against " + farBelow)
+
+            saveSheet("DialogAlert", "Quintel.Controls", [
+                shoot("DialogAlert", "open wide", dialogHost, {}, function (item) {
+                    item.dialog.popup.open()
+                    tryVerify(function () { return item.dialog.isOpen })
+                }),
+                shoot("DialogAlert", "open squeezed", dialogHost, { width: 300 }, function (item) {
+                    item.dialog.popup.open()
+                    tryVerify(function () { return item.dialog.isOpen })
+                })
+            ])
+        }
+
+        function test_videoZoom() {
+            saveSheet("VideoShaderEffect", "Quintel", [
+                shoot("VideoShaderEffect", "zoom 0", videoComponent),
+                shoot("VideoShaderEffect", "zoom 0.5", videoComponent, {}, function (item) { item.effect.zoomFactor = 0.5 })
+            ])
+            // At zoom 0.5 the corner shows what lay halfway to the centre: the blue middle.
+            var corner = GalleryWriter.pixel("VideoShaderEffect/zoom 0.5", 2, 2)
+            verify(corner.b > 0.6 && corner.r < 0.4, "centre of the source: " + corner)
+        }
+
+        // Probes of the GPU-drawn types.
+        function test_effects() {
+            var crt = shoot("CRTShaderEffect", "plain", crtComponent)
+            var corner = GalleryWriter.pixel("CRTShaderEffect/plain", 0, 0)
+            compare([corner.r, corner.g, corner.b], [0, 0, 0])
+            var centre = GalleryWriter.pixel("CRTShaderEffect/plain", 80, 60)
+            verify(centre.g > 0.3, "the picture shows through: " + centre)
+            saveSheet("CRTShaderEffect", "Quintel", [crt,
+                shoot("CRTShaderEffect", "power off", crtComponent, {}, function (item) {
+                    item.effect.startShutdownFx = 1
+                    for (var i = 1; i <= 20; ++i)
+                        item.effect.time = i
+                })
+            ])
+
+            saveSheet("ColorOverlay", "Quintel", [shoot("ColorOverlay", "red", overlayComponent)])
+            var inside = GalleryWriter.pixel("ColorOverlay/red", 40, 40)
+            verify(inside.r > 0.7 && inside.g < 0.3 && inside.b < 0.3, "overlay colour: " + inside)
+
+            saveSheet("OpacityMask", "Quintel", [shoot("OpacityMask", "left half", opacityMaskComponent)])
+            var masked = GalleryWriter.pixel("OpacityMask/left half", 20, 40)
+            var cut = GalleryWriter.pixel("OpacityMask/left half", 60, 40)
+            verify(masked.b > 0.6, "kept where the mask is: " + masked)
+            verify(cut.a < 0.1 || (cut.r > 0.9 && cut.g > 0.9 && cut.b > 0.9), "gone where it is not: " + cut)
+        }
+    }
+}

@@ -247,26 +247,41 @@ void FlatPlatformRoomStructureModel::populateNode(RoomProxyModel* model, const Q
                       << flog::field("nodeId", nodeId);
         return;
     }
+    // The whole branch goes in before one rebuild; the rows still arrive one insertion each.
+    QList<StructureNode*> expandedDepartments;
+    bool inserted = false;
     for (int i = 0; i < model->rowCount(); ++i) {
         if (Room* room = roomAt(model, i)) {
-            insertRoomNodeAtRow(room, i);
+            if (StructureNode* node = createNodeAtRow(room, i)) {
+                inserted = true;
+                if (node->expanded && node->type == 1) {
+                    expandedDepartments.append(node);
+                }
+            }
         } else {
             FLOG_WARNING << "failed to cast item at row" << i << flog::objField(this);
         }
     }
+    if (inserted) {
+        updateDepths(_rootNode);
+        rebuildFlatList();
+    }
+    for (StructureNode* department : expandedDepartments) {
+        setupProxyModel(department->id);
+    }
 }
 
-void FlatPlatformRoomStructureModel::insertRoomNodeAtRow(Room* room, int row)
+StructureNode* FlatPlatformRoomStructureModel::createNodeAtRow(Room* room, int row)
 {
     if (!room) {
         FLOG_CRITICAL << "insert node failed: null room pointer" << flog::objField(this);
-        return;
+        return nullptr;
     }
     StructureNode* parent = findNode(_rootNode, room->parentId(), QString());
     if (!parent) {
         FLOG_CRITICAL << "insert node failed: parent id not found for node" << flog::objField(this)
                       << flog::field("nodeId", room->id()) << flog::field("parentId", room->parentId());
-        return;
+        return nullptr;
     }
     auto* node = new StructureNode;
     node->parent = parent;
@@ -276,6 +291,15 @@ void FlatPlatformRoomStructureModel::insertRoomNodeAtRow(Room* room, int row)
     node->expanded = _expandedNodes.contains(node->id);
     // A position past the end (earlier proxy rows that were no rooms) appends.
     parent->children.insert(std::clamp<qsizetype>(row, 0, parent->children.size()), node);
+    return node;
+}
+
+void FlatPlatformRoomStructureModel::insertRoomNodeAtRow(Room* room, int row)
+{
+    StructureNode* node = createNodeAtRow(room, row);
+    if (!node) {
+        return;
+    }
     updateDepths(_rootNode);
     rebuildFlatList();
     if (node->expanded && node->type == 1) {

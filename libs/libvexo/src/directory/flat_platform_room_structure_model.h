@@ -68,6 +68,8 @@ private slots:
 
 private:
     void insertRoomNodeAtRow(Room* room, int row);
+    // The node of `room` at `row` of its parent's children, without the rebuild; null on failure.
+    StructureNode* createNodeAtRow(Room* room, int row);
     bool moveNodeInParent(StructureNode* node, int index);
     bool removeNode(StructureNode* node);
     void removeSubnodes(const QString& nodeId);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <QHash>
+
 #include <grpcpp/grpcpp.h>
 
 #include "core/flog.h"
@@ -257,17 +259,26 @@ QSet<QString> PlatformService::applyRooms(const RoomMap& rooms)
 
 void PlatformService::mergeRoomUsers(const RoomStatusMap& status, UserChanges& changes)
 {
-    QSet<QString> seen;
-    QMap<QString, QMap<QString, PlatformUserRoomInfo>> presence;
+    // Per person of this cycle: the cached record (QMap nodes stay put while nothing is erased)
+    // and the rooms the reply places them in.
+    struct Presence {
+        PlatformUserInfo* cached = nullptr;
+        QMap<QString, PlatformUserRoomInfo> rooms;
+    };
+    QHash<QString, Presence> presence;
+    presence.reserve(_userCache.size() + 1);
     for (const auto& [roomKey, room] : status) {
         const QString roomId = QString::fromStdString(roomKey);
         for (const auto& [subroomKey, subroom] : room.subrooms()) {
             const QString subroomId = QString::fromStdString(subroomKey);
             for (const auto& [userKey, user] : subroom.users()) {
                 const QString userId = QString::fromStdString(userKey);
-                PlatformUserInfo& cached = _userCache[userId];
-                cached.id = userId;
-                seen.insert(userId);
+                Presence& seen = presence[userId];
+                if (!seen.cached) {
+                    seen.cached = &_userCache[userId];
+                    seen.cached->id = userId;
+                }
+                PlatformUserInfo& cached = *seen.cached;
                 bool changed = false;
                 auto take = [&changed](auto& field, const auto& value) {
                     if (field != value) {
@@ -284,26 +295,25 @@ void PlatformService::mergeRoomUsers(const RoomStatusMap& status, UserChanges& c
                 if (changed) {
                     changes.updated.insert(userId);
                 }
-                presence[userId][roomId] = { roomId, subroomId, user.state() == common::ON_BREAK };
+                seen.rooms[roomId] = { roomId, subroomId, user.state() == common::ON_BREAK };
             }
         }
     }
     if (!_selfUserId.isEmpty()) {
-        _userCache[_selfUserId].id = _selfUserId;
-        seen.insert(_selfUserId);
-        if (!presence.contains(_selfUserId)) {
-            presence.insert(_selfUserId, {});
+        Presence& self = presence[_selfUserId];
+        if (!self.cached) {
+            self.cached = &_userCache[_selfUserId];
+            self.cached->id = _selfUserId;
         }
     }
-    for (auto it = presence.cbegin(); it != presence.cend(); ++it) {
-        PlatformUserInfo& cached = _userCache[it.key()];
-        if (cached.rooms != it.value()) {
-            cached.rooms = it.value();
+    for (auto it = presence.begin(); it != presence.end(); ++it) {
+        if (it->cached->rooms != it->rooms) {
+            it->cached->rooms = std::move(it->rooms);
             changes.updated.insert(it.key());
         }
     }
     for (auto it = _userCache.begin(); it != _userCache.end();) {
-        if (seen.contains(it.key())) {
+        if (presence.contains(it.key())) {
             ++it;
         } else {
             changes.removed.insert(it.key());

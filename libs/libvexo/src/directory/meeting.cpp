@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/flog.h"
+#include "directory/value_change.h"
 #include "roomstate/room.h"
 
 namespace {
@@ -85,16 +86,11 @@ void Meeting::update(const MeetingInfo& info)
                    << flog::field("old", _info.id);
         return;
     }
-    auto assign = [this](auto& current, const auto& value, void (Meeting::*signal)()) {
-        if (current != value) {
-            current = value;
-            emit(this->*signal)();
-        }
-    };
-    assign(_info.name, info.name, &Meeting::nameChanged);
-    assign(_info.startTime, info.startTime, &Meeting::startTimeChanged);
-    assign(_info.endTime, info.endTime, &Meeting::endTimeChanged);
-    assign(_info.state, info.state, &Meeting::stateChanged);
+    using directoryHelpers::assignAndNotify;
+    assignAndNotify(this, _info.name, info.name, &Meeting::nameChanged);
+    assignAndNotify(this, _info.startTime, info.startTime, &Meeting::startTimeChanged);
+    assignAndNotify(this, _info.endTime, info.endTime, &Meeting::endTimeChanged);
+    assignAndNotify(this, _info.state, info.state, &Meeting::stateChanged);
     if (info.callerCanJoinNow != _info.callerCanJoinNow) {
         _info.callerCanJoinNow = info.callerCanJoinNow;
         if (_room) {
@@ -113,17 +109,12 @@ void Meeting::setTimerEnabled(bool enabled)
 
 void Meeting::updateStartsIn()
 {
-    auto assign = [this](auto& current, const auto& value, void (Meeting::*signal)()) {
-        if (current != value) {
-            current = value;
-            emit(this->*signal)();
-        }
-    };
+    using directoryHelpers::assignAndNotify;
     const bool scheduled = _info.state == MeetingState::Scheduled;
     if (!scheduled) {
-        assign(_startsIn, 0, &Meeting::startsInChanged);
-        assign(_startsSoon, false, &Meeting::startsSoonChanged);
-        assign(_startsToday, false, &Meeting::startsTodayChanged);
+        assignAndNotify(this, _startsIn, 0, &Meeting::startsInChanged);
+        assignAndNotify(this, _startsSoon, false, &Meeting::startsSoonChanged);
+        assignAndNotify(this, _startsToday, false, &Meeting::startsTodayChanged);
     }
     if (!_timerEnabled || !scheduled) {
         _timer.stop();
@@ -131,8 +122,9 @@ void Meeting::updateStartsIn()
     }
     const QDateTime current = now();
     const qint64 minutes = (current.secsTo(_info.startTime) + 59) / 60;
-    assign(_startsIn, int(minutes < 1 ? 0 : minutes), &Meeting::startsInChanged);
-    assign(_startsToday, _info.startTime.date().daysTo(current.date()) == 0, &Meeting::startsTodayChanged);
-    assign(_startsSoon, _startsIn <= 15, &Meeting::startsSoonChanged);
+    assignAndNotify(this, _startsIn, int(minutes < 1 ? 0 : minutes), &Meeting::startsInChanged);
+    assignAndNotify(
+        this, _startsToday, _info.startTime.date().daysTo(current.date()) == 0, &Meeting::startsTodayChanged);
+    assignAndNotify(this, _startsSoon, _startsIn <= 15, &Meeting::startsSoonChanged);
     _timer.start(_startsSoon ? 30000 : (_startsIn < 1440 ? 300000 : 3600000));
 }

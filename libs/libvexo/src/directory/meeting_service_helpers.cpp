@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "core/flog.h"
+#include "directory/value_change.h"
 
 namespace meetingServiceHelpers {
 
@@ -35,10 +36,7 @@ bool updateCachedItem(MeetingInfo& info, const meetingService::Meeting& meeting)
 {
     bool changed = false;
     auto take = [&changed](auto& field, const auto& value) {
-        if (field != value) {
-            field = value;
-            changed = true;
-        }
+        changed |= directoryHelpers::assignChanged(field, value);
     };
     take(info.id, QString::fromStdString(meeting.id()));
     take(info.name, QString::fromStdString(meeting.title()));

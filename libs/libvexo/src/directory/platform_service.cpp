@@ -9,6 +9,7 @@
 
 #include "core/flog.h"
 #include "directory/user_source.h"
+#include "directory/value_change.h"
 #include "service/grpc_helpers_common.h"
 
 namespace {
@@ -281,10 +282,7 @@ void PlatformService::mergeRoomUsers(const RoomStatusMap& status, UserChanges& c
                 PlatformUserInfo& cached = *seen.cached;
                 bool changed = false;
                 auto take = [&changed](auto& field, const auto& value) {
-                    if (field != value) {
-                        field = value;
-                        changed = true;
-                    }
+                    changed |= directoryHelpers::assignChanged(field, value);
                 };
                 if (!_profileNamed.contains(userId)) {
                     take(cached.name, QString::fromStdString(user.displayname()));
@@ -357,11 +355,8 @@ QSet<QString> PlatformService::applyUserDetails(const UserMap& users)
         cached.detailsUpdatedAt = now;
         const QString name = profileName(details);
         bool any = false;
-        auto take = [&any](QString& field, const QString& value) {
-            if (field != value) {
-                field = value;
-                any = true;
-            }
+        auto take = [&any](auto& field, const auto& value) {
+            any |= directoryHelpers::assignChanged(field, value);
         };
         if (!name.isEmpty()) {
             _profileNamed.insert(id);

@@ -1,5 +1,6 @@
 #include "directory/platform_user.h"
 
+#include "directory/value_change.h"
 #include "roomstate/room.h"
 #include "roomstate/room_model.h"
 #include "roomstate/subroom.h"
@@ -100,19 +101,14 @@ void PlatformUser::setUserInfo(const PlatformUserInfo& info)
                    << flog::field("currentUserInfo", _userInfo);
         return;
     }
-    auto assign = [this](auto& current, const auto& value, void (PlatformUser::*signal)()) {
-        if (current != value) {
-            current = value;
-            emit(this->*signal)();
-        }
-    };
-    assign(_userInfo.name, info.name, &PlatformUser::nameChanged);
-    assign(_userInfo.initials, info.initials, &PlatformUser::initialsChanged);
-    assign(_userInfo.city, info.city, &PlatformUser::cityChanged);
-    assign(_userInfo.userSource, info.userSource, &PlatformUser::userSourceChanged);
-    assign(_userInfo.email, info.email, &PlatformUser::emailChanged);
-    assign(_userInfo.isGuest, info.isGuest, &PlatformUser::isGuestChanged);
-    assign(_userInfo.inWaitingRoom, info.inWaitingRoom, &PlatformUser::inWaitingRoomChanged);
+    using directoryHelpers::assignAndNotify;
+    assignAndNotify(this, _userInfo.name, info.name, &PlatformUser::nameChanged);
+    assignAndNotify(this, _userInfo.initials, info.initials, &PlatformUser::initialsChanged);
+    assignAndNotify(this, _userInfo.city, info.city, &PlatformUser::cityChanged);
+    assignAndNotify(this, _userInfo.userSource, info.userSource, &PlatformUser::userSourceChanged);
+    assignAndNotify(this, _userInfo.email, info.email, &PlatformUser::emailChanged);
+    assignAndNotify(this, _userInfo.isGuest, info.isGuest, &PlatformUser::isGuestChanged);
+    assignAndNotify(this, _userInfo.inWaitingRoom, info.inWaitingRoom, &PlatformUser::inWaitingRoomChanged);
 
     bool roomSetChanged = false;
     for (auto it = info.rooms.cbegin(); it != info.rooms.cend(); ++it) {

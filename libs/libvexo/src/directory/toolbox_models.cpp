@@ -1,17 +1,11 @@
 #include "directory/toolbox_models.h"
 
 #include "core/flog.h"
+#include "directory/value_change.h"
 
 namespace {
 
-template <typename Owner, typename Field>
-void assign(Owner* owner, Field& current, const Field& value, void (Owner::*signal)())
-{
-    if (current != value) {
-        current = value;
-        emit(owner->*signal)();
-    }
-}
+using directoryHelpers::assignAndNotify;
 
 // Takes the items with these ids out of the store; disconnects them from the model and deletes
 // them later. True when anything was removed.
@@ -67,15 +61,15 @@ void ToolboxOption::update(const ToolboxOptionInfo& info)
                    << flog::field("optionId", _info.id);
         return;
     }
-    assign(this, _info.icon, info.icon, &ToolboxOption::iconChanged);
-    assign(this, _info.text, info.text, &ToolboxOption::textChanged);
-    assign(this, _info.url, info.url, &ToolboxOption::urlChanged);
-    assign(this, _info.style, info.style, &ToolboxOption::styleChanged);
-    assign(this, _info.enabled, info.enabled, &ToolboxOption::enabledChanged);
-    assign(this, _info.external, info.external, &ToolboxOption::externalChanged);
-    assign(this, _info.checked, info.checked, &ToolboxOption::checkedChanged);
-    assign(this, _info.type, info.type, &ToolboxOption::typeChanged);
-    assign(this, _info.sort, info.sort, &ToolboxOption::sortChanged);
+    assignAndNotify(this, _info.icon, info.icon, &ToolboxOption::iconChanged);
+    assignAndNotify(this, _info.text, info.text, &ToolboxOption::textChanged);
+    assignAndNotify(this, _info.url, info.url, &ToolboxOption::urlChanged);
+    assignAndNotify(this, _info.style, info.style, &ToolboxOption::styleChanged);
+    assignAndNotify(this, _info.enabled, info.enabled, &ToolboxOption::enabledChanged);
+    assignAndNotify(this, _info.external, info.external, &ToolboxOption::externalChanged);
+    assignAndNotify(this, _info.checked, info.checked, &ToolboxOption::checkedChanged);
+    assignAndNotify(this, _info.type, info.type, &ToolboxOption::typeChanged);
+    assignAndNotify(this, _info.sort, info.sort, &ToolboxOption::sortChanged);
 }
 
 // --- ToolboxOptionModel ---
@@ -165,11 +159,11 @@ void ToolboxCard::update(const ToolboxCardInfo& info)
                    << flog::field("cardId", _info.id);
         return;
     }
-    assign(this, _info.type, info.type, &ToolboxCard::typeChanged);
-    assign(this, _info.icon, info.icon, &ToolboxCard::iconChanged);
-    assign(this, _info.title, info.title, &ToolboxCard::titleChanged);
-    assign(this, _info.description, info.description, &ToolboxCard::descriptionChanged);
-    assign(this, _info.sort, info.sort, &ToolboxCard::sortChanged);
+    assignAndNotify(this, _info.type, info.type, &ToolboxCard::typeChanged);
+    assignAndNotify(this, _info.icon, info.icon, &ToolboxCard::iconChanged);
+    assignAndNotify(this, _info.title, info.title, &ToolboxCard::titleChanged);
+    assignAndNotify(this, _info.description, info.description, &ToolboxCard::descriptionChanged);
+    assignAndNotify(this, _info.sort, info.sort, &ToolboxCard::sortChanged);
     const auto changes = toolboxServiceHelpers::updateCache(_info.options, info.options);
     _optionModel.updateOptions(changes.updatedItems);
     _optionModel.removeOptions(changes.removedIds);

@@ -2,6 +2,7 @@
 
 #include "base/utils_base.h"
 #include "core/flog.h"
+#include "directory/value_change.h"
 
 const QString& TranscriptionManager::transcriptionOnly()
 {
@@ -163,41 +164,32 @@ void TranscriptionManager::removeTranslationLanguage(QString language)
     emit requestRemoveTranslationLanguage(language);
 }
 
-namespace {
-template <typename Owner, typename Field>
-void mirror(Owner* owner, Field& held, const Field& value, void (Owner::*signal)())
-{
-    if (held != value) {
-        held = value;
-        emit(owner->*signal)();
-    }
-}
-} // namespace
+using directoryHelpers::assignAndNotify;
 
 void TranscriptionManager::onServiceAvailableChanged(bool available)
 {
-    mirror(this, _serviceAvailable, available, &TranscriptionManager::serviceAvailableChanged);
+    assignAndNotify(this, _serviceAvailable, available, &TranscriptionManager::serviceAvailableChanged);
 }
 
 void TranscriptionManager::onActiveChanged(bool active)
 {
-    mirror(this, _active, active, &TranscriptionManager::activeChanged);
+    assignAndNotify(this, _active, active, &TranscriptionManager::activeChanged);
 }
 
 void TranscriptionManager::onUserSpokenLanguageOverrideAllowedChanged(bool allowed)
 {
-    mirror(this, _userSpokenLanguageOverrideAllowed, allowed,
+    assignAndNotify(this, _userSpokenLanguageOverrideAllowed, allowed,
         &TranscriptionManager::userSpokenLanguageOverrideAllowedChanged);
 }
 
 void TranscriptionManager::onRoomSpokenLanguageChanged(QString language)
 {
-    mirror(this, _roomSpokenLanguage, language, &TranscriptionManager::roomSpokenLanguageChanged);
+    assignAndNotify(this, _roomSpokenLanguage, language, &TranscriptionManager::roomSpokenLanguageChanged);
 }
 
 void TranscriptionManager::onUserSpokenLanguageChanged(QString language)
 {
-    mirror(this, _userSpokenLanguage, language, &TranscriptionManager::userSpokenLanguageChanged);
+    assignAndNotify(this, _userSpokenLanguage, language, &TranscriptionManager::userSpokenLanguageChanged);
 }
 
 void TranscriptionManager::onTranslationsAboutToBeRemoved(const QModelIndex& /*parent*/, int first, int last)

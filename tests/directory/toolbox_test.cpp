@@ -1,7 +1,12 @@
 #include <sstream>
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <grpcpp/grpcpp.h>
 #include <gtest/gtest.h>
@@ -10,6 +15,7 @@
 #include "log_capture.h"
 #include "model_tester.h"
 #include "spin_until.h"
+#include "test_certificates.h"
 
 namespace {
 
@@ -239,6 +245,95 @@ TEST(ToolboxServiceTest, FetchesOnlyWithEverythingSetAndPostsOnlyOverHttp)
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_EQ(refused[0].field("scheme"), QUrl(url).scheme().toStdString());
     }
+}
+
+// A one-shot HTTP(S) peer on 127.0.0.1: keeps the first request's head and body, answers 200.
+class ActionPeer : public QObject {
+public:
+    explicit ActionPeer(bool tls)
+    {
+        if (tls) {
+            auto* server = new QSslServer(this);
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(
+                QSslCertificate::fromPath(testcerts::selfSignedCertificatePath).value(0));
+            QFile key(testcerts::selfSignedKeyPath);
+            key.open(QIODevice::ReadOnly);
+            config.setPrivateKey(QSslKey(&key, QSsl::Rsa));
+            server->setSslConfiguration(config);
+            _server = server;
+        } else {
+            _server = new QTcpServer(this);
+        }
+        _server->listen(QHostAddress::LocalHost, 0);
+        connect(_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            QTcpSocket* socket = _server->nextPendingConnection();
+            connect(socket, &QIODevice::readyRead, this, [this, socket] {
+                request += socket->readAll();
+                if (request.contains("\r\n\r\n")) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+    }
+
+    QString url() const
+    {
+        return QStringLiteral("http%1://127.0.0.1:%2/post")
+            .arg(qobject_cast<QSslServer*>(_server) ? "s" : "")
+            .arg(_server->serverPort());
+    }
+
+    QByteArray request;
+
+private:
+    QTcpServer* _server = nullptr;
+};
+
+TEST(ToolboxServiceTest, InternalActionsPostAnEmptyFormAndTlsIsVerified)
+{
+    ToolboxService service(nullptr);
+    QSignalSpy refresh(&service, &ToolboxService::requestRefresh);
+
+    ActionPeer plain(false);
+    service.processInternalAction("p", plain.url(), "text.p");
+    ASSERT_TRUE(spinUntil([&] { return refresh.count() == 1; }))
+        << "a done action refreshes without the live stream";
+    const QByteArray head = plain.request.toLower();
+    EXPECT_TRUE(head.startsWith("post /post http/1.1")) << plain.request.toStdString();
+    EXPECT_TRUE(head.contains("content-type: application/x-www-form-urlencoded"))
+        << plain.request.toStdString();
+    EXPECT_TRUE(head.contains("content-length: 0")) << plain.request.toStdString();
+
+    service.setLiveServiceConnected(true);
+    refresh.clear();
+    ActionPeer again(false);
+    LogCapture::instance().clear();
+    service.processInternalAction("p", again.url(), "text.p");
+    ASSERT_TRUE(spinUntil([&] { return !again.request.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refresh.count(), 0) << "with the live stream its change event brings the refresh";
+
+    ActionPeer refusing(true);
+    LogCapture::instance().clear();
+    service.processInternalAction("s", refusing.url(), "text.s");
+    ASSERT_TRUE(spinUntil([&] { return !LogCapture::instance().withMessage("network error").empty(); }));
+    const auto records = LogCapture::instance().records();
+    int ssl = -1;
+    int network = -1;
+    for (int i = 0; i < int(records.size()); ++i) {
+        if (records[std::size_t(i)].message == "SSL network error" && ssl < 0) {
+            ssl = i;
+        }
+        if (records[std::size_t(i)].message == "network error" && network < 0) {
+            network = i;
+        }
+    }
+    ASSERT_GE(ssl, 0);
+    EXPECT_LT(ssl, network);
+    EXPECT_EQ(records[std::size_t(network)].field("id"), "s");
+    EXPECT_EQ(records[std::size_t(network)].field("host"), "127.0.0.1");
 }
 
 // Receives what the desktop opener would open.

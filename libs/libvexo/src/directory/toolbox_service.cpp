@@ -298,7 +298,8 @@ void ToolboxService::onNetworkRequestFinished(QNetworkReply* reply)
 
 void ToolboxService::onSSLErrors(QNetworkReply* reply, QList<QSslError> errors)
 {
-    reply->deleteLater();
+    // The reply is deleted once finished: deleted here, it could go before its network error is
+    // reported.
     QStringList texts;
     for (const QSslError& error : errors) {
         texts.append(error.errorString());

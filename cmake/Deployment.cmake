@@ -76,6 +76,9 @@ set(KORVANTA_TEST_SERVER_CERT "${KORVANTA_DEPLOY_DIR}/server.pem")
 set(KORVANTA_TEST_SERVER_KEY "${KORVANTA_DEPLOY_DIR}/server.key")
 set(KORVANTA_TEST_SECOND_CERT "${KORVANTA_DEPLOY_DIR}/second.pem")
 set(KORVANTA_TEST_SECOND_KEY "${KORVANTA_DEPLOY_DIR}/second.key")
+# A self-signed server key that no CA of the build vouches for: TLS refusals in tests.
+set(KORVANTA_TEST_SELF_SIGNED_CERT "${KORVANTA_DEPLOY_DIR}/self-signed.pem")
+set(KORVANTA_TEST_SELF_SIGNED_KEY "${KORVANTA_DEPLOY_DIR}/self-signed.key")
 
 function(_korvanta_openssl)
     execute_process(COMMAND "${KORVANTA_OPENSSL_EXECUTABLE}" ${ARGN}
@@ -170,6 +173,12 @@ _korvanta_needs_certificate(_korvanta_new_second "${KORVANTA_TEST_SECOND_CERT}")
 if(_korvanta_new_second OR NOT EXISTS "${KORVANTA_TEST_SECOND_KEY}")
     message(STATUS "Generating the second local server key in ${KORVANTA_DEPLOY_DIR}")
     _korvanta_make_server_certificate(second "localhost")
+endif()
+_korvanta_needs_certificate(_korvanta_new_self_signed "${KORVANTA_TEST_SELF_SIGNED_CERT}")
+if(_korvanta_new_self_signed OR NOT EXISTS "${KORVANTA_TEST_SELF_SIGNED_KEY}")
+    message(STATUS "Generating the self-signed server key in ${KORVANTA_DEPLOY_DIR}")
+    _korvanta_openssl(req -x509 -config openssl.cnf -extensions server_ext -subj "/CN=localhost"
+                      -newkey rsa:2048 -nodes -sha256 -days 825 -keyout self-signed.key -out self-signed.pem)
 endif()
 _korvanta_spki_pin(KORVANTA_TEST_SERVER_PIN "${KORVANTA_TEST_SERVER_CERT}")
 _korvanta_spki_pin(KORVANTA_TEST_SECOND_PIN "${KORVANTA_TEST_SECOND_CERT}")

@@ -13,6 +13,7 @@
 #include "errorService/errorService.pb.h"
 #include "roomService/roomService.pb.h"
 #include "roomStateService/roomStateService.pb.h"
+#include "userService/userService.pb.h"
 
 #include <google/protobuf/util/json_util.h>
 
@@ -72,8 +73,8 @@ Answer v2Failure(grpc::StatusCode code, const std::string& message, int replySta
 {
     Answer a;
     a.status = grpc::Status(code, message);
-    a.initialMetadata = { { "korvanta.status", std::to_string(replyStatus) },
-        { "korvanta.status_message", message } };
+    a.initialMetadata
+        = { { "korvanta.status", std::to_string(replyStatus) }, { "korvanta.status_message", message } };
     a.trailingMetadata = a.initialMetadata;
     return a;
 }
@@ -124,12 +125,14 @@ void PlatformState::registerHandlers(const std::function<void(const std::string&
     add("/authentication.AuthenticationService/authenticate", bind(&PlatformState::authenticate));
     add("/authService.v2.AuthService/AuthenticateUsernamePassword",
         bind(&PlatformState::authenticateUsernamePassword));
-    add("/authService.v2.AuthService/FinishMultiFactorAuthentication", bind(&PlatformState::finishMultiFactor));
+    add("/authService.v2.AuthService/FinishMultiFactorAuthentication",
+        bind(&PlatformState::finishMultiFactor));
     add("/clientService.clientService/CheckVersion", bind(&PlatformState::checkVersion));
     add("/companyService.CompanyService/companyList", bind(&PlatformState::companyList));
     add("/companyService.SettingsService/getVanityDomain", bind(&PlatformState::vanityDomain));
     add("/roomService.roomService/List", bind(&PlatformState::roomList));
     add("/roomService.roomService/Update", bind(&PlatformState::roomUpdate));
+    add("/user.UserService/userList", bind(&PlatformState::userList));
     add("/roomStateService.roomStateService/UpdateOption", bind(&PlatformState::updateOption));
     add("/clientService.clientService/Ping",
         [](const google::protobuf::Message&, const CallInfo&) { return ok(clientService::PingReply()); });
@@ -138,9 +141,10 @@ void PlatformState::registerHandlers(const std::function<void(const std::string&
     add("/clientService.clientService/ChatSend", [this](const google::protobuf::Message& m, const CallInfo&) {
         return roomAction(m, as<common::ChatSendRequest>(m).chatmessage().receiver().roomid());
     });
-    add("/clientService.clientService/ChangeHand", [this](const google::protobuf::Message& m, const CallInfo&) {
-        return roomAction(m, as<clientService::ChangeHandRequest>(m).roomid());
-    });
+    add("/clientService.clientService/ChangeHand",
+        [this](const google::protobuf::Message& m, const CallInfo&) {
+            return roomAction(m, as<clientService::ChangeHandRequest>(m).roomid());
+        });
     add("/clientService.clientService/Promote", [this](const google::protobuf::Message& m, const CallInfo&) {
         return roomAction(m, as<clientService::PromoteRequest>(m).roomid());
     });
@@ -233,7 +237,8 @@ Answer PlatformState::authenticate(const google::protobuf::Message& message)
             const auto found = std::find_if(_scenario.magicTokens.begin(), _scenario.magicTokens.end(),
                 [&](const MagicTokenEntry& m) { return m.token == token; });
             if (found == _scenario.magicTokens.end() || _usedMagicTokens.count(token)) {
-                return Answer { grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "magic token not valid"), {}, {}, {} };
+                return Answer { grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "magic token not valid"), {},
+                    {}, {} };
             }
             _usedMagicTokens.insert(token);
             userId = found->user;
@@ -246,15 +251,16 @@ Answer PlatformState::authenticate(const google::protobuf::Message& message)
                                  : request.refreshtokencredentials().companyid();
             const auto it = _refreshTokens.find(refresh);
             if (it == _refreshTokens.end()) {
-                return Answer { grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "refresh token not valid"), {}, {},
-                    {} };
+                return Answer { grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "refresh token not valid"),
+                    {}, {}, {} };
             }
             userId = it->second.userId;
             if (isSwitch) {
                 const auto access = _accessTokens.find(request.companyswitchcredentials().accesstoken());
                 if (access == _accessTokens.end() || access->second.session.userId != userId) {
-                    return Answer { grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "access token not valid"), {},
-                        {}, {} };
+                    return Answer { grpc::Status(
+                                        grpc::StatusCode::PERMISSION_DENIED, "access token not valid"),
+                        {}, {}, {} };
                 }
             }
             if (companyId.empty()) {
@@ -270,8 +276,8 @@ Answer PlatformState::authenticate(const google::protobuf::Message& message)
         companyId = user->companies.front();
     }
     if (std::find(user->companies.begin(), user->companies.end(), companyId) == user->companies.end()) {
-        return Answer { grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "not a member of this company"), {}, {},
-            {} };
+        return Answer { grpc::Status(grpc::StatusCode::PERMISSION_DENIED, "not a member of this company"), {},
+            {}, {} };
     }
 
     authentication::AuthenticationReply reply;
@@ -327,7 +333,8 @@ Answer PlatformState::authenticateUsernamePassword(const google::protobuf::Messa
     const auto& request = as<authService::v2::AuthenticateUsernamePasswordRequest>(message);
     const UserEntry* user = userByEmail(request.username());
     if (!user || user->password != request.password()) {
-        return v2Failure(grpc::StatusCode::UNAUTHENTICATED, "wrong user name or password", statusAuthenticationError);
+        return v2Failure(
+            grpc::StatusCode::UNAUTHENTICATED, "wrong user name or password", statusAuthenticationError);
     }
     authService::v2::AuthenticateUsernamePasswordReply reply;
     if (!user->totp.empty() || !user->recoveryCodes.empty()) {
@@ -367,7 +374,8 @@ Answer PlatformState::finishMultiFactor(const google::protobuf::Message& message
         bool accepted = false;
         if (request.code_case() == authService::v2::FinishMultiFactorAuthenticationRequest::kTotpCode) {
             accepted = !user->totp.empty() && request.totpcode() == user->totp;
-        } else if (request.code_case() == authService::v2::FinishMultiFactorAuthenticationRequest::kRecoveryCode) {
+        } else if (request.code_case()
+            == authService::v2::FinishMultiFactorAuthenticationRequest::kRecoveryCode) {
             const std::string& code = request.recoverycode();
             accepted = std::find(user->recoveryCodes.begin(), user->recoveryCodes.end(), code)
                     != user->recoveryCodes.end()
@@ -397,7 +405,8 @@ Answer PlatformState::checkVersion(const google::protobuf::Message& message)
 {
     const auto& request = as<clientService::CheckVersionRequest>(message);
     if (request.clientversion() < _scenario.minimumBuild) {
-        return replyStatus<clientService::CheckVersionReply>(statusVersionOutdated, "client version outdated");
+        return replyStatus<clientService::CheckVersionReply>(
+            statusVersionOutdated, "client version outdated");
     }
     return ok(clientService::CheckVersionReply());
 }
@@ -437,6 +446,34 @@ Answer PlatformState::companyList(const google::protobuf::Message& message)
         (void)google::protobuf::util::JsonStringToMessage(c->brandingJson, out.mutable_branding());
         (*reply.mutable_companies())[id] = out;
         reply.add_orderedcompanyids(id);
+    }
+    return ok(std::move(reply));
+}
+
+// The asked users of the caller's company: e-mail, initials and city, and the profile.
+Answer PlatformState::userList(const google::protobuf::Message& message)
+{
+    const auto& request = as<user::UserListRequest>(message);
+    Session session;
+    if (auto failure
+        = tokenFailure<user::UserListReply>(checkAccessToken(request.accessinfo().accesstoken(), &session))) {
+        return std::move(*failure);
+    }
+    user::UserListReply reply;
+    for (const auto& id : request.useridlist()) {
+        const UserEntry* entry = userById(id);
+        if (!entry
+            || std::find(entry->companies.begin(), entry->companies.end(), session.companyId)
+                == entry->companies.end()) {
+            continue;
+        }
+        common::User& out = (*reply.mutable_users())[id];
+        out.set_email(entry->email);
+        (*out.mutable_metadata())["initials"] = entry->initials;
+        (*out.mutable_metadata())["city"] = entry->city;
+        out.mutable_userprofile()->set_title(entry->title);
+        out.mutable_userprofile()->set_firstname(entry->firstName);
+        out.mutable_userprofile()->set_lastname(entry->lastName);
     }
     return ok(std::move(reply));
 }
@@ -499,7 +536,10 @@ common::Room roomRecord(
 
 namespace {
 
-common::Room toRoom(const RoomEntry& entry) { return roomRecord(entry, entry.features, entry.subrooms); }
+common::Room toRoom(const RoomEntry& entry)
+{
+    return roomRecord(entry, entry.features, entry.subrooms);
+}
 
 } // namespace
 

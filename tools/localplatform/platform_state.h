@@ -76,6 +76,7 @@ private:
     Answer authenticateUsernamePassword(const google::protobuf::Message& request);
     Answer finishMultiFactor(const google::protobuf::Message& request);
     Answer checkVersion(const google::protobuf::Message& request);
+    Answer userList(const google::protobuf::Message& message);
     Answer companyList(const google::protobuf::Message& request);
     Answer vanityDomain(const google::protobuf::Message& request);
     Answer roomList(const google::protobuf::Message& request);

@@ -351,6 +351,12 @@ bool readScenario(Reader& r, Scenario& s)
         u.take("recoveryCodes", user.recoveryCodes);
         u.take("city", user.city);
         u.take("initials", user.initials);
+        u.take("title", user.title);
+        u.take("firstName", user.firstName);
+        u.take("lastName", user.lastName);
+        if (user.firstName.empty()) {
+            user.firstName = user.name;
+        }
         if (u.error().empty() && user.id.empty()) {
             return u.fail("id", "missing");
         }
@@ -581,6 +587,7 @@ std::string demoScenarioJson()
       "name": "Ada",
       "city": "London",
       "initials": "AL",
+      "lastName": "Lovelace",
       "companies": ["demo-company", "second-company"],
       "permissions": [2, 4, 5, 10, 15, 16]
     },
@@ -589,6 +596,10 @@ std::string demoScenarioJson()
       "email": "grace@example.com",
       "password": "korvanta-demo",
       "name": "Grace",
+      "city": "Arlington",
+      "initials": "GH",
+      "title": "Rear Admiral",
+      "lastName": "Hopper",
       "companies": ["demo-company"],
       "permissions": [],
       "totp": "424242",

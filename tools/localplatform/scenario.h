@@ -54,6 +54,9 @@ struct UserEntry {
     std::vector<std::string> recoveryCodes;
     std::string city;
     std::string initials;
+    std::string title; // the directory profile; firstName defaults to name
+    std::string firstName;
+    std::string lastName;
 };
 
 struct MagicTokenEntry {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -25,6 +27,7 @@
 #include "core/flog.h"
 #include "core/utils.h"
 #include "crash/crash_reporter.h"
+#include "directory/directory_wiring.h"
 #include "media/port_checker.h"
 #include "media/proxy_manager.h"
 #include "qmltypes/register_all_types.h"
@@ -164,13 +167,31 @@ void AppCore::endAfterShutdownTimeout()
 
 AppCore::~AppCore() = default;
 
+namespace {
+// The language-region form of a language ("de-DE"), empty for none.
+QString languageTag(const QString& language)
+{
+    if (language.isEmpty()) {
+        return {};
+    }
+    const QString name = QLocale(language).name();
+    return name.contains(QLatin1Char('_')) ? QString(name).replace(QLatin1Char('_'), QLatin1Char('-'))
+                                           : QString();
+}
+} // namespace
+
 void AppCore::createManagers()
 {
+    _transcriptionManager = new TranscriptionManager(&_shutdownHandler.registry(), this);
+    _toolboxManager = new ToolboxManager(&_shutdownHandler.registry(), this);
     _interpreterManager = new InterpreterManager(&_userModel, this);
     _liveEventsManager = new LiveEventsManager(&_shutdownHandler.registry(), this);
+    _platformManager = new PlatformManager(&_shutdownHandler.registry(), this);
+    _meetingManager = new MeetingManager(&_shutdownHandler.registry(), _platformManager->roomModel(), this);
     _clientService = new ClientService(
         _shutdownHandler.registry(), PlatformApi::production(), &_userModel,
         [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, this);
+    _toolboxManager->setLocale(languageTag(_coreSettings->language()));
 }
 
 void AppCore::initProxyManager()
@@ -216,6 +237,14 @@ void AppCore::connectClientService(InterprocessManager* interprocessManager)
         [this] { _clientService->setDeployChannel(_deployChannel); });
     wireClientService(service, &_userModel, &_chatModel, &_directMessageModel, &_chatLanguageModel,
         &_subroomModel, _liveEventsManager, nullptr);
+    wireDirectoryManagers(service, &_userModel, _liveEventsManager, _platformManager, _meetingManager,
+        _toolboxManager, _transcriptionManager);
+    connect(this, &AppCore::languageChanged, _transcriptionManager->translationLanguageProxyModel(),
+        &QSortFilterProxyModel::invalidate);
+    connect(this, &AppCore::languageChanged, _transcriptionManager->languageProxyModel(),
+        &QSortFilterProxyModel::invalidate);
+    connect(this, &AppCore::languageChanged, this,
+        [this] { _toolboxManager->setLocale(languageTag(_coreSettings->language())); });
     connect(service, &ClientService::errorCodeChanged, this, &AppCore::checkServiceErrorCode);
     connect(service, &ClientService::companyIdChanged, this, [this] { checkInternalCompany(); });
     connect(service, &ClientService::visitExitUrl, this, [this](const QUrl& url) { openUrlExternally(url); });

@@ -17,6 +17,10 @@
 #include "appservices/system_utilities.h"
 #include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
+#include "directory/meeting_manager.h"
+#include "directory/platform_manager.h"
+#include "directory/toolbox_manager.h"
+#include "directory/transcription_manager.h"
 #include "media/proxy_manager.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
@@ -58,6 +62,10 @@ class AppCore : public QObject {
     Q_PROPERTY(DynSettings* coreSettings READ coreSettings CONSTANT)
     Q_PROPERTY(AppInfo* appInfo READ appInfo CONSTANT)
     Q_PROPERTY(InterpreterManager* interpreterManager READ interpreterManager CONSTANT)
+    Q_PROPERTY(TranscriptionManager* transcriptionManager READ transcriptionManager CONSTANT)
+    Q_PROPERTY(ToolboxManager* toolboxManager READ toolboxManager CONSTANT)
+    Q_PROPERTY(MeetingManager* meetingManager READ meetingManager CONSTANT)
+    Q_PROPERTY(PlatformManager* platformManager READ platformManager CONSTANT)
     Q_PROPERTY(WasmSettings* wasmSettings READ wasmSettings CONSTANT)
     Q_PROPERTY(QString bandwidthProfile READ bandwidthProfile WRITE setBandwidthProfile NOTIFY
             bandwidthProfileChanged)
@@ -142,6 +150,10 @@ public:
     DynSettings* coreSettings() const;
     AppInfo* appInfo() { return &_appInfo; }
     InterpreterManager* interpreterManager() const { return _interpreterManager; }
+    TranscriptionManager* transcriptionManager() const { return _transcriptionManager; }
+    ToolboxManager* toolboxManager() const { return _toolboxManager; }
+    MeetingManager* meetingManager() const { return _meetingManager; }
+    PlatformManager* platformManager() const { return _platformManager; }
     WasmSettings* wasmSettings() const { return _wasmSettings; }
     QString screenshareQualityOverride() const;
     QObject* nullObject() const { return nullptr; }
@@ -210,6 +222,10 @@ private:
     ProxyManager* _proxyManager = nullptr;
     InterpreterManager* _interpreterManager = nullptr;
     LiveEventsManager* _liveEventsManager = nullptr;
+    TranscriptionManager* _transcriptionManager = nullptr;
+    ToolboxManager* _toolboxManager = nullptr;
+    MeetingManager* _meetingManager = nullptr;
+    PlatformManager* _platformManager = nullptr;
     DeployChannelModel _deployChannelModel;
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;

@@ -17,7 +17,10 @@ int PlatformSubroomModel::rowCount(const QModelIndex& parent) const
     return _subrooms.rowCount(parent);
 }
 
-QVariant PlatformSubroomModel::data(const QModelIndex& index, int) const { return _subrooms.itemData(index); }
+QVariant PlatformSubroomModel::data(const QModelIndex& index, int) const
+{
+    return _subrooms.itemData(index);
+}
 
 Subroom* PlatformSubroomModel::getSubroom(QString subroomId)
 {

@@ -12,7 +12,14 @@
 #include "audio/webrtc_audio_processor.h"
 #include "core/build_env.h"
 #include "crash/crash_reporter.h"
+#include "directory/flat_platform_room_structure_model.h"
+#include "directory/flat_platform_user_model.h"
+#include "directory/language_model.h"
+#include "directory/meeting_manager.h"
+#include "directory/platform_manager.h"
 #include "directory/platform_subroom_model.h"
+#include "directory/toolbox_manager.h"
+#include "directory/transcription_manager.h"
 #include "media/bandwidth_manager.h"
 #include "media/media_payload.h"
 #include "media/media_statistics.h"
@@ -310,6 +317,59 @@ void registerVideoTypes()
 
 } // namespace
 
+// Directory and room features: the directory, meetings, the toolbox and transcription.
+void registerDirectoryTypes()
+{
+    creatable<FlatPlatformRoomStructureModel>("FlatPlatformRoomStructureModel");
+    creatable<FlatPlatformUserProxyModel>("FlatPlatformUserProxyModel");
+    creatable<LanguageProxyModel>("LanguageProxyModel");
+    creatable<MeetingProxyModel>("MeetingProxyModel");
+    creatable<PlatformUserProxyModel>("PlatformUserProxyModel");
+    creatable<ToolboxCardProxyModel>("ToolboxCardProxyModel");
+    creatable<ToolboxOptionProxyModel>("ToolboxOptionProxyModel");
+
+    uncreatable<FlatPlatformUserModel>("FlatPlatformUserModel");
+    uncreatable<LanguageModel>("LanguageModel");
+    uncreatable<Meeting>("Meeting");
+    uncreatable<MeetingManager>("MeetingManager");
+    uncreatable<MeetingModel>("MeetingModel");
+    uncreatable<PlatformManager>("PlatformManager");
+    uncreatable<PlatformUser>("PlatformUser");
+    uncreatable<PlatformUserModel>("PlatformUserModel");
+    uncreatable<PlatformUserRoom>("PlatformUserRoom");
+    uncreatable<PlatformUserWithRoom>("PlatformUserWithRoom");
+    uncreatable<ToolboxCard>("ToolboxCard");
+    uncreatable<ToolboxCardModel>("ToolboxCardModel");
+    uncreatable<ToolboxManager>("ToolboxManager");
+    uncreatable<ToolboxOption>("ToolboxOption");
+    uncreatable<ToolboxOptionModel>("ToolboxOptionModel");
+    uncreatable<TranscriptionManager>("TranscriptionManager");
+
+    enumNamespace(MeetingState::staticMetaObject, "MeetingState");
+    enumNamespace(ToolboxOptionStyle::staticMetaObject, "ToolboxOptionStyle");
+    enumNamespace(ToolboxOptionType::staticMetaObject, "ToolboxOptionType");
+
+    qRegisterMetaType<MeetingInfo>("MeetingInfo");
+    qRegisterMetaType<PlatformUserInfo>("PlatformUserInfo");
+    qRegisterMetaType<ToolboxCardInfo>("ToolboxCardInfo");
+    qRegisterMetaType<ToolboxOptionInfo>("ToolboxOptionInfo");
+    qRegisterMetaType<QList<MeetingInfo>>("QList<MeetingInfo>");
+    qRegisterMetaType<QList<PlatformUserInfo>>("QList<PlatformUserInfo>");
+    qRegisterMetaType<QList<PlatformUserWithRoom*>>("QList<PlatformUserWithRoom*>");
+    qRegisterMetaType<QList<ToolboxCardInfo>>("QList<ToolboxCardInfo>");
+    qRegisterMetaType<QList<ToolboxOptionInfo>>("QList<ToolboxOptionInfo>");
+    qRegisterMetaType<QSet<QString>>("QSet<QString>");
+    qRegisterMetaType<MeetingState::State>("MeetingState::State");
+    QMetaType::registerConverter<QList<PlatformUserWithRoom*>, QVariantList>(
+        [](const QList<PlatformUserWithRoom*>& list) {
+            QVariantList result;
+            for (PlatformUserWithRoom* item : list) {
+                result.append(QVariant::fromValue(item));
+            }
+            return result;
+        });
+}
+
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
@@ -324,6 +384,7 @@ void registerAllTypes()
     registerNetworkTypes();
     registerVideoTypes();
     registerClientProgramTypes();
+    registerDirectoryTypes();
 }
 
 } // namespace libvexo

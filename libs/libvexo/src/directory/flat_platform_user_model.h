@@ -1,0 +1,90 @@
+#pragma once
+
+// One row per presence of a directory user in a room (a user in two rooms gives two rows, a user
+// in no room none), following the user model's additions, removals and each user's room changes;
+// and the sorting, filtering view QML lists a room's people and the directory search through.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "directory/platform_user.h"
+#include "roomstate/item_model_base.h"
+#include "roomstate/model_item_list.h"
+#include "roomstate/sort_filter_proxy_model_with_size.h"
+
+class PlatformUserModel;
+
+class FlatPlatformUserModel : public ItemModelBase {
+    Q_OBJECT
+
+public:
+    FlatPlatformUserModel(PlatformUserModel* userModel, QObject* parent);
+    ~FlatPlatformUserModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    const QList<PlatformUserWithRoom*>& items() const { return _items.items(); }
+
+private slots:
+    void addUsers(QList<PlatformUser*> users);
+    void removeUsers(QStringList userIds);
+    void onItemDataChanged();
+
+private:
+    void followUserRooms(PlatformUser* user);
+    bool addUserRooms(PlatformUser* user);
+    bool pruneUserRooms(PlatformUser* user);
+
+    QMap<QString, QStringList> _userRoomIds;
+    ModelItemList<PlatformUserWithRoom*> _items;
+};
+
+class FlatPlatformUserProxyModel : public SortFilterProxyModelWithSize {
+    Q_OBJECT
+    Q_PROPERTY(QString filterRoomId READ filterRoomId WRITE setFilterRoomId NOTIFY filterRoomIdChanged)
+    Q_PROPERTY(
+        QString filterSubroomId READ filterSubroomId WRITE setFilterSubroomId NOTIFY filterSubroomIdChanged)
+    Q_PROPERTY(QString filterString READ filterString WRITE setFilterString NOTIFY filterStringChanged)
+    Q_PROPERTY(QStringList excludedUserIds READ excludedUserIds WRITE setExcludedUserIds NOTIFY
+            excludedUserIdsChanged)
+    Q_PROPERTY(bool showResultsOnEmptyFilterString READ showResultsOnEmptyFilterString WRITE
+            setShowResultsOnEmptyFilterString NOTIFY showResultsOnEmptyFilterStringChanged)
+
+public:
+    explicit FlatPlatformUserProxyModel(QObject* parent = nullptr);
+
+    QString filterRoomId() const { return _filterRoomId; }
+    QString filterSubroomId() const { return _filterSubroomId; }
+    QString filterString() const { return _filterString; }
+    QStringList excludedUserIds() const { return _excludedUserIds; }
+    bool showResultsOnEmptyFilterString() const { return _showResultsOnEmptyFilterString; }
+    void setFilterRoomId(const QString& value);
+    void setFilterSubroomId(const QString& value);
+    void setFilterString(const QString& value);
+    void setExcludedUserIds(const QStringList& value);
+    void setShowResultsOnEmptyFilterString(bool value);
+
+    // Only a FlatPlatformUserModel (or none); anything else is refused with an error record.
+    void setSourceModel(QAbstractItemModel* model) override;
+
+signals:
+    void filterRoomIdChanged(QString filterRoomId);
+    void filterSubroomIdChanged(QString filterSubroomId);
+    void filterStringChanged(QString filterString);
+    void excludedUserIdsChanged(QStringList excludedUserIds);
+    void showResultsOnEmptyFilterStringChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QString _filterRoomId;
+    QString _filterSubroomId;
+    QString _filterString;
+    QStringList _excludedUserIds;
+    bool _showResultsOnEmptyFilterString = true;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+// Small builders of directory records shared by the directory's tests.
+
+#include <initializer_list>
+#include <tuple>
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+#include "directory/platform_user.h"
+#include "roomstate/room_info.h"
+
+// A static room with its lobby and the given extra subrooms.
+inline RoomInfo roomRecord(
+    const QString& id, const QString& name = QString(), const QStringList& subrooms = {})
+{
+    RoomInfo info;
+    info.id = id;
+    info.name = name.isEmpty() ? id : name;
+    info.type = RoomType::StaticRoom;
+    info.parentId = nilId();
+    info.joinable = true;
+    info.subrooms.insert(nilId(), SubroomInfo { nilId(), QString(), 0 });
+    for (const QString& subroom : subrooms) {
+        info.subrooms.insert(subroom, SubroomInfo { subroom, subroom, 1 });
+    }
+    return info;
+}
+
+// A person with presences given as (room, subroom, on break).
+inline PlatformUserInfo userRecord(const QString& id, const QString& name,
+    std::initializer_list<std::tuple<QString, QString, bool>> rooms = {}, const QString& city = QString())
+{
+    PlatformUserInfo info;
+    info.id = id;
+    info.name = name;
+    info.city = city;
+    for (const auto& [room, subroom, onBreak] : rooms) {
+        info.rooms.insert(room, PlatformUserRoomInfo { room, subroom, onBreak });
+    }
+    return info;
+}
+
+// The ids of a model's rows through an accessor of the row's object.
+template <typename T, typename F> QStringList rowIds(const QAbstractItemModel& model, F idOf)
+{
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        ids << idOf(model.index(row, 0).data().value<T*>());
+    }
+    return ids;
+}

@@ -25,7 +25,8 @@ TestCase {
     }
 
     function test_streamsAreProvidedByNativeCode_data() {
-        return [ { tag: "NetworkStream" }, { tag: "VandrelStream" } ]
+        return [ { tag: "NetworkStream" }, { tag: "VandrelStream" }, { tag: "StreamManager" },
+            { tag: "StreamQualitySelector" }, { tag: "UpstreamHandler" }, { tag: "UserMedia" } ]
     }
 
     function test_streamsAreProvidedByNativeCode(data) {

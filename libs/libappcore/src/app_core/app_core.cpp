@@ -64,6 +64,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     , _launchUrl(*_options, this)
     , _shutdownHandler(this)
     , _videoThreadManager(_shutdownHandler.registry(), this)
+    , _streamManager(&_shutdownHandler.registry(), this)
     , _wasmSettings(WasmSettings::instance())
     , _appInfo(this)
     , _userModel(&_shutdownHandler.registry(), this)
@@ -141,6 +142,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
         },
         Qt::QueuedConnection);
 
+    _bandwidthManager = new BandwidthManager(false, BandwidthManager::Normal, this);
     connectClientService(_interprocessManager);
     initDeployChannels();
     _clientService->setServiceUrl(_launchUrl.url());
@@ -175,11 +177,14 @@ void AppCore::connectClientService(InterprocessManager* interprocessManager)
         connect(interprocessManager, &InterprocessManager::newDataArrived, service,
             [service](const QString& text) { service->setServiceUrl(QUrl(text, QUrl::TolerantMode)); });
     }
+    connect(_bandwidthManager, &BandwidthManager::bandwidthSavingModeChanged, service,
+        &ClientService::setBandwidthMode);
+    service->setBandwidthMode(_bandwidthManager->bandwidthSavingMode());
     connect(&_launchUrl, &LaunchUrlHandler::urlChanged, service, &ClientService::setServiceUrl);
     connect(this, &AppCore::deployChannelChanged, service,
         [this] { _clientService->setDeployChannel(_deployChannel); });
     wireClientService(service, &_userModel, &_chatModel, &_directMessageModel, &_chatLanguageModel,
-        &_subroomModel, _liveEventsManager, nullptr);
+        &_subroomModel, _liveEventsManager, &_streamManager);
     connect(service, &ClientService::errorCodeChanged, this, &AppCore::checkServiceErrorCode);
     connect(service, &ClientService::companyIdChanged, this, [this] { checkInternalCompany(); });
     connect(service, &ClientService::visitExitUrl, this, [this](const QUrl& url) { openUrlExternally(url); });

@@ -17,6 +17,8 @@
 #include "appservices/system_utilities.h"
 #include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
+#include "media/bandwidth_manager.h"
+#include "media/stream_manager.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/interpreter_manager.h"
@@ -56,8 +58,10 @@ class AppCore : public QObject {
     Q_PROPERTY(ChatModel* directMessageModel READ directMessageModel CONSTANT)
     Q_PROPERTY(DynSettings* coreSettings READ coreSettings CONSTANT)
     Q_PROPERTY(AppInfo* appInfo READ appInfo CONSTANT)
+    Q_PROPERTY(StreamManager* streamManager READ streamManager CONSTANT)
     Q_PROPERTY(InterpreterManager* interpreterManager READ interpreterManager CONSTANT)
     Q_PROPERTY(WasmSettings* wasmSettings READ wasmSettings CONSTANT)
+    Q_PROPERTY(BandwidthManager* bandwidthManager READ bandwidthManager CONSTANT)
     Q_PROPERTY(QString bandwidthProfile READ bandwidthProfile WRITE setBandwidthProfile NOTIFY
             bandwidthProfileChanged)
     Q_PROPERTY(QString screenshareQualityOverride READ screenshareQualityOverride CONSTANT)
@@ -133,6 +137,8 @@ public:
 
     SubroomModel* subroomModel() { return &_subroomModel; }
     UserModel* userModel() { return &_userModel; }
+    StreamManager* streamManager() { return &_streamManager; }
+    BandwidthManager* bandwidthManager() const { return _bandwidthManager; }
     ChatModel* chatModel() { return &_chatModel; }
     ChatLanguageModel* chatLanguageModel() { return &_chatLanguageModel; }
     ChatModel* directMessageModel() { return &_directMessageModel; }
@@ -193,6 +199,7 @@ private:
     ShutdownHandler _shutdownHandler;
     QString _bandwidthProfile = QStringLiteral("default.webcam");
     VideoThreadManager _videoThreadManager;
+    StreamManager _streamManager;
     WasmSettings* _wasmSettings = nullptr;
     AppInfo _appInfo;
     UserModel _userModel;
@@ -204,6 +211,7 @@ private:
     ClientService* _clientService = nullptr;
     InterpreterManager* _interpreterManager = nullptr;
     LiveEventsManager* _liveEventsManager = nullptr;
+    BandwidthManager* _bandwidthManager = nullptr;
     DeployChannelModel _deployChannelModel;
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;

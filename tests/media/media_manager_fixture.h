@@ -14,6 +14,7 @@
 #include "log_capture.h"
 #include "media_relay.h"
 #include "relay_credentials.h"
+#include "relay_journal.h"
 #include "spin_until.h"
 #include "stream_test_timing.h"
 
@@ -125,16 +126,7 @@ protected:
             QStringLiteral("vandrel://127.0.0.1:%1/%2?usetls=false").arg(relay->vandrelPlainPort()).arg(id));
     }
 
-    std::vector<QJsonObject> ofType(const char* type) const
-    {
-        std::vector<QJsonObject> found;
-        for (const QJsonObject& e : journal) {
-            if (e.value(QStringLiteral("type")).toString() == QLatin1String(type)) {
-                found.push_back(e);
-            }
-        }
-        return found;
-    }
+    std::vector<QJsonObject> ofType(const char* type) const { return relaytest::ofType(journal, type); }
 
     std::unique_ptr<ShutdownHandler> shutdown;
     std::unique_ptr<StreamManager> manager;

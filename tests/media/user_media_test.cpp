@@ -262,16 +262,7 @@ protected:
     }
 
     // The relay's latest key for the upstream at `uri`.
-    QByteArray keyOf(const QUrl& uri) const
-    {
-        QByteArray key;
-        for (const QJsonObject& e : ofType("upstream")) {
-            if (e.value(QStringLiteral("uri")).toString() == uri.toString()) {
-                key = QByteArray::fromHex(e.value(QStringLiteral("accessKey")).toString().toLatin1());
-            }
-        }
-        return key;
-    }
+    QByteArray keyOf(const QUrl& uri) const { return relaytest::latestKey(journal, uri.toString()); }
 
     // Has the relay give bare upstream `index` a new key and answers it.
     QByteArray regenerateKey(std::size_t index, const QUrl& uri)

@@ -16,6 +16,7 @@
 #include "relay_credentials.h"
 #include "relay_journal.h"
 #include "spin_until.h"
+#include "stream_test_setup.h"
 #include "stream_test_timing.h"
 
 #include <QDateTime>
@@ -30,15 +31,7 @@
 
 class MediaManagerFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates::initialize();
-        qRegisterMetaType<NetworkStream::StreamStatus>();
-        qRegisterMetaType<ErrorInfo>();
-        qRegisterMetaType<VideoFrameData>();
-        qRegisterMetaType<MediaCodecs>();
-        qRegisterMetaType<StreamState::Type>();
-    }
+    static void SetUpTestSuite() { prepareStreamTests(); }
 
     void SetUp() override
     {

@@ -11,6 +11,7 @@
 #include "media_relay.h"
 #include "relay_credentials.h"
 #include "relay_journal.h"
+#include "stream_test_setup.h"
 #include "stream_test_timing.h"
 #include "relay_framing.h"
 #include "test_certificates.h"
@@ -38,14 +39,7 @@ mediarelay::RelayOptions relayOptions(bool secondKey = false) { return relaytest
 
 class MediaStreamsThroughRelay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates::initialize();
-        qRegisterMetaType<NetworkStream::StreamStatus>();
-        qRegisterMetaType<ErrorInfo>();
-        qRegisterMetaType<VideoFrameData>();
-        qRegisterMetaType<MediaCodecs>();
-    }
+    static void SetUpTestSuite() { prepareStreamTests(); }
 
     void SetUp() override
     {

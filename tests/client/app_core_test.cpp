@@ -47,6 +47,19 @@ TEST(AppCore, ConstructionShutdownAndReset)
     EXPECT_NE(core.property("systemUtilities").value<QObject*>(), nullptr);
     EXPECT_NE(core.property("crashReporter").value<QObject*>(), nullptr);
 
+    // The media side: the one stream manager, and the bandwidth manager whose saving mode the
+    // facade reports.
+    EXPECT_EQ(core.property("streamManager").value<QObject*>(), StreamManager::instance());
+    ASSERT_NE(StreamManager::instance(), nullptr);
+    auto* bandwidth = qobject_cast<BandwidthManager*>(core.property("bandwidthManager").value<QObject*>());
+    ASSERT_NE(bandwidth, nullptr);
+    EXPECT_NE(
+        bandwidth->getEncSettings(QStringLiteral("default.webcam"), QStringLiteral("normal"), 3), nullptr);
+    bandwidth->setBandwidthSavingMode(BandwidthManager::Minimum);
+    EXPECT_EQ(core.clientService()->bandwidthMode(), BandwidthManager::Minimum);
+    bandwidth->resetBandwidthSavingMode();
+    EXPECT_EQ(core.clientService()->bandwidthMode(), BandwidthManager::Normal);
+
     // Dev mode cannot be switched on without the option.
     QSignalSpy devMode(&core, &AppCore::devModeChanged);
     core.setDevMode(true);

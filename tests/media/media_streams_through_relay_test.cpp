@@ -10,6 +10,8 @@
 #include "log_capture.h"
 #include "media_relay.h"
 #include "relay_credentials.h"
+#include "relay_journal.h"
+#include "stream_test_setup.h"
 #include "stream_test_timing.h"
 #include "relay_framing.h"
 #include "test_certificates.h"
@@ -37,14 +39,7 @@ mediarelay::RelayOptions relayOptions(bool secondKey = false) { return relaytest
 
 class MediaStreamsThroughRelay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificates::initialize();
-        qRegisterMetaType<NetworkStream::StreamStatus>();
-        qRegisterMetaType<ErrorInfo>();
-        qRegisterMetaType<VideoFrameData>();
-        qRegisterMetaType<MediaCodecs>();
-    }
+    static void SetUpTestSuite() { prepareStreamTests(); }
 
     void SetUp() override
     {
@@ -67,16 +62,7 @@ protected:
         ASSERT_TRUE(relay->start()) << relay->error().toStdString();
     }
 
-    std::vector<QJsonObject> ofType(const char* type) const
-    {
-        std::vector<QJsonObject> found;
-        for (const QJsonObject& e : journal) {
-            if (e.value(QStringLiteral("type")).toString() == QLatin1String(type)) {
-                found.push_back(e);
-            }
-        }
-        return found;
-    }
+    std::vector<QJsonObject> ofType(const char* type) const { return relaytest::ofType(journal, type); }
 
     QUrl relayUrl() const { return QUrl(QStringLiteral("media://127.0.0.1:%1").arg(relay->mediaPort())); }
 
@@ -124,16 +110,7 @@ protected:
     };
 
     // The relay's latest key of the upstream with this uri.
-    QByteArray keyOf(const QString& uri) const
-    {
-        QByteArray key;
-        for (const QJsonObject& e : ofType("upstream")) {
-            if (e.value(QStringLiteral("uri")).toString() == uri) {
-                key = QByteArray::fromHex(e.value(QStringLiteral("accessKey")).toString().toLatin1());
-            }
-        }
-        return key;
-    }
+    QByteArray keyOf(const QString& uri) const { return relaytest::latestKey(journal, uri); }
 
     QString uriOf(const NetworkStream* up) const
     {

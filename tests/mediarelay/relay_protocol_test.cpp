@@ -651,3 +651,55 @@ TEST_F(RelayProtocolTest, SilenceAndTruncationAfterTheHandshake)
 }
 
 } // namespace
+
+TEST_F(RelayProtocolTest, HostHooksSeeUpstreamsAndRefuseUnknownTokens)
+{
+    startRelay();
+    std::vector<std::pair<std::string, mediarelay::UpstreamEvent>> events;
+    mediarelay::RelayHooks hooks;
+    hooks.acceptToken = [](const QByteArray& token) { return token == "join-token"; };
+    hooks.upstreamOpened = [&](const mediarelay::UpstreamEvent& e) { events.emplace_back("opened", e); };
+    hooks.upstreamRekeyed = [&](const mediarelay::UpstreamEvent& e) { events.emplace_back("rekeyed", e); };
+    hooks.upstreamClosed = [&](const mediarelay::UpstreamEvent& e) { events.emplace_back("closed", e); };
+    relay->setHooks(hooks);
+
+    // A stranger's token is refused with 1002 for either direction, and nothing is announced.
+    Client stranger;
+    ASSERT_TRUE(stranger.connect(relay->mediaPort()));
+    ControlMsgFromServer reply;
+    ASSERT_TRUE(stranger.handshake(upstreamRequest(common::VIDEO_FACE, "stranger"), reply));
+    EXPECT_EQ(reply.replyinfo().statuscode(), common::AUTHENTICATION_ERROR);
+    EXPECT_TRUE(events.empty());
+
+    Client up;
+    std::string uri;
+    QByteArray key;
+    openUpstream(up, common::VIDEO_FACE, uri, key);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, "opened");
+    EXPECT_EQ(events[0].second.uri.toStdString(), uri);
+    EXPECT_EQ(events[0].second.key, key);
+    EXPECT_EQ(events[0].second.token, QByteArray("join-token"));
+    EXPECT_EQ(events[0].second.content, int(common::VIDEO_FACE));
+    EXPECT_GT(events[0].second.createdAtMs, 0);
+    EXPECT_EQ(QStringLiteral("media://127.0.0.1:%1/").arg(relay->mediaPort()) + events[0].second.id,
+        events[0].second.uri);
+
+    Client down;
+    ASSERT_TRUE(down.connect(relay->mediaPort()));
+    ASSERT_TRUE(down.handshake(downstreamRequest(uri, key, 1, mediaService::VP8, "stranger"), reply));
+    EXPECT_EQ(reply.replyinfo().statuscode(), common::AUTHENTICATION_ERROR);
+
+    ControlMsgFromClient regenerate;
+    regenerate.mutable_regenerateupstreamaccesskey()->set_data("opaque");
+    up.sendControl(regenerate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2u; }, waitMs));
+    EXPECT_EQ(events[1].first, "rekeyed");
+    EXPECT_NE(events[1].second.key, key);
+    EXPECT_EQ(events[1].second.createdAtMs, events[0].second.createdAtMs);
+
+    up.socket.disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3u; }, waitMs));
+    EXPECT_EQ(events[2].first, "closed");
+    EXPECT_EQ(events[2].second.id, events[0].second.id);
+}

@@ -69,12 +69,40 @@ TEST_F(InterpreterManagerTest, StepsAsideOnBreakAndReturns)
 
 TEST_F(InterpreterManagerTest, AudioLossAndReturn)
 {
-    User* x = model.getUserById("x");
+    // The interpreter's audio comes and goes with the streams its records announce.
+    const UserInfo x = model.getUserById("x")->userInfo();
+    MediaStreamInfo audio;
+    audio.id = "a";
+    audio.url = QUrl("media://127.0.0.1:1/a");
+    audio.content = StreamContent::Audio;
+    audio.dir = StreamDir::Downstream;
+    model.userUpdate(x, { audio });
     manager.setActiveInterpreter("x");
-    manager.onInterpreterAudioChanged(x, false);
+    model.userUpdate(x, {});
     EXPECT_EQ(manager.activeInterpreter(), "");
-    manager.onInterpreterAudioChanged(x, true);
+    model.userUpdate(x, { audio });
     EXPECT_EQ(manager.activeInterpreter(), "x");
+    drainEvents();
+}
+
+TEST_F(InterpreterManagerTest, UserModelRelaysTheJitterWarningsOfOthersAudio)
+{
+    MediaStreamInfo audio;
+    audio.id = "a";
+    audio.url = QUrl("media://127.0.0.1:1/a");
+    audio.content = StreamContent::Audio;
+    audio.dir = StreamDir::Downstream;
+    QSignalSpy warnings(&model, &UserModel::jitterBufferDepthWarning);
+    model.userUpdate(model.getUserById("p")->userInfo(), { audio });
+    model.userUpdate(model.getUserById("me")->userInfo(), { audio });
+    UserMedia* others = model.getUserById("p")->audioMedia();
+    UserMedia* own = model.getUserById("me")->audioMedia();
+    ASSERT_TRUE(others && own);
+    emit others->jitterBufferDepthWarning(25);
+    emit own->jitterBufferDepthWarning(30);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.at(0).at(0).toInt(), 25);
+    drainEvents();
 }
 
 TEST_F(InterpreterManagerTest, ActiveInterpreterLeaving)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "media/stream_manager.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/live_events_manager.h"
@@ -53,7 +54,8 @@ struct Wired {
     ChatLanguageModel languages;
     SubroomModel subrooms;
     LiveEventsManager liveEvents;
-    MediaServerListHandler lists;
+    StreamManager streams { &handler.registry(), nullptr };
+    MediaServerListHandler& lists = *streams.serverList();
     ClientService service;
 };
 
@@ -61,7 +63,7 @@ TEST(ServiceWiring, EveryConnectionReachesItsReceiver)
 {
     Wired w;
     wireClientService(&w.service, &w.userModel, &w.chatModel, &w.directModel, &w.languages, &w.subrooms,
-        &w.liveEvents, &w.lists);
+        &w.liveEvents, &w.streams);
 
     // Chat: room chat and direct messages reach their own models.
     emit w.service.newChatMsg(chat(QStringLiteral("m1"), ChatMsgType::RoomChat));
@@ -103,10 +105,35 @@ TEST(ServiceWiring, EveryConnectionReachesItsReceiver)
     EXPECT_EQ(liveEnabled.count(), 2);
     EXPECT_FALSE(w.lists.enabled());
 
-    // Live-event failures go to the facade's error report signal.
+    // Live-event and media failures go to the facade's error report signal.
     QSignalSpy errors(&w.service, &ClientService::onServiceError);
     emit w.liveEvents.serviceError(ErrorInfo());
-    EXPECT_EQ(errors.count(), 1);
+    emit w.streams.serviceError(ErrorInfo());
+    EXPECT_EQ(errors.count(), 2);
+
+    // The stream manager follows the room, the token, the key requests, the self user and the
+    // self user's subroom.
+    EXPECT_EQ(w.streams.joinToken(), QByteArray("t"));
+    QSignalSpy streamRoom(&w.streams, &StreamManager::roomIdChanged);
+    QSignalSpy streamSubroom(&w.streams, &StreamManager::subroomIdChanged);
+    QSignalSpy audioKeys(w.streams.audioUpstreamHandler(), &UpstreamHandler::requestAccessKeyChange);
+    emit w.service.roomIdChanged(QStringLiteral("room-2"));
+    emit w.service.requestUpstreamAccessKeyChange({ StreamContent::Audio }, "opaque");
+    ASSERT_EQ(streamRoom.count(), 1);
+    EXPECT_EQ(streamRoom.at(0).at(0).toString(), QStringLiteral("room-2"));
+    EXPECT_EQ(audioKeys.count(), 1);
+    UserInfo self;
+    self.id = QStringLiteral("me");
+    self.self = true;
+    self.subroomId = QStringLiteral("group-9");
+    MediaStreamInfo face { QStringLiteral("f"), QUrl(QStringLiteral("vandrel://127.0.0.1:1/f")), "k",
+        StreamContent::VideoFace, StreamDir::Upstream, 1 };
+    w.userModel.userUpdate(self, { face });
+    ASSERT_NE(w.streams.videoUpstreamMedia(), nullptr) << "the self user reached the stream manager";
+    EXPECT_EQ(w.streams.videoUpstreamMedia()->id(), QStringLiteral("f"));
+    ASSERT_GE(streamSubroom.count(), 1);
+    EXPECT_EQ(streamSubroom.last().at(0).toString(), QStringLiteral("group-9"));
+    w.userModel.clearUsers();
 
     // Subrooms: updates and deletes, the static ones on connect, all gone on disconnect.
     SubroomInfo group { QStringLiteral("group-1"), QStringLiteral("One"), 1 };
@@ -141,7 +168,7 @@ TEST(ServiceWiring, TakesTheFacadesCurrentValuesAndSkipsNullReceivers)
     QSignalSpy token(&w.liveEvents, &LiveEventsManager::tokenChanged);
     QSignalSpy room(&w.liveEvents, &LiveEventsManager::roomIdChanged);
     // Only the manager and the list handler: chat, subroom and language connections are left out.
-    wireClientService(&w.service, nullptr, nullptr, nullptr, nullptr, nullptr, &w.liveEvents, &w.lists);
+    wireClientService(&w.service, nullptr, nullptr, nullptr, nullptr, nullptr, &w.liveEvents, &w.streams);
     EXPECT_EQ(token.count(), 1);
     EXPECT_EQ(room.count(), 1);
     emit w.service.newChatMsg(chat(QStringLiteral("m1"), ChatMsgType::RoomChat));
@@ -152,7 +179,8 @@ TEST(ServiceWiring, TakesTheFacadesCurrentValuesAndSkipsNullReceivers)
     EXPECT_TRUE(w.service.subroomId().isEmpty());
 
     // Without a facade, the models are still wired among themselves.
-    wireClientService(nullptr, &w.userModel, &w.chatModel, nullptr, &w.languages, &w.subrooms, nullptr, nullptr);
+    wireClientService(
+        nullptr, &w.userModel, &w.chatModel, nullptr, &w.languages, &w.subrooms, nullptr, nullptr);
     emit w.chatModel.newLanguage(QStringLiteral("de"), false);
     EXPECT_EQ(w.languages.rowCount(), 1);
     emit w.userModel.selfSubroomIdChanged(QStringLiteral("group-3"));

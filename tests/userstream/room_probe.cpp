@@ -38,6 +38,7 @@
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
+#include "media/stream_manager.h"
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
 
@@ -127,7 +128,7 @@ public:
               [](QObject* parent) -> CredentialsPersistor* { return new MemoryPersistor(parent); })
     {
         wireClientService(&_service, &_userModel, &_chatModel, &_directModel, &_languages, &_subrooms, &_liveEvents,
-            &_lists);
+            &_streams);
 
         connect(&_userModel, &QAbstractItemModel::rowsInserted, this, [this] { printUsers(); });
         connect(&_userModel, &QAbstractItemModel::rowsRemoved, this, [this] { printUsers(); });
@@ -300,7 +301,8 @@ private:
     ChatModel _chatModel;
     ChatModel _directModel;
     SubroomModel _subrooms;
-    MediaServerListHandler _lists;
+    StreamManager _streams { &_shutdown.registry(), nullptr };
+    MediaServerListHandler& _lists = *_streams.serverList();
     LiveEventsManager _liveEvents;
     ClientService _service;
     QSocketNotifier* _stdin = nullptr;

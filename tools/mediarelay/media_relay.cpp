@@ -23,6 +23,8 @@ struct MediaRelay::Upstream {
     QString id;
     QString uri;
     QByteArray key;
+    QByteArray token;
+    qint64 createdAtMs = 0;
     Connection* owner = nullptr;
     int content = 0; // common.StreamContentType
     QList<Connection*> subscribers;
@@ -420,6 +422,20 @@ void MediaRelay::drain(Connection* c)
     }
 }
 
+bool MediaRelay::tokenRefused(Connection* c, const std::string& token)
+{
+    if (!_hooks.acceptToken || _hooks.acceptToken(QByteArray::fromStdString(token))) {
+        return false;
+    }
+    sendStatus(c, common::AUTHENTICATION_ERROR, QStringLiteral("unknown join token"));
+    return true;
+}
+
+UpstreamEvent MediaRelay::eventOf(const Upstream* upstream) const
+{
+    return { upstream->id, upstream->uri, upstream->key, upstream->token, upstream->content, upstream->createdAtMs };
+}
+
 void MediaRelay::closeConnection(Connection* c, const QString& reason)
 {
     if (c->closing) {
@@ -456,7 +472,11 @@ void MediaRelay::dropConnection(int id)
             d->upstream = nullptr;
         }
         _upstreams.remove(up->id);
+        const UpstreamEvent closed = eventOf(up);
         delete up;
+        if (_hooks.upstreamClosed) {
+            _hooks.upstreamClosed(closed);
+        }
     } else if (c->role == Connection::Down && c->upstream) {
         c->upstream->subscribers.removeOne(c);
         updateCodecs(c->upstream);
@@ -596,6 +616,9 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
             sendStatus(c, common::AUTHENTICATION_ERROR, QStringLiteral("empty access token"));
             return;
         }
+        if (tokenRefused(c, request.accesstoken())) {
+            return;
+        }
         auto* up = new Upstream;
         up->id = QString::number(_nextUpstreamId++);
         up->uri = QStringLiteral("media://127.0.0.1:%1/%2").arg(mediaPort()).arg(up->id);
@@ -605,6 +628,8 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         }
         up->owner = c;
         up->content = request.streamcontenttype();
+        up->token = QByteArray::fromStdString(request.accesstoken());
+        up->createdAtMs = nowMs();
         _upstreams.insert(up->id, up);
         c->role = Connection::Up;
         c->upstream = up;
@@ -615,6 +640,9 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         mediaService::ControlMsgFromServer reply;
         reply.mutable_streamrequestreply()->set_uri(up->uri.toStdString());
         sendControl(c, reply, "streamRequestReply");
+        if (_hooks.upstreamOpened) {
+            _hooks.upstreamOpened(eventOf(up));
+        }
         afterStreamReply(c);
         return;
     }
@@ -630,6 +658,9 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         }
         if (c->faults.statusCode != 0) {
             sendStatus(c, c->faults.statusCode, QStringLiteral("scripted status"));
+            return;
+        }
+        if (!request.accesstoken().empty() && tokenRefused(c, request.accesstoken())) {
             return;
         }
         const QUrl url(QString::fromStdString(request.upstreamuri()));
@@ -690,6 +721,9 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
             journal({ { QStringLiteral("type"), QStringLiteral("upstream") }, { QStringLiteral("id"), c->id },
                 { QStringLiteral("uri"), c->upstream->uri },
                 { QStringLiteral("accessKey"), QString::fromLatin1(c->upstream->key.toHex()) } });
+            if (_hooks.upstreamRekeyed) {
+                _hooks.upstreamRekeyed(eventOf(c->upstream));
+            }
         }
         return;
     case M::kUpdateAccessToken:

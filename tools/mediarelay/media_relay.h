@@ -75,6 +75,26 @@ struct RelayOptions {
     qint64 queueLimit = 8 * 1024 * 1024;
 };
 
+// One media-service upstream as a host program (the local platform) learns of it.
+struct UpstreamEvent {
+    QString id; // the stream id, the URI's path
+    QString uri;
+    QByteArray key; // the current access key
+    QByteArray token; // the join token the upstream was requested with
+    int content = 0; // common.StreamContentType
+    qint64 createdAtMs = 0; // when the relay accepted it (ms since the epoch)
+};
+
+// How a host program takes part: it may refuse join tokens it does not know (the stream request
+// is answered with 1002) and hears of every upstream opened, re-keyed and closed. Unset members
+// accept every token and hear nothing, as the standalone relay does.
+struct RelayHooks {
+    std::function<bool(const QByteArray& token)> acceptToken;
+    std::function<void(const UpstreamEvent&)> upstreamOpened;
+    std::function<void(const UpstreamEvent&)> upstreamRekeyed;
+    std::function<void(const UpstreamEvent&)> upstreamClosed;
+};
+
 // What one connection has waiting to be written.
 struct QueueState {
     qint64 queuedBytes = 0; // in the relay's queue
@@ -101,6 +121,7 @@ public:
 
     // Chooses the faults of each accepted connection (ordinal counts per protocol from 0).
     void setScript(Script script) { _script = std::move(script); }
+    void setHooks(RelayHooks hooks) { _hooks = std::move(hooks); }
     // Ends every stall: stalled connections read and write again.
     void resumeStalled();
     // Bytes received so far on one connection (by journal id).
@@ -125,6 +146,8 @@ private:
     void write(Connection* c, const std::string& bytes, bool droppable = false);
     void drain(Connection* c);
     void journal(QJsonObject entry);
+    bool tokenRefused(Connection* c, const std::string& token);
+    UpstreamEvent eventOf(const Upstream* upstream) const;
 
     void processMedia(Connection* c);
     void handleControl(Connection* c, const std::string& content);
@@ -145,6 +168,7 @@ private:
 
     RelayOptions _options;
     Script _script;
+    RelayHooks _hooks;
     QString _error;
     QTcpServer* _media = nullptr;
     QTcpServer* _vandrel = nullptr;

@@ -7,12 +7,30 @@ TestCase {
     name: "MediaTransportTypes"
 
     MediaStatistics { id: statistics }
+    BandwidthMeter { id: meter }
+    BandwidthSettingsSelector { id: settingsSelector }
+    EncoderSettingsSelector { id: encoderSelector }
 
     function test_statisticsStartEmpty() {
         compare(statistics.streamUrl, "")
         compare(statistics.totalBytesSent, 0)
         compare(statistics.bitrateSent, 0)
         compare(statistics.totalLostFrames, 0)
+    }
+
+    function test_bandwidthElementsStartIdle() {
+        compare(meter.enabled, true)
+        compare(meter.saturated, false)
+        compare(meter.selectedBitrate, 0)
+        meter.targetBitrate = 300
+        compare(meter.selectedBitrate, 500)
+        // Without manager, profile and quality: the default step (64x48, 1 fps, 1000 bit/s).
+        verify(settingsSelector.encoderSettings !== null)
+        compare(settingsSelector.encoderSettings, settingsSelector.defaultEncoderSettings)
+        compare(settingsSelector.encoderSettings.bitrate, 1000)
+        compare(settingsSelector.encoderSettings.fps, 1)
+        compare(encoderSelector.encoderSettings, null)
+        compare(encoderSelector.maxBitrate, -1)
     }
 
     function test_enumerations() {
@@ -25,7 +43,9 @@ TestCase {
     }
 
     function test_streamsAreProvidedByNativeCode_data() {
-        return [ { tag: "NetworkStream" }, { tag: "VandrelStream" } ]
+        return [ { tag: "NetworkStream" }, { tag: "VandrelStream" }, { tag: "StreamManager" },
+            { tag: "StreamQualitySelector" }, { tag: "UpstreamHandler" }, { tag: "UserMedia" },
+            { tag: "EncoderSettings" }, { tag: "BandwidthManager" } ]
     }
 
     function test_streamsAreProvidedByNativeCode(data) {

@@ -69,6 +69,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     , _launchUrl(*_options, this)
     , _shutdownHandler(this)
     , _videoThreadManager(_shutdownHandler.registry(), this)
+    , _streamManager(&_shutdownHandler.registry(), this)
     , _wasmSettings(WasmSettings::instance())
     , _appInfo(this)
     , _userModel(&_shutdownHandler.registry(), this)
@@ -149,6 +150,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
         },
         Qt::QueuedConnection);
 
+    _bandwidthManager = new BandwidthManager(false, BandwidthManager::Normal, this);
     connectClientService(_interprocessManager);
     initDeployChannels();
     _clientService->setServiceUrl(_launchUrl.url());
@@ -232,11 +234,14 @@ void AppCore::connectClientService(InterprocessManager* interprocessManager)
         connect(interprocessManager, &InterprocessManager::newDataArrived, service,
             [service](const QString& text) { service->setServiceUrl(QUrl(text, QUrl::TolerantMode)); });
     }
+    connect(_bandwidthManager, &BandwidthManager::bandwidthSavingModeChanged, service,
+        &ClientService::setBandwidthMode);
+    service->setBandwidthMode(_bandwidthManager->bandwidthSavingMode());
     connect(&_launchUrl, &LaunchUrlHandler::urlChanged, service, &ClientService::setServiceUrl);
     connect(this, &AppCore::deployChannelChanged, service,
         [this] { _clientService->setDeployChannel(_deployChannel); });
     wireClientService(service, &_userModel, &_chatModel, &_directMessageModel, &_chatLanguageModel,
-        &_subroomModel, _liveEventsManager, nullptr);
+        &_subroomModel, _liveEventsManager, &_streamManager);
     wireDirectoryManagers(service, &_userModel, _liveEventsManager, _platformManager, _meetingManager,
         _toolboxManager, _transcriptionManager);
     connect(this, &AppCore::languageChanged, _transcriptionManager->translationLanguageProxyModel(),

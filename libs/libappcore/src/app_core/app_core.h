@@ -21,7 +21,9 @@
 #include "directory/platform_manager.h"
 #include "directory/toolbox_manager.h"
 #include "directory/transcription_manager.h"
+#include "media/bandwidth_manager.h"
 #include "media/proxy_manager.h"
+#include "media/stream_manager.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/interpreter_manager.h"
@@ -61,12 +63,14 @@ class AppCore : public QObject {
     Q_PROPERTY(ChatModel* directMessageModel READ directMessageModel CONSTANT)
     Q_PROPERTY(DynSettings* coreSettings READ coreSettings CONSTANT)
     Q_PROPERTY(AppInfo* appInfo READ appInfo CONSTANT)
+    Q_PROPERTY(StreamManager* streamManager READ streamManager CONSTANT)
     Q_PROPERTY(InterpreterManager* interpreterManager READ interpreterManager CONSTANT)
     Q_PROPERTY(TranscriptionManager* transcriptionManager READ transcriptionManager CONSTANT)
     Q_PROPERTY(ToolboxManager* toolboxManager READ toolboxManager CONSTANT)
     Q_PROPERTY(MeetingManager* meetingManager READ meetingManager CONSTANT)
     Q_PROPERTY(PlatformManager* platformManager READ platformManager CONSTANT)
     Q_PROPERTY(WasmSettings* wasmSettings READ wasmSettings CONSTANT)
+    Q_PROPERTY(BandwidthManager* bandwidthManager READ bandwidthManager CONSTANT)
     Q_PROPERTY(QString bandwidthProfile READ bandwidthProfile WRITE setBandwidthProfile NOTIFY
             bandwidthProfileChanged)
     Q_PROPERTY(QString screenshareQualityOverride READ screenshareQualityOverride CONSTANT)
@@ -144,6 +148,8 @@ public:
 
     SubroomModel* subroomModel() { return &_subroomModel; }
     UserModel* userModel() { return &_userModel; }
+    StreamManager* streamManager() { return &_streamManager; }
+    BandwidthManager* bandwidthManager() const { return _bandwidthManager; }
     ChatModel* chatModel() { return &_chatModel; }
     ChatLanguageModel* chatLanguageModel() { return &_chatLanguageModel; }
     ChatModel* directMessageModel() { return &_directMessageModel; }
@@ -210,6 +216,7 @@ private:
     ShutdownHandler _shutdownHandler;
     QString _bandwidthProfile = QStringLiteral("default.webcam");
     VideoThreadManager _videoThreadManager;
+    StreamManager _streamManager;
     WasmSettings* _wasmSettings = nullptr;
     AppInfo _appInfo;
     UserModel _userModel;
@@ -226,6 +233,7 @@ private:
     ToolboxManager* _toolboxManager = nullptr;
     MeetingManager* _meetingManager = nullptr;
     PlatformManager* _platformManager = nullptr;
+    BandwidthManager* _bandwidthManager = nullptr;
     DeployChannelModel _deployChannelModel;
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;

@@ -131,6 +131,9 @@ NetworkStream::NetworkStream(MediaStreamInfo info, QByteArray token, QString roo
     , _roomId(std::move(roomId))
     , _subroomId(std::move(subroomId))
     , _socket(new QSslSocket(this))
+    , _connectTimer(this)
+    , _pingTimer(this)
+    , _watchdogTimer(this)
 {
     _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(_socket, &QSslSocket::encrypted, this, &NetworkStream::socketConnected);

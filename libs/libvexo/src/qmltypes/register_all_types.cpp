@@ -21,6 +21,9 @@
 #include "directory/toolbox_manager.h"
 #include "directory/transcription_manager.h"
 #include "media/bandwidth_manager.h"
+#include "media/bandwidth_meter.h"
+#include "media/bandwidth_settings_selector.h"
+#include "media/encoder_settings.h"
 #include "media/media_payload.h"
 #include "media/media_statistics.h"
 #include "media/media_stream.h"
@@ -28,6 +31,10 @@
 #include "media/port_checker.h"
 #include "media/proxy_manager.h"
 #include "media/stream_enums.h"
+#include "media/stream_manager.h"
+#include "media/stream_quality_selector.h"
+#include "media/upstream_handler.h"
+#include "media/user_media.h"
 #include "media/user_input_mouse_state.h"
 #include "media/vandrel_stream.h"
 #include "media/video_frame_data.h"
@@ -264,11 +271,24 @@ void registerUserStreamTypes()
 
 void registerMediaTransportTypes()
 {
+    qmlRegisterType<BandwidthMeter>(uri, versionMajor, versionMinor, "BandwidthMeter");
+    qmlRegisterType<BandwidthSettingsSelector>(uri, versionMajor, versionMinor, "BandwidthSettingsSelector");
+    qmlRegisterType<EncoderSettingsSelector>(uri, versionMajor, versionMinor, "EncoderSettingsSelector");
     qmlRegisterType<MediaStatistics>(uri, versionMajor, versionMinor, "MediaStatistics");
+    qmlRegisterUncreatableType<EncoderSettings>(
+        uri, versionMajor, versionMinor, "EncoderSettings", uncreatableReason());
     qmlRegisterUncreatableType<NetworkStream>(
         uri, versionMajor, versionMinor, "NetworkStream", uncreatableReason());
     qmlRegisterUncreatableType<VandrelStream>(
         uri, versionMajor, versionMinor, "VandrelStream", uncreatableReason());
+    qmlRegisterUncreatableType<StreamManager>(
+        uri, versionMajor, versionMinor, "StreamManager", uncreatableReason());
+    qmlRegisterUncreatableType<StreamQualitySelector>(
+        uri, versionMajor, versionMinor, "StreamQualitySelector", uncreatableReason());
+    qmlRegisterUncreatableType<UpstreamHandler>(
+        uri, versionMajor, versionMinor, "UpstreamHandler", uncreatableReason());
+    qmlRegisterUncreatableType<UserMedia>(uri, versionMajor, versionMinor, "UserMedia", uncreatableReason());
+    qRegisterMetaType<StreamQuality::Type>("StreamQuality::Type");
     qmlRegisterUncreatableMetaObject(
         VideoCodec::staticMetaObject, uri, versionMajor, versionMinor, "VideoCodec", uncreatableReason());
     qRegisterMetaType<VideoFrameData>("VideoFrameData");

@@ -75,6 +75,8 @@ void InterpreterManager::onInterpreterAdded(User* user)
     }
     user->setLocallyMuted(false);
     applyInterpreterVolume(user);
+    connect(user, &User::audioMediaChanged, &_interpreterProxy,
+        [this, user](UserMedia* media) { onInterpreterAudioChanged(user, media != nullptr); });
     connect(user, &User::stateChanged, &_interpreterProxy, [this, user] { onInterpreterStateChanged(user); });
 }
 

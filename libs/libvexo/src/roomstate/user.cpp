@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <QDateTime>
+#include <QSet>
 
 #include "core/flog.h"
+#include "media/stream_manager.h"
 #include "roomstate/log_fields.h"
 
 namespace {
@@ -25,7 +27,6 @@ User::User(const UserInfo& info, const QList<MediaStreamInfo>& streams, QObject*
     , _info(info)
     , _capabilities(new UserCapabilities(info, this))
 {
-    Q_UNUSED(streams) // the streams are taken up by the media transport
     FLOG_DEBUG << "created user" << printedField("obj", this);
 
     _handChangeTimer.setSingleShot(true);
@@ -36,8 +37,12 @@ User::User(const UserInfo& info, const QList<MediaStreamInfo>& streams, QObject*
     if (_info.self) {
         connect(this, &User::audioMediaUpstreamChanged, this, &User::updateMuted);
         connect(this, &User::stateChanged, this, &User::handleStateChange);
+    } else {
+        connect(this, &User::audioMediaChanged, this, &User::updateMuted);
     }
+    connectMedia();
     _interpreter = interpreter();
+    updateStreams(streams);
 }
 
 User::~User()
@@ -368,4 +373,222 @@ std::ostream& operator<<(std::ostream& out, const User* user)
         out << "nullptr";
     }
     return out << "]";
+}
+
+// --- media ---------------------------------------------------------------------------------------
+
+struct User::DownstreamKind {
+    UserMedia* User::*member;
+    MediaStatistics* User::*statistics;
+    const char* name;
+    const char* destroyLog;
+    const char* createLog;
+    void (User::*changed)(UserMedia*);
+    bool audio;
+};
+
+namespace {
+const char* const newerStreamLog = "found a newer media stream";
+} // namespace
+
+void User::connectMedia()
+{
+    if (StreamManager* manager = StreamManager::instance()) {
+        connect(manager, &StreamManager::videoVandrelUpstreamChanged, this, &User::updateHasVideoFace);
+        connect(manager->videoFaceUpstreamHandler(), &UpstreamHandler::stateChanged, this,
+            &User::updateHasVideoFace);
+        connect(manager, &StreamManager::screenVandrelUpstreamChanged, this, &User::updateScreensharing);
+        connect(manager->videoScreenUpstreamHandler(), &UpstreamHandler::stateChanged, this,
+            &User::updateScreensharing);
+        if (_info.self) {
+            connect(manager, &StreamManager::selfUserAudioEncoderChanged, this, &User::onAudioEncoderChanged);
+            connect(this, &User::audioMediaUpstreamChanged, manager, &StreamManager::setAudioUpstreamMedia);
+        }
+    }
+    connect(this, &User::videoScreenChanged, this, &User::updateScreensharing);
+    connect(this, &User::videoFaceChanged, this, &User::updateHasVideoFace);
+}
+
+void User::updateStreams(const QList<MediaStreamInfo>& streams)
+{
+    QSet<QString> seen;
+    bool changed = false;
+    for (const MediaStreamInfo& entry : streams) {
+        seen.insert(entry.id);
+        auto held = _mediaStreams.find(entry.id);
+        if (held == _mediaStreams.end()) {
+            MediaStreamInfo copy = entry;
+            _mediaStreams.insert(entry.id, new MediaStream(std::move(copy), this));
+            changed = true;
+            continue;
+        }
+        MediaStream* stream = held.value();
+        stream->setStreamAccessKey(entry.streamAccessKey);
+        if (entry.url != stream->url()) {
+            FLOG_ERROR << "stream has changed URI from last time" << printedField("obj", this)
+                       << printedField("stream", static_cast<const MediaStream*>(stream))
+                       << flog::field("newUri", entry.url);
+        }
+    }
+    for (auto it = _mediaStreams.begin(); it != _mediaStreams.end();) {
+        if (seen.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it.value()->deleteLater();
+        it = _mediaStreams.erase(it);
+        changed = true;
+    }
+    if (changed) {
+        updateMediaStreams();
+    }
+}
+
+void User::updateMediaStreams()
+{
+    enum Slot { FaceDown, FaceUp, ScreenDown, ScreenUp, AudioDown, AudioUp, SlotCount };
+    MediaStream* chosen[SlotCount] = {};
+    for (MediaStream* stream : std::as_const(_mediaStreams)) {
+        int slot = -1;
+        const bool up = stream->dir() == StreamDir::Upstream;
+        switch (stream->contentType()) {
+        case StreamContent::VideoFace:
+            slot = up ? FaceUp : FaceDown;
+            break;
+        case StreamContent::VideoScreen:
+            slot = up ? ScreenUp : ScreenDown;
+            break;
+        case StreamContent::Audio:
+            slot = up ? AudioUp : AudioDown;
+            break;
+        default:
+            continue;
+        }
+        MediaStream*& held = chosen[slot];
+        if (!held) {
+            held = stream;
+        } else if (static_cast<quint64>(stream->createdAt()) > static_cast<quint64>(held->createdAt())) {
+            FLOG_DEBUG << newerStreamLog
+                       << printedField("oldMediaStream", static_cast<const MediaStream*>(held))
+                       << printedField("newMediaStream", static_cast<const MediaStream*>(stream));
+            held = stream;
+        }
+    }
+    setVideoMediaDownstream(chosen[FaceDown]);
+    if (_videoMediaUpstream != chosen[FaceUp]) {
+        _videoMediaUpstream = chosen[FaceUp];
+        emit videoMediaUpstreamChanged(_videoMediaUpstream);
+    }
+    if (_screenMediaUpstream != chosen[ScreenUp]) {
+        _screenMediaUpstream = chosen[ScreenUp];
+        emit screenMediaUpstreamChanged(_screenMediaUpstream);
+    }
+    setScreenMediaDownstream(chosen[ScreenDown]);
+    if (_audioMediaUpstream != chosen[AudioUp]) {
+        _audioMediaUpstream = chosen[AudioUp];
+        emit audioMediaUpstreamChanged(_audioMediaUpstream);
+    }
+    setAudioMediaDownstream(chosen[AudioDown]);
+}
+
+void User::setVideoMediaDownstream(MediaStream* stream)
+{
+    static const DownstreamKind kind { &User::_videoFace, &User::_videoFaceDownstreamStatistics, "videoFace",
+        "destroying video face user media", "created video face user media", &User::videoFaceChanged, false };
+    setMediaDownstream(kind, stream);
+}
+
+void User::setScreenMediaDownstream(MediaStream* stream)
+{
+    static const DownstreamKind kind { &User::_videoScreen, &User::_videoScreenDownstreamStatistics,
+        "videoScreen", "destroying video screen user media", "created video screen user media",
+        &User::videoScreenChanged, false };
+    setMediaDownstream(kind, stream);
+}
+
+void User::setAudioMediaDownstream(MediaStream* stream)
+{
+    static const DownstreamKind kind { &User::_audioMedia, &User::_audioDownstreamStatistics, "audioMedia",
+        "destroying audio user media", "created audio user media", &User::audioMediaChanged, true };
+    setMediaDownstream(kind, stream);
+}
+
+void User::setMediaDownstream(const DownstreamKind& kind, MediaStream* stream)
+{
+    UserMedia*& media = this->*kind.member;
+    if ((media && media->mediaStream() == stream) || (!media && !stream)) {
+        return;
+    }
+    if (media) {
+        FLOG_DEBUG << kind.destroyLog << printedField("obj", this)
+                   << printedField(kind.name, static_cast<const UserMedia*>(media));
+        if (kind.audio) {
+            disconnect(this, nullptr, media, nullptr);
+            disconnect(media, nullptr, this, nullptr);
+        }
+        media->deleteLater();
+        media = nullptr;
+        if (kind.audio && _talking) {
+            _talking = false;
+            emit talkingChanged();
+        }
+    }
+    if (stream) {
+        media = new UserMedia(stream, this->*kind.statistics);
+        if (kind.audio) {
+            media->setVolume(_baseVolume * _volumeFactor);
+            media->setMuted(_muted);
+            connect(this, &User::outputVolumeChanged, media, &UserMedia::setVolume);
+            connect(this, &User::mutedChanged, media, &UserMedia::setMuted);
+            if (!_info.self) {
+                connect(media, &UserMedia::audioActivityChanged, this, &User::setTalking);
+            }
+        }
+        FLOG_DEBUG << kind.createLog << printedField("obj", this)
+                   << printedField(kind.name, static_cast<const UserMedia*>(media));
+        if (kind.audio) {
+            connect(media, &UserMedia::audioDownstreamHasErrorChanged, this,
+                [this](bool hasError) { setAudioDownstreamState(hasError ? Error : Connected); });
+        }
+    } else if (kind.audio && _audioDownstreamState != NoDownstream) {
+        setAudioDownstreamState(NoDownstream);
+    }
+    emit(this->*kind.changed)(media);
+}
+
+void User::updateHasVideoFace()
+{
+    bool value = _videoFace != nullptr;
+    StreamManager* manager = StreamManager::instance();
+    if (!value && _info.self && manager) {
+        value = manager->videoFaceUpstreamHandler()->state() != StreamState::NoStream
+            || manager->videoVandrelUpstream();
+    }
+    if (value == _hasFaceVideo) {
+        return;
+    }
+    _hasFaceVideo = value;
+    emit hasFaceVideoChanged(value);
+}
+
+void User::updateScreensharing()
+{
+    bool value = _videoScreen != nullptr;
+    StreamManager* manager = StreamManager::instance();
+    if (!value && _info.self && manager && !StreamManager::selfVideoDownstreamEnabled()) {
+        value = manager->videoScreenUpstreamHandler()->state() != StreamState::NoStream
+            || manager->screenVandrelUpstream();
+    }
+    if (value == _screensharing) {
+        return;
+    }
+    _screensharing = value;
+    emit screensharingChanged(value);
+}
+
+void User::onAudioEncoderChanged(AudioEncoder* audioEncoder)
+{
+    setTalking(false);
+    // The encoder's voice activity drives the flag once the audio codec is part of the client.
+    Q_UNUSED(audioEncoder)
 }

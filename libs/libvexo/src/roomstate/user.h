@@ -4,8 +4,9 @@
 // flags (spectator, interpreter), the local flags of the interface, and the permission and hand
 // requests that go back to the platform as signals.
 //
-// The per-user media (UserMedia) and statistics (MediaStatistics) come with the media transport;
-// their members stay null here and only their change signals are declared.
+// Its media half keeps one MediaStream per announced stream, picks the newest stream of each kind
+// and makes a UserMedia for each chosen downstream. Statistics objects are never attached; their
+// properties read null.
 
 #include <chrono>
 #include <ostream>
@@ -18,14 +19,14 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "media/media_statistics.h"
 #include "media/media_stream.h"
 #include "media/media_stream_info.h"
+#include "media/user_media.h"
 #include "roomstate/user_capabilities.h"
 #include "roomstate/user_info.h"
 
-class UserMedia;
-class MediaStatistics;
-class AudioEncoder;
+#include "media/audio_encoder_fwd.h"
 
 class User : public QObject {
     Q_OBJECT
@@ -52,10 +53,16 @@ class User : public QObject {
     Q_PROPERTY(UserState::Enum state READ state NOTIFY stateChanged)
     Q_PROPERTY(UserHandState::State handState READ handState WRITE setHandState NOTIFY handStateChanged)
     Q_PROPERTY(UserCapabilities* capabilities READ capabilities CONSTANT)
+    Q_PROPERTY(UserMedia* videoFace READ videoFace NOTIFY videoFaceChanged)
+    Q_PROPERTY(UserMedia* videoScreen READ videoScreen NOTIFY videoScreenChanged)
+    Q_PROPERTY(UserMedia* audioMedia READ audioMedia NOTIFY audioMediaChanged)
     Q_PROPERTY(bool screensharing READ screensharing NOTIFY screensharingChanged)
     Q_PROPERTY(MediaStream* videoMediaUpstream READ videoMediaUpstream NOTIFY videoMediaUpstreamChanged)
     Q_PROPERTY(MediaStream* screenMediaUpstream READ screenMediaUpstream NOTIFY screenMediaUpstreamChanged)
     Q_PROPERTY(MediaStream* audioMediaUpstream READ audioMediaUpstream NOTIFY audioMediaUpstreamChanged)
+    Q_PROPERTY(MediaStatistics* audioDownstreamStatistics READ audioDownstreamStatistics CONSTANT)
+    Q_PROPERTY(MediaStatistics* videoFaceDownstreamStatistics READ videoFaceDownstreamStatistics CONSTANT)
+    Q_PROPERTY(MediaStatistics* videoScreenDownstreamStatistics READ videoScreenDownstreamStatistics CONSTANT)
     Q_PROPERTY(bool talking READ talking NOTIFY talkingChanged)
     Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
     Q_PROPERTY(bool locallyMuted READ locallyMuted WRITE setLocallyMuted NOTIFY locallyMutedChanged)
@@ -124,6 +131,10 @@ public:
     UserMedia* videoFace() const { return _videoFace; }
     UserMedia* videoScreen() const { return _videoScreen; }
     UserMedia* audioMedia() const { return _audioMedia; }
+    MediaStatistics* audioDownstreamStatistics() const { return _audioDownstreamStatistics; }
+    MediaStatistics* videoFaceDownstreamStatistics() const { return _videoFaceDownstreamStatistics; }
+    MediaStatistics* videoScreenDownstreamStatistics() const { return _videoScreenDownstreamStatistics; }
+    const QMap<QString, MediaStream*>& mediaStreams() const { return _mediaStreams; }
     bool talking() const { return _talking; }
     bool muted() const { return _muted; }
     bool locallyMuted() const { return _locallyMuted; }
@@ -155,6 +166,12 @@ public:
     void setDowngradedToSpectator(bool value);
     void setTalking(bool value);
     void setVolumeFactor(float factor);
+
+    // Replaces the announced stream set; a new or removed stream runs the stream choice again.
+    void updateStreams(const QList<MediaStreamInfo>& streams);
+    void setVideoMediaDownstream(MediaStream* stream);
+    void setScreenMediaDownstream(MediaStream* stream);
+    void setAudioMediaDownstream(MediaStream* stream);
 
     // Test seam: the wait of every participant made afterwards for a hand answer.
     static void setHandChangeTimeoutForTesting(std::chrono::milliseconds timeout);
@@ -204,14 +221,22 @@ signals:
     void audioDownstreamStateChanged(User::AudioDownstreamState audioDownstreamState);
 
 private slots:
+    void updateMediaStreams();
     void updateMuted();
     void updateInterpreter();
+    void updateScreensharing();
+    void updateHasVideoFace();
     void handleStateChange();
+    void onAudioEncoderChanged(AudioEncoder* audioEncoder);
     void setAudioDownstreamState(User::AudioDownstreamState state);
 
 private:
     void requestPermission(bool current, bool wanted, UserPermissionType type);
     void onHandChangeTimeout();
+    void connectMedia();
+    // One kind of chosen downstream: its member, statistics, log texts and change signal.
+    struct DownstreamKind;
+    void setMediaDownstream(const DownstreamKind& kind, MediaStream* stream);
 
     MediaStream* _videoMediaUpstream = nullptr;
     MediaStream* _screenMediaUpstream = nullptr;

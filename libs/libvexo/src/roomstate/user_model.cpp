@@ -34,6 +34,7 @@ void UserModel::userUpdate(UserInfo userInfo, QList<MediaStreamInfo> streams)
     }
     if (User* known = _users.getItemById(userInfo.id)) {
         known->setUserInfo(userInfo);
+        known->updateStreams(streams);
         return;
     }
     auto* user = new User(userInfo, streams, this);
@@ -54,7 +55,16 @@ void UserModel::userUpdate(UserInfo userInfo, QList<MediaStreamInfo> streams)
     connect(user, &User::screensharingChanged, this, rowChanged);
     connect(user, &User::hasFaceVideoChanged, this, rowChanged);
     connect(user, &User::subroomIdChanged, this, [this, user] { reevalUserInSameSubroom(user); });
-    // The jitter warnings of the audio media are relayed once the media transport provides it.
+    if (!userInfo.self) {
+        // Only the others' audio is watched for jitter-buffer warnings.
+        const auto relayWarnings = [this](UserMedia* media) {
+            if (media) {
+                connect(media, &UserMedia::jitterBufferDepthWarning, this, &UserModel::jitterBufferDepthWarning);
+            }
+        };
+        relayWarnings(user->audioMedia());
+        connect(user, &User::audioMediaChanged, this, relayWarnings);
+    }
 
     _users.addItem(user, user->id());
     emit userAdded(user);

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appmodels/notification_manager.h"
+#include "appmodels/notification_proxy_model.h"
+#include "appservices/key_combination_listener.h"
+#include "appservices/key_recorder.h"
 #include "appservices/popout_window.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
@@ -295,9 +299,30 @@ void registerVideoTypes()
 
 } // namespace
 
+// Global keys and in-app notifications. The key types cross queued connections and by-name calls;
+// "FieldMap" and "TagMap" are the short names of the metrics' maps in signal signatures.
+void registerKeyAndNotificationTypes()
+{
+    creatable<KeyCombinationListener>("KeyCombinationListener");
+    creatable<KeyRecorder>("KeyRecorder");
+    creatable<NotificationContext>("NotificationContext");
+    creatable<NotificationProxyModel>("NotificationProxyModel");
+    uncreatable<NotificationInfo>("NotificationInfo");
+    uncreatable<NotificationManager>("NotificationManager");
+    enumNamespace(NotificationType::staticMetaObject, "NotificationType");
+
+    qRegisterMetaType<Qt::Key>("Qt::Key");
+    qRegisterMetaType<QList<Qt::Key>>("QList<Qt::Key>");
+    qRegisterMetaType<NotificationInfo::Priority>("NotificationInfo::Priority");
+    qRegisterMetaType<NotificationType::Type>("NotificationType::Type");
+    qRegisterMetaType<QVariantMap>("FieldMap");
+    qRegisterMetaType<QMap<QString, QString>>("TagMap");
+}
+
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerKeyAndNotificationTypes();
     registerSystemTypes();
     registerShellTypes();
     registerPopoutTypes();

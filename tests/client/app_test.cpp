@@ -112,6 +112,10 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
                   "App.notificationManager.size }"),
         "1");
     EXPECT_NE(GlobalKeyListener::instance(), nullptr);
+    // Outside a room there is no attendance list to copy.
+    LogCapture::instance().clear();
+    EXPECT_EQ(readFromQml(engine, "App.copyAttendanceListToClipboard()"), "false");
+    EXPECT_EQ(LogCapture::instance().withMessage("attempting to copy attendance list without being in a room.").size(), 1u);
 
     // The core's connections to the client service, fired one by one.
     QSignalSpy commands(service, &ClientService::commandUrlReceived);

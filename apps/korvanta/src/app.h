@@ -71,6 +71,9 @@ public:
     Q_INVOKABLE QPoint globalMousePos() const;
     Q_INVOKABLE void startUpdateProcess();
     Q_INVOKABLE void openLogFolder() const;
+    // The attendance list of the current room (no group or the lobby) or of one group; false outside
+    // a room.
+    Q_INVOKABLE bool copyAttendanceListToClipboard(Subroom* subroom = nullptr);
     Q_INVOKABLE void registerTooltipInstance(QObject* tooltipObject);
     Q_INVOKABLE QString resolveSubroomName(Subroom* subroom, QString roomName);
     Q_INVOKABLE void simulateKeyEvent(Qt::Key key, Qt::KeyboardModifier modifier = Qt::NoModifier);

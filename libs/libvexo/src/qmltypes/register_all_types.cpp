@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appmodels/file_list_model.h"
 #include "appmodels/notification_manager.h"
 #include "appmodels/notification_proxy_model.h"
 #include "appservices/key_combination_listener.h"
@@ -299,10 +300,12 @@ void registerVideoTypes()
 
 } // namespace
 
-// Global keys and in-app notifications. The key types cross queued connections and by-name calls;
+// Global keys, in-app notifications and file lists. The key types cross queued connections and by-name calls;
 // "FieldMap" and "TagMap" are the short names of the metrics' maps in signal signatures.
 void registerKeyAndNotificationTypes()
 {
+    creatable<FileListModel>("FileListModel");
+    creatable<FileListProxyModel>("FileListProxyModel");
     creatable<KeyCombinationListener>("KeyCombinationListener");
     creatable<KeyRecorder>("KeyRecorder");
     creatable<NotificationContext>("NotificationContext");

@@ -46,6 +46,26 @@ TestCase {
         compare(proxy.size, 0)
     }
 
+    function test_creatableTypes_data() {
+        return [{ tag: "KeyCombinationListener" }, { tag: "KeyRecorder" }, { tag: "NotificationContext" },
+                { tag: "NotificationProxyModel" }, { tag: "FileListModel" }, { tag: "FileListProxyModel" },
+                { tag: "CountryCode" }, { tag: "RandomTesterName" }]
+    }
+
+    function test_creatableTypes(data) {
+        var object = Qt.createQmlObject("import qtvexo 1.0; " + data.tag + " {}", testCase)
+        verify(object)
+        object.destroy()
+    }
+
+    function test_lookupsStartSwitchedOff() {
+        var country = Qt.createQmlObject("import qtvexo 1.0; CountryCode {}", testCase)
+        compare(country.countryCode, "xx")
+        compare(country.defaultCountryCode, "xx")
+        verify(!country.enabled)
+        country.destroy()
+    }
+
     function test_nativeOnlyTypes_data() {
         return [{ tag: "NotificationInfo" }, { tag: "NotificationManager" }]
     }

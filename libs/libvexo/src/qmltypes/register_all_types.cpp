@@ -11,6 +11,7 @@
 #include "appservices/popout_window.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
+#include "appservices/web_lookups.h"
 #include "audio/audio_data.h"
 #include "audio/audio_pipeline_stage.h"
 #include "audio/vad_detector.h"
@@ -300,10 +301,12 @@ void registerVideoTypes()
 
 } // namespace
 
-// Global keys, in-app notifications and file lists. The key types cross queued connections and by-name calls;
-// "FieldMap" and "TagMap" are the short names of the metrics' maps in signal signatures.
+// Global keys, in-app notifications, file lists and the web lookups. The key types cross queued connections
+// and by-name calls; "FieldMap" and "TagMap" are the short names of the metrics' maps in signal signatures.
 void registerKeyAndNotificationTypes()
 {
+    creatable<metrics::CountryCode>("CountryCode");
+    creatable<metrics::RandomTesterName>("RandomTesterName");
     creatable<FileListModel>("FileListModel");
     creatable<FileListProxyModel>("FileListProxyModel");
     creatable<KeyCombinationListener>("KeyCombinationListener");

@@ -112,6 +112,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
                   "App.notificationManager.size }"),
         "1");
     EXPECT_NE(GlobalKeyListener::instance(), nullptr);
+    EXPECT_EQ(readFromQml(engine, "App.gpuDetector.gpuInfo.split(';')[0]"), "drivers:not_installed");
     // Outside a room there is no attendance list to copy.
     LogCapture::instance().clear();
     EXPECT_EQ(readFromQml(engine, "App.copyAttendanceListToClipboard()"), "false");

@@ -14,6 +14,7 @@
 
 #include "app_core/app_info.h"
 #include "appcore/launch_url_handler.h"
+#include "appservices/gpu_detector.h"
 #include "appservices/system_utilities.h"
 #include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
@@ -76,6 +77,7 @@ class AppCore : public QObject {
     Q_PROPERTY(DeployChannelModel* deployChannelModel READ deployChannelModel CONSTANT)
     Q_PROPERTY(QString renderBackend READ renderBackend WRITE setRenderBackend NOTIFY renderBackendChanged)
     Q_PROPERTY(CrashReporter* crashReporter READ crashReporter CONSTANT)
+    Q_PROPERTY(GPUDetector* gpuDetector READ gpuDetector CONSTANT)
 
 public:
     // May throw; `installTranslations` decides whether a language change loads a catalogue.
@@ -98,6 +100,7 @@ public:
     static void releaseRunningInstance();
 
     DeployChannel::Channel deployChannel() const { return _deployChannel; }
+    GPUDetector* gpuDetector() { return &_gpuDetector; }
     void setDeployChannel(DeployChannel::Channel channel);
     // The marker file that offers Internal or Insider on this machine (empty for the others).
     static QString deployChannelMarkerFilePath(DeployChannel::Channel channel);
@@ -207,4 +210,5 @@ private:
     DeployChannelModel _deployChannelModel;
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
+    GPUDetector _gpuDetector;
 };

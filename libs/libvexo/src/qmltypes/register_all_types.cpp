@@ -6,6 +6,7 @@
 #include "appmodels/file_list_model.h"
 #include "appmodels/notification_manager.h"
 #include "appmodels/notification_proxy_model.h"
+#include "appservices/gpu_detector.h"
 #include "appservices/key_combination_listener.h"
 #include "appservices/key_recorder.h"
 #include "appservices/popout_window.h"
@@ -301,8 +302,9 @@ void registerVideoTypes()
 
 } // namespace
 
-// Global keys, in-app notifications, file lists and the web lookups. The key types cross queued connections
-// and by-name calls; "FieldMap" and "TagMap" are the short names of the metrics' maps in signal signatures.
+// Global keys, in-app notifications, file lists, the web lookups and the graphics information. The key types
+// cross queued connections and by-name calls; "FieldMap" and "TagMap" are the short names of the metrics'
+// maps in signal signatures.
 void registerKeyAndNotificationTypes()
 {
     creatable<metrics::CountryCode>("CountryCode");
@@ -313,6 +315,7 @@ void registerKeyAndNotificationTypes()
     creatable<KeyRecorder>("KeyRecorder");
     creatable<NotificationContext>("NotificationContext");
     creatable<NotificationProxyModel>("NotificationProxyModel");
+    uncreatable<GPUDetector>("GPUDetector");
     uncreatable<NotificationInfo>("NotificationInfo");
     uncreatable<NotificationManager>("NotificationManager");
     enumNamespace(NotificationType::staticMetaObject, "NotificationType");

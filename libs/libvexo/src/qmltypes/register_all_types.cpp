@@ -6,6 +6,7 @@
 #include "appmodels/file_list_model.h"
 #include "appmodels/notification_manager.h"
 #include "appmodels/notification_proxy_model.h"
+#include "appservices/gauge_histogram_metrics.h"
 #include "appservices/gpu_detector.h"
 #include "appservices/key_combination_listener.h"
 #include "appservices/key_recorder.h"
@@ -302,12 +303,19 @@ void registerVideoTypes()
 
 } // namespace
 
-// Global keys, in-app notifications, file lists, the web lookups and the graphics information. The key types
+// Global keys, in-app notifications, file lists, the web lookups, the graphics information and the
+// metrics. The key types
 // cross queued connections and by-name calls; "FieldMap" and "TagMap" are the short names of the metrics'
 // maps in signal signatures.
 void registerKeyAndNotificationTypes()
 {
     creatable<metrics::CountryCode>("CountryCode");
+    creatable<metrics::EventMetrics>("EventMetrics");
+    creatable<metrics::GaugeMetrics>("GaugeMetrics");
+    creatable<metrics::HistogramMetrics>("HistogramMetrics");
+    creatable<metrics::MetricsField>("MetricsField");
+    creatable<metrics::MetricsTag>("MetricsTag");
+    uncreatable<metrics::MetricsReceiver>("MetricsReceiver");
     creatable<metrics::RandomTesterName>("RandomTesterName");
     creatable<FileListModel>("FileListModel");
     creatable<FileListProxyModel>("FileListProxyModel");
@@ -326,6 +334,8 @@ void registerKeyAndNotificationTypes()
     qRegisterMetaType<NotificationType::Type>("NotificationType::Type");
     qRegisterMetaType<QVariantMap>("FieldMap");
     qRegisterMetaType<QMap<QString, QString>>("TagMap");
+    qRegisterMetaType<QVariantMap>("metrics::FieldMap");
+    qRegisterMetaType<QMap<QString, QString>>("metrics::TagMap");
 }
 
 void registerAllTypes()

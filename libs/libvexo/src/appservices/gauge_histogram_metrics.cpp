@@ -59,13 +59,14 @@ HistogramMetrics::HistogramMetrics(QObject* parent)
     , _percentiles(defaultPercentiles())
     , _percentilePrefix(QStringLiteral("p"))
 {
+    updatePercentileKeys();
 }
 
 HistogramMetrics::~HistogramMetrics() = default;
 
 void HistogramMetrics::setValue(double value)
 {
-    if (_samples.size() < maxSamples) {
+    if (_samples.size() < maxSamples) [[likely]] {
         _samples.push_back(value);
     } else {
         _samples[_next] = value;
@@ -85,6 +86,7 @@ void HistogramMetrics::setPercentiles(const QList<double>& percentiles)
         return;
     }
     _percentiles = percentiles;
+    updatePercentileKeys();
     emit percentilesChanged();
 }
 
@@ -92,7 +94,17 @@ void HistogramMetrics::setPercentilePrefix(const QString& prefix)
 {
     if (prefix != _percentilePrefix) {
         _percentilePrefix = prefix;
+        updatePercentileKeys();
         emit percentilePrefixChanged();
+    }
+}
+
+void HistogramMetrics::updatePercentileKeys()
+{
+    _percentileKeys.clear();
+    for (double fraction : std::as_const(_percentiles)) {
+        const double g = std::clamp(fraction, 0.0, 1.0);
+        _percentileKeys.append({ _percentilePrefix + QString::number(g * 100, 'f', 0), g });
     }
 }
 
@@ -137,9 +149,7 @@ void HistogramMetrics::computeStatistics()
     _statistics.insert(QStringLiteral("mean"), mean);
     _statistics.insert(QStringLiteral("variance"), variance);
     _statistics.insert(QStringLiteral("stddev"), variance > 0 ? std::sqrt(variance) : 0.0);
-    for (double fraction : std::as_const(_percentiles)) {
-        const double g = std::clamp(fraction, 0.0, 1.0);
-        const QString key = _percentilePrefix + QString::number(g * 100, 'f', 0);
+    for (const auto& [key, g] : std::as_const(_percentileKeys)) {
         _statistics.insert(key, n ? _samples[std::size_t(double(n - 1) * g)] : 0.0);
     }
     _samples.clear();

@@ -72,6 +72,7 @@ signals:
 
 private:
     void computeStatistics();
+    void updatePercentileKeys();
 
     double _value = 0;
     QList<double> _percentiles;
@@ -81,6 +82,8 @@ private:
     std::size_t _next = 0;
     qint64 _dropped = 0;
     FieldMap _statistics;
+    // Each percentile's key and fraction (limited to 0..1), made when they change.
+    QList<QPair<QString, double>> _percentileKeys;
 };
 
 } // namespace metrics

@@ -171,11 +171,14 @@ void EventMetrics::clear()
 
 FieldMap EventMetrics::fieldMap() const
 {
+    const FieldMap extra = extraFields();
+    if (_fields.isEmpty()) {
+        return extra; // shared, not copied
+    }
     FieldMap fields;
     for (const MetricsField* field : _fields) {
         fields.insert(field->name(), field->value());
     }
-    const FieldMap extra = extraFields();
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
         fields.insert(it.key(), it.value());
     }

@@ -6,6 +6,7 @@
 #include "appmodels/file_list_model.h"
 #include "appmodels/notification_manager.h"
 #include "appmodels/notification_proxy_model.h"
+#include "appmodels/vexo_state_debug_tool.h"
 #include "appservices/gauge_histogram_metrics.h"
 #include "appservices/gpu_detector.h"
 #include "appservices/key_combination_listener.h"
@@ -326,6 +327,7 @@ void registerKeyAndNotificationTypes()
     uncreatable<GPUDetector>("GPUDetector");
     uncreatable<NotificationInfo>("NotificationInfo");
     uncreatable<NotificationManager>("NotificationManager");
+    uncreatable<VexoStateDebugTool>("VexoStateDebugTool");
     enumNamespace(NotificationType::staticMetaObject, "NotificationType");
 
     qRegisterMetaType<Qt::Key>("Qt::Key");

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFuture>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -244,8 +243,10 @@ TEST_F(Files, TheListFollowsTheFolder)
     EXPECT_TRUE(prefixed.startsWith("file:///"));
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::UserRole + 10).isValid());
 
-    // Another process writes a file: the watcher brings it in.
-    ASSERT_EQ(QProcess::execute("touch", { target + "/b.jpg" }), 0);
+    // A file written behind the model's back: the watcher brings it in.
+    QFile outside(target + "/b.jpg");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
     ASSERT_TRUE(spinUntil([&] { return model.rowCount() == 2; }));
 
     // An asynchronous copy answers at once; the file arrives through the watcher.

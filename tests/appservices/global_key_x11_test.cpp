@@ -23,6 +23,9 @@ public:
     OtherClient()
         : _display(XOpenDisplay(nullptr))
     {
+        if (!_display) {
+            return; // the fixture fails the test
+        }
         const int screen = DefaultScreen(_display);
         _window = XCreateSimpleWindow(
             _display, RootWindow(_display, screen), 0, 0, 200, 100, 0, 0, WhitePixel(_display, screen));
@@ -32,7 +35,12 @@ public:
         XSetInputFocus(_display, _window, RevertToParent, CurrentTime);
         XSync(_display, x11::False);
     }
-    ~OtherClient() { XCloseDisplay(_display); }
+    ~OtherClient()
+    {
+        if (_display) {
+            XCloseDisplay(_display);
+        }
+    }
     OtherClient(const OtherClient&) = delete;
     OtherClient& operator=(const OtherClient&) = delete;
 
@@ -87,6 +95,8 @@ QList<Qt::Key> keysOf(const QSignalSpy& spy)
 
 class GlobalKeysX11 : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_NE(other.display(), nullptr) << "cannot connect to the test's X server"; }
+
     OtherClient other;
     GlobalKeyListener listener;
     QSignalSpy downs { &listener, &GlobalKeyListener::keyDown };

@@ -112,6 +112,22 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         readFromQml(engine,
             "[App.proxyManager.state, App.proxyManager.statusCode, App.proxyManager.proxyUsed].join(',')"),
         "3,1,false");
+    // Notifications raised from QML land in the application's manager; the key listener is the
+    // process's one (no DISPLAY here: its hook cannot run).
+    EXPECT_EQ(readFromQml(engine,
+                  "{ var c = Qt.createQmlObject('import qtvexo 1.0; NotificationContext {}', App);"
+                  " App.notificationManager.notify(c, NotificationType.Info, 2, 'copied', ''); "
+                  "App.notificationManager.size }"),
+        "1");
+    EXPECT_NE(GlobalKeyListener::instance(), nullptr);
+    EXPECT_EQ(readFromQml(engine, "App.gpuDetector.gpuInfo.split(';')[0]"), "drivers:not_installed");
+    // Outside a room there is no attendance list to copy.
+    LogCapture::instance().clear();
+    EXPECT_EQ(readFromQml(engine, "App.copyAttendanceListToClipboard()"), "false");
+    EXPECT_EQ(LogCapture::instance()
+                  .withMessage("attempting to copy attendance list without being in a room.")
+                  .size(),
+        1u);
 
     // The core's connections to the client service, fired one by one.
     QSignalSpy commands(service, &ClientService::commandUrlReceived);

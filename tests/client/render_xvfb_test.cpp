@@ -28,6 +28,9 @@ TEST(RenderBackendUnderXvfb, OpenGLIsProbedAndApplied)
     EXPECT_TRUE(out.contains("probing user selected render backend")) << out.toStdString();
     EXPECT_TRUE(out.contains("apply user selected render backend")) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("qsgApi=3")) << out.toStdString();
+    EXPECT_TRUE(out.contains("drivers:installed;api:")) << out.toStdString();
+    EXPECT_TRUE(out.contains("llvmpipe")) << out.toStdString();
+    EXPECT_TRUE(out.contains("transparencySupported:yes")) << out.toStdString();
     EXPECT_FALSE(out.contains("not available")) << out.toStdString();
 }
 

@@ -20,14 +20,16 @@ XvfbServer::~XvfbServer()
     }
 }
 
-bool XvfbServer::start()
+bool XvfbServer::start(const QStringList& extraArguments)
 {
     _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process.setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
     _process.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        QStringList { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+            QStringLiteral("tcp") }
+            + extraArguments);
     if (!_process.waitForStarted(startTimeoutMs)) {
         _error = QStringLiteral("cannot start Xvfb: ") + _process.errorString();
         return false;

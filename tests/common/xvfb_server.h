@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class XvfbServer {
 public:
@@ -16,8 +17,9 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // Works without an application object.
-    bool start();
+    // Works without an application object. `extraArguments` go to Xvfb after the defaults (for
+    // example "-extension", "RECORD" to leave an extension out).
+    bool start(const QStringList& extraArguments = {});
     QString display() const { return _display; }
     QString errorString() const { return _error; }
 

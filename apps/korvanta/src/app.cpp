@@ -17,14 +17,19 @@
 
 #include "accessibility_manager.h"
 #include "app_state.h"
+#include "appmodels/attendance_report.h"
 #include "appcore/command_line_options.h"
 #include "base/error.h"
+#include "base/utils_base.h"
 #include "core/buildinfo.h"
 #include "core/deployment.h"
 #include "core/flog.h"
 #include "core/thread_crash_stack.h"
 #include "core/utils.h"
 #include "registration/register_quintel_types.h"
+#include "roomstate/company.h"
+#include "roomstate/room.h"
+#include "roomstate/room_model.h"
 #include "roomstate/subroom.h"
 #include "screen_orientation_manager.h"
 #include "service/client_service.h"
@@ -355,6 +360,22 @@ QPoint App::globalMousePos() const
 QUrl App::logFolderUrl()
 {
     return QUrl::fromLocalFile(utils::dataPath(QStringLiteral("logs")));
+}
+
+bool App::copyAttendanceListToClipboard(Subroom* subroom)
+{
+    ClientService* service = clientService();
+    Room* room = service ? service->roomModel()->currentRoom() : nullptr;
+    if (!room) {
+        FLOG_ERROR << "attempting to copy attendance list without being in a room.";
+        return false;
+    }
+    const QString account = service->company() ? service->company()->displayName() : QString();
+    const QString text = (!subroom || subroom->id() == Subroom::lobbyId())
+        ? attendance::generateRoomAttendanceReport(account, room, subroomModel(), userModel())
+        : attendance::generateSubroomAttendanceReport(account, room, subroom, userModel());
+    utils::copyToClipboard(text);
+    return true;
 }
 
 void App::openLogFolder() const

@@ -13,6 +13,8 @@
 #include "accessibility_manager.h"
 #include "app_core/app_core.h"
 #include "app_state.h"
+#include "appmodels/notification_manager.h"
+#include "appservices/global_key_listener.h"
 #include "base/updater.h"
 #include "roomstate/subroom.h"
 #include "screen_orientation_manager.h"
@@ -26,6 +28,7 @@ class App : public AppCore {
     Q_PROPERTY(bool requiresLicenseNoteFFmpeg READ requiresLicenseNoteFFmpeg CONSTANT)
     Q_PROPERTY(QString languageChangeMarker READ languageChangeMarker NOTIFY languageChanged)
     Q_PROPERTY(AppState* appState READ appState CONSTANT)
+    Q_PROPERTY(NotificationManager* notificationManager READ notificationManager CONSTANT)
     Q_PROPERTY(AccessibilityManager* accessibilityManager READ accessibilityManager CONSTANT)
     Q_PROPERTY(ScreenOrientationManager* screenOrientationManager READ screenOrientationManager CONSTANT)
     Q_PROPERTY(bool drawEnforcerEnabled READ drawEnforcerEnabled WRITE setDrawEnforcerEnabled NOTIFY
@@ -57,6 +60,7 @@ public:
     bool requiresLicenseNoteFFmpeg() const { return false; }
     QString languageChangeMarker() const { return QString(); }
     AppState* appState() const { return _appState; }
+    NotificationManager* notificationManager() { return &_notificationManager; }
     AccessibilityManager* accessibilityManager() const { return _accessibilityManager; }
     ScreenOrientationManager* screenOrientationManager() const { return _screenOrientationManager; }
     bool drawEnforcerEnabled() const { return _drawEnforcer; }
@@ -67,6 +71,9 @@ public:
     Q_INVOKABLE QPoint globalMousePos() const;
     Q_INVOKABLE void startUpdateProcess();
     Q_INVOKABLE void openLogFolder() const;
+    // The attendance list of the current room (no group or the lobby) or of one group; false outside
+    // a room.
+    Q_INVOKABLE bool copyAttendanceListToClipboard(Subroom* subroom = nullptr);
     Q_INVOKABLE void registerTooltipInstance(QObject* tooltipObject);
     Q_INVOKABLE QString resolveSubroomName(Subroom* subroom, QString roomName);
     Q_INVOKABLE void simulateKeyEvent(Qt::Key key, Qt::KeyboardModifier modifier = Qt::NoModifier);
@@ -100,12 +107,14 @@ private:
     void registerShellTypes();
 
     bool _drawEnforcer = false;
+    NotificationManager _notificationManager { this };
     QThread _updaterThread;
     Updater* _updater = nullptr;
     // The worker was told to end and may not have finished yet.
     bool _updaterThreadEnding = false;
     Updater::Status _updateStatus = Updater::Status::NoUpdateAvailable;
     QTimer _updateTimer;
+    GlobalKeyListener _globalKeyListener;
     AppState* _appState = nullptr;
     AccessibilityManager* _accessibilityManager = nullptr;
     ScreenOrientationManager* _screenOrientationManager = nullptr;

@@ -92,7 +92,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
 
     _coreSettings = std::make_unique<CoreSettings>();
     _coreSettings->applyVsyncSetting();
-    _coreSettings->applyRenderBackend(QString());
+    _coreSettings->applyRenderBackend(_gpuDetector.gpuInfo());
     _coreSettings->applyBitBltMode();
 
     if (_options->verbose)

@@ -13,7 +13,9 @@
 #include <QUrl>
 
 #include "app_core/app_info.h"
+#include "appmodels/vexo_state_debug_tool.h"
 #include "appcore/launch_url_handler.h"
+#include "appservices/gpu_detector.h"
 #include "appservices/system_utilities.h"
 #include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
@@ -85,11 +87,12 @@ class AppCore : public QObject {
     Q_PROPERTY(QString password READ password CONSTANT)
     Q_PROPERTY(QString launchId READ launchId CONSTANT)
     Q_PROPERTY(FeatureManager* featureManager READ featureManager CONSTANT)
-    Q_PROPERTY(QObject* vexoStateDebugTool READ nullObject CONSTANT)
+    Q_PROPERTY(VexoStateDebugTool* vexoStateDebugTool READ vexoStateDebugTool CONSTANT)
     Q_PROPERTY(QObject* cloneUsersProvider READ nullObject CONSTANT)
     Q_PROPERTY(DeployChannelModel* deployChannelModel READ deployChannelModel CONSTANT)
     Q_PROPERTY(QString renderBackend READ renderBackend WRITE setRenderBackend NOTIFY renderBackendChanged)
     Q_PROPERTY(CrashReporter* crashReporter READ crashReporter CONSTANT)
+    Q_PROPERTY(GPUDetector* gpuDetector READ gpuDetector CONSTANT)
 
 public:
     // May throw; `installTranslations` decides whether a language change loads a catalogue.
@@ -112,6 +115,9 @@ public:
     static void releaseRunningInstance();
 
     DeployChannel::Channel deployChannel() const { return _deployChannel; }
+    GPUDetector* gpuDetector() { return &_gpuDetector; }
+    // Never created in this build: the property stays null.
+    VexoStateDebugTool* vexoStateDebugTool() const { return nullptr; }
     void setDeployChannel(DeployChannel::Channel channel);
     // The marker file that offers Internal or Insider on this machine (empty for the others).
     static QString deployChannelMarkerFilePath(DeployChannel::Channel channel);
@@ -237,4 +243,5 @@ private:
     DeployChannelModel _deployChannelModel;
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
+    GPUDetector _gpuDetector;
 };

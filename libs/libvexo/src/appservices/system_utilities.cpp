@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 
+#include "appservices/opengl_probe.h"
 #include "appservices/system_lock_listener.h"
 #include "appservices/system_utilities_x11.h"
 #include "core/flog.h"
@@ -35,22 +36,7 @@ QString rendererOf(QOpenGLContext* context)
 // made (no GUI application, no OpenGL on the platform).
 QString probeRenderer()
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        return {};
-    }
-    QOpenGLContext context;
-    if (!context.create()) {
-        return {};
-    }
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface)) {
-        return {};
-    }
-    const QString renderer = rendererOf(&context);
-    context.doneCurrent();
-    return renderer;
+    return appservices::probeOpenGL().renderer;
 }
 
 // A custom screenshot name may not leave the screenshot folder: no path separators, no leading dots.

@@ -3,9 +3,18 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appmodels/file_list_model.h"
+#include "appmodels/notification_manager.h"
+#include "appmodels/notification_proxy_model.h"
+#include "appmodels/vexo_state_debug_tool.h"
+#include "appservices/gauge_histogram_metrics.h"
+#include "appservices/gpu_detector.h"
+#include "appservices/key_combination_listener.h"
+#include "appservices/key_recorder.h"
 #include "appservices/popout_window.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
+#include "appservices/web_lookups.h"
 #include "audio/audio_data.h"
 #include "audio/audio_pipeline_stage.h"
 #include "audio/vad_detector.h"
@@ -34,8 +43,8 @@
 #include "media/stream_manager.h"
 #include "media/stream_quality_selector.h"
 #include "media/upstream_handler.h"
-#include "media/user_media.h"
 #include "media/user_input_mouse_state.h"
+#include "media/user_media.h"
 #include "media/vandrel_stream.h"
 #include "media/video_frame_data.h"
 #include "roomstate/backend_permissions.h"
@@ -390,9 +399,46 @@ void registerDirectoryTypes()
         });
 }
 
+// Global keys, in-app notifications, file lists, the web lookups, the graphics information and the
+// metrics. The key types
+// cross queued connections and by-name calls; "FieldMap" and "TagMap" are the short names of the metrics'
+// maps in signal signatures.
+void registerKeyAndNotificationTypes()
+{
+    creatable<metrics::CountryCode>("CountryCode");
+    creatable<metrics::EventMetrics>("EventMetrics");
+    creatable<metrics::GaugeMetrics>("GaugeMetrics");
+    creatable<metrics::HistogramMetrics>("HistogramMetrics");
+    creatable<metrics::MetricsField>("MetricsField");
+    creatable<metrics::MetricsTag>("MetricsTag");
+    uncreatable<metrics::MetricsReceiver>("MetricsReceiver");
+    creatable<metrics::RandomTesterName>("RandomTesterName");
+    creatable<FileListModel>("FileListModel");
+    creatable<FileListProxyModel>("FileListProxyModel");
+    creatable<KeyCombinationListener>("KeyCombinationListener");
+    creatable<KeyRecorder>("KeyRecorder");
+    creatable<NotificationContext>("NotificationContext");
+    creatable<NotificationProxyModel>("NotificationProxyModel");
+    uncreatable<GPUDetector>("GPUDetector");
+    uncreatable<NotificationInfo>("NotificationInfo");
+    uncreatable<NotificationManager>("NotificationManager");
+    uncreatable<VexoStateDebugTool>("VexoStateDebugTool");
+    enumNamespace(NotificationType::staticMetaObject, "NotificationType");
+
+    qRegisterMetaType<Qt::Key>("Qt::Key");
+    qRegisterMetaType<QList<Qt::Key>>("QList<Qt::Key>");
+    qRegisterMetaType<NotificationInfo::Priority>("NotificationInfo::Priority");
+    qRegisterMetaType<NotificationType::Type>("NotificationType::Type");
+    qRegisterMetaType<QVariantMap>("FieldMap");
+    qRegisterMetaType<QMap<QString, QString>>("TagMap");
+    qRegisterMetaType<QVariantMap>("metrics::FieldMap");
+    qRegisterMetaType<QMap<QString, QString>>("metrics::TagMap");
+}
+
 void registerAllTypes()
 {
     registerApplicationServiceTypes();
+    registerKeyAndNotificationTypes();
     registerSystemTypes();
     registerShellTypes();
     registerPopoutTypes();

@@ -10,10 +10,12 @@
 // headers. Needs another X11 header? Include it here, above the removal, never directly.
 
 #include <X11/X.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 #include <X11/extensions/shape.h>
 
 // The values, read while the macros still exist.

@@ -1,0 +1,60 @@
+#!/bin/sh
+# Fetches ONNX Runtime's Linux x86-64 shared library from the npm package onnxruntime-node@1.16.3
+# into the git-ignored .deps folder of the source tree and checks it: the tarball's sha512 (npm's
+# integrity) and the library's sha256. `npm pack` only downloads the tarball: nothing is installed
+# and no package script runs. Only the library is kept; nothing of it is committed.
+# Does nothing when the checked library is already there.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+DEPS="$ROOT/.deps"
+PACKAGE="onnxruntime-node@1.16.3"
+TARBALL="onnxruntime-node-1.16.3.tgz"
+INTEGRITY="6T2pjwg5ik74VnI1IXFzxvPAm2UCo+vNNsDGbMP+A2q6GZPMYai2pMA17g3YMUvgOZLwsjWBUwNIlP4QaVRFlA=="
+LIB_IN_PACKAGE="package/bin/napi-v3/linux/x64/libonnxruntime.so.1.16.3"
+LIB_NAME="libonnxruntime.so.1.16.3"
+LIB_SHA256="ce3752ba35018ee6d8127ff4cba955b68b9c8b8b0fed8798a8f2e5c4c5a35fa5"
+DEST="$DEPS/onnxruntime"
+
+lib_ok() {
+    [ -f "$DEST/$LIB_NAME" ] &&
+        [ "$(sha256sum "$DEST/$LIB_NAME" | cut -d' ' -f1)" = "$LIB_SHA256" ]
+}
+
+if lib_ok; then
+    echo "fetch-onnxruntime: $PACKAGE present"
+    exit 0
+fi
+
+mkdir -p "$DEPS/npm"
+rm -f "$DEPS/npm/$TARBALL"
+if ! (cd "$DEPS/npm" && npm pack --loglevel=error "$PACKAGE" >/dev/null); then
+    registry=$(npm config get registry 2>/dev/null || echo "?")
+    echo "fetch-onnxruntime: npm could not fetch $TARBALL ($PACKAGE) from the registry $registry;" \
+        "check npm's registry setting (npm config get registry), a proxy (npm's proxy and" \
+        "https-proxy settings, HTTPS_PROXY) and the registry's certificate (npm's cafile" \
+        "setting, NODE_EXTRA_CA_CERTS)" >&2
+    exit 1
+fi
+actual=$(openssl dgst -sha512 -binary "$DEPS/npm/$TARBALL" | base64 -w0)
+if [ "$actual" != "$INTEGRITY" ]; then
+    echo "fetch-onnxruntime: $TARBALL integrity mismatch (sha512-$actual)" >&2
+    rm -f "$DEPS/npm/$TARBALL"
+    exit 1
+fi
+work="$DEPS/onnxruntime.tmp"
+rm -rf "$work" "$DEST"
+mkdir -p "$work" "$DEST"
+if ! tar xzf "$DEPS/npm/$TARBALL" -C "$work" "$LIB_IN_PACKAGE"; then
+    echo "fetch-onnxruntime: $TARBALL lacks $LIB_IN_PACKAGE" >&2
+    rm -rf "$work" "$DEST"
+    exit 1
+fi
+mv "$work/$LIB_IN_PACKAGE" "$DEST/$LIB_NAME"
+rm -rf "$work"
+if ! lib_ok; then
+    echo "fetch-onnxruntime: $LIB_NAME sha256 mismatch" >&2
+    rm -rf "$DEST"
+    exit 1
+fi
+echo "fetch-onnxruntime: $PACKAGE fetched and checked ($DEST/$LIB_NAME)"

@@ -72,11 +72,15 @@ QUrl manifestUrl(const QString& channelPath)
 
 } // namespace
 
-App::App(QApplication* application)
-    : AppCore(application, true)
+App::SecondInstanceGuard::SecondInstanceGuard()
 {
     if (livingApp)
         throw flog::exception(__FILE__, __LINE__, "App::App", "there's already an instance of App");
+}
+
+App::App(QApplication* application)
+    : AppCore(application, true)
+{
     livingApp = this;
 
     registerShellTypes();
@@ -145,8 +149,8 @@ void App::setUpdaterFolderForTesting(const QString& folder)
 
 QString App::updaterPath()
 {
-    const QString folder
-        = updaterFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : updaterFolderOverride();
+    const QString folder = updaterFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                             : updaterFolderOverride();
     return QDir(folder).filePath(QStringLiteral("updater"));
 }
 
@@ -364,7 +368,8 @@ void App::openLogFolder() const
 
 void App::registerTooltipInstance(QObject* tooltipObject)
 {
-    FLOG_DEBUG << "registering tooltip instance" << flog::objField(this) << flog::field("instance", tooltipObject);
+    FLOG_DEBUG << "registering tooltip instance" << flog::objField(this)
+               << flog::field("instance", tooltipObject);
     _engine.setProperty("_q_QQuickToolTip", QVariant::fromValue(tooltipObject));
     if (tooltipObject) {
         connect(tooltipObject, &QObject::destroyed, this,

@@ -19,12 +19,14 @@
 #include "core/utils.h"
 #include "crash/crash_handler.h"
 #include "main_steps.h"
+#include "segmentation/resources.h"
 #include "service/client_service.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv)
 {
     mainSteps::setQtEnvironment();
+    vexo::initResources();
     flog::installQtMessageHandler();
 
     // The executable's folder is the working directory: the updater and relative paths are found
@@ -54,12 +56,14 @@ int main(int argc, char** argv)
     utils::createAndAddFileOutputHook(flog::global_logger, QString());
 
     FLOG_INFO << "launched application" << flog::field("name", QCoreApplication::applicationName())
-              << flog::field("version", buildinfo::version()) << flog::field("build_number", buildinfo::buildNumber())
-              << flog::field("qt", QT_VERSION_STR) << flog::field("git", buildinfo::gitDescribe());
+              << flog::field("version", buildinfo::version())
+              << flog::field("build_number", buildinfo::buildNumber()) << flog::field("qt", QT_VERSION_STR)
+              << flog::field("git", buildinfo::gitDescribe());
     FLOG_INFO << "program arguments"
               << flog::field("args",
                      QStringLiteral("[%1]").arg(
-                         utils::anonymizeArguments(args, ClientService::sensitiveQueryKeys()).join(QLatin1Char(','))));
+                         utils::anonymizeArguments(args, ClientService::sensitiveQueryKeys())
+                             .join(QLatin1Char(','))));
 
     crash::installCrashHandler();
 
@@ -71,7 +75,8 @@ int main(int argc, char** argv)
             certificates::initialize();
             App app(&application);
             TerminationSignals termination;
-            QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &AppCore::shutdown);
+            QObject::connect(
+                &termination, &TerminationSignals::terminationRequested, &app, &AppCore::shutdown);
             FLOG_DEBUG << "starting main loop";
             const int result = QApplication::exec();
             FLOG_INFO << "application exited event loop" << flog::field("retVal", result);

@@ -18,11 +18,11 @@
 #include "app_state.h"
 #include "base/error.h"
 #include "base/interprocess_manager.h"
-#include "client_test_support.h"
 #include "core/deployment.h"
 #include "core/utils.h"
 #include "log_capture.h"
 #include "service/client_service.h"
+#include "client_test_support.h"
 #include "settings/setting.h"
 
 namespace {
@@ -84,9 +84,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         ASSERT_GT(loaded, launching);
         ASSERT_GT(firstState, loaded);
         EXPECT_TRUE(records[loaded].field("loadTime").find(" ms") != std::string::npos);
-        EXPECT_EQ(
-            LogCapture::instance().withMessage("no network check available, reporting it finished").size(),
-            1u);
+        EXPECT_EQ(LogCapture::instance().withMessage("no network check available, reporting it finished").size(), 1u);
     }
     ASSERT_NE(app->appState(), nullptr);
     EXPECT_TRUE(spinUntil([&] { return app->appState()->state() == AppState::StateLogin; }));
@@ -150,18 +148,15 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 
     // Update control: disabled by --noupdate; the manifests of the channels.
     EXPECT_FALSE(app->updatesAllowed());
-    const QString base
-        = QStringLiteral("https://%1:%2/").arg(deployment::updateHost()).arg(deployment::updatePort());
+    const QString base = QStringLiteral("https://%1:%2/").arg(deployment::updateHost()).arg(deployment::updatePort());
     app->setDeployChannel(DeployChannel::Channel::Stable);
     EXPECT_EQ(app->manifestUrls(), QList<QUrl> { QUrl(base + "stable/linux/version.info") });
     app->setDeployChannel(DeployChannel::Channel::Insider);
     EXPECT_EQ(app->manifestUrls(),
-        (QList<QUrl> {
-            QUrl(base + "insider/linux/version.info"), QUrl(base + "stable/linux/version.info") }));
+        (QList<QUrl> { QUrl(base + "insider/linux/version.info"), QUrl(base + "stable/linux/version.info") }));
     LogCapture::instance().clear();
     app->startUpdateProcess();
-    EXPECT_EQ(
-        LogCapture::instance().withMessage("startUpdateProcess called but we have no Updater").size(), 1u);
+    EXPECT_EQ(LogCapture::instance().withMessage("startUpdateProcess called but we have no Updater").size(), 1u);
 
     // The log folder is opened as a local file URL.
     const QUrl logs = App::logFolderUrl();
@@ -175,8 +170,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     EXPECT_NE(MLBackgroundFilterSettingsManager::instance(), nullptr);
 
     // Orientations are announced only when they change.
-    QSignalSpy orientations(
-        app->screenOrientationManager(), &ScreenOrientationManager::allowedOrientationsChanged);
+    QSignalSpy orientations(app->screenOrientationManager(), &ScreenOrientationManager::allowedOrientationsChanged);
     app->screenOrientationManager()->lockOrientations(Qt::LandscapeOrientation);
     app->screenOrientationManager()->lockOrientations(Qt::LandscapeOrientation);
     app->screenOrientationManager()->unlockOrientations();

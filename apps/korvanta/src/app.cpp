@@ -149,8 +149,8 @@ void App::setUpdaterFolderForTesting(const QString& folder)
 
 QString App::updaterPath()
 {
-    const QString folder = updaterFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                             : updaterFolderOverride();
+    const QString folder
+        = updaterFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : updaterFolderOverride();
     return QDir(folder).filePath(QStringLiteral("updater"));
 }
 
@@ -368,8 +368,7 @@ void App::openLogFolder() const
 
 void App::registerTooltipInstance(QObject* tooltipObject)
 {
-    FLOG_DEBUG << "registering tooltip instance" << flog::objField(this)
-               << flog::field("instance", tooltipObject);
+    FLOG_DEBUG << "registering tooltip instance" << flog::objField(this) << flog::field("instance", tooltipObject);
     _engine.setProperty("_q_QQuickToolTip", QVariant::fromValue(tooltipObject));
     if (tooltipObject) {
         connect(tooltipObject, &QObject::destroyed, this,

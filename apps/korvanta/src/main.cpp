@@ -56,14 +56,12 @@ int main(int argc, char** argv)
     utils::createAndAddFileOutputHook(flog::global_logger, QString());
 
     FLOG_INFO << "launched application" << flog::field("name", QCoreApplication::applicationName())
-              << flog::field("version", buildinfo::version())
-              << flog::field("build_number", buildinfo::buildNumber()) << flog::field("qt", QT_VERSION_STR)
-              << flog::field("git", buildinfo::gitDescribe());
+              << flog::field("version", buildinfo::version()) << flog::field("build_number", buildinfo::buildNumber())
+              << flog::field("qt", QT_VERSION_STR) << flog::field("git", buildinfo::gitDescribe());
     FLOG_INFO << "program arguments"
               << flog::field("args",
                      QStringLiteral("[%1]").arg(
-                         utils::anonymizeArguments(args, ClientService::sensitiveQueryKeys())
-                             .join(QLatin1Char(','))));
+                         utils::anonymizeArguments(args, ClientService::sensitiveQueryKeys()).join(QLatin1Char(','))));
 
     crash::installCrashHandler();
 
@@ -75,8 +73,7 @@ int main(int argc, char** argv)
             certificates::initialize();
             App app(&application);
             TerminationSignals termination;
-            QObject::connect(
-                &termination, &TerminationSignals::terminationRequested, &app, &AppCore::shutdown);
+            QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &AppCore::shutdown);
             FLOG_DEBUG << "starting main loop";
             const int result = QApplication::exec();
             FLOG_INFO << "application exited event loop" << flog::field("retVal", result);

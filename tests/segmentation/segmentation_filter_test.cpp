@@ -21,7 +21,7 @@
 #include "segmentation/ml_processing_info.h"
 #include "segmentation/opencv_blur_helpers.h"
 #include "segmentation/resources.h"
-#include "segmentation_test_support.h"
+#include "synthetic_scene.h"
 #include "video/video_data_converter.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "segmentation/ml_processing_info.h"
 #include "segmentation/ort_utils.h"
 #include "segmentation/resources.h"
-#include "segmentation_test_support.h"
+#include "synthetic_scene.h"
 
 TEST(OrtLoadedVersion, DecidesWhetherMlRuns)
 {

@@ -16,7 +16,7 @@
 #include "segmentation/ort_utils.h"
 #include "segmentation/resources.h"
 #include "segmentation/selfie_segmentation_model.h"
-#include "segmentation_test_support.h"
+#include "synthetic_scene.h"
 
 namespace {
 

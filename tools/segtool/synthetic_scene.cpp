@@ -1,4 +1,4 @@
-#include "segmentation_test_support.h"
+#include "synthetic_scene.h"
 
 #include <cmath>
 #include <cstring>

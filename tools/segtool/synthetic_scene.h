@@ -1,8 +1,8 @@
 #pragma once
 
-// The synthetic camera picture of the segmentation tests: a figure (head and body) in the key
-// colour the stand-in networks take for a person, on a textured background they take for
-// background.
+// The synthetic camera picture of the segmentation tests, tool and benchmark: a figure (head and
+// body) in the key colour the stand-in networks take for a person, on a textured background they
+// take for background.
 
 #include <QSize>
 #include <QVideoFrame>

@@ -126,7 +126,7 @@ def write_tests(folder):
 def write_bench(folder):
     """Model 1's input and output around seeded 3x3 convolutions."""
     rng = np.random.default_rng(20240601)
-    channels = [3, 16, 16, 16, 2]
+    channels = [3, 24, 24, 24, 2]
     nodes = [helper.make_node("Transpose", ["input_1:0"], ["x0"], perm=[0, 3, 1, 2])]
     inits = []
     for i in range(len(channels) - 1):

@@ -1,16 +1,27 @@
 #include "segmentation/cv_mat_wrapper.h"
 
+#include <functional>
+
 #include <QJSEngine>
 
 #include "core/flog.h"
 
 namespace {
 
-// OpenCV errors never pass through the script engine: they end here as a critical record.
-template <typename F> void runCaught(const char* signature, F step)
+// Writes into the wrapper a script value holds and announces it. OpenCV errors never pass through
+// the script engine: they end here as a critical record.
+void writeInto(const char* signature, const QJSValue& dstValue, const std::function<void(cv::Mat&)>& step)
 {
+    CVMatWrapper* dst = CVMatWrapper::fromValue(dstValue);
+    if (!dst) {
+        FLOG_CRITICAL << signature << "Don't call me without a valid"
+                      << "dst"
+                      << "CVMat argument!";
+        return;
+    }
     try {
-        step();
+        step(dst->mat());
+        emit dst->sizeChanged();
     } catch (const std::exception& e) {
         FLOG_CRITICAL << signature << "OpenCV error: " << e.what();
     }
@@ -41,30 +52,10 @@ QJSValue CVMatWrapper::clone() const
 
 void CVMatWrapper::copyTo(QJSValue dstValue)
 {
-    CVMatWrapper* dst = fromValue(dstValue);
-    if (!dst) {
-        FLOG_CRITICAL << Q_FUNC_INFO << "Don't call me without a valid"
-                      << "dst"
-                      << "CVMat argument!";
-        return;
-    }
-    runCaught(Q_FUNC_INFO, [&] {
-        _mat.copyTo(dst->mat());
-        emit dst->sizeChanged();
-    });
+    writeInto(Q_FUNC_INFO, dstValue, [this](cv::Mat& dst) { _mat.copyTo(dst); });
 }
 
 void CVMatWrapper::convertTo(QJSValue dstValue, int rtype, double alpha, double beta) const
 {
-    CVMatWrapper* dst = fromValue(dstValue);
-    if (!dst) {
-        FLOG_CRITICAL << Q_FUNC_INFO << "Don't call me without a valid"
-                      << "dst"
-                      << "CVMat argument!";
-        return;
-    }
-    runCaught(Q_FUNC_INFO, [&] {
-        _mat.convertTo(dst->mat(), rtype, alpha, beta);
-        emit dst->sizeChanged();
-    });
+    writeInto(Q_FUNC_INFO, dstValue, [&](cv::Mat& dst) { _mat.convertTo(dst, rtype, alpha, beta); });
 }

@@ -11,7 +11,8 @@ class MLProcessingInfo : public QObject {
     Q_PROPERTY(bool mlProcessingAvailable READ mlProcessingAvailable CONSTANT)
     Q_PROPERTY(bool hardwareAccelerationAvailable READ hardwareAccelerationAvailable CONSTANT)
 public:
-    enum ModelType { SelfieSegmentation = 0, MediaPipe = 1 };
+    // Fixed underlying type: a value outside the list (from QML, a stored setting) is still a value.
+    enum ModelType : int { SelfieSegmentation = 0, MediaPipe = 1 };
     Q_ENUM(ModelType)
 
     static MLProcessingInfo* instance();

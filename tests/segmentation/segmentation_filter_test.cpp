@@ -23,6 +23,7 @@
 #include "segmentation/resources.h"
 #include "synthetic_scene.h"
 #include "video/video_data_converter.h"
+#include "video/video_frame_mapper.h"
 
 namespace {
 
@@ -314,6 +315,28 @@ TEST_F(FilterTest, ReplacementBackgroundIsCoverScaled)
     }
     EXPECT_TRUE(
         LogCapture::instance().withMessage("Failed to load background image, using fallback").empty());
+}
+
+TEST_F(FilterTest, ReplacementBackgroundFromTheResources)
+{
+    // 48 x 32 behind 320 x 240: scale max(7.5, 6.67), 360 x 240 bicubic, crop from column 20.
+    MLBackgroundFilterSettings::Config config = enabledConfig(0);
+    config.backgroundImagePath = QStringLiteral("qrc:/test_images/background.ppm");
+    MLBackgroundFilter filter;
+    filter.setConfig(config);
+    const SyntheticScene scene = makeSyntheticScene(frameSize);
+    const QVideoFrame output
+        = filter.processFrame(frameFromBgr(scene.bgr, QVideoFrameFormat::Format_BGRA8888));
+    EXPECT_TRUE(
+        LogCapture::instance().withMessage("Failed to load background image, using fallback").empty());
+
+    QString error;
+    const cv::Mat image = loadImageAsMat(QStringLiteral(":/test_images/background.ppm"), &error);
+    ASSERT_EQ(image.size(), cv::Size(48, 32)) << error.toStdString();
+    cv::Mat scaled;
+    cv::resize(image, scaled, cv::Size(360, 240), 0, 0, cv::INTER_CUBIC);
+    const cv::Mat expected = scaled(cv::Rect(20, 0, 320, 240));
+    EXPECT_LE(maxDiffUnder(outputBgr(output), expected, outsideBy(scene.figure, 6)), 2.0);
 }
 
 TEST_F(FilterTest, UnreadableBackgroundIsWhite)

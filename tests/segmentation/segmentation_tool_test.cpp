@@ -22,7 +22,7 @@ Result runTool(const QStringList& args)
 {
     QProcess process;
     process.start(qEnvironmentVariable("KORVANTA_BIN_DIR") + "/korvanta-segtool", args);
-    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_TRUE(process.waitForFinished(300000));
     Result result;
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();

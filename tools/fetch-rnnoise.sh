@@ -23,24 +23,9 @@ if wasm_ok; then
     exit 0
 fi
 
-mkdir -p "$DEPS/npm"
-rm -f "$DEPS/npm/$TARBALL"
-# npm's own error goes to stderr (the tarball's name on stdout is not needed); a failure adds what
-# to look at, since without the package neither the build nor the tests can go on.
-if ! (cd "$DEPS/npm" && npm pack --loglevel=error "$PACKAGE" >/dev/null); then
-    registry=$(npm config get registry 2>/dev/null || echo "?")
-    echo "fetch-rnnoise: npm could not fetch $PACKAGE from the registry $registry;" \
-        "check npm's registry setting (npm config get registry), a proxy (npm's proxy and" \
-        "https-proxy settings, HTTPS_PROXY) and the registry's certificate (npm's cafile" \
-        "setting, NODE_EXTRA_CA_CERTS)" >&2
-    exit 1
-fi
-actual=$(openssl dgst -sha512 -binary "$DEPS/npm/$TARBALL" | base64 -w0)
-if [ "$actual" != "$INTEGRITY" ]; then
-    echo "fetch-rnnoise: $TARBALL integrity mismatch (sha512-$actual)" >&2
-    rm -f "$DEPS/npm/$TARBALL"
-    exit 1
-fi
+# shellcheck source=tools/npm-pack-checked.sh
+. "$ROOT/tools/npm-pack-checked.sh"
+npm_pack_checked fetch-rnnoise "$PACKAGE" "$TARBALL" "$INTEGRITY"
 rm -rf "$DEST"
 mkdir -p "$DEST"
 tar xzf "$DEPS/npm/$TARBALL" -C "$DEST"

@@ -82,6 +82,10 @@ gnome-keyring
 libyuv-dev
 libvpx-dev
 libopencv-core-dev
+libopencv-imgproc-dev
+pocl-opencl-icd
+ocl-icd-libopencl1
+python3-onnx
 qml6-module-qtmultimedia
 fonts-dejavu-core
 tinyproxy-bin
@@ -102,7 +106,8 @@ done
 
 if [ -z "$missing" ]; then
     echo "install-deps: all packages present"
-    exec sh "$(dirname "$0")/fetch-rnnoise.sh"
+    sh "$(dirname "$0")/fetch-rnnoise.sh"
+    exec sh "$(dirname "$0")/fetch-onnxruntime.sh"
 fi
 
 SUDO=""
@@ -116,4 +121,5 @@ $SUDO apt-get update -q
 # shellcheck disable=SC2086
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 
-exec sh "$(dirname "$0")/fetch-rnnoise.sh"
+sh "$(dirname "$0")/fetch-rnnoise.sh"
+exec sh "$(dirname "$0")/fetch-onnxruntime.sh"

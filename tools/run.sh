@@ -84,6 +84,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: no display, the client runs on Xvfb $DISPLAY"
 fi
 
+# OpenCV looks for GPU OpenCL devices only unless told otherwise; on a machine whose OpenCL is
+# PoCL's CPU device the client then blurs the background on the CPU. The client never sets this.
+if [ -z "${OPENCV_OPENCL_DEVICE:-}" ]; then
+    OPENCV_OPENCL_DEVICE=":CPU:"
+    export OPENCV_OPENCL_DEVICE
+fi
+
 set +e
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     # The keyring daemon keeps its keyrings under XDG_DATA_HOME: a private one for it, the

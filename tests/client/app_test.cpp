@@ -191,6 +191,11 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     EXPECT_TRUE(logs.toString().startsWith("file:///"));
     EXPECT_FALSE(logs.toString().startsWith("file:////"));
 
+    // The background filter's settings manager is the process's one.
+    EXPECT_EQ(app->property("mlBackgroundFilterSettingsManager").value<MLBackgroundFilterSettingsManager*>(),
+        MLBackgroundFilterSettingsManager::instance());
+    EXPECT_NE(MLBackgroundFilterSettingsManager::instance(), nullptr);
+
     // Orientations are announced only when they change.
     QSignalSpy orientations(
         app->screenOrientationManager(), &ScreenOrientationManager::allowedOrientationsChanged);

@@ -273,6 +273,21 @@ TEST(MediaPayloadTest, MouseStateConversions)
     extraBits.set_buttons(0xF8);
     const UserInputMouseState none = UserInputMouseState::fromMouseState(extraBits);
     EXPECT_FALSE(none.leftButton || none.rightButton || none.otherButton);
+    // Decoded straight from the wire: (1000, 500, 5) is the right edge, half way down, left and
+    // other held; negative fractions are kept, not clamped.
+    vandrel::MouseState edge;
+    edge.set_relativex(1000);
+    edge.set_relativey(500);
+    edge.set_buttons(5);
+    const UserInputMouseState decoded = UserInputMouseState::fromMouseState(edge);
+    EXPECT_EQ(decoded.relativePosition, QPointF(1.0, 0.5));
+    EXPECT_TRUE(decoded.leftButton);
+    EXPECT_FALSE(decoded.rightButton);
+    EXPECT_TRUE(decoded.otherButton);
+    EXPECT_EQ(decoded.position, QPoint(-1, -1));
+    vandrel::MouseState left;
+    left.set_relativex(-250);
+    EXPECT_DOUBLE_EQ(UserInputMouseState::fromMouseState(left).relativePosition.x(), -0.25);
     // An empty message reads as no button at the region's corner; the default state is outside.
     const UserInputMouseState empty = UserInputMouseState::fromMouseState(vandrel::MouseState());
     EXPECT_EQ(empty.relativePosition, QPointF(0.0, 0.0));

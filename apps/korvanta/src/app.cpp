@@ -77,11 +77,15 @@ QUrl manifestUrl(const QString& channelPath)
 
 } // namespace
 
-App::App(QApplication* application)
-    : AppCore(application, true)
+App::SecondInstanceGuard::SecondInstanceGuard()
 {
     if (livingApp)
         throw flog::exception(__FILE__, __LINE__, "App::App", "there's already an instance of App");
+}
+
+App::App(QApplication* application)
+    : AppCore(application, true)
+{
     livingApp = this;
 
     registerShellTypes();

@@ -18,6 +18,7 @@
 #include "base/updater.h"
 #include "roomstate/subroom.h"
 #include "screen_orientation_manager.h"
+#include "segmentation/ml_background_filter_settings_manager.h"
 
 class QApplication;
 
@@ -33,6 +34,8 @@ class App : public AppCore {
     Q_PROPERTY(ScreenOrientationManager* screenOrientationManager READ screenOrientationManager CONSTANT)
     Q_PROPERTY(bool drawEnforcerEnabled READ drawEnforcerEnabled WRITE setDrawEnforcerEnabled NOTIFY
             drawEnforcerEnabledChanged)
+    Q_PROPERTY(MLBackgroundFilterSettingsManager* mlBackgroundFilterSettingsManager READ
+            mlBackgroundFilterSettingsManager CONSTANT)
 
 public:
     // Throws what the core throws, flog::exception for a second instance and
@@ -63,6 +66,10 @@ public:
     NotificationManager* notificationManager() { return &_notificationManager; }
     AccessibilityManager* accessibilityManager() const { return _accessibilityManager; }
     ScreenOrientationManager* screenOrientationManager() const { return _screenOrientationManager; }
+    MLBackgroundFilterSettingsManager* mlBackgroundFilterSettingsManager()
+    {
+        return &_mlBackgroundFilterSettingsManager;
+    }
     bool drawEnforcerEnabled() const { return _drawEnforcer; }
     void setDrawEnforcerEnabled(bool enabled);
     Updater* updater() const { return _updater; }
@@ -106,6 +113,12 @@ private slots:
 private:
     void registerShellTypes();
 
+    // Refuses a second App before any member is built (some members are one per process).
+    struct SecondInstanceGuard {
+        SecondInstanceGuard();
+    };
+
+    SecondInstanceGuard _secondInstanceGuard;
     bool _drawEnforcer = false;
     NotificationManager _notificationManager { this };
     QThread _updaterThread;
@@ -118,6 +131,7 @@ private:
     AppState* _appState = nullptr;
     AccessibilityManager* _accessibilityManager = nullptr;
     ScreenOrientationManager* _screenOrientationManager = nullptr;
+    MLBackgroundFilterSettingsManager _mlBackgroundFilterSettingsManager { this };
     // Set when the engine reported that the main window could not be created; loadUI throws
     // after the load returns (nothing may be thrown through the engine's frames).
     bool _mainCreationFailed = false;

@@ -1,5 +1,6 @@
 #include "qmltypes/register_all_types.h"
 
+#include <QQmlEngine>
 #include <QString>
 #include <QtQml/qqml.h>
 
@@ -65,6 +66,9 @@
 #include "roomstate/user_model_audio_info.h"
 #include "roomstate/user_selector.h"
 #include "roomstate/waiting_user_subroom_model.h"
+#include "segmentation/ml_background_filter_settings.h"
+#include "segmentation/ml_background_filter_settings_manager.h"
+#include "segmentation/ml_processing_info.h"
 #include "service/authentication_service.h"
 #include "service/client_service.h"
 #include "service/delayed_flag.h"
@@ -344,6 +348,22 @@ void registerVideoTypes()
     qRegisterMetaType<QVideoFrameFormat::PixelFormat>("PixelFormat");
 }
 
+// The background filter's settings, their manager and what QML may ask about ML processing.
+void registerSegmentationTypes()
+{
+    qmlRegisterSingletonType<MLProcessingInfo>(
+        uri, versionMajor, versionMinor, "MLProcessingInfo", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            MLProcessingInfo* info = MLProcessingInfo::instance();
+            QQmlEngine::setObjectOwnership(info, QQmlEngine::CppOwnership);
+            return info;
+        });
+    qmlRegisterType<MLBackgroundFilterSettings>(
+        uri, versionMajor, versionMinor, "MLBackgroundFilterSettings");
+    qmlRegisterUncreatableType<MLBackgroundFilterSettingsManager>(
+        uri, versionMajor, versionMinor, "MLBackgroundFilterSettingsManager", uncreatableReason());
+    qRegisterMetaType<MLBackgroundFilterSettings::Config>("MLBackgroundFilterSettings::Config");
+}
+
 } // namespace
 
 // Directory and room features: the directory, meetings, the toolbox and transcription.
@@ -449,6 +469,7 @@ void registerAllTypes()
     registerMediaTransportTypes();
     registerNetworkTypes();
     registerVideoTypes();
+    registerSegmentationTypes();
     registerClientProgramTypes();
     registerDirectoryTypes();
 }

@@ -109,6 +109,7 @@ TEST(RealTime, ChainAllocatesAndLocksNoMoreThanTheBareModule)
     const std::vector<float> near = signal(frame * blocks, 0.05, 0.2f);
     const std::vector<float> far = signal(frame * blocks * 2, 0.03, 0.2f);
 
+    audioengine::testing::useNullBackend(); // the back end sets its engine options when built
     BassAudioBackend backend;
     backend.setInputSendEnabled(true);
     std::vector<float> block(frame);

@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g_nowMs += 20;
         decoder.processPlayback(request);
         for (float s : request) {
-            if (std::isnan(s) || std::fabs(s) > 4.0f) {
+            // Every sample written (the request starts as NaN); decoded garbage may be loud but
+            // never infinite.
+            if (!std::isfinite(s)) {
                 std::abort();
             }
         }

@@ -108,8 +108,10 @@ BassAudioBackend::~BassAudioBackend()
     // Waits for an apply in progress; later applies find no back end.
     BassAudioDeviceHandler* handler = _deviceHandler;
     disconnect(this, nullptr, handler, nullptr);
-    QMetaObject::invokeMethod(
-        handler, [handler] { handler->detach(); }, Qt::BlockingQueuedConnection);
+    // Without an application object the handler's thread has no event loop and has ended.
+    if (QThread* thread = handler->thread(); thread && thread->isRunning()) {
+        QMetaObject::invokeMethod(handler, [handler] { handler->detach(); }, Qt::BlockingQueuedConnection);
+    }
     emit outputDeviceStateChanged(audio::Closed);
     _mixer = 0;
     audioengine::freeDevice();

@@ -31,6 +31,7 @@
 #include "service/client_service.h"
 #include "service/credentials_manager.h"
 #include "service/platform_api.h"
+#include "settings/setting.h"
 #include "service/service_wiring.h"
 #include "settings/dyn_settings.h"
 #include "settings/feature_manager.h"
@@ -161,11 +162,24 @@ AppCore::~AppCore() = default;
 
 void AppCore::createManagers()
 {
+    _audioDeviceManager = new AudioDeviceManager(&_shutdownHandler.registry(), this);
     _interpreterManager = new InterpreterManager(&_userModel, this);
     _liveEventsManager = new LiveEventsManager(&_shutdownHandler.registry(), this);
     _clientService = new ClientService(
         _shutdownHandler.registry(), PlatformApi::production(), &_userModel,
         [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); }, this);
+}
+
+void AppCore::bindCommunicationDeviceAutoConnect()
+{
+    Setting* setting = coreSettings()->setting(QStringLiteral("CommunicationDeviceAutoConnectEnabled"));
+    CommunicationDeviceModel* model = _audioDeviceManager->communicationDeviceModel();
+    if (!setting) {
+        return;
+    }
+    connect(model, &CommunicationDeviceModel::autoConnectEnabledChanged, setting,
+            [setting](bool enable) { setting->setValue(enable); });
+    model->setAutoConnectEnabled(setting->value().toBool());
 }
 
 void AppCore::connectClientService(InterprocessManager* interprocessManager)

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "app_core/app_info.h"
+#include "audio/audio_device_manager.h"
 #include "appcore/launch_url_handler.h"
 #include "appservices/system_utilities.h"
 #include "base/interprocess_manager.h"
@@ -76,6 +77,7 @@ class AppCore : public QObject {
     Q_PROPERTY(DeployChannelModel* deployChannelModel READ deployChannelModel CONSTANT)
     Q_PROPERTY(QString renderBackend READ renderBackend WRITE setRenderBackend NOTIFY renderBackendChanged)
     Q_PROPERTY(CrashReporter* crashReporter READ crashReporter CONSTANT)
+    Q_PROPERTY(AudioDeviceManager* audioDeviceManager READ audioDeviceManager CONSTANT)
 
 public:
     // May throw; `installTranslations` decides whether a language change loads a catalogue.
@@ -113,6 +115,11 @@ public:
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }
     LiveEventsManager* liveEventsManager() const { return _liveEventsManager; }
+    AudioDeviceManager* audioDeviceManager() const { return _audioDeviceManager; }
+    // The application's step that ties the communication devices' auto-connect switch to the core
+    // setting "CommunicationDeviceAutoConnectEnabled": changes are stored, the stored value is
+    // applied once.
+    void bindCommunicationDeviceAutoConnect();
     ClientService* clientService() const { return _clientService; }
     QString language() const;
 
@@ -194,6 +201,7 @@ private:
     QString _bandwidthProfile = QStringLiteral("default.webcam");
     VideoThreadManager _videoThreadManager;
     WasmSettings* _wasmSettings = nullptr;
+    AudioDeviceManager* _audioDeviceManager = nullptr;
     AppInfo _appInfo;
     UserModel _userModel;
     ChatLanguageModel _chatLanguageModel;

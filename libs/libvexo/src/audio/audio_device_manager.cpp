@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include "audio/audio_player.h"
 #include "audio/bass_device_manager.h"
 #include "audioengine/engine.h"
 #include "base/utils_base.h"
@@ -163,6 +164,7 @@ AudioDeviceManager::AudioDeviceManager(ShutdownRegistry* registry, QObject* pare
 AudioDeviceManager::~AudioDeviceManager()
 {
     releaseEnumerator();
+    _testSoundPlayer.reset();
 }
 
 void AudioDeviceManager::releaseEnumerator()
@@ -290,6 +292,9 @@ void AudioDeviceManager::updateOutputDevice()
     const bool wantsOpen = _outputDevice && _outputOpen && !_shutdownMonitor->isShuttingDown();
     const bool isOpen = _outputState == Open;
     _outputRetryTimer.stop();
+    if (isOpen) {
+        _testSoundPlayer.reset(); // made again once the device is open again
+    }
     FLOG_DEBUG << "update output device" << flog::objField(this) << flog::field("wantsOpen", yesNo(wantsOpen))
                << flog::field("isOpen", yesNo(isOpen))
                << flog::field("outputDevice", AudioDevice::toString(_outputDevice));
@@ -334,6 +339,7 @@ void AudioDeviceManager::onOutputResult(audio::DeviceOpenResult result)
         setOutputState(Error);
         break;
     case audio::DeviceLost:
+        _testSoundPlayer.reset();
         setOutputState(Error);
         updateOutputDevice();
         rescan();
@@ -383,6 +389,7 @@ void AudioDeviceManager::setState(bool output, State state)
 void AudioDeviceManager::onDeviceLost(AudioDeviceType type, bool tryReopen)
 {
     if (type != AudioDeviceType::Input) {
+        _testSoundPlayer.reset();
         setOutputState(Error);
         if (tryReopen) {
             updateOutputDevice();
@@ -424,6 +431,7 @@ void AudioDeviceManager::onInputListSwitched()
 void AudioDeviceManager::onOutputListSwitched()
 {
     if (!_enableOutputDeviceList) {
+        _testSoundPlayer.reset();
         setOutputState(Error);
         rescan();
     }
@@ -624,8 +632,41 @@ void AudioDeviceManager::setPlayTestSound(bool play)
 
 void AudioDeviceManager::updateTestSoundPlayback()
 {
-    // The test tone needs the sound players, which this client does not have yet: the flag is
-    // kept for the user interface and nothing plays.
+    if (_outputState == Open && _playTestSound) {
+        if (!_testSoundPlayer) {
+            _testSoundPlayer.reset(getAudioPlayer(QString::fromLatin1(testSoundUrl)));
+            if (_testSoundPlayer) {
+                _testSoundPlayer->play(true);
+            }
+        }
+        return;
+    }
+    _testSoundPlayer.reset();
+}
+
+AudioPlayerBase* AudioDeviceManager::getAudioPlayer(const QString& filename)
+{
+    try {
+        return new BassAudioFilePlayer(filename);
+    } catch (const flog::exception&) {
+        try {
+            return new BassMusicFilePlayer(filename);
+        } catch (flog::exception& e) {
+            flog::global_logger.error(__FILE__, __LINE__, "AudioDeviceManager::getAudioPlayer")
+                << std::move(e);
+        }
+    }
+    return nullptr;
+}
+
+AudioPlayerBase* AudioDeviceManager::getAudioPlayer(QList<float> samples, int channels, int sampleRate)
+{
+    try {
+        return new BassAudioFilePlayer(std::move(samples), channels, sampleRate);
+    } catch (flog::exception& e) {
+        flog::global_logger.error(__FILE__, __LINE__, "AudioDeviceManager::getAudioPlayer") << std::move(e);
+    }
+    return nullptr;
 }
 
 void AudioDeviceManager::onShutdownRequested()

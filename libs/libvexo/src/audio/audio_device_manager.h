@@ -5,6 +5,8 @@
 // each is observed in, retries of failed devices, the microphone meter, the voice-activation
 // levels, the output volume, and the engine's switches.
 
+#include <memory>
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "audio/device_open_result.h"
 #include "audio/vad_detector.h"
 
+class AudioPlayerBase;
 class BassDeviceManager;
 class ShutdownMonitor;
 class ShutdownRegistry;
@@ -146,6 +149,14 @@ public:
     float deviceOpenDebugDelay() const { return _backend->deviceOpenDebugDelay(); }
     void setDeviceOpenDebugDelay(float delay);
 
+    // The player for a sound file (a sample, else a music), or null with an error record; the
+    // caller owns it.
+    static AudioPlayerBase* getAudioPlayer(const QString& filename);
+    // A sample player of interleaved float samples, or null with an error record.
+    static AudioPlayerBase* getAudioPlayer(QList<float> samples, int channels, int sampleRate);
+    static constexpr const char* testSoundUrl = "qrc:/qt/qml/Korvanta/Assets/Sounds/speaker_test.wav";
+    AudioPlayerBase* testSoundPlayerForTesting() const { return _testSoundPlayer.get(); }
+
     // Test-only: the retry and meter timers, to drive them without waiting.
     QTimer* inputRetryTimerForTesting() { return &_inputRetryTimer; }
     QTimer* outputRetryTimerForTesting() { return &_outputRetryTimer; }
@@ -273,6 +284,7 @@ private:
     bool _microphoneAccessDenied = false;
     QString _waveInputFile;
     bool _waveInputPaused = false;
+    std::unique_ptr<AudioPlayerBase> _testSoundPlayer;
 };
 
 // The headset words: a device whose name holds one of them is likely a headset.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_device_manager.h"
+#include "audio/audio_player.h"
 #include "audio/bass_device_manager.h"
 #include "audioengine/null_backend_control.h"
 #include "log_capture.h"
@@ -179,6 +180,23 @@ TEST_F(Manager, VoiceActivationLevels)
     manager->setVolumeOutputModifier(0.0f);
     EXPECT_EQ(manager->volumeOutputModifier(), 0.0f);
     EXPECT_EQ(manager->backend()->outputVolume(), 0.0f);
+}
+
+TEST_F(Manager, TheTestToneFollowsTheOpenOutput)
+{
+    manager->setPlayTestSound(true);
+    EXPECT_EQ(manager->testSoundPlayerForTesting(), nullptr) << "no tone while the output is closed";
+    manager->setOutputOpen(true);
+    ASSERT_TRUE(spinUntil([&] { return manager->testSoundPlayerForTesting() != nullptr; }));
+    EXPECT_TRUE(manager->testSoundPlayerForTesting()->isPlaying());
+    manager->setPlayTestSound(false);
+    EXPECT_EQ(manager->testSoundPlayerForTesting(), nullptr);
+    // Switching the output drops the player; the tone comes back once the new device is open.
+    manager->setPlayTestSound(true);
+    ASSERT_NE(manager->testSoundPlayerForTesting(), nullptr);
+    manager->setOutputDevice(manager->outputDeviceModel()->findDevice("null-output", "Null Output"));
+    EXPECT_EQ(manager->testSoundPlayerForTesting(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return manager->testSoundPlayerForTesting() != nullptr; }));
 }
 
 TEST_F(Manager, ShutdownClosesBothDevicesForGood)

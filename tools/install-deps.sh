@@ -73,6 +73,8 @@ libsndfile1-dev
 wabt
 espeak-ng
 sox
+libopus-dev
+opus-tools
 stress-ng
 clang
 libclang-rt-14-dev

@@ -109,6 +109,7 @@ TEST(RealTime, ChainAllocatesAndLocksNoMoreThanTheBareModule)
     const std::vector<float> near = signal(frame * blocks, 0.05, 0.2f);
     const std::vector<float> far = signal(frame * blocks * 2, 0.03, 0.2f);
 
+    audioengine::testing::useNullBackend(); // the back end sets its engine options when built
     BassAudioBackend backend;
     backend.setInputSendEnabled(true);
     std::vector<float> block(frame);
@@ -285,6 +286,61 @@ TEST(RealTime, EnginePeriodsOnTheNullBackEndLockAndAllocateNothing)
             at::advance(1);
         }
     }, true);
+    at::takePlayback();
+}
+
+// The back end's own additions: mixing queued media into a microphone block costs no allocation
+// or lock beyond the block without media, and the output DSP (the play-out compressor) runs on
+// the engine's periods without either.
+TEST(RealTime, BackEndMediaMixAndOutputDspAddNothing)
+{
+    at::useNullBackend();
+    BassAudioBackend backend;
+    backend.setAecEnabled(false);
+    backend.setInputSendEnabled(true);
+    ASSERT_TRUE(backend.setOutputDeviceInternal("null-output", "Null Output", true));
+    const std::vector<float> mic = signal(frame, 0.05, 0.2f);
+    const std::vector<float> stereo = signal(2 * frame, 0.03, 0.3f);
+    AudioData media;
+    media.numChannels = 2;
+    media.samples = QList<float>(stereo.begin(), stereo.end());
+    std::vector<float> block(frame);
+    auto runBlocks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            std::copy(mic.begin(), mic.end(), block.begin());
+            backend.processRecording(block);
+        }
+    };
+    // Media is queued outside the counts: it arrives on its producer's thread.
+    auto queueMedia = [&](int slices) {
+        for (int i = 0; i < slices; ++i) {
+            backend.processMediaAudio(media);
+        }
+    };
+    runBlocks(20); // warm-up without media
+    const Counts alone = count([&] { runBlocks(4); });
+    queueMedia(5);
+    runBlocks(6); // the hold-off runs out; mixing starts
+    Counts mixed{0, 0};
+    for (int i = 0; i < 4; ++i) {
+        queueMedia(1);
+        const Counts c = count([&] { runBlocks(1); });
+        mixed.allocations += c.allocations;
+        mixed.locks += c.locks;
+    }
+    std::printf("4 blocks: alone %ld allocations %ld locks; mixed with media %ld allocations %ld locks\n",
+                alone.allocations, alone.locks, mixed.allocations, mixed.locks);
+    EXPECT_LE(mixed.allocations, alone.allocations);
+    EXPECT_LE(mixed.locks, alone.locks);
+
+    at::setRealtimeProbe(engineProbe);
+    at::advance(10); // warm-up
+    g_allocations = 0;
+    g_locks = 0;
+    at::advance(20);
+    at::setRealtimeProbe(nullptr);
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_locks.load(), 0);
     at::takePlayback();
 }
 #else

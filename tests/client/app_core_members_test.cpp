@@ -14,7 +14,10 @@
 #include <QThread>
 
 #include "app_core/app_core.h"
+#include "audio/audio_device_manager.h"
+#include "audioengine/null_backend_control.h"
 #include "log_capture.h"
+#include "settings/setting.h"
 #include "video/video_thread_manager.h"
 
 namespace {
@@ -115,7 +118,8 @@ TEST(AppCoreMembers, VideoThreadManagerIsMadeAfterTheShutdownHandlerAndItsThread
 
     // Children keep their creation order: after the shutdown handler, before the build information.
     const QObjectList children = core->children();
-    const auto indexOfChild = [&](const QObject* child) { return children.indexOf(const_cast<QObject*>(child)); };
+    const auto indexOfChild
+        = [&](const QObject* child) { return children.indexOf(const_cast<QObject*>(child)); };
     EXPECT_LT(indexOfChild(&core->shutdownHandler()), indexOfChild(manager));
     EXPECT_LT(indexOfChild(manager), indexOfChild(core->appInfo()));
     EXPECT_LT(indexOfChild(manager), indexOfChild(core->userModel()));
@@ -149,6 +153,49 @@ TEST(AppCoreMembers, VideoThreadManagerIsMadeAfterTheShutdownHandlerAndItsThread
 
     core.reset();
     EXPECT_EQ(VideoThreadManager::instance(), nullptr);
+    AppCore::releaseRunningInstance();
+}
+
+TEST(AppCoreMembers, AudioDeviceManagerComesFirstAndTheShutdownWaitsForClosedDevices)
+{
+    auto core = std::make_unique<TestCore>(QCoreApplication::instance(), false);
+    AudioDeviceManager* audio = core->audioDeviceManager();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->parent(), core.get());
+    EXPECT_EQ(core->property("audioDeviceManager").value<AudioDeviceManager*>(), audio);
+    // The first of the managers: before the client service.
+    const QObjectList children = core->children();
+    const auto indexOfChild
+        = [&](const QObject* child) { return children.indexOf(const_cast<QObject*>(child)); };
+    EXPECT_LT(indexOfChild(audio), indexOfChild(core->clientService()));
+
+    // The auto-connect switch follows the stored setting and is stored when it changes.
+    Setting* stored = core->coreSettings()->setting(QStringLiteral("CommunicationDeviceAutoConnectEnabled"));
+    ASSERT_NE(stored, nullptr);
+    stored->setValue(false);
+    CommunicationDeviceModel* devices = audio->communicationDeviceModel();
+    QSignalSpy requests(devices, &CommunicationDeviceModel::requestEnableAutoConnect);
+    core->bindCommunicationDeviceAutoConnect();
+    EXPECT_FALSE(devices->autoConnectEnabled());
+    EXPECT_EQ(requests.count(), 1) << "one request at start";
+    devices->setAutoConnectEnabled(true);
+    EXPECT_TRUE(stored->value().toBool());
+
+    // An open output holds the shutdown until the engine reports it closed.
+    audio->setOutputOpen(true);
+    QSignalSpy opened(audio, &AudioDeviceManager::outputDeviceReady);
+    ASSERT_TRUE(opened.count() > 0 || opened.wait(10000));
+    ASSERT_TRUE(audioengine::testing::playbackOpen());
+    QSignalSpy completed(&core->shutdownHandler(), &ShutdownHandler::shutdownCompleted);
+    bool closedAtCompletion = false;
+    QObject::connect(&core->shutdownHandler(), &ShutdownHandler::shutdownCompleted,
+        [&] { closedAtCompletion = !audioengine::testing::playbackOpen(); });
+    core->shutdown();
+    ASSERT_TRUE(completed.count() > 0 || completed.wait(10000));
+    EXPECT_TRUE(closedAtCompletion);
+    EXPECT_EQ(audio->deviceEnumerator(), nullptr);
+
+    core.reset();
     AppCore::releaseRunningInstance();
 }
 

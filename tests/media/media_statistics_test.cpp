@@ -1,5 +1,7 @@
 #include "media/media_statistics.h"
 
+#include "audio/audio_decoder.h"
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -72,6 +74,29 @@ TEST(MediaStatisticsTest, JitterBufferWindow)
     }
     EXPECT_DOUBLE_EQ(stats.packetLoss(), 0.0);
     EXPECT_DOUBLE_EQ(stats.jitterBufferDepth(), 0.0);
+}
+
+// An attached decoder's pulls reach the window: one tick per frame, lost while packets are missing.
+TEST(MediaStatisticsTest, AttachedAudioDecoderTicks)
+{
+    MediaStatistics stats;
+    stats.attachAudioDecoder(nullptr);
+    AudioDecoder decoder(true);
+    stats.attachAudioDecoder(&decoder);
+    // A table of contents alone is a valid 20 ms packet (a silence frame).
+    const QByteArray toc("\x78", 1);
+    for (int i = 0; i < 3; ++i) {
+        decoder.audioDataIn(QByteArray(1, static_cast<char>(20 * i)) + toc);
+    }
+    std::vector<float> request(2 * 960);
+    decoder.processPlayback(request);
+    EXPECT_NEAR(stats.jitterBufferDepth(), 0.03, 1e-6);
+    EXPECT_EQ(stats.totalLostFrames(), 0u);
+    decoder.audioDataIn(QByteArray(1, static_cast<char>(60)) + QByteArray("\x78\x01\x02", 3));
+    for (int i = 0; i < 6; ++i) {
+        decoder.processPlayback(request);
+    }
+    EXPECT_GT(stats.totalLostFrames(), 0u);
 }
 
 TEST(MediaStatisticsTest, PongsSignalOnlyChanges)

@@ -109,6 +109,7 @@ App::App(QApplication* application)
 
     connect(&_updateTimer, &QTimer::timeout, this, &App::checkUpdates);
     _updateTimer.setSingleShot(true);
+    bindCommunicationDeviceAutoConnect();
 
     connect(&_updaterThread, &QThread::finished, this, [this] {
         _updaterThreadEnding = false;

@@ -33,4 +33,39 @@ TestCase {
         }
         verify(failed)
     }
+
+    function test_deviceTypes_data() {
+        return [
+            { tag: "AudioDeviceProxyModel", source: "AudioDeviceProxyModel {}", creatable: true },
+            { tag: "LinkedAudioDeviceProxyModel", source: "LinkedAudioDeviceProxyModel {}", creatable: true },
+            { tag: "AudioDevice", source: "AudioDevice {}", creatable: false },
+            { tag: "AudioDeviceManager", source: "AudioDeviceManager {}", creatable: false },
+            { tag: "AudioDeviceModel", source: "AudioDeviceModel {}", creatable: false },
+        ]
+    }
+
+    function test_deviceTypes(data) {
+        let made = null
+        let message = ""
+        try {
+            made = Qt.createQmlObject("import qtvexo 1.0; " + data.source, this)
+        } catch (e) {
+            message = e.qmlErrors[0].message
+        }
+        if (data.creatable) {
+            verify(made !== null, message)
+            made.destroy()
+        } else {
+            verify(made === null)
+            verify(message.indexOf("Provided by the dark side") >= 0, message)
+        }
+    }
+
+    function test_linkedProxyStartsWithoutModels() {
+        const proxy = Qt.createQmlObject("import qtvexo 1.0; LinkedAudioDeviceProxyModel {}", this)
+        compare(proxy.outputDeviceModel, null)
+        compare(proxy.inputDeviceModel, null)
+        compare(proxy.size, 0)
+        proxy.destroy()
+    }
 }

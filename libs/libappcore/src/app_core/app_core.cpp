@@ -184,6 +184,7 @@ QString languageTag(const QString& language)
 
 void AppCore::createManagers()
 {
+    _audioDeviceManager = new AudioDeviceManager(&_shutdownHandler.registry(), this);
     _transcriptionManager = new TranscriptionManager(&_shutdownHandler.registry(), this);
     _toolboxManager = new ToolboxManager(&_shutdownHandler.registry(), this);
     _interpreterManager = new InterpreterManager(&_userModel, this);
@@ -225,6 +226,18 @@ void AppCore::initProxyManager()
         [port, manager] { port->setValue(manager->manualPort()); });
     connect(manager, &ProxyManager::preferProxyConnectionsChanged, prefer,
         [prefer](bool value) { prefer->setValue(value); });
+}
+
+void AppCore::bindCommunicationDeviceAutoConnect()
+{
+    Setting* setting = coreSettings()->setting(QStringLiteral("CommunicationDeviceAutoConnectEnabled"));
+    CommunicationDeviceModel* model = _audioDeviceManager->communicationDeviceModel();
+    if (!setting) {
+        return;
+    }
+    connect(model, &CommunicationDeviceModel::autoConnectEnabledChanged, setting,
+        [setting](bool enable) { setting->setValue(enable); });
+    model->setAutoConnectEnabled(setting->value().toBool());
 }
 
 void AppCore::connectClientService(InterprocessManager* interprocessManager)

@@ -13,10 +13,11 @@
 #include <QUrl>
 
 #include "app_core/app_info.h"
-#include "appmodels/vexo_state_debug_tool.h"
 #include "appcore/launch_url_handler.h"
+#include "appmodels/vexo_state_debug_tool.h"
 #include "appservices/gpu_detector.h"
 #include "appservices/system_utilities.h"
+#include "audio/audio_device_manager.h"
 #include "base/interprocess_manager.h"
 #include "crash/crash_reporter.h"
 #include "directory/meeting_manager.h"
@@ -93,6 +94,7 @@ class AppCore : public QObject {
     Q_PROPERTY(QString renderBackend READ renderBackend WRITE setRenderBackend NOTIFY renderBackendChanged)
     Q_PROPERTY(CrashReporter* crashReporter READ crashReporter CONSTANT)
     Q_PROPERTY(GPUDetector* gpuDetector READ gpuDetector CONSTANT)
+    Q_PROPERTY(AudioDeviceManager* audioDeviceManager READ audioDeviceManager CONSTANT)
 
 public:
     // May throw; `installTranslations` decides whether a language change loads a catalogue.
@@ -133,6 +135,11 @@ public:
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }
     LiveEventsManager* liveEventsManager() const { return _liveEventsManager; }
+    AudioDeviceManager* audioDeviceManager() const { return _audioDeviceManager; }
+    // The application's step that ties the communication devices' auto-connect switch to the core
+    // setting "CommunicationDeviceAutoConnectEnabled": changes are stored, the stored value is
+    // applied once.
+    void bindCommunicationDeviceAutoConnect();
     ClientService* clientService() const { return _clientService; }
     ProxyManager* proxyManager() const { return _proxyManager; }
     QString language() const;
@@ -224,6 +231,7 @@ private:
     VideoThreadManager _videoThreadManager;
     StreamManager _streamManager;
     WasmSettings* _wasmSettings = nullptr;
+    AudioDeviceManager* _audioDeviceManager = nullptr;
     AppInfo _appInfo;
     UserModel _userModel;
     ChatLanguageModel _chatLanguageModel;

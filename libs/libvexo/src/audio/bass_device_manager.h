@@ -42,3 +42,5 @@ private:
     QList<Device> _inputs;
     QList<Device> _outputs;
 };
+
+Q_DECLARE_METATYPE(BassDeviceManager::Device)

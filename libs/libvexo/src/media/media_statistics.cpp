@@ -1,5 +1,6 @@
 #include "media/media_statistics.h"
 
+#include "audio/audio_decoder.h"
 #include "media/network_stream.h"
 
 #include <QTime>
@@ -9,6 +10,13 @@ MediaStatistics::MediaStatistics(QObject* parent)
 {
     _updateTimer.setInterval(updateIntervalMs);
     connect(&_updateTimer, &QTimer::timeout, this, &MediaStatistics::onUpdateStatistics);
+}
+
+void MediaStatistics::attachAudioDecoder(AudioDecoder* decoder)
+{
+    if (decoder) {
+        connect(decoder, &AudioDecoder::jitterBufferTick, this, &MediaStatistics::onJitterBufferTick);
+    }
 }
 
 void MediaStatistics::attachNetworkStream(NetworkStream* stream)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 
+class AudioDecoder;
 class NetworkStream;
 
 class MediaStatistics : public QObject {
@@ -39,6 +40,8 @@ public:
     explicit MediaStatistics(QObject* parent = nullptr);
 
     void attachNetworkStream(NetworkStream* stream);
+    // Follows the decoder's jitter-buffer ticks; a null decoder changes nothing.
+    void attachAudioDecoder(AudioDecoder* decoder);
     // Back to the initial counters, bitrates, round trips and window, without signals; the
     // stream's URL, id, last error, server version and direction stay.
     void clear();

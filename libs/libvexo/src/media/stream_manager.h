@@ -24,7 +24,7 @@
 #include "service/thread_delegator.h"
 #include "shutdown/shutdown_handler.h"
 
-#include "media/audio_encoder_fwd.h"
+#include "audio/audio_encoder.h"
 class NetworkStream;
 class User;
 

@@ -17,7 +17,15 @@
 #include "appservices/system_utilities.h"
 #include "appservices/web_lookups.h"
 #include "audio/audio_data.h"
+#include "audio/audio_device.h"
+#include "audio/audio_device_manager.h"
+#include "audio/audio_device_model.h"
+#include "audio/audio_device_proxy_model.h"
+#include "audio/audio_device_type.h"
 #include "audio/audio_pipeline_stage.h"
+#include "audio/bass_device_manager.h"
+#include "audio/communication_device.h"
+#include "audio/device_open_result.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
 #include "core/build_env.h"
@@ -156,6 +164,23 @@ void registerAudioTypes()
     qmlRegisterSingletonInstance(
         uri, versionMajor, versionMinor, "AudioPipelineStage", new AudioPipelineStage);
     qRegisterMetaType<AudioData>("AudioData");
+
+    // Devices: the sorted and linked views are made by QML; the lists, their devices and the
+    // manager come from the application core.
+    qmlRegisterType<AudioDeviceProxyModel>(uri, versionMajor, versionMinor, "AudioDeviceProxyModel");
+    qmlRegisterType<LinkedAudioDeviceProxyModel>(
+        uri, versionMajor, versionMinor, "LinkedAudioDeviceProxyModel");
+    qmlRegisterUncreatableType<AudioDevice>(
+        uri, versionMajor, versionMinor, "AudioDevice", uncreatableReason());
+    qmlRegisterUncreatableType<AudioDeviceManager>(
+        uri, versionMajor, versionMinor, "AudioDeviceManager", uncreatableReason());
+    qmlRegisterUncreatableType<AudioDeviceModel>(
+        uri, versionMajor, versionMinor, "AudioDeviceModel", uncreatableReason());
+    qRegisterMetaType<AudioDeviceType>("AudioDeviceType");
+    qRegisterMetaType<audio::DeviceOpenResult>("audio::DeviceOpenResult");
+    qRegisterMetaType<CommunicationDevice::Type>("CommunicationDevice::Type");
+    qRegisterMetaType<QList<CommunicationDevice::Type>>("QList<CommunicationDevice::Type>");
+    qRegisterMetaType<BassDeviceManager::Device>("AudioDeviceInfo");
 }
 
 template <typename T> void creatable(const char* name)

@@ -26,7 +26,7 @@
 #include "roomstate/user_capabilities.h"
 #include "roomstate/user_info.h"
 
-#include "media/audio_encoder_fwd.h"
+#include "audio/audio_encoder.h"
 
 class User : public QObject {
     Q_OBJECT

@@ -133,4 +133,39 @@
         <translation>VIP</translation>
     </message>
 </context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_default_audio_device_name</source>
+        <translation>Wie System</translation>
+    </message>
+    <message>
+        <source>tr_type_BLUETOOTH</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>tr_type_EARPIECE</source>
+        <translation>Hörmuschel</translation>
+    </message>
+    <message>
+        <source>tr_type_SPEAKER</source>
+        <translation>Lautsprecher</translation>
+    </message>
+    <message>
+        <source>tr_type_USB_DEVICE</source>
+        <translation>USB-Gerät</translation>
+    </message>
+    <message>
+        <source>tr_type_USB_HEADSET</source>
+        <translation>USB-Headset</translation>
+    </message>
+    <message>
+        <source>tr_type_WIRED_HEADSET</source>
+        <translation>Kabel-Headset</translation>
+    </message>
+    <message>
+        <source>tr_type_UNKNOWN</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+</context>
 </TS>

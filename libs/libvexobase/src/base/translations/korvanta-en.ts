@@ -133,4 +133,39 @@
         <translation>VIP</translation>
     </message>
 </context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_default_audio_device_name</source>
+        <translation>Same as system</translation>
+    </message>
+    <message>
+        <source>tr_type_BLUETOOTH</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>tr_type_EARPIECE</source>
+        <translation>Earpiece</translation>
+    </message>
+    <message>
+        <source>tr_type_SPEAKER</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>tr_type_USB_DEVICE</source>
+        <translation>USB device</translation>
+    </message>
+    <message>
+        <source>tr_type_USB_HEADSET</source>
+        <translation>USB headset</translation>
+    </message>
+    <message>
+        <source>tr_type_WIRED_HEADSET</source>
+        <translation>Wired headset</translation>
+    </message>
+    <message>
+        <source>tr_type_UNKNOWN</source>
+        <translation>Unknown device</translation>
+    </message>
+</context>
 </TS>

@@ -7,7 +7,7 @@ set -u
 scratch=$(mktemp -d "${KORVANTA_TEST_TMP:-${TMPDIR:-/tmp}}/fetch-rnnoise.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/tools"
-cp "$KORVANTA_SOURCE_DIR/tools/fetch-rnnoise.sh" "$scratch/tools/"
+cp "$KORVANTA_SOURCE_DIR/tools/fetch-rnnoise.sh" "$KORVANTA_SOURCE_DIR/tools/npm-pack-checked.sh" "$scratch/tools/"
 
 fail() {
     echo "FAIL: $1"

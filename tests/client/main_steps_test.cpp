@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -63,6 +64,22 @@ TEST(MainSteps, QtEnvironmentOverwritesInheritedValues)
     EXPECT_EQ(qgetenv("QV4_JS_MAX_STACK_SIZE"), "16777216");
     EXPECT_EQ(qgetenv("QT_QUICK_FLICKABLE_WHEEL_DECELERATION"), "5000");
     EXPECT_EQ(qgetenv("QML_DISABLE_DISK_CACHE"), "1");
+}
+
+// What the program's first steps leave behind: the Qt environment, and every resource file the
+// background filter and the scripts open at run time, readable and not empty.
+TEST(MainSteps, PrepareProcessLeavesEnvironmentAndResources)
+{
+    const ScopedEnv cache("QML_DISABLE_DISK_CACHE", QByteArray("0"));
+    mainSteps::prepareProcess();
+    EXPECT_EQ(qgetenv("QML_DISABLE_DISK_CACHE"), "1");
+    for (const char* path : { ":/ml_models/mediapipe.onnx", ":/ml_models/selfie_segmentation.onnx",
+             ":/ml_models/korvanta_imgproc_template.js", ":/opencl_kernels/utils.cl",
+             ":/opencl_kernels/masked_1d_blur.cl" }) {
+        QFile file(QString::fromLatin1(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        EXPECT_GT(file.size(), 0) << path;
+    }
 }
 
 TEST(MainSteps, FailuresToExitCodes)

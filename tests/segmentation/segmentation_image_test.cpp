@@ -75,6 +75,7 @@ TEST(StackBlur, MatchesTheDirectTentSum)
         { CV_8UC1, { 11, 11 } }, { CV_8UC3, { 5, 9 } }, { CV_8UC4, { 21, 1 } }, { CV_8UC2, { 1, 7 } },
         { CV_32FC1, { 9, 9 } }, { CV_32FC3, { 3, 15 } },
         { CV_8UC1, { 61, 61 } }, // kernel larger than the picture
+        { CV_8UC3, { 301, 257 } }, // half-window sums past 16 bits
     };
     for (const auto& c : cases) {
         const cv::Mat src = randomPicture(37, 53, c.type, 7);
@@ -95,6 +96,22 @@ TEST(StackBlur, MatchesTheDirectTentSum)
         stackBlur(inPlace, inPlace, c.k);
         EXPECT_EQ(cv::norm(inPlace, out, cv::NORM_INF), 0.0);
     }
+}
+
+TEST(StackBlur, BlursARegionInPlaceAndNothingAround)
+{
+    const cv::Mat src = randomPicture(40, 60, CV_8UC3, 5);
+    cv::Mat picture = src.clone();
+    const cv::Rect region(7, 5, 31, 22);
+    cv::Mat roi = picture(region);
+    stackBlur(roi, roi, cv::Size(9, 13));
+
+    cv::Mat expected;
+    stackBlur(src(region).clone(), expected, cv::Size(9, 13));
+    EXPECT_EQ(cv::norm(picture(region), expected, cv::NORM_INF), 0.0);
+    cv::Mat outside = picture.clone();
+    src(region).copyTo(outside(region));
+    EXPECT_EQ(cv::norm(outside, src, cv::NORM_INF), 0.0);
 }
 
 TEST(StackBlur, IdentityAndConstantPictures)

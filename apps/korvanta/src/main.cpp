@@ -19,14 +19,12 @@
 #include "core/utils.h"
 #include "crash/crash_handler.h"
 #include "main_steps.h"
-#include "segmentation/resources.h"
 #include "service/client_service.h"
 #include "termination_signals.h"
 
 int main(int argc, char** argv)
 {
-    mainSteps::setQtEnvironment();
-    vexo::initResources();
+    mainSteps::prepareProcess();
     flog::installQtMessageHandler();
 
     // The executable's folder is the working directory: the updater and relative paths are found

@@ -8,6 +8,7 @@
 #include "base/message_box.h"
 #include "core/flog.h"
 #include "core/utils.h"
+#include "segmentation/resources.h"
 
 namespace mainSteps {
 
@@ -28,6 +29,12 @@ void setQtEnvironment()
     qputenv("QV4_JS_MAX_STACK_SIZE", QByteArray::number(16 * 1024 * 1024));
     qputenv("QT_QUICK_FLICKABLE_WHEEL_DECELERATION", "5000");
     qputenv("QML_DISABLE_DISK_CACHE", "1");
+}
+
+void prepareProcess()
+{
+    setQtEnvironment();
+    vexo::initResources();
 }
 
 int runGuarded(const std::function<int()>& body, const ShowMessage& showMessage)

@@ -26,6 +26,10 @@ StartupSwitches readSwitches(const QStringList& arguments);
 // overwriting inherited values.
 void setQtEnvironment();
 
+// The first two start-up steps, before anything logs: the Qt environment, then the resources of
+// the native libraries (segmentation networks, OpenCL kernels, script template).
+void prepareProcess();
+
 // Shows a warning to the user: title and text.
 using ShowMessage = std::function<void(const QString&, const QString&)>;
 

@@ -1,142 +1,83 @@
 #include "segmentation/stack_blur.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <type_traits>
 #include <vector>
 
-// Each direction keeps, per sample p and channel, the tent sum S(p) and the two half-window sums
+// Per sample p the blur keeps the tent sum S(p) and the two half-window sums
 // out(p) = x[p - r] + ... + x[p] and in(p) = x[p + 1] + ... + x[p + r + 1]; then
 // S(p + 1) = S(p) - out(p) + in(p), and both half sums move by one sample in and one out.
+//
+// Only the vertical direction is computed: the sums of every column of a row advance together,
+// so the inner loop runs over contiguous memory and the compiler turns it into vector code. The
+// horizontal direction is the vertical one of the transposed picture.
 
 namespace {
 
-template <typename T> struct Acc;
-template <> struct Acc<std::uint8_t> {
-    using type = std::int32_t; // 255 * (r + 1)^2 fits for every kernel a picture can have here
-    static std::uint8_t store(std::int32_t sum, float scale)
-    {
-        return static_cast<std::uint8_t>(std::min(255.0F, static_cast<float>(sum) * scale + 0.5F));
-    }
-};
-template <> struct Acc<float> {
-    using type = double;
-    static float store(double sum, float scale)
-    {
-        return static_cast<float>(sum * static_cast<double>(scale));
-    }
-};
-
-// One row in place: `cn` interleaved channels (a constant, so the channel loops unroll), edges
-// replicated through a padded copy.
-template <typename T, int cn>
-void blurRow(T* row, int n, int r, std::vector<T>& padded, std::vector<typename Acc<T>::type>& acc)
+std::uint8_t store(std::int32_t sum, float scale)
 {
-    using A = typename Acc<T>::type;
-    const int pad = r + 2;
-    padded.resize(static_cast<std::size_t>((n + 2 * pad) * cn));
-    for (int i = 0; i < n + 2 * pad; ++i) {
-        const T* src = row + std::clamp(i - pad, 0, n - 1) * cn;
-        std::copy(src, src + cn, padded.data() + i * cn);
+    return static_cast<std::uint8_t>(std::min(255.0F, static_cast<float>(sum) * scale + 0.5F));
+}
+
+float store(double sum, float scale)
+{
+    return static_cast<float>(sum * static_cast<double>(scale));
+}
+
+// One output row from the rows entering and leaving the two half windows. S holds tent sums, H
+// half-window sums: narrower than S where they cannot overflow, which doubles the lanes per vector.
+template <typename T, typename S, typename H>
+void advance(T* __restrict out, const T* __restrict enter, const T* __restrict leave, const T* __restrict far,
+    S* __restrict sum, H* __restrict sumOut, H* __restrict sumIn, int width, float scale)
+{
+    for (int x = 0; x < width; ++x) {
+        out[x] = store(sum[x], scale);
+        sum[x] += static_cast<S>(sumIn[x] - sumOut[x]);
+        sumOut[x] = static_cast<H>(sumOut[x] + static_cast<H>(enter[x]) - static_cast<H>(leave[x]));
+        sumIn[x] = static_cast<H>(sumIn[x] + static_cast<H>(far[x]) - static_cast<H>(enter[x]));
     }
-    const T* x = padded.data() + pad * cn; // x[j * cn + c] for j in -pad .. n + pad - 1
+}
+
+// Blurs the columns of `source` into `dst` (same size and type, other memory); edges replicated.
+template <typename T, typename S, typename H> void blurColumns(const cv::Mat& source, cv::Mat& dst, int r)
+{
+    const int width = source.cols * source.channels();
+    const int n = source.rows;
     const float scale = 1.0F / static_cast<float>((r + 1) * (r + 1));
-    acc.assign(static_cast<std::size_t>(3 * cn), A(0));
-    A* sum = acc.data();
-    A* sumOut = sum + cn;
-    A* sumIn = sumOut + cn;
-    for (int c = 0; c < cn; ++c) {
-        for (int i = -r; i <= r; ++i) {
-            sum[c] += static_cast<A>(r + 1 - std::abs(i)) * static_cast<A>(x[i * cn + c]);
-        }
-        for (int j = -r; j <= 0; ++j) {
-            sumOut[c] += static_cast<A>(x[j * cn + c]);
-        }
-        for (int j = 1; j <= r + 1; ++j) {
-            sumIn[c] += static_cast<A>(x[j * cn + c]);
-        }
-    }
-    for (int p = 0; p < n; ++p) {
-        const T* enter = x + (p + 1) * cn;
-        const T* leave = x + (p - r) * cn;
-        const T* far = x + (p + r + 2) * cn;
-        T* out = row + p * cn;
-        for (int c = 0; c < cn; ++c) {
-            out[c] = Acc<T>::store(sum[c], scale);
-            sum[c] += sumIn[c] - sumOut[c];
-            sumOut[c] += static_cast<A>(enter[c]) - static_cast<A>(leave[c]);
-            sumIn[c] += static_cast<A>(far[c]) - static_cast<A>(enter[c]);
-        }
-    }
-}
-
-template <typename T, int cn> void blurRowsOf(cv::Mat& m, int r)
-{
-    std::vector<T> padded;
-    std::vector<typename Acc<T>::type> acc;
-    for (int y = 0; y < m.rows; ++y) {
-        blurRow<T, cn>(m.ptr<T>(y), m.cols, r, padded, acc);
-    }
-}
-
-template <typename T> void blurRows(cv::Mat& m, int r)
-{
-    switch (m.channels()) {
-    case 1:
-        return blurRowsOf<T, 1>(m, r);
-    case 2:
-        return blurRowsOf<T, 2>(m, r);
-    case 3:
-        return blurRowsOf<T, 3>(m, r);
-    default:
-        return blurRowsOf<T, 4>(m, r);
-    }
-}
-
-// Columns are blurred all at once, row by row, so that memory is read in order.
-template <typename T> void blurColumns(cv::Mat& m, int r)
-{
-    using A = typename Acc<T>::type;
-    const int width = m.cols * m.channels();
-    const int n = m.rows;
-    const float scale = 1.0F / static_cast<float>((r + 1) * (r + 1));
-    const cv::Mat source = m.clone();
     const auto row = [&](int j) { return source.ptr<T>(std::clamp(j, 0, n - 1)); };
-    std::vector<A> sum(static_cast<std::size_t>(width), A(0));
-    std::vector<A> sumOut(sum.size(), A(0));
-    std::vector<A> sumIn(sum.size(), A(0));
-    for (int i = -r; i <= r; ++i) {
+    std::vector<S> sums(static_cast<std::size_t>(width), S(0));
+    std::vector<H> halves(static_cast<std::size_t>(2 * width), H(0));
+    S* sum = sums.data();
+    H* sumOut = halves.data();
+    H* sumIn = sumOut + width;
+    for (int i = -r; i <= r + 1; ++i) {
         const T* s = row(i);
-        const A w = static_cast<A>(r + 1 - std::abs(i));
+        H* half = i <= 0 ? sumOut : sumIn;
         for (int x = 0; x < width; ++x) {
-            sum[x] += w * static_cast<A>(s[x]);
+            half[x] = static_cast<H>(half[x] + static_cast<H>(s[x]));
         }
-        if (i <= 0) {
+        if (i <= r) {
+            const S w = static_cast<S>(r + 1 - std::abs(i));
             for (int x = 0; x < width; ++x) {
-                sumOut[x] += static_cast<A>(s[x]);
+                sum[x] += w * static_cast<S>(s[x]);
             }
         }
     }
-    for (int j = 1; j <= r + 1; ++j) {
-        const T* s = row(j);
-        for (int x = 0; x < width; ++x) {
-            sumIn[x] += static_cast<A>(s[x]);
-        }
-    }
-    A* S = sum.data();
-    A* O = sumOut.data();
-    A* I = sumIn.data();
     for (int p = 0; p < n; ++p) {
-        T* out = m.ptr<T>(p);
-        const T* enter = row(p + 1);
-        const T* leave = row(p - r);
-        const T* far = row(p + r + 2);
-        for (int x = 0; x < width; ++x) {
-            out[x] = Acc<T>::store(S[x], scale);
-            S[x] += I[x] - O[x];
-            O[x] += static_cast<A>(enter[x]) - static_cast<A>(leave[x]);
-            I[x] += static_cast<A>(far[x]) - static_cast<A>(enter[x]);
-        }
+        advance<T, S, H>(dst.ptr<T>(p), row(p + 1), row(p - r), row(p + r + 2), sum, sumOut, sumIn, width, scale);
+    }
+}
+
+template <typename T> void blurColumns(const cv::Mat& source, cv::Mat& dst, int r)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        blurColumns<float, double, double>(source, dst, r);
+    } else if (255 * (r + 2) <= INT16_MAX) {
+        blurColumns<std::uint8_t, std::int32_t, std::int16_t>(source, dst, r);
+    } else {
+        blurColumns<std::uint8_t, std::int32_t, std::int32_t>(source, dst, r);
     }
 }
 
@@ -145,10 +86,15 @@ template <typename T> void run(cv::Mat& m, cv::Size ksize)
     const int rx = std::max(ksize.width, 1) / 2;
     const int ry = std::max(ksize.height, 1) / 2;
     if (rx > 0) {
-        blurRows<T>(m, rx);
+        cv::Mat transposed;
+        cv::transpose(m, transposed);
+        cv::Mat blurred(transposed.size(), transposed.type());
+        blurColumns<T>(transposed, blurred, rx);
+        cv::transpose(blurred, m);
     }
     if (ry > 0) {
-        blurColumns<T>(m, ry);
+        const cv::Mat source = m.clone();
+        blurColumns<T>(source, m, ry);
     }
 }
 

@@ -260,25 +260,35 @@ QSet<QString> PlatformService::applyRooms(const RoomMap& rooms)
 
 void PlatformService::mergeRoomUsers(const RoomStatusMap& status, UserChanges& changes)
 {
-    // Per person of this cycle: the cached record (QMap nodes stay put while nothing is erased)
-    // and the rooms the reply places them in.
+    // Per cached person: their record (QMap nodes stay put while nothing is erased), whether this
+    // cycle's reply names them, and the rooms it places them in. Indexing the cache once up front
+    // spares a tree walk with string compares per person of the reply.
     struct Presence {
         PlatformUserInfo* cached = nullptr;
         QMap<QString, PlatformUserRoomInfo> rooms;
+        bool seen = false;
     };
     QHash<QString, Presence> presence;
     presence.reserve(_userCache.size() + 1);
+    for (auto it = _userCache.begin(); it != _userCache.end(); ++it) {
+        presence[it.key()].cached = &it.value();
+    }
+    const auto mark = [&](const QString& userId) -> Presence& {
+        Presence& seen = presence[userId];
+        if (!seen.cached) {
+            seen.cached = &_userCache[userId];
+            seen.cached->id = userId;
+        }
+        seen.seen = true;
+        return seen;
+    };
     for (const auto& [roomKey, room] : status) {
         const QString roomId = QString::fromStdString(roomKey);
         for (const auto& [subroomKey, subroom] : room.subrooms()) {
             const QString subroomId = QString::fromStdString(subroomKey);
             for (const auto& [userKey, user] : subroom.users()) {
                 const QString userId = QString::fromStdString(userKey);
-                Presence& seen = presence[userId];
-                if (!seen.cached) {
-                    seen.cached = &_userCache[userId];
-                    seen.cached->id = userId;
-                }
+                Presence& seen = mark(userId);
                 PlatformUserInfo& cached = *seen.cached;
                 bool changed = false;
                 auto take = [&changed](auto& field, const auto& value) {
@@ -298,26 +308,17 @@ void PlatformService::mergeRoomUsers(const RoomStatusMap& status, UserChanges& c
         }
     }
     if (!_selfUserId.isEmpty()) {
-        Presence& self = presence[_selfUserId];
-        if (!self.cached) {
-            self.cached = &_userCache[_selfUserId];
-            self.cached->id = _selfUserId;
-        }
+        mark(_selfUserId);
     }
     for (auto it = presence.begin(); it != presence.end(); ++it) {
-        if (it->cached->rooms != it->rooms) {
-            it->cached->rooms = std::move(it->rooms);
-            changes.updated.insert(it.key());
-        }
-    }
-    for (auto it = _userCache.begin(); it != _userCache.end();) {
-        if (presence.contains(it.key())) {
-            ++it;
-        } else {
+        if (!it->seen) {
             changes.removed.insert(it.key());
             changes.updated.remove(it.key());
             _profileNamed.remove(it.key());
-            it = _userCache.erase(it);
+            _userCache.remove(it.key());
+        } else if (it->cached->rooms != it->rooms) {
+            it->cached->rooms = std::move(it->rooms);
+            changes.updated.insert(it.key());
         }
     }
 }

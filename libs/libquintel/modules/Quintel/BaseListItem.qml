@@ -44,8 +44,9 @@ BaseControl {
     implicitWidth: parent ? parent.width : 48
     interactive: false
     keyboardInteractionEnabled: interactive
-    keyboardNavigationDirection: QuintelAccessibility.fullTabNavigation ? KeyboardControl.KeyboardNavigationDirection.None
-                                                                       : KeyboardControl.KeyboardNavigationDirection.Horizontal
+    // KeyboardControl.KeyboardNavigationDirection None (0) or Horizontal (2), as numbers (see
+    // effectiveKeyboardNavigationDirection).
+    keyboardNavigationDirection: QuintelAccessibility.fullTabNavigation ? 0 : 2
     keyboardNavigationIgnoreEmpty: true
     layer.enabled: QuintelConfig.enableListItemLayer
     mouseInteractionEnabled: !flickableHelper.parentFlickableIsMoving

@@ -10,7 +10,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 #include <cstdio>
+#include <memory>
 
+#include "fps_meter.h"
 #include "gallery_writer.h"
 #include "qmltypes/register_all_types.h"
 #include "registration/register_quintel_types.h"
@@ -42,6 +44,28 @@ void collectQmlWarnings(QtMsgType type, const QMessageLogContext& context, const
     previousHandler(type, context, message);
 }
 
+// Makes the frame-rate meters inside an item see frames at a steady rate: each frame the window
+// presents moves their clock on by a fixed number of milliseconds.
+class FrameClock : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE bool drive(QObject* item, int stepMs)
+    {
+        if (item == nullptr || stepMs <= 0)
+            return false;
+        const QList<FPSMeter*> meters = item->findChildren<FPSMeter*>();
+        for (FPSMeter* meter : meters) {
+            auto now = std::make_shared<qint64>(0);
+            meter->setClockForTesting([now, stepMs] { return *now += stepMs; });
+            meter->setForceRedraw(true);
+        }
+        return !meters.isEmpty();
+    }
+};
+
 class Setup : public QObject {
     Q_OBJECT
 
@@ -53,6 +77,8 @@ public slots:
             "KorvantaGallery", 1, 0, "GalleryWriter", [](QQmlEngine*, QJSEngine*) -> QObject* {
                 return new GalleryWriter(QStringLiteral("quintel"), QStringLiteral(KORVANTA_BUILD_DIR));
             });
+        qmlRegisterSingletonType<FrameClock>(
+            "KorvantaGallery", 1, 0, "FrameClock", [](QQmlEngine*, QJSEngine*) -> QObject* { return new FrameClock; });
     }
 };
 

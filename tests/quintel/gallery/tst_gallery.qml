@@ -38,12 +38,12 @@ Item {
         height: 300
     }
 
+    // Sheets are put together once their states are photographed and gone, over the whole
+    // window; a wide sheet wraps its states onto more rows.
     Item {
         id: sheetArea
-        x: 20
-        y: 360
-        width: 1360
-        height: 520
+        width: root.width
+        height: root.height
     }
 
     Component {
@@ -52,8 +52,8 @@ Item {
             property string title
             property var shots: []
             color: root.paper
-            width: Math.max(titleText.width, cells.width) + 24
-            height: titleText.height + cells.height + 36
+            width: Math.max(titleText.width, cells.childrenRect.width) + 24
+            height: titleText.height + cells.childrenRect.height + 36
 
             Text {
                 id: titleText
@@ -65,10 +65,11 @@ Item {
                 weight: 700
             }
 
-            Row {
+            Flow {
                 id: cells
                 x: 12
                 y: titleText.height + 20
+                width: root.width - 24
                 spacing: 16
                 Repeater {
                     model: shots
@@ -436,6 +437,199 @@ Item {
         }
     }
 
+    // Tool tips live in their window's overlay: each stage is a window whose anchor item opens
+    // the tool tip while the pointer is over it.
+    Component {
+        id: tooltipHost
+        QuintelWindow {
+            id: tooltipWindow
+            property real anchorX: 190
+            property real anchorY: 30
+            property string tipText: "Share your screen"
+            property alias anchorItem: anchorItem
+            property alias tip: tip
+            width: 480
+            height: 150
+            visible: true
+            color: "#e8e8e8"
+            Rectangle {
+                id: anchorItem
+                x: tooltipWindow.anchorX
+                y: tooltipWindow.anchorY
+                width: 100
+                height: 30
+                radius: 4
+                color: "#2f6fdb"
+                Text { anchors.centerIn: parent; text: "Share"; color: "white"; size: 14 }
+                HoverHandler { id: anchorHover }
+                Tooltip {
+                    id: tip
+                    visible: anchorHover.hovered
+                    delayInterval: 50
+                    text: tooltipWindow.tipText
+                    verticalMargin: 6
+                    padding: 6
+                    radius: 4
+                    widthBorder: 1
+                    colorBackground: "#303030"
+                    colorBorder: "#101010"
+                    colorFont: "white"
+                    sizeFont: 13
+                }
+            }
+        }
+    }
+    Component {
+        id: menuHost
+        QuintelWindow {
+            property alias menu: menu
+            width: 420
+            height: 300
+            visible: true
+            color: "#e8e8e8"
+            SelectMenu {
+                id: menu
+                preferredWidth: 260
+                leftRightMargin: 16
+                colorOverlay: Qt.rgba(0, 0, 0, 0.3)
+                panel.background.color: "white"
+                panel.radius: 8
+                panel.topPadding: 6
+                panel.bottomPadding: 6
+                model: ["Speaker view", "Gallery view", "Presentation", "Side by side"]
+                delegate: ListItemSingleLine {
+                    interactive: true
+                    checkable: true
+                    checked: index === 1
+                    highlightWhenChecked: true
+                    preferredHeight: 36
+                    leftPadding: 12
+                    text: modelData
+                    primaryText.color: root.ink
+                    colorBackground.up: "white"
+                    colorBackground.hover: "#dbe7fb"
+                    colorBackground.pressed: "#b7cdf5"
+                    colorBackground.highlight: "#fff3c4"
+                }
+            }
+        }
+    }
+    Component {
+        id: declaredMenuHost
+        QuintelWindow {
+            property alias menu: menu
+            width: 420
+            height: 300
+            visible: true
+            color: "#e8e8e8"
+            SelectMenu {
+                id: menu
+                preferredWidth: 200
+                colorOverlay: Qt.rgba(0, 0, 0, 0.3)
+                panel.background.color: "white"
+                panel.radius: 8
+                panel.topPadding: 6
+                panel.bottomPadding: 6
+                ListItemSingleLine {
+                    interactive: true; preferredHeight: 36; leftPadding: 12; text: "Mute"
+                    primaryText.color: root.ink; colorBackground.up: "white"; colorBackground.hover: "#dbe7fb"
+                    colorBackground.pressed: "#b7cdf5"
+                }
+                ListItemSingleLine {
+                    interactive: true; preferredHeight: 36; leftPadding: 12; text: "Pin"
+                    checkable: true; checked: true; highlightWhenChecked: true
+                    primaryText.color: root.ink; colorBackground.up: "white"; colorBackground.hover: "#dbe7fb"
+                    colorBackground.pressed: "#b7cdf5"; colorBackground.highlight: "#fff3c4"
+                }
+                ListItemSingleLine {
+                    interactive: true; preferredHeight: 36; leftPadding: 12; text: "Remove from room"
+                    primaryText.color: "#c62828"; colorBackground.up: "white"; colorBackground.hover: "#fbdcdc"
+                    colorBackground.pressed: "#f5b7b7"
+                }
+            }
+        }
+    }
+    Component {
+        id: multilineComponent
+        TextFieldMultiline {
+            width: 240
+            targetHeight: 80
+            spacing: 12
+            supplementaryTextMargin: 4
+            widthBorderUp: 1
+            widthBorderFocused: 2
+            colorBorder.up: "#909090"
+            colorBorder.hover: "#505050"
+            colorBorder.focused: "#2f6fdb"
+            colorBorderDisabled: "#d0d0d0"
+            colorError: "#c62828"
+            colorSupplementaryText: "#c62828"
+            colorInputText: root.ink
+            colorInputTextDisabled: "#a0a0a0"
+            colorPlaceholder: "#909090"
+            colorPlaceholderDisabled: "#c0c0c0"
+            placeholder.text: "Write a message"
+        }
+    }
+    Component {
+        id: listItemSliderComponent
+        ListItemSlider {
+            width: 320
+            text: "Volume"
+            leftPadding: 12
+            rightPadding: 12
+            contentLeftMargin: 40
+            contentRightMargin: 12
+            from: 0
+            to: 1
+            stepSize: 0.05
+            labelMultiplier: 100
+            initialValue: 0.4
+            primaryText.color: root.ink
+            input.color: root.ink
+            suffix.text: "%"
+            suffix.color: "#505050"
+            errorIndicator.color: "#c62828"
+            errorIndicator.height: 2
+            colorBackground.up: "white"
+            slider.colorHandle: "#2f6fdb"
+            slider.colorTrack: "#c8c8c8"
+            slider.colorHandleDisabled: "#909090"
+            slider.colorTrackDisabled: "#e0e0e0"
+        }
+    }
+    Component {
+        id: maskComponent
+        Item {
+            width: 120
+            height: 120
+            property alias mask: mask
+            Rectangle {
+                id: picture
+                anchors.fill: parent
+                color: "#2f6fdb"
+                visible: false
+                Rectangle { x: 0; y: 0; width: 60; height: 60; color: "#3fb950" }
+            }
+            Rectangle { id: circle; anchors.fill: parent; radius: 60; color: "black"; visible: false }
+            Mask {
+                id: mask
+                anchors.fill: parent
+                source: picture
+                mask: circle
+            }
+        }
+    }
+    Component {
+        id: fpsComponent
+        Item {
+            width: 80
+            height: 30
+            property alias fps: fps
+            FPS { id: fps }
+        }
+    }
+
     TestCase {
         id: gallery
         name: "Gallery"
@@ -457,6 +651,12 @@ Item {
             var shot = { caption: state, url: "file://" + GalleryWriter.folder + "/" + type + "/" + state + ".png" }
             item.destroy()
             wait(0)
+            // A stage window of its own took the activation: the gallery's window gets it back.
+            var window = root.Window.window
+            if (!window.active) {
+                window.requestActivate()
+                tryVerify(function () { return window.active })
+            }
             return shot
         }
 
@@ -473,6 +673,10 @@ Item {
 
         function hover(item) { mouseMove(item, item.width / 2, item.height / 2) }
         function press(item) { mousePress(item, item.width / 2, item.height / 2) }
+        function typeText(text) {
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
         function tabTo(item) {
             tabStart.forceActiveFocus()
             keyClick(Qt.Key_Tab)
@@ -603,6 +807,144 @@ Item {
             // At zoom 0.5 the corner shows what lay halfway to the centre: the blue middle.
             var corner = GalleryWriter.pixel("VideoShaderEffect/zoom 0.5", 2, 2)
             verify(corner.b > 0.6 && corner.r < 0.4, "centre of the source: " + corner)
+        }
+
+        function hoverTooltipAnchor(host) {
+            // Near the item's lower edge, which a tool tip moved over the item leaves free.
+            mouseMove(host.contentItem, host.anchorItem.x + 50, host.anchorItem.y + 28)
+            tryVerify(function () { return host.tip.opacity === 1 }, 3000,
+                      "tool tip at " + host.anchorX + ", " + host.anchorY + " opaque after its delay: "
+                      + host.tip.visible + " " + host.tip.opacity)
+            waitForRendering(host.contentItem)
+        }
+
+        function test_tooltip() {
+            var rest = shoot("Tooltip", "rest", tooltipHost)
+            var shown = shoot("Tooltip", "after delay", tooltipHost, {}, function (host) {
+                hoverTooltipAnchor(host)
+                compare(host.tip.x, (host.anchorItem.width - host.tip.width) / 2)
+                verify(host.tip.y > 0)
+            })
+            // No room below: it moves up by its margin, over its item.
+            var flipped = shoot("Tooltip", "bottom edge", tooltipHost, { anchorY: 118 }, function (host) {
+                hoverTooltipAnchor(host)
+                compare(host.tip.y, -6)
+            })
+            var right = shoot("Tooltip", "right edge", tooltipHost, { anchorX: 380 }, function (host) {
+                hoverTooltipAnchor(host)
+                compare(host.tip.x, host.anchorItem.width - host.tip.width)
+            })
+            var left = shoot("Tooltip", "left edge", tooltipHost, { anchorX: 0 }, function (host) {
+                hoverTooltipAnchor(host)
+                compare(host.tip.x, 0)
+            })
+            var wrapped = shoot("Tooltip", "wrapped", tooltipHost, {
+                anchorX: 40,
+                tipText: "Everyone in the room sees what you share, until you stop sharing or leave the room"
+            }, function (host) {
+                hoverTooltipAnchor(host)
+                compare(host.tip.contentItem.implicitWidth, host.tip.maximumWidth)
+            })
+            saveSheet("Tooltip", "Quintel.Controls", [rest, shown, flipped, right, left, wrapped])
+        }
+
+        function openMenu(host) {
+            host.requestActivate()
+            tryVerify(function () { return host.active })
+            host.menu.open()
+            tryVerify(function () { return host.menu.isOpen })
+            waitForRendering(host.contentItem)
+        }
+
+        function test_menus() {
+            saveSheet("SelectMenu", "Quintel.Controls", [
+                shoot("SelectMenu", "closed", menuHost),
+                shoot("SelectMenu", "open wide", menuHost, {}, function (host) {
+                    openMenu(host)
+                    verify(host.menu.selectedDelegateItem.activeFocus)
+                }),
+                shoot("SelectMenu", "open squeezed", menuHost, { width: 220 }, function (host) {
+                    openMenu(host)
+                    verify(host.menu.squeezedHorizontally)
+                }),
+                shoot("SelectMenu", "declared items", declaredMenuHost, {}, openMenu),
+                shoot("SelectMenu", "declared squeezed", declaredMenuHost, { width: 160 }, openMenu)
+            ])
+        }
+
+        function test_multilineField() {
+            saveSheet("TextFieldMultiline", "Quintel.Controls", [
+                shoot("TextFieldMultiline", "rest", multilineComponent),
+                shoot("TextFieldMultiline", "hover", multilineComponent, {}, hover),
+                shoot("TextFieldMultiline", "keyboard focus", multilineComponent, {}, tabTo),
+                shoot("TextFieldMultiline", "several lines", multilineComponent, {}, function (field) {
+                    tabTo(field)
+                    typeText("Hello everyone")
+                    keyClick(Qt.Key_Return, Qt.ShiftModifier)
+                    typeText("the slides follow after the break")
+                    verify(field.input.lineCount >= 2)
+                }),
+                shoot("TextFieldMultiline", "error", multilineComponent, { displayError: true }, function (field) {
+                    field.error.text = "Message too long"
+                }),
+                shoot("TextFieldMultiline", "disabled", multilineComponent, { enabled: false })
+            ])
+        }
+
+        function test_listItemSlider() {
+            saveSheet("ListItemSlider", "Quintel.Controls", [
+                shoot("ListItemSlider", "rest", listItemSliderComponent),
+                shoot("ListItemSlider", "keyboard focus", listItemSliderComponent, {}, tabTo),
+                shoot("ListItemSlider", "right key", listItemSliderComponent, {}, function (item) {
+                    tabTo(item)
+                    keyClick(Qt.Key_Right)
+                    keyClick(Qt.Key_Right)
+                    compare(item.input.text, "50")
+                }),
+                shoot("ListItemSlider", "typed value", listItemSliderComponent, {}, function (item) {
+                    mouseClick(item.input)
+                    typeText("85")
+                    keyClick(Qt.Key_Return)
+                    fuzzyCompare(item.value, 0.85, 1e-9)
+                }),
+                shoot("ListItemSlider", "out of range", listItemSliderComponent, {}, function (item) {
+                    mouseClick(item.input)
+                    typeText("150")
+                    tryVerify(function () { return item.errorIndicator.opacity === 1 })
+                }),
+                shoot("ListItemSlider", "disabled", listItemSliderComponent, { enabled: false })
+            ])
+        }
+
+        function test_mask() {
+            saveSheet("Mask", "Quintel", [
+                shoot("Mask", "circle", maskComponent),
+                shoot("Mask", "opacity 0.5", maskComponent, {}, function (item) { item.mask.opacity = 0.5 })
+            ])
+            // Kept inside the circle, transparent outside it.
+            var inside = GalleryWriter.pixel("Mask/circle", 90, 60)
+            verify(inside.b > 0.6 && inside.r < 0.4 && inside.a > 0.9, "kept inside the mask: " + inside)
+            var corner = GalleryWriter.pixel("Mask/circle", 3, 3)
+            verify(corner.a < 0.1 || (corner.r > 0.9 && corner.g > 0.9 && corner.b > 0.9),
+                   "transparent where the mask is transparent: " + corner)
+            var half = GalleryWriter.pixel("Mask/opacity 0.5", 90, 60)
+            verify(half.r > 0.45 && half.r < 0.7 && half.b > 0.8, "the item's opacity applies: " + half)
+        }
+
+        function test_fps() {
+            // Frames this many milliseconds apart: the meter counts the frames of the last half
+            // second, twice, and its smoothed value settles on that after some 60 frames.
+            var shots = []
+            var steps = [100, 40, 25, 20, 17, 16]
+            for (var i = 0; i < steps.length; ++i) {
+                var rate = 2 * (Math.floor(500 / steps[i]) + 1)
+                shots.push(shoot("FPS", rate + " FPS", fpsComponent, {}, function (item) {
+                    verify(FrameClock.drive(item, steps[i]))
+                    tryCompare(item.fps, "value", rate, 20000)
+                    compare(item.fps.color, item.fps.colorFor(rate))
+                }))
+            }
+            saveSheet("FPS", "Quintel", shots)
         }
 
         // Probes of the GPU-drawn types.

@@ -44,8 +44,9 @@ BaseControl {
     implicitWidth: parent ? parent.width : 48
     interactive: false
     keyboardInteractionEnabled: interactive
-    keyboardNavigationDirection: QuintelAccessibility.fullTabNavigation ? KeyboardControl.KeyboardNavigationDirection.None
-                                                                       : KeyboardControl.KeyboardNavigationDirection.Horizontal
+    // KeyboardControl.KeyboardNavigationDirection None (0) or Horizontal (2), as numbers (see
+    // effectiveKeyboardNavigationDirection).
+    keyboardNavigationDirection: QuintelAccessibility.fullTabNavigation ? 0 : 2
     keyboardNavigationIgnoreEmpty: true
     layer.enabled: QuintelConfig.enableListItemLayer
     mouseInteractionEnabled: !flickableHelper.parentFlickableIsMoving
@@ -69,11 +70,16 @@ BaseControl {
             Utils.forceActiveFocusWithLastReason(item)
     }
 
-    // Inside the base control's mouse area, so the row's own controls stay clickable.
+    // Inside the base control's mouse area, so the row's own controls stay clickable. Its colour
+    // by state, the first that holds: pressed, hover, highlight, then up (one binding rather than
+    // a state group, which every row would otherwise build).
     Rectangle {
         id: backgroundRect
         anchors.fill: parent
-        color: item.colorBackground.up
+        color: (item.isPressed && item.showPressedBackgroundColor) ? item.colorBackground.pressed
+               : item.isHovered ? item.colorBackground.hover
+               : (item.highlight || (item.highlightWhenChecked && item.checked)) ? item.colorBackground.highlight
+               : item.colorBackground.up
 
         Rectangle {
             id: dividerRect
@@ -83,24 +89,6 @@ BaseControl {
             color: Qt.rgba(0, 0, 0, 0)
             visible: color.a > 0 && height > 0
         }
-
-        states: [
-            State {
-                name: "pressed"
-                when: item.isPressed && item.showPressedBackgroundColor
-                PropertyChanges { target: backgroundRect; color: item.colorBackground.pressed }
-            },
-            State {
-                name: "hover"
-                when: item.isHovered
-                PropertyChanges { target: backgroundRect; color: item.colorBackground.hover }
-            },
-            State {
-                name: "highlight"
-                when: item.highlight || (item.highlightWhenChecked && item.checked)
-                PropertyChanges { target: backgroundRect; color: item.colorBackground.highlight }
-            }
-        ]
     }
 
     Item {
@@ -110,25 +98,15 @@ BaseControl {
         anchors.right: parent.right
         height: item.height
 
+        // A hidden slot takes no room: no margin, no size.
         Item {
             id: primarySlot
             anchors.left: parent.left
-            anchors.leftMargin: item.leftPadding
+            anchors.leftMargin: visible ? item.leftPadding : 0
             anchors.verticalCenter: parent.verticalCenter
-            width: item.primarySize
-            height: item.primarySize
+            width: visible ? item.primarySize : 0
+            height: visible ? item.primarySize : 0
             visible: item.displayPrimaryPreferred && children.length > 0
-
-            states: State {
-                name: "hidden"
-                when: !primarySlot.visible
-                PropertyChanges {
-                    target: primarySlot
-                    anchors.leftMargin: 0
-                    width: 0
-                    height: 0
-                }
-            }
         }
 
         Item {

@@ -16,14 +16,16 @@ Item {
     }
 
     property bool activeFocusOnKeyboardNav: false
+    // Any (3) for a direction other than None (0) while the Qt focus chain is forced. The values
+    // are written as numbers: a lookup of this type's own enum costs every control's binding a
+    // type resolution when the document is compiled from text.
     readonly property int effectiveKeyboardNavigationDirection:
-        (QuintelAccessibility.forceQtFocusChainNavigation
-         && keyboardNavigationDirection !== KeyboardControl.KeyboardNavigationDirection.None)
-        ? KeyboardControl.KeyboardNavigationDirection.Any : keyboardNavigationDirection
+        (QuintelAccessibility.forceQtFocusChainNavigation && keyboardNavigationDirection !== 0)
+        ? 3 : keyboardNavigationDirection
     readonly property bool effectiveUseQtFocusChainNavigation: useQtFocusChainNavigation
                                                                || QuintelAccessibility.forceQtFocusChainNavigation
     property bool keyboardInteractionEnabled: true
-    property int keyboardNavigationDirection: KeyboardControl.KeyboardNavigationDirection.None
+    property int keyboardNavigationDirection: 0 // None
     property bool keyboardNavigationIgnoreEmpty: false
     property bool keyboardNavigationIncludeTarget: false
     property Item keyboardNavigationTarget: control

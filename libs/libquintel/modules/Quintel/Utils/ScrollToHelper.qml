@@ -20,16 +20,19 @@ Item {
         return window.wasRecentlyActivated()
     }
 
-    Component.onCompleted: {
-        if (target && target.activeFocus)
+    // The target gaining active focus is what scrolls. A property and its handler rather than a
+    // Connections object: every control holds one of these helpers.
+    readonly property bool _targetFocused: target !== null && target.activeFocus
+    property bool _completed: false
+
+    on_TargetFocusedChanged: {
+        if (_completed && _targetFocused && parentFlickable && !_windowJustActivated())
             requestScrollTo()
     }
 
-    Connections {
-        target: helper.parentFlickable ? helper.target : null
-        function onActiveFocusChanged() {
-            if (helper.target.activeFocus && !helper._windowJustActivated())
-                helper.requestScrollTo()
-        }
+    Component.onCompleted: {
+        _completed = true
+        if (target && target.activeFocus)
+            requestScrollTo()
     }
 }

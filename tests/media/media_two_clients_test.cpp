@@ -1,13 +1,16 @@
 // Two participants in one room through the local platform and its media relay, all in process:
 // ada runs the client's whole media side (user stream, user model, stream manager with its
 // upstream handlers, per-user media), grace the client's bare streams (user stream, network
-// streams opened from her user records). Audio goes both ways byte for byte; a subroom change
-// replaces every stream; grace leaving ends ada's downstreams of her.
+// streams opened from her user records). Audio goes both ways byte for byte; face video from the
+// flag generator decodes to its bands both ways, over vandrel in the demo room and over the media
+// service in a room with media-server video; a subroom change replaces every stream; grace
+// leaving ends ada's downstreams of her. Time on the video side is the test's clock.
 
 #include <memory>
 #include <vector>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSslCertificate>
@@ -34,6 +37,15 @@
 #include "stream_test_setup.h"
 #include "stream_test_timing.h"
 #include "user_stream_server.h"
+#include "video/rgb_flag_generator.h"
+#include "video/video_data_converter.h"
+#include "video/video_decoder.h"
+#include "video/video_encoder.h"
+#include "video/video_frame_source.h"
+#include "video/video_thread_manager.h"
+#include "video_test_support.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -50,6 +62,62 @@ UserStreamIntervals quickIntervals()
 QString streamIdOf(const QUrl& url)
 {
     return url.path().mid(1);
+}
+
+constexpr int frameMs = 33; // the video clock's step per generated frame (30 fps)
+
+// The flag generator, paced by the test instead of its capture timer, through a VP8 encoder.
+class SteppedFlagGenerator : public RGBFlagGenerator {
+public:
+    SteppedFlagGenerator()
+    {
+        for (QTimer* timer : findChildren<QTimer*>()) {
+            timer->stop();
+        }
+    }
+    void tick() { performCapture(); }
+};
+
+struct Camera {
+    Camera()
+    {
+        QObject::connect(&generator, &CaptureDeviceBase::capturedFrame, &source, &VideoFrameSource::setVideoFrame);
+        encoder.setVideoSource(&source);
+        encoder.setBitrate(500000);
+        encoder.setFps(30);
+        encoder.setCodec(VideoCodec::VP8);
+    }
+    ~Camera() { encoder.setEnabled(false); }
+
+    SteppedFlagGenerator generator;
+    VideoFrameSource source;
+    VideoEncoder encoder;
+};
+
+QColor colourAt(const QVideoFrame& picture, QPoint point)
+{
+    VideoDataConverter converter;
+    converter.convert(picture, {});
+    return QColor(converter.toImage().pixel(point));
+}
+
+// The three bands at points clear of their labels and of the info text.
+void expectFlagBands(const QVideoFrame& picture, const char* what)
+{
+    ASSERT_TRUE(picture.isValid()) << what;
+    ASSERT_EQ(picture.size(), QSize(640, 480)) << what;
+    struct Sample {
+        QPoint point;
+        QColor colour;
+    };
+    const Sample samples[] = { { { 60, 130 }, Qt::red }, { { 600, 80 }, Qt::red }, { { 60, 200 }, Qt::green },
+        { { 600, 290 }, Qt::green }, { { 60, 400 }, Qt::blue }, { { 600, 450 }, Qt::blue } };
+    for (const Sample& s : samples) {
+        const QColor got = colourAt(picture, s.point);
+        EXPECT_NEAR(got.red(), s.colour.red(), 12) << what << " at " << s.point.x() << "," << s.point.y();
+        EXPECT_NEAR(got.green(), s.colour.green(), 12) << what << " at " << s.point.x() << "," << s.point.y();
+        EXPECT_NEAR(got.blue(), s.colour.blue(), 12) << what << " at " << s.point.x() << "," << s.point.y();
+    }
 }
 
 // Ada's side: the client's media as the application wires it.
@@ -160,12 +228,26 @@ struct BareClient {
         audioUp = new NetworkStream(info, joinToken, QString::fromLatin1(room), subroom);
     }
 
-    // Her own record lists the upstream: it counts as verified.
+    // A face upstream to the listed server, fed by `encoder`.
+    void openFaceUpstream(VideoEncoder* encoder)
+    {
+        MediaStreamInfo info;
+        info.url = mediaServerUtils::fixMediaServerUrl(mediaServer);
+        info.content = StreamContent::VideoFace;
+        info.dir = StreamDir::Upstream;
+        faceUp = new NetworkStream(info, joinToken, QString::fromLatin1(room), subroom);
+        QObject::connect(encoder, &VideoEncoder::outVideoFrameData, faceUp.data(), &NetworkStream::videoDataIn);
+    }
+
+    // Her own record lists the upstreams: they count as verified.
     void verifyUpstream()
     {
-        const MediaStreamInfo own = announced(QStringLiteral("user-grace"), StreamContent::Audio, StreamDir::Upstream);
-        if (audioUp && !own.url.isEmpty()) {
-            audioUp->setVerifiedUpstreamId(streamIdOf(own.url));
+        for (const auto& [stream, content] :
+            { std::pair { audioUp.data(), StreamContent::Audio }, { faceUp.data(), StreamContent::VideoFace } }) {
+            const MediaStreamInfo own = announced(QStringLiteral("user-grace"), content, StreamDir::Upstream);
+            if (stream && own.url.scheme() != QLatin1String("vandrel") && !own.url.isEmpty()) {
+                stream->setVerifiedUpstreamId(streamIdOf(own.url));
+            }
         }
     }
 
@@ -176,15 +258,18 @@ struct BareClient {
 
     void leave()
     {
-        for (QPointer<NetworkStream>* stream : { &audioUp, &audioDown }) {
+        for (QPointer<NetworkStream>* stream : { &audioUp, &audioDown, &faceUp, &faceDown }) {
             if (*stream) {
                 (*stream)->shutdownAndDestroy();
             }
         }
+        for (QPointer<VandrelStream>* stream : { &vandrelUp, &vandrelDown }) {
+            delete stream->data();
+        }
         if (service) {
             service->shutdown(ShutdownReason::Quitting);
         }
-        EXPECT_TRUE(spinUntil([&] { return !service && !audioUp && !audioDown; }));
+        EXPECT_TRUE(spinUntil([&] { return !service && !audioUp && !audioDown && !faceUp && !faceDown; }));
     }
 
     QByteArray joinToken;
@@ -194,6 +279,10 @@ struct BareClient {
     QString mediaServer;
     QPointer<NetworkStream> audioUp;
     QPointer<NetworkStream> audioDown;
+    QPointer<NetworkStream> faceUp;
+    QPointer<NetworkStream> faceDown;
+    QPointer<VandrelStream> vandrelUp;
+    QPointer<VandrelStream> vandrelDown;
 };
 
 bool live(const NetworkStream* stream)
@@ -221,6 +310,7 @@ protected:
         testplatform::trustLocalCaByDefault();
         NetworkStream::setTimingForTesting(immediateStreamTiming<NetworkStream::Timing>());
         VandrelStream::setTimingForTesting(immediateStreamTiming<VandrelStream::Timing>());
+        qRegisterMetaType<QAbstractSocket::SocketError>();
         LogCapture::instance().clear();
         ASSERT_TRUE(platform.started) << platform.startError;
         std::string error;
@@ -390,6 +480,123 @@ TEST_F(MediaTwoClients, GraceLeavingEndsAdasDownstreamsOfHer)
     const QJsonArray upstreams = control.state().value("media").toObject().value("upstreams").toArray();
     ASSERT_EQ(upstreams.size(), 1);
     EXPECT_EQ(upstreams[0].toObject().value("owner").toString(), "user-ada");
+}
+
+TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
+{
+    struct Row {
+        const char* name;
+        const char* options;
+        bool vandrel;
+    } rows[] = {
+        { "vandrel, the demo room", R"({"cmd":"options","room":"demo-room","features":[8]})", true },
+        { "media service, a room with media-server video", R"({"cmd":"options","room":"demo-room","features":[8,13]})",
+            false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(control.handle(QJsonDocument::fromJson(row.options).object()).value("ok").toBool());
+        ManualVideoClock clock;
+        ShutdownHandler videoShutdown { nullptr };
+        VideoThreadManager videoThreads { videoShutdown.registry(), nullptr, 4 };
+        {
+            Camera adaCamera;
+            Camera graceCamera;
+            enterBoth();
+
+            // Ada sends as the interface wires it: the vandrel upstream's source, or the face handler's encoder.
+            StreamManager& manager = ada->manager;
+            if (row.vandrel) {
+                manager.setVideoUpstreamEnabled(true);
+                ASSERT_TRUE(spinUntil([&] { return manager.videoVandrelUpstream() != nullptr; }));
+                manager.videoVandrelUpstream()->setSource(&adaCamera.encoder);
+                ASSERT_TRUE(spinUntil([&] {
+                    return manager.videoVandrelUpstream() && manager.videoVandrelUpstream()->status() == VandrelStream::Live;
+                }));
+            } else {
+                manager.videoFaceUpstreamHandler()->setVideoEncoder(&adaCamera.encoder);
+                manager.videoFaceUpstreamHandler()->setEnabled(true);
+                ASSERT_TRUE(spinUntil([&] { return manager.videoFaceUpstreamHandler()->state() == StreamState::Live; }));
+            }
+
+            // Grace receives ada's face from her record.
+            MediaStreamInfo adaFace;
+            ASSERT_TRUE(spinUntil([&] {
+                adaFace = grace->announced("user-ada", StreamContent::VideoFace, StreamDir::Downstream);
+                return !adaFace.url.isEmpty() && (adaFace.url.scheme() == QLatin1String("vandrel")) == row.vandrel;
+            }));
+            VideoDecoder graceDecoder(QStringLiteral("ada-face"));
+            QSignalSpy gracePictures(&graceDecoder, &VideoFrameSource::videoFrameChanged);
+            if (row.vandrel) {
+                grace->vandrelDown = new VandrelStream(adaFace.url, true);
+                QObject::connect(grace->vandrelDown.data(), &VandrelStream::videoDataOut, &graceDecoder,
+                    &VideoDecoder::videoDataIn);
+                ASSERT_TRUE(spinUntil([&] { return grace->vandrelDown && grace->vandrelDown->status() == VandrelStream::Live; }));
+            } else {
+                grace->faceDown = grace->openDownstream(adaFace);
+                QObject::connect(
+                    grace->faceDown.data(), &NetworkStream::videoDataOut, &graceDecoder, &VideoDecoder::videoDataIn);
+                ASSERT_TRUE(spinUntil([&] { return live(grace->faceDown); }));
+            }
+
+            // Grace sends hers: to her announced vandrel upstream, or a media-service upstream.
+            if (row.vandrel) {
+                const MediaStreamInfo own = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream);
+                ASSERT_FALSE(own.url.isEmpty());
+                grace->vandrelUp = new VandrelStream(own.url, false);
+                grace->vandrelUp->setSource(&graceCamera.encoder);
+                ASSERT_TRUE(spinUntil([&] { return grace->vandrelUp && grace->vandrelUp->status() == VandrelStream::Live; }));
+            } else {
+                grace->openFaceUpstream(&graceCamera.encoder);
+                ASSERT_TRUE(spinUntil([&] { return live(grace->faceUp); }));
+            }
+
+            // Ada receives grace's face through her per-user media.
+            UserMedia* face = nullptr;
+            ASSERT_TRUE(spinUntil([&] {
+                User* user = ada->users.getUserById(QStringLiteral("user-grace"));
+                face = user ? user->videoFace() : nullptr;
+                if (!face || !face->videoDecoder() || face->mediaStream()->isVandrelStream() != row.vandrel) {
+                    return false;
+                }
+                return row.vandrel ? face->videoDownstream() && face->videoDownstream()->status() == VandrelStream::Live
+                                   : face->streamState() == StreamState::Live;
+            }));
+            QPointer<VideoDecoder> adaDecoder = face->videoDecoder();
+            QSignalSpy adaPictures(adaDecoder.data(), &VideoFrameSource::videoFrameChanged);
+
+            // Every end is live: the encoders start now, so that the first frame, a key frame, arrives.
+            adaCamera.encoder.setEnabled(true);
+            graceCamera.encoder.setEnabled(true);
+            constexpr int frames = 12;
+            for (int i = 0; i < frames; ++i) {
+                const qsizetype atGrace = gracePictures.size();
+                const qsizetype atAda = adaPictures.size();
+                clock.advance(frameMs);
+                adaCamera.generator.tick();
+                graceCamera.generator.tick();
+                ASSERT_TRUE(spinUntil([&] { return gracePictures.size() > atGrace && adaDecoder && adaPictures.size() > atAda; }))
+                    << "frame " << i;
+            }
+            expectFlagBands(graceDecoder.videoFrame(), "ada's face at grace");
+            expectFlagBands(adaDecoder->videoFrame(), "grace's face at ada");
+            // The upstreams that carried them are still the first ones.
+            if (row.vandrel) {
+                EXPECT_TRUE(manager.videoVandrelUpstream() && grace->vandrelUp);
+            } else {
+                EXPECT_EQ(manager.videoFaceUpstreamHandler()->state(), StreamState::Live);
+                EXPECT_TRUE(grace->faceUp);
+            }
+            adaCamera.encoder.setEnabled(false);
+            graceCamera.encoder.setEnabled(false);
+            grace.reset();
+            ada.reset();
+        }
+        bool done = false;
+        QObject::connect(&videoShutdown, &ShutdownHandler::shutdownCompleted, [&done] { done = true; });
+        videoShutdown.shutdown();
+        ASSERT_TRUE(spinUntil([&] { return done; }));
+    }
 }
 
 } // namespace

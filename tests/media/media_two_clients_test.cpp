@@ -6,6 +6,8 @@
 // service in a room with media-server video; a subroom change replaces every stream; grace
 // leaving ends ada's downstreams of her. Time on the video side is the test's clock.
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +22,10 @@
 #include "base/certpin.h"
 #include "local_platform.h"
 #include "log_capture.h"
+#include "media/bandwidth_manager.h"
 #include "media/network_stream.h"
+#include "media/stream_quality_selector.h"
+#include "service/ref_counter.h"
 #include "media/stream_manager.h"
 #include "media/user_media.h"
 #include "media/vandrel_stream.h"
@@ -163,11 +168,12 @@ struct FullClient {
             service->shutdown(ShutdownReason::Quitting);
             EXPECT_TRUE(spinUntil([&] { return service.isNull(); }));
         }
+        // The service's end empties the user model, as the client service does when it disconnects.
+        users.clearUsers();
         bool completed = false;
         QObject::connect(&shutdown, &ShutdownHandler::shutdownCompleted, [&completed] { completed = true; });
         shutdown.shutdown();
         EXPECT_TRUE(spinUntil([&] { return completed; })) << "a stream outlived the shutdown";
-        users.clearUsers();
     }
 
     ShutdownHandler shutdown { nullptr };
@@ -186,12 +192,20 @@ struct BareClient {
         QObject::connect(service.data(), &UserStreamService::userUpdate,
             [this](const UserInfo& info, const QList<MediaStreamInfo>& streams) {
                 records[info.id] = streams;
+                infos[info.id] = info;
                 if (info.self) {
                     subroom = info.subroomId;
                     verifyUpstream();
                 }
             });
         QObject::connect(service.data(), &UserStreamService::userLeft, [this](const QString& id) { records.remove(id); });
+        // The platform asks for a new key: the audio upstream asks the relay, as its handler would.
+        QObject::connect(service.data(), &UserStreamService::requestUpstreamAccessKeyChange,
+            [this](const QList<StreamContent::Type>& contents, const QByteArray& data) {
+                if (audioUp && contents.contains(StreamContent::Audio)) {
+                    audioUp->requestStreamAccessKeyChange(data);
+                }
+            });
         QObject::connect(service.data(), &UserStreamService::mediaServerListsReceived,
             [this](const QList<MediaServerInfo>& audio, const QList<MediaServerInfo>&) {
                 if (!audio.isEmpty()) {
@@ -236,7 +250,9 @@ struct BareClient {
         info.content = StreamContent::VideoFace;
         info.dir = StreamDir::Upstream;
         faceUp = new NetworkStream(info, joinToken, QString::fromLatin1(room), subroom);
-        QObject::connect(encoder, &VideoEncoder::outVideoFrameData, faceUp.data(), &NetworkStream::videoDataIn);
+        if (encoder) {
+            QObject::connect(encoder, &VideoEncoder::outVideoFrameData, faceUp.data(), &NetworkStream::videoDataIn);
+        }
     }
 
     // Her own record lists the upstreams: they count as verified.
@@ -275,6 +291,7 @@ struct BareClient {
     QByteArray joinToken;
     QPointer<UserStreamService> service;
     QMap<QString, QList<MediaStreamInfo>> records;
+    QMap<QString, UserInfo> infos;
     QString subroom;
     QString mediaServer;
     QPointer<NetworkStream> audioUp;
@@ -326,6 +343,12 @@ protected:
 
     void TearDown() override
     {
+        // Grace leaves first, and ada hears of it, before ada closes.
+        grace.reset();
+        if (ada) {
+            EXPECT_TRUE(spinUntil([&] { return ada->users.getUserById(QStringLiteral("user-grace")) == nullptr; }));
+        }
+        ada.reset();
         if (HasFailure()) {
             for (const CapturedRecord& r : LogCapture::instance().records()) {
                 std::string line = r.message;
@@ -335,8 +358,6 @@ protected:
                 std::cerr << line.substr(0, 300) << "\n";
             }
         }
-        grace.reset();
-        ada.reset();
         StreamManager::setAudioUpstreamHookForTesting(nullptr);
         media.stop();
         streams.stop();
@@ -383,6 +404,31 @@ protected:
     {
         return adaAudioUpstreams.empty() ? QPointer<NetworkStream>() : adaAudioUpstreams.back();
     }
+
+    // The platform's journal lines of one kind ("relay" lines by their type, stream lines by direction).
+    std::vector<QJsonObject> journalOf(const char* key, const char* value) const
+    {
+        std::vector<QJsonObject> out;
+        for (const QJsonObject& line : platform.journal()) {
+            if (line.value(QLatin1String(key)).toString() == QLatin1String(value)) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+    // The substream bitsets the relay heard, in order, in messages named `message`.
+    std::vector<qint64> bitsetsIn(const char* message) const
+    {
+        std::vector<qint64> out;
+        for (const QJsonObject& line : journalOf("relay", "message")) {
+            if (line.value("message").toString() == QLatin1String(message)) {
+                out.push_back(line.value("substreamBitset").toInteger());
+            }
+        }
+        return out;
+    }
+
+    std::size_t countOf(const char* message) const { return bitsetsIn(message).size(); }
 
     testplatform::Platform platform;
     localplatform::UserStreamServer streams { platform.server, "127.0.0.1:1" };
@@ -482,6 +528,101 @@ TEST_F(MediaTwoClients, GraceLeavingEndsAdasDownstreamsOfHer)
     EXPECT_EQ(upstreams[0].toObject().value("owner").toString(), "user-ada");
 }
 
+TEST_F(MediaTwoClients, AHighHolderOnTheSelectorSubscribesAllLayersAndReleasingItGoesBack)
+{
+    ASSERT_TRUE(control.handle(QJsonDocument::fromJson(R"({"cmd":"options","room":"demo-room","features":[8,13]})").object())
+                    .value("ok")
+                    .toBool());
+    enterBoth();
+    grace->openFaceUpstream(nullptr);
+    ASSERT_TRUE(spinUntil([&] { return live(grace->faceUp); }));
+    UserMedia* face = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        User* user = ada->users.getUserById(QStringLiteral("user-grace"));
+        face = user ? user->videoFace() : nullptr;
+        return face && face->streamState() == StreamState::Live;
+    }));
+    EXPECT_EQ(bitsetsIn("downstreamRequest").back(), 1); // low quality: the base layer
+
+    struct Row {
+        const char* what;
+        std::function<void(StreamQualitySelector*)> change;
+        qint64 bitset;
+    } rows[] = {
+        { "a high holder", [](StreamQualitySelector* s) { s->highQualityRefCounter()->incCounter(); }, 7 },
+        { "released", [](StreamQualitySelector* s) { s->highQualityRefCounter()->decCounter(); }, 1 },
+        { "a medium holder", [](StreamQualitySelector* s) { s->mediumQualityRefCounter()->incCounter(); }, 3 },
+        { "released again", [](StreamQualitySelector* s) { s->mediumQualityRefCounter()->decCounter(); }, 1 },
+    };
+    std::size_t heard = bitsetsIn("updateDownstreamSubscription").size();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.change(face->streamQualitySelector());
+        ASSERT_TRUE(spinUntil([&] { return bitsetsIn("updateDownstreamSubscription").size() > heard; }));
+        heard = bitsetsIn("updateDownstreamSubscription").size();
+        EXPECT_EQ(bitsetsIn("updateDownstreamSubscription").back(), row.bitset);
+    }
+}
+
+TEST_F(MediaTwoClients, PushedKeyChangesGiveNewKeysThatTheReceiverPresents)
+{
+    enterBoth();
+    const auto keyChange = [](const std::string& data) {
+        clientService::TCPServerEvent event;
+        event.mutable_upstreamaccesskeychangeevent()->add_streamcontenttype(common::AUDIO);
+        event.mutable_upstreamaccesskeychangeevent()->set_data(data);
+        return event;
+    };
+    // Ada's audio handler asks the relay for a new key; grace's record of her shows it.
+    const QByteArray adaKey = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).streamAccessKey;
+    ASSERT_EQ(control.pushToUser("user-ada", room, keyChange("ada")), 1);
+    ASSERT_TRUE(spinUntil([&] {
+        const QByteArray now = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).streamAccessKey;
+        return !now.isEmpty() && now != adaKey;
+    }));
+
+    // Grace's new key reaches ada's record of her, and ada's downstream presents it to the relay.
+    User* graceAtAda = ada->users.getUserById(QStringLiteral("user-grace"));
+    ASSERT_TRUE(graceAtAda && graceAtAda->audioMedia());
+    const QByteArray graceKey = graceAtAda->audioMedia()->mediaStream()->streamAccessKey();
+    const std::size_t presented = countOf("updateDownstreamAccessKey");
+    ASSERT_EQ(control.pushToUser("user-grace", room, keyChange("grace")), 1);
+    ASSERT_TRUE(spinUntil([&] {
+        return graceAtAda->audioMedia()->mediaStream()->streamAccessKey() != graceKey
+            && countOf("updateDownstreamAccessKey") > presented;
+    }));
+    // The relay took it (a wrong key is answered 1002), and audio goes on flowing to ada.
+    std::vector<QByteArray> atAda;
+    QObject context;
+    QObject::connect(adaDownstreamOfGrace(), &NetworkStream::audioDataOut, &context,
+        [&](const QByteArray& data) { atAda.push_back(data); });
+    grace->audioUp->audioDataIn("after the new key");
+    ASSERT_TRUE(spinUntil([&] { return !atAda.empty(); }));
+    EXPECT_EQ(atAda.front(), "after the new key");
+    for (const QJsonObject& line : journalOf("relay", "status")) {
+        EXPECT_NE(line.value("code").toInt(), int(common::AUTHENTICATION_ERROR));
+    }
+}
+
+TEST_F(MediaTwoClients, MinimumSavingReachesThePlatform)
+{
+    enterBoth();
+    // As the application wires it: the saving mode goes to the user stream.
+    BandwidthManager bandwidth;
+    QObject::connect(&bandwidth, &BandwidthManager::bandwidthSavingModeChanged, ada->service.data(),
+        &UserStreamService::setBandwidthMode);
+    bandwidth.setBandwidthSavingMode(BandwidthManager::Minimum);
+    ASSERT_TRUE(spinUntil([&] {
+        return grace->infos.value(QStringLiteral("user-ada")).bandwidthMode == UserBandwidthMode::Minimum;
+    }));
+    const auto fromAda = journalOf("stream", "fromClient");
+    EXPECT_TRUE(std::any_of(fromAda.begin(), fromAda.end(), [](const QJsonObject& line) {
+        return line.value("user") == "user-ada"
+            && line.value("message").toObject().value("userStateUpdate").toObject().value("bandwidthMode").toInt()
+            == int(clientService::MINIMUM);
+    }));
+}
+
 TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
 {
     struct Row {
@@ -565,6 +706,20 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
             QPointer<VideoDecoder> adaDecoder = face->videoDecoder();
             QSignalSpy adaPictures(adaDecoder.data(), &VideoFrameSource::videoFrameChanged);
 
+            // With selfVideoDownstreamEnabled ada also sees herself, from her own announced downstream.
+            manager.setSelfVideoDownstreamEnabled(true);
+            UserMedia* selfFace = nullptr;
+            ASSERT_TRUE(spinUntil([&] {
+                selfFace = ada->users.self() ? ada->users.self()->videoFace() : nullptr;
+                if (!selfFace || !selfFace->videoDecoder()) {
+                    return false;
+                }
+                return row.vandrel ? selfFace->videoDownstream() && selfFace->videoDownstream()->status() == VandrelStream::Live
+                                   : selfFace->streamState() == StreamState::Live;
+            }));
+            QPointer<VideoDecoder> selfDecoder = selfFace->videoDecoder();
+            QSignalSpy selfPictures(selfDecoder.data(), &VideoFrameSource::videoFrameChanged);
+
             // Every end is live: the encoders start now, so that the first frame, a key frame, arrives.
             adaCamera.encoder.setEnabled(true);
             graceCamera.encoder.setEnabled(true);
@@ -572,14 +727,20 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
             for (int i = 0; i < frames; ++i) {
                 const qsizetype atGrace = gracePictures.size();
                 const qsizetype atAda = adaPictures.size();
+                const qsizetype atSelf = selfPictures.size();
                 clock.advance(frameMs);
                 adaCamera.generator.tick();
                 graceCamera.generator.tick();
-                ASSERT_TRUE(spinUntil([&] { return gracePictures.size() > atGrace && adaDecoder && adaPictures.size() > atAda; }))
-                    << "frame " << i;
+                ASSERT_TRUE(spinUntil([&] {
+                    return gracePictures.size() > atGrace && adaDecoder && adaPictures.size() > atAda && selfDecoder
+                        && selfPictures.size() > atSelf;
+                })) << "frame "
+                    << i;
             }
             expectFlagBands(graceDecoder.videoFrame(), "ada's face at grace");
             expectFlagBands(adaDecoder->videoFrame(), "grace's face at ada");
+            expectFlagBands(selfDecoder->videoFrame(), "ada's face at ada");
+            manager.setSelfVideoDownstreamEnabled(false);
             // The upstreams that carried them are still the first ones.
             if (row.vandrel) {
                 EXPECT_TRUE(manager.videoVandrelUpstream() && grace->vandrelUp);

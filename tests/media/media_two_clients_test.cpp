@@ -23,6 +23,7 @@
 #include "local_platform.h"
 #include "log_capture.h"
 #include "media/bandwidth_manager.h"
+#include "media/bandwidth_meter.h"
 #include "media/network_stream.h"
 #include "media/stream_quality_selector.h"
 #include "service/ref_counter.h"
@@ -621,6 +622,59 @@ TEST_F(MediaTwoClients, MinimumSavingReachesThePlatform)
             && line.value("message").toObject().value("userStateUpdate").toObject().value("bandwidthMode").toInt()
             == int(clientService::MINIMUM);
     }));
+}
+
+TEST_F(MediaTwoClients, UnderAPongDelayAdasBitrateStepsDownThenClimbsBackToTarget)
+{
+    enterBoth();
+    StreamManager& manager = ada->manager;
+    manager.setVideoUpstreamEnabled(true);
+    ASSERT_TRUE(spinUntil([&] {
+        return manager.videoVandrelUpstream() && manager.videoVandrelUpstream()->status() == VandrelStream::Live;
+    }));
+    // The camera's meter follows the vandrel upstream's measurements; its holds run on the test's clock.
+    std::chrono::milliseconds now { 1000000 };
+    BandwidthMeter::Config config;
+    config.actionInterval = std::chrono::milliseconds(1);
+    config.clock = [&now] { return now; };
+    BandwidthMeter meter(config);
+    VandrelStream* upstream = manager.videoVandrelUpstream();
+    QObject::connect(upstream, &VandrelStream::latencyChanged, &meter, &BandwidthMeter::setStreamLatency);
+    QObject::connect(upstream, &VandrelStream::qualityChanged, &meter, &BandwidthMeter::setStreamQuality);
+    constexpr int target = 500000;
+    meter.setTargetBitrate(target);
+    meter.setEnabled(true);
+    ASSERT_TRUE(spinUntil([&] {
+        now += std::chrono::milliseconds(500);
+        return meter.selectedBitrate() == target;
+    }));
+    EXPECT_FALSE(meter.saturated());
+
+    // 700 ms late pongs: the link counts as saturated and the bitrate steps down.
+    ASSERT_TRUE(control.handle(QJsonDocument::fromJson(R"({"cmd":"mediaFaults","pongDelayMs":700})").object())
+                    .value("ok")
+                    .toBool());
+    ASSERT_TRUE(spinUntil([&] { return meter.saturated(); })) << "latency " << meter.streamLatency();
+    ASSERT_TRUE(spinUntil([&] {
+        now += std::chrono::milliseconds(500);
+        return meter.selectedBitrate() < target;
+    }));
+    EXPECT_GT(meter.streamLatency(), 600);
+
+    // Prompt pongs again: it climbs back, step by step, to the target.
+    control.handle(QJsonDocument::fromJson(R"({"cmd":"mediaFaults"})").object());
+    ASSERT_TRUE(spinUntil([&] { return !meter.saturated(); })) << "latency " << meter.streamLatency();
+    const int lowest = meter.selectedBitrate();
+    std::vector<int> steps;
+    QObject::connect(&meter, &BandwidthMeter::selectedBitrateChanged, [&steps](int bitrate) { steps.push_back(bitrate); });
+    ASSERT_TRUE(spinUntil([&] {
+        now += std::chrono::milliseconds(1000);
+        return meter.selectedBitrate() == target;
+    })) << meter.selectedBitrate();
+    ASSERT_GT(steps.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_GT(steps.front(), lowest);
+    EXPECT_EQ(upstream, manager.videoVandrelUpstream()); // the same upstream throughout
 }
 
 TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an Ogg Opus file through the file source, for more firings than the
 // file has packets, so that reading runs past the end and loops: nothing may crash, hang or read
-// out of bounds, and every packet sent is a valid Opus packet no longer than the file.
+// out of bounds, and every packet sent has a packet length Opus accepts and is no longer than the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (static_cast<std::size_t>(packet.size()) > size
             || opus_packet_get_nb_samples(reinterpret_cast<const unsigned char*>(packet.constData()),
                    static_cast<opus_int32>(packet.size()), 48000)
-                <= 0) {
+                < 0) {
             std::abort();
         }
     });

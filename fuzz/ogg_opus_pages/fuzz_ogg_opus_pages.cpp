@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new QCoreApplication(argc, argv);
     }();
     (void)app;
-    static const QString path
-        = QDir::temp().filePath(QStringLiteral("fuzz_ogg_opus_pages_%1.opus").arg(QCoreApplication::applicationPid()));
+    static const QString path = QDir::temp().filePath(
+        QStringLiteral("fuzz_ogg_opus_pages_%1.opus").arg(QCoreApplication::applicationPid()));
 
     {
         QFile file(path);

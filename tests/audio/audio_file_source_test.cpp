@@ -159,7 +159,8 @@ TEST_F(FileSources, OpusencFilesReplayPacketByPacketAndLoopToTheFirstAudioPage)
         QSignalSpy spy(&source, &OpusFileSource::rawOpusDataOut);
         const int framesPerPacket = 48 * row.packetMs;
         const int packetsPerLoop
-            = static_cast<int>((reference.size() + static_cast<std::size_t>(preSkip(file))) / framesPerPacket) + 2;
+            = static_cast<int>((reference.size() + static_cast<std::size_t>(preSkip(file))) / framesPerPacket)
+            + 2;
         const int firings = 2 * packetsPerLoop / OpusFileSource::packetsPerFrame + 2;
         for (int i = 0; i < firings; ++i) {
             fire(&source);
@@ -180,7 +181,8 @@ TEST_F(FileSources, OpusencFilesReplayPacketByPacketAndLoopToTheFirstAudioPage)
         // The loop: the first packet again, followed by the same packets.
         std::size_t period = 0;
         for (std::size_t k = 1; k + 5 < packets.size() && period == 0; ++k) {
-            if (std::equal(packets.begin(), packets.begin() + 5, packets.begin() + static_cast<std::ptrdiff_t>(k))) {
+            if (std::equal(
+                    packets.begin(), packets.begin() + 5, packets.begin() + static_cast<std::ptrdiff_t>(k))) {
                 period = k;
             }
         }
@@ -196,11 +198,13 @@ TEST_F(FileSources, OpusencFilesReplayPacketByPacketAndLoopToTheFirstAudioPage)
         std::vector<float> decoded;
         std::vector<float> pcm(5760);
         for (std::size_t i = 0; i < period; ++i) {
-            EXPECT_EQ(opus_packet_get_nb_samples(reinterpret_cast<const unsigned char*>(packets[i].constData()),
-                          static_cast<opus_int32>(packets[i].size()), 48000),
+            EXPECT_EQ(
+                opus_packet_get_nb_samples(reinterpret_cast<const unsigned char*>(packets[i].constData()),
+                    static_cast<opus_int32>(packets[i].size()), 48000),
                 framesPerPacket);
-            const int n = opus_decode_float(decoder, reinterpret_cast<const unsigned char*>(packets[i].constData()),
-                static_cast<opus_int32>(packets[i].size()), pcm.data(), 5760, 0);
+            const int n
+                = opus_decode_float(decoder, reinterpret_cast<const unsigned char*>(packets[i].constData()),
+                    static_cast<opus_int32>(packets[i].size()), pcm.data(), 5760, 0);
             ASSERT_GT(n, 0);
             decoded.insert(decoded.end(), pcm.begin(), pcm.begin() + n);
         }
@@ -233,15 +237,17 @@ TEST_F(FileSources, OggPagesLacingAndBrokenInput)
     };
     const std::vector<Row> rows = {
         { "an empty page is skipped; 255+255+10 is one packet",
-            headers() + page({}, {}) + page(QByteArray("\xff\xff\x0a", 3), laced), { laced, laced, laced, laced, laced },
-            0, 0, 100 },
-        { "a packet continued on the next page", headers() + page(QByteArray("\xff", 1), spread.left(255))
+            headers() + page({}, {}) + page(QByteArray("\xff\xff\x0a", 3), laced),
+            { laced, laced, laced, laced, laced }, 0, 0, 100 },
+        { "a packet continued on the next page",
+            headers() + page(QByteArray("\xff", 1), spread.left(255))
                 + page(QByteArray("\x2d", 1), spread.mid(255), 1),
             { spread, spread, spread, spread, spread }, 0, 0, 100 },
-        { "60 ms packets", headers() + packetPage(long1) + packetPage(long2), { long1, long2, long1, long2, long1 }, 0,
-            0, 300 },
+        { "60 ms packets", headers() + packetPage(long1) + packetPage(long2),
+            { long1, long2, long1, long2, long1 }, 0, 0, 300 },
         { "not an Ogg file", QByteArray(4000, 'x'), {}, 5, 5, 100 },
-        { "a bad version byte", headers() + QByteArray("OggS\x01", 5) + QByteArray(400, '\0'), {}, 5, 5, 100 },
+        { "a bad version byte", headers() + QByteArray("OggS\x01", 5) + QByteArray(400, '\0'), {}, 5, 5,
+            100 },
         { "only empty packets", headers() + page(QByteArray(3, '\0'), {}), {}, 0, 5, 100 },
         { "headers only", headers(), {}, 0, 5, 100 },
         { "a cut page header", headers() + packetPage(laced) + QByteArray("OggS\0\0\0\0\0\0", 10),
@@ -336,8 +342,9 @@ TEST_F(FileSources, DecodedFileInWholeBlocksUntilItEnds)
             ASSERT_TRUE(testsignals::writeWav(path.toStdString(), row.samples));
         } else {
             const std::vector<unsigned char> bytes = testsignals::encode("wav", 48000, 2, row.samples);
-            write(QStringLiteral("sound.wav"), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<qsizetype>(bytes.size())));
+            write(QStringLiteral("sound.wav"),
+                QByteArray(
+                    reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         }
         {
             AudioFileSource source(path);
@@ -363,7 +370,8 @@ TEST_F(FileSources, DecodedFileInWholeBlocksUntilItEnds)
                 for (std::size_t i = 0; i < perBlock; ++i) {
                     const std::size_t at = static_cast<std::size_t>(b) * perBlock + i;
                     const float want = at < row.samples.size() ? row.samples[at] : 0.0f;
-                    ASSERT_NEAR(block.samples[static_cast<qsizetype>(i)], want, row.channels == 1 ? 0.0f : 1e-4f)
+                    ASSERT_NEAR(
+                        block.samples[static_cast<qsizetype>(i)], want, row.channels == 1 ? 0.0f : 1e-4f)
                         << "block " << b << " sample " << i;
                 }
             }
@@ -386,7 +394,8 @@ TEST_F(FileSources, OpenFailuresThrow)
     const std::vector<Row> rows = {
         { "opus, missing", [&] { OpusFileSource s(missing); }, "failed to open file", missing },
         { "decoded, missing", [&] { AudioFileSource s(missing); }, "failed to open file", missing },
-        { "decoded, not a sound", [&] { AudioFileSource s(notSound); }, "failed to BASS_MusicLoad", notSound },
+        { "decoded, not a sound", [&] { AudioFileSource s(notSound); }, "failed to BASS_MusicLoad",
+            notSound },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

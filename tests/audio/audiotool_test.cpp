@@ -367,13 +367,14 @@ TEST(Audiotool, ModelsListTheRowsThenWatchChangesAndLosses)
 {
     PrivatePulse server;
     ASSERT_TRUE(server.start(PrivatePulse::standardScript()));
-    const std::string spare
-        = server.loadModule("module-null-sink", "sink_name=korvanta_c rate=48000 sink_properties=device.description=Spare");
+    const std::string spare = server.loadModule(
+        "module-null-sink", "sink_name=korvanta_c rate=48000 sink_properties=device.description=Spare");
     ASSERT_FALSE(spare.empty());
 
     Result r = tool("models");
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("id=\"korvanta_b\" name=\"Korvanta_B\" default=no headset=yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("id=\"korvanta_b\" name=\"Korvanta_B\" default=no headset=yes"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("id=\"korvanta_pipe\" name=\"Korvanta_Pipe\""), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("monitor"), std::string::npos) << "monitors are not listed";
     EXPECT_NE(r.out.find("default output"), std::string::npos) << r.out;
@@ -393,7 +394,8 @@ TEST(Audiotool, ModelsListTheRowsThenWatchChangesAndLosses)
         out += buffer;
         if (!changed && out.find("current output") != std::string::npos) {
             changed = true;
-            server.loadModule("module-null-source", "source_name=hs_mic description=Microphone_(Jabra_Evolve)");
+            server.loadModule(
+                "module-null-source", "source_name=hs_mic description=Microphone_(Jabra_Evolve)");
             server.pactl({ "load-module", "module-null-sink", "sink_name=hs", "rate=48000",
                 "sink_properties=device.description=Speaker_(Jabra_Evolve)" });
             server.unloadModule(spare);

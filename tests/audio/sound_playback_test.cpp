@@ -136,8 +136,9 @@ TEST_F(Sounds, NothingPlaysWithoutAManagerOrAPlayer)
         const char* message;
     };
     const QString missing = dir.filePath(QStringLiteral("missing.wav"));
-    for (const Row& row : { Row { "no manager", false, a, "audio device manager is not set, couldn't play wave file" },
-             Row { "no player", true, missing, "getAudioPlayer returned nullptr" } }) {
+    for (const Row& row :
+        { Row { "no manager", false, a, "audio device manager is not set, couldn't play wave file" },
+            Row { "no player", true, missing, "getAudioPlayer returned nullptr" } }) {
         SCOPED_TRACE(row.name);
         LogCapture::instance().clear();
         SoundPlayback sound;

@@ -209,7 +209,8 @@ TEST(TestCallPulse, SpeechRecordedAndHeardBackWithItsFades)
         matching += std::fabs(heard[start + i] - recording[i]) <= 1e-3f;
     }
     const double matched = static_cast<double>(matching) / static_cast<double>(recording.size());
-    std::printf("speech in: %.3f, heard back: %.3f, samples matching: %.4f\n", inCorrelation, outCorrelation, matched);
+    std::printf("speech in: %.3f, heard back: %.3f, samples matching: %.4f\n", inCorrelation, outCorrelation,
+        matched);
     EXPECT_GE(matched, 0.95) << "the same samples";
     const std::size_t end = start + recording.size();
     for (std::size_t i = 0; i < TestCall::fadeSamples; i += 8) {

@@ -88,8 +88,8 @@ TEST_F(TestCalls, AdvanceCycles)
         TestCall::State afterSecond;
         std::size_t emptyWarnings;
     };
-    for (const Row& row : { Row { "no block yet", 0, TestCall::Stopped, 1 },
-             Row { "some blocks", 3, TestCall::Playing, 0 } }) {
+    for (const Row& row :
+        { Row { "no block yet", 0, TestCall::Stopped, 1 }, Row { "some blocks", 3, TestCall::Playing, 0 } }) {
         SCOPED_TRACE(row.name);
         LogCapture::instance().clear();
         zeroChanges.clear();
@@ -125,7 +125,8 @@ TEST_F(TestCalls, FiveSecondsRecordedThenPlayedBackFadedToTheEnd)
     openOutput();
     TestCall call;
     std::vector<float> progress;
-    QObject::connect(&call, &TestCall::recordingProgressChanged, [&] { progress.push_back(call.recordingProgress()); });
+    QObject::connect(
+        &call, &TestCall::recordingProgressChanged, [&] { progress.push_back(call.recordingProgress()); });
     call.record();
     // Stereo blocks are averaged; the 250th block reaches the limit and starts the playback.
     feed(block(0.5f, 2, 0.1f), 249);
@@ -205,7 +206,8 @@ TEST_F(TestCalls, APlaybackThatDoesNotStartLeavesTheCallPlaying)
         TestCall::State after;
     };
     for (const Row& row : { Row { "advance", &TestCall::advance, TestCall::Stopped },
-             Row { "stop", &TestCall::stop, TestCall::Stopped }, Row { "record", &TestCall::record, TestCall::Recording } }) {
+             Row { "stop", &TestCall::stop, TestCall::Stopped },
+             Row { "record", &TestCall::record, TestCall::Recording } }) {
         SCOPED_TRACE(row.name);
         if (call.state() != TestCall::Playing) {
             call.record();

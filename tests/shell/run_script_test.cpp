@@ -109,7 +109,8 @@ TEST(RunScriptTest, EverythingItStartedStopsWhateverEndsIt)
             environment.remove(QString::fromLatin1(name));
         }
         environment.insert(QStringLiteral("KORVANTA_RUN_BUILD_DIR"), build);
-        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/korvanta-no-server"));
+        environment.insert(
+            QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/korvanta-no-server"));
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.setStandardOutputFile(output.fileName());

@@ -36,10 +36,10 @@
 #include "audio/bass_audio_backend.h"
 #include "audio/bass_device_manager.h"
 #include "audio/test_call.h"
-#include "shutdown/shutdown_handler.h"
 #include "audioengine/engine.h"
 #include "audioengine/sound_decoder.h"
 #include "core/flog.h"
+#include "shutdown/shutdown_handler.h"
 
 namespace ae = audioengine;
 
@@ -346,7 +346,6 @@ int runChain(const Options& o)
     return writeOutput(o.positional[1], tapped);
 }
 
-
 // --- The client's device objects ---
 
 std::string quoted(const QString& text)
@@ -387,9 +386,11 @@ void printModels(AudioDeviceManager& manager, LinkedAudioDeviceProxyModel& linke
         const bool output = model->type() == AudioDeviceType::Output;
         for (int row = 0; row < model->rowCount(); ++row) {
             const AudioDevice* d = model->deviceAt(row);
-            std::cout << direction(model) << " " << row << " id=" << quoted(d->id()) << " name=" << quoted(d->name())
-                      << " default=" << yesNo(d->isDefault()) << " headset=" << yesNo(d->isHeadset())
-                      << " likelyHeadset=" << yesNo(d->isLikelyHeadset()) << " mapped=" << idOf(d->mappedDevice());
+            std::cout << direction(model) << " " << row << " id=" << quoted(d->id())
+                      << " name=" << quoted(d->name()) << " default=" << yesNo(d->isDefault())
+                      << " headset=" << yesNo(d->isHeadset())
+                      << " likelyHeadset=" << yesNo(d->isLikelyHeadset())
+                      << " mapped=" << idOf(d->mappedDevice());
             if (output) {
                 AudioDevice* device = model->deviceAt(row);
                 std::cout << " companion=" << idOf(linked.getCompanionInputDevice(device));
@@ -406,13 +407,14 @@ void printModels(AudioDeviceManager& manager, LinkedAudioDeviceProxyModel& linke
 void watchModels(AudioDeviceManager& manager, LinkedAudioDeviceProxyModel& linked)
 {
     for (AudioDeviceModel* model : { manager.inputDeviceModel(), manager.outputDeviceModel() }) {
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [model](const QModelIndex&, int first, int last) {
-            for (int row = first; row <= last; ++row) {
-                const AudioDevice* d = model->deviceAt(row);
-                std::cout << "added " << direction(model) << " id=" << quoted(d->id()) << " name=" << quoted(d->name())
-                          << std::endl;
-            }
-        });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+            [model](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    const AudioDevice* d = model->deviceAt(row);
+                    std::cout << "added " << direction(model) << " id=" << quoted(d->id())
+                              << " name=" << quoted(d->name()) << std::endl;
+                }
+            });
         QObject::connect(model, &AudioDeviceModel::deviceRemoved, model, [model](AudioDevice* d) {
             std::cout << "removed " << direction(model) << " id=" << idOf(d) << std::endl;
         });
@@ -420,10 +422,11 @@ void watchModels(AudioDeviceManager& manager, LinkedAudioDeviceProxyModel& linke
             std::cout << "default " << direction(model) << " " << idOf(d) << std::endl;
         });
     }
-    QObject::connect(&linked, &LinkedAudioDeviceProxyModel::outputDeviceAdded, &linked, [&linked](AudioDevice* d) {
-        std::cout << "companion output id=" << idOf(d) << " input=" << idOf(linked.getCompanionInputDevice(d))
-                  << std::endl;
-    });
+    QObject::connect(
+        &linked, &LinkedAudioDeviceProxyModel::outputDeviceAdded, &linked, [&linked](AudioDevice* d) {
+            std::cout << "companion output id=" << idOf(d)
+                      << " input=" << idOf(linked.getCompanionInputDevice(d)) << std::endl;
+        });
     QObject::connect(&manager, &AudioDeviceManager::currentInputDeviceLost, &manager,
         [&manager] { std::cout << "lost input, now " << idOf(manager.inputDevice()) << std::endl; });
     QObject::connect(&manager, &AudioDeviceManager::currentOutputDeviceLost, &manager,
@@ -464,8 +467,8 @@ int runModels(const Options& o)
         }
         const bool output = std::string(option) == "--output";
         AudioDevice* device = nullptr;
-        if (!chooseDevice(output ? manager.outputDeviceModel() : manager.inputDeviceModel(), o.single.at(option),
-                &device)) {
+        if (!chooseDevice(output ? manager.outputDeviceModel() : manager.inputDeviceModel(),
+                o.single.at(option), &device)) {
             std::cerr << "no " << (output ? "output" : "input") << " device " << o.single.at(option) << "\n";
             shutDown(handler);
             return exitFailure;
@@ -510,7 +513,8 @@ int runTestCall(const Options& o)
                 return;
             }
         }
-        if (manager.inputState() != AudioDeviceManager::Open || manager.outputState() != AudioDeviceManager::Open) {
+        if (manager.inputState() != AudioDeviceManager::Open
+            || manager.outputState() != AudioDeviceManager::Open) {
             return;
         }
         call = std::make_unique<TestCall>();

@@ -27,8 +27,10 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->rootContext()->setContextProperty(QStringLiteral("testAudioDeviceManager"), _manager.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("testSoundA"), QStringLiteral(KORVANTA_TEST_SOUND_A));
-        engine->rootContext()->setContextProperty(QStringLiteral("testSoundB"), QStringLiteral(KORVANTA_TEST_SOUND_B));
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("testSoundA"), QStringLiteral(KORVANTA_TEST_SOUND_A));
+        engine->rootContext()->setContextProperty(
+            QStringLiteral("testSoundB"), QStringLiteral(KORVANTA_TEST_SOUND_B));
     }
     void cleanupTestCase()
     {

@@ -18,7 +18,7 @@ constexpr int opusRate = 48000;
 QString resolve(const QString& path)
 {
     return path.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive) ? utils::qrcUrlToResourcePath(path)
-                                                                          : path;
+                                                                       : path;
 }
 
 } // namespace
@@ -35,8 +35,8 @@ AudioFileSource::AudioFileSource(const QString& path, QObject* parent)
     }
     const QByteArray data = file.readAll();
     file.close();
-    _stream = audioengine::musicLoad(data.constData(), static_cast<std::uint64_t>(data.size()),
-        audioengine::flagDecode);
+    _stream = audioengine::musicLoad(
+        data.constData(), static_cast<std::uint64_t>(data.size()), audioengine::flagDecode);
     if (_stream == 0) {
         throw FLOG_OBJ_EXCEPTION(this, "failed to BASS_MusicLoad")
             << flog::field("filename", filename) << flog::field("error", audioengine::errorCode())
@@ -70,8 +70,8 @@ void AudioFileSource::onNextAudioFrame()
     if (got == audioengine::dataError) {
         const int error = audioengine::errorCode();
         if (error != audioengine::errorEnded) {
-            FLOG_DEBUG << "unable to decode audio data" << flog::objField(this) << flog::field("mixer", _stream)
-                       << flog::field("error", error);
+            FLOG_DEBUG << "unable to decode audio data" << flog::objField(this)
+                       << flog::field("mixer", _stream) << flog::field("error", error);
         }
         _frameTimer.stop();
         emit streamFinished();
@@ -186,9 +186,9 @@ void OpusFileSource::onNextAudioFrame()
     int total = 0;
     for (int i = 0; i < packetsPerFrame; ++i) {
         const QByteArray packet = nextPacket();
-        const int samples = opus_packet_get_nb_samples(
-            reinterpret_cast<const unsigned char*>(packet.constData()), static_cast<opus_int32>(packet.size()),
-            opusRate);
+        const int samples
+            = opus_packet_get_nb_samples(reinterpret_cast<const unsigned char*>(packet.constData()),
+                static_cast<opus_int32>(packet.size()), opusRate);
         if (samples < 0) {
             FLOG_WARNING << "invalid opus packet" << flog::objField(this) << flog::field("error", samples);
             continue;

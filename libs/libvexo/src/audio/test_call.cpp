@@ -143,7 +143,8 @@ void TestCall::onStateChanged()
     if (_state == Recording || _state == Playing) {
         // The new guard comes first: the test mode never lapses between recording and playing.
         BassAudioBackend* backend = BassAudioBackend::instance();
-        auto guard = std::make_unique<RefCounterScopedGuard>(backend ? backend->testModeRefCounter() : nullptr, nullptr);
+        auto guard = std::make_unique<RefCounterScopedGuard>(
+            backend ? backend->testModeRefCounter() : nullptr, nullptr);
         _testModeGuard = std::move(guard);
     } else {
         _testModeGuard.reset();

@@ -140,11 +140,10 @@ void TestCall::onStateChanged()
 {
     const char* name = QMetaEnum::fromType<State>().valueToKey(_state);
     FLOG_DEBUG << "state changed" << flog::objField(this) << flog::field("state", name ? name : "invalid");
-    if (_state == Recording || _state == Playing) {
+    BassAudioBackend* backend = BassAudioBackend::instance();
+    if ((_state == Recording || _state == Playing) && backend) {
         // The new guard comes first: the test mode never lapses between recording and playing.
-        BassAudioBackend* backend = BassAudioBackend::instance();
-        auto guard = std::make_unique<RefCounterScopedGuard>(
-            backend ? backend->testModeRefCounter() : nullptr, nullptr);
+        auto guard = std::make_unique<RefCounterScopedGuard>(backend->testModeRefCounter(), nullptr);
         _testModeGuard = std::move(guard);
     } else {
         _testModeGuard.reset();

@@ -1719,6 +1719,25 @@ std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes)
     return static_cast<std::uint32_t>(n * sizeof(float));
 }
 
+bool channelGetInfo(Handle channel, ChannelInfo* info)
+{
+    Engine& e = settledEngine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    ObjectPtr c = lookupLocked(e, channel);
+    if (!isChannel(c)) {
+        t_error = errorHandle;
+        return false;
+    }
+    if (!info) {
+        t_error = errorParameter;
+        return false;
+    }
+    info->freq = mixRate;
+    info->channels = c->channels;
+    t_error = errorNone;
+    return true;
+}
+
 Handle sampleLoad(const void* data, std::uint64_t length, int maxPlaybacks, std::uint32_t flags)
 {
     DecodedSound sound;

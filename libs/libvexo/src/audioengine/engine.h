@@ -94,6 +94,11 @@ struct DeviceInfo {
     std::uint32_t flags = 0;
 };
 
+struct ChannelInfo {
+    int freq = mixRate;
+    int channels = 2;
+};
+
 struct PlaybackInfo {
     int freq = mixRate;
     int channels = 2;
@@ -148,6 +153,8 @@ bool channelStop(Handle channel);
 int channelIsActive(Handle channel);
 std::uint32_t channelFlags(Handle channel, std::uint32_t flags, std::uint32_t mask);
 std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes);
+// The rate (always 48000) and channel count of any channel.
+bool channelGetInfo(Handle channel, ChannelInfo* info);
 
 // Samples and musics decode WAV, Ogg Vorbis and FLAC from memory (the bytes are copied);
 // other rates are resampled to 48000.

@@ -26,6 +26,8 @@
 #include "audio/bass_device_manager.h"
 #include "audio/communication_device.h"
 #include "audio/device_open_result.h"
+#include "audio/sound_playback.h"
+#include "audio/test_call.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
 #include "core/build_env.h"
@@ -181,6 +183,13 @@ void registerAudioTypes()
     qRegisterMetaType<CommunicationDevice::Type>("CommunicationDevice::Type");
     qRegisterMetaType<QList<CommunicationDevice::Type>>("QList<CommunicationDevice::Type>");
     qRegisterMetaType<BassDeviceManager::Device>("AudioDeviceInfo");
+}
+
+// The client's sounds and the microphone test, made by QML.
+void registerAudioPlaybackTypes()
+{
+    qmlRegisterType<SoundPlayback>(uri, versionMajor, versionMinor, "SoundPlayback");
+    qmlRegisterType<TestCall>(uri, versionMajor, versionMinor, "TestCall");
 }
 
 template <typename T> void creatable(const char* name)
@@ -488,6 +497,7 @@ void registerAllTypes()
     registerShellTypes();
     registerPopoutTypes();
     registerAudioTypes();
+    registerAudioPlaybackTypes();
     registerRoomStateTypes();
     registerServiceTypes();
     registerUserStreamTypes();

@@ -125,11 +125,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Another application playing the file (paplay); its pid. Started detached: it is not one
-    // of this process's descendants, which "all" would leave out.
+    // of this process's descendants, which "all" would leave out. With a short latency: a
+    // monitor hears what the sink renders from its start on, and a sink renders as far ahead as
+    // its streams allow (paplay's default, 2 s).
     qint64 play(const QString& file)
     {
         qint64 pid = 0;
-        if (!QProcess::startDetached(QStringLiteral("paplay"), { file }, QString(), &pid)) {
+        if (!QProcess::startDetached(
+                QStringLiteral("paplay"), { QStringLiteral("--latency-msec=20"), file }, QString(), &pid)) {
             return 0;
         }
         players.push_back(pid);

@@ -5,6 +5,8 @@
 //   record SECONDS OUT.wav [--device ID] record from a capture device
 //   chain IN.wav OUT.wav [--far FAR.wav] [--stage NAME] [--modes N] [--config KEY=VALUE]...
 //                                        run the microphone chain offline, sending on
+//   share (--pid N|--all) SECONDS OUT.wav [--pause-at S] [--resume-at S]
+//                                        capture other applications' sound (share.h)
 // Exit codes: 0 done, 1 failure, 2 bad usage (naming the option), 3 device lost.
 
 #include <condition_variable>
@@ -28,6 +30,7 @@
 #include "audioengine/engine.h"
 #include "audioengine/sound_decoder.h"
 #include "core/flog.h"
+#include "share.h"
 
 namespace ae = audioengine;
 
@@ -346,6 +349,9 @@ int main(int argc, char** argv)
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "share") {
+        return runShare(args);
+    }
     Options options;
     std::string bad;
     std::vector<std::string> allowed;

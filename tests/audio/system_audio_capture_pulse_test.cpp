@@ -343,6 +343,20 @@ TEST_F(PulseShare, WithTheMicrophoneClosedTheBackEndSendsTheShareInStereo)
     EXPECT_GE(stereo, rate / 4 / 960);
 }
 
+TEST_F(PulseShare, AStartOnAServerThatDoesNotAnswerEndsWithAnError)
+{
+    ae::setConfig(ae::optionServerWaitMs, 300);
+    server.stopProcess();
+    Worker worker;
+    QSignalSpy errors(&worker, &Worker::hasError);
+    worker.startCapture(0); // returns: every wait on the server ends within the limit
+    EXPECT_EQ(worker.state(), Worker::Error);
+    EXPECT_EQ(errors.count(), 1);
+    server.continueProcess();
+    ae::setConfig(ae::optionServerWaitMs, 0); // back to the default
+    EXPECT_TRUE(worker.requestStop());
+}
+
 // Last: the server is killed.
 TEST_F(PulseShare, AKilledServerEndsTheCaptureWithAnError)
 {

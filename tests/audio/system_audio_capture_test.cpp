@@ -408,8 +408,16 @@ TEST_F(NullCapture, AStopDuringTheStartCancelsIt)
 TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
 {
     BassAudioBackend backend; // no microphone: media blocks drive the upstream
+    // Sent on the worker's thread, where the media drives the back end.
+    std::mutex mutex;
     std::vector<AudioData> upstream;
-    QObject::connect(&backend, &BassAudioBackend::audioDataOut, [&](AudioData b) { upstream.push_back(b); });
+    QObject::connect(
+        &backend, &BassAudioBackend::audioDataOut, &backend,
+        [&](AudioData b) {
+            std::lock_guard<std::mutex> lock(mutex);
+            upstream.push_back(b);
+        },
+        Qt::DirectConnection);
     SystemAudioCapture capture;
     EXPECT_TRUE(capture.isFeatureAvailable());
     QSignalSpy running(&capture, &SystemAudioCapture::runningChanged);
@@ -432,6 +440,7 @@ TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
     at::advance(10);
     // The worker's blocks reach the back end: stereo blocks carry the application.
     ASSERT_TRUE(spinUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
         return std::any_of(upstream.begin(), upstream.end(), [](const AudioData& b) {
             return b.numChannels == 2 && !b.samples.isEmpty() && std::fabs(b.samples.back()) > 0.01f;
         });

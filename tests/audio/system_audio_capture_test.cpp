@@ -460,13 +460,18 @@ TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
     capture.startSystemCapture();
     EXPECT_FALSE(capture.hasError());
     ASSERT_TRUE(spinUntil([&] { return capture.running(); }));
+    QPointer<Worker> last(capture.worker());
     capture.stopCapture();
     EXPECT_FALSE(capture.running());
     EXPECT_EQ(capture.worker(), nullptr);
+    // Its last block (the final silence) reaches the back end on its thread before it goes.
+    ASSERT_TRUE(spinUntil([&] { return last.isNull(); }));
     EXPECT_EQ(capture.type(), SystemAudioCapture::NoApplication);
     ASSERT_TRUE(spinUntil([&] { return at::appCapturesOpen() == 0; }));
     EXPECT_EQ(errors.count(), 2); // set by the loss, cleared by the next start
     EXPECT_GE(running.count(), 4);
+    std::lock_guard<std::mutex> lock(mutex);
+    upstream.clear();
 }
 
 TEST_F(NullCapture, WhatTheElementDoesWithoutCaptureOrWithoutAWindowSystem)

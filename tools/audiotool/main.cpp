@@ -11,6 +11,8 @@
 //                                        both device lists as the client sees them (rows,
 //                                        defaults, mapped devices, companions), then S seconds of
 //                                        changes and lost devices
+//   share (--pid N|--all) SECONDS OUT.wav [--pause-at S] [--resume-at S]
+//                                        capture other applications' sound (share.h)
 // Exit codes: 0 done, 1 failure, 2 bad usage (naming the option), 3 device lost.
 
 #include <condition_variable>
@@ -40,6 +42,7 @@
 #include "audioengine/sound_decoder.h"
 #include "core/flog.h"
 #include "shutdown/shutdown_handler.h"
+#include "share.h"
 
 namespace ae = audioengine;
 
@@ -569,10 +572,13 @@ int main(int argc, char** argv)
     flog::global_logger.add_hook(std::make_unique<StderrHook>());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        return usage("missing command (devices, play, record, chain, testcall, models)");
+        return usage("missing command (devices, play, record, chain, testcall, models, share)");
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "share") {
+        return runShare(args);
+    }
     Options options;
     std::string bad;
     std::vector<std::string> allowed;

@@ -28,6 +28,7 @@
 #include "audio/device_open_result.h"
 #include "audio/sound_playback.h"
 #include "audio/test_call.h"
+#include "audio/system_audio_capture.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
 #include "core/build_env.h"
@@ -178,6 +179,7 @@ void registerAudioTypes()
         uri, versionMajor, versionMinor, "AudioDeviceManager", uncreatableReason());
     qmlRegisterUncreatableType<AudioDeviceModel>(
         uri, versionMajor, versionMinor, "AudioDeviceModel", uncreatableReason());
+    qmlRegisterType<SystemAudioCapture>(uri, versionMajor, versionMinor, "SystemAudioCapture");
     qRegisterMetaType<AudioDeviceType>("AudioDeviceType");
     qRegisterMetaType<audio::DeviceOpenResult>("audio::DeviceOpenResult");
     qRegisterMetaType<CommunicationDevice::Type>("CommunicationDevice::Type");

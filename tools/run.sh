@@ -4,7 +4,8 @@
 # Usage: tools/run.sh [client options]
 #
 # Without a display it starts a private Xvfb; without a session bus it runs the client on a
-# private bus with a throw-away keyring under the build tree (never the user's keyrings).
+# private bus with a throw-away keyring under the build tree (never the user's keyrings); without
+# a sound server it starts a private PulseAudio with a demo speaker and microphone.
 # Everything it started (the bus and keyring daemons behind the client's wrapper included) is
 # stopped whatever ends the script: the client's end, Ctrl-C, SIGTERM or SIGHUP.
 #
@@ -82,6 +83,41 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
     export DISPLAY
     echo "run.sh: no display, the client runs on Xvfb $DISPLAY"
+fi
+
+# Without a sound server that answers, the client gets a private PulseAudio in the work folder
+# (no autospawn, no pid file, anonymous socket) with a null sink "Demo speaker" and a sine source
+# "Demo microphone"; it is stopped with everything else.
+if ! pactl info >/dev/null 2>&1; then
+    pulse="$work/pulse"
+    mkdir -p "$pulse"
+    cat >"$pulse/server.pa" <<EOF
+load-module module-native-protocol-unix socket=$pulse/native auth-anonymous=1
+load-module module-null-sink sink_name=demo_speaker rate=48000 sink_properties="device.description='Demo speaker'"
+load-module module-sine-source source_name=demo_microphone rate=48000 frequency=440 source_properties="device.description='Demo microphone'"
+set-default-sink demo_speaker
+set-default-source demo_microphone
+EOF
+    echo "autospawn = no" >"$pulse/client.conf"
+    PULSE_SERVER="unix:$pulse/native"
+    PULSE_RUNTIME_PATH="$pulse"
+    PULSE_STATE_PATH="$pulse"
+    PULSE_CLIENTCONFIG="$pulse/client.conf"
+    export PULSE_SERVER PULSE_RUNTIME_PATH PULSE_STATE_PATH PULSE_CLIENTCONFIG
+    start_group pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
+        --disable-shm=yes --system=no -F "$pulse/server.pa" --log-target="file:$pulse/server.log"
+    pulse_pid=$last_group
+    tries=0
+    until pactl info >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 300 ] || ! kill -0 "$pulse_pid" 2>/dev/null; then
+            cat "$pulse/server.log" >&2 2>/dev/null || true
+            echo "run.sh: the private PulseAudio did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    echo "run.sh: no sound server, the client runs on a private PulseAudio (Demo speaker, Demo microphone)"
 fi
 
 # OpenCV looks for GPU OpenCL devices only unless told otherwise; on a machine whose OpenCL is

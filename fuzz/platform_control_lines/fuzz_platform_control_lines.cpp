@@ -1,7 +1,8 @@
 // Feeds each input, split into lines as the control socket splits them, to the control of a local
 // platform running in process on ephemeral ports (the demo scenario). Every line must get one reply
 // that is a JSON object with a boolean "ok", and a refusal must say why. Faults, held joins and the
-// grace are put back after every input so that one input cannot stall the next.
+// grace are put back after every input so that one input cannot stall the next; so are the media
+// relay's faults.
 
 #include <chrono>
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "local_platform.h"
 #include "platform_control.h"
+#include "platform_media.h"
 #include "scenario.h"
 #include "test_certificates.h"
 #include "user_stream_server.h"
@@ -28,6 +30,7 @@ struct Running {
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<localplatform::LocalPlatform> platform;
     std::unique_ptr<localplatform::UserStreamServer> streams;
+    std::unique_ptr<localplatform::PlatformMedia> media;
     std::unique_ptr<localplatform::PlatformControl> control;
     std::chrono::milliseconds grace {};
 };
@@ -75,11 +78,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     running->grace = timing.grace;
     running->streams = std::make_unique<localplatform::UserStreamServer>(*running->platform, "127.0.0.1:1", timing);
     std::string error;
-    if (!running->platform->start(0, cert, key, &error) || !running->streams->start(0, cert, key, &error)) {
+    running->media = std::make_unique<localplatform::PlatformMedia>(*running->platform, *running->streams);
+    if (!running->platform->start(0, cert, key, &error) || !running->streams->start(0, cert, key, &error)
+        || !running->media->start(0, 0, cert, key, &error)) {
         std::abort();
     }
     running->control = std::make_unique<localplatform::PlatformControl>(*running->platform, *running->streams,
         readOrDie(testcerts::secondCertificatePath), readOrDie(testcerts::secondKeyPath));
+    running->control->setMedia(running->media.get());
     return 0;
 }
 
@@ -102,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = end + 1;
     }
     running->control->clearFaults();
+    running->control->handleLine(R"({"cmd":"mediaFaults"})");
     running->control->releaseJoins();
     running->control->setGrace(running->grace);
     QCoreApplication::processEvents();

@@ -288,3 +288,125 @@ TEST(Audiotool, PlayIsHeardToTheFilesLastFrame)
     EXPECT_EQ(cut.sound.front(), file.front());
     EXPECT_EQ(cut.sound.back(), file.back()) << "the last frame";
 }
+
+namespace {
+
+// Feeds the pipe source with a tone until stopped (the source stops reading while nobody records).
+class ToneFeeder {
+public:
+    explicit ToneFeeder(const std::string& pipe)
+        : _thread([this, pipe] {
+            const int fd = ::open(pipe.c_str(), O_WRONLY);
+            const std::vector<float> data = testsignals::sine(1000.0, 0.25, 480);
+            if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, O_NONBLOCK);
+            }
+            while (fd >= 0 && !_done) {
+                pollfd p { fd, POLLOUT, 0 };
+                if (::poll(&p, 1, 50) == 1 && ::write(fd, data.data(), data.size() * sizeof(float)) < 0
+                    && errno != EAGAIN) {
+                    break;
+                }
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        })
+    {
+    }
+    ~ToneFeeder()
+    {
+        _done = true;
+        _thread.join();
+    }
+
+private:
+    std::atomic<bool> _done { false };
+    std::thread _thread;
+};
+
+std::size_t position(const std::string& text, const std::string& part)
+{
+    return text.find(part);
+}
+
+} // namespace
+
+TEST(Audiotool, TestCallRecordsFiveSecondsAndPlaysThemBack)
+{
+    PrivatePulse server;
+    ASSERT_TRUE(server.start(PrivatePulse::standardScript()));
+    const std::string saved = server.dir() + "/call.wav";
+    Result r;
+    {
+        ToneFeeder feeder(server.pipePath());
+        r = tool("testcall --save '" + saved + "'");
+    }
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::size_t recording = position(r.out, "state Recording\n");
+    const std::size_t playing = position(r.out, "state Playing\n");
+    const std::size_t stopped = position(r.out, "state Stopped\n");
+    ASSERT_NE(recording, std::string::npos) << r.out;
+    ASSERT_NE(playing, std::string::npos) << r.out;
+    ASSERT_NE(stopped, std::string::npos) << r.out;
+    EXPECT_LT(recording, playing);
+    EXPECT_LT(playing, stopped);
+    const std::vector<float> got = testsignals::readWav(saved);
+    ASSERT_GE(got.size(), 240000u);
+    EXPECT_EQ(got.front(), 0.0f) << "faded in";
+    EXPECT_GT(testsignals::rms(got), 0.01) << "the tone was recorded";
+
+    // No server: the devices do not open, exit 1.
+    server.kill();
+    r = tool("testcall");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("cannot open the"), std::string::npos) << r.out;
+}
+
+TEST(Audiotool, ModelsListTheRowsThenWatchChangesAndLosses)
+{
+    PrivatePulse server;
+    ASSERT_TRUE(server.start(PrivatePulse::standardScript()));
+    const std::string spare = server.loadModule(
+        "module-null-sink", "sink_name=korvanta_c rate=48000 sink_properties=device.description=Spare");
+    ASSERT_FALSE(spare.empty());
+
+    Result r = tool("models");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("id=\"korvanta_b\" name=\"Korvanta_B\" default=no headset=yes"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("id=\"korvanta_pipe\" name=\"Korvanta_Pipe\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("monitor"), std::string::npos) << "monitors are not listed";
+    EXPECT_NE(r.out.find("default output"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("current input"), std::string::npos) << r.out;
+    EXPECT_EQ(tool("models --output nowhere").code, 1);
+    EXPECT_EQ(tool("models --watch soon").code, 2);
+
+    // Watching: a headset plugged in, the chosen output taken away.
+    const std::string command
+        = std::string("'") + KORVANTA_AUDIOTOOL + "' models --watch 7 --output korvanta_c 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[512];
+    bool changed = false;
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        out += buffer;
+        if (!changed && out.find("current output") != std::string::npos) {
+            changed = true;
+            server.loadModule(
+                "module-null-source", "source_name=hs_mic description=Microphone_(Jabra_Evolve)");
+            server.pactl({ "load-module", "module-null-sink", "sink_name=hs", "rate=48000",
+                "sink_properties=device.description=Speaker_(Jabra_Evolve)" });
+            server.unloadModule(spare);
+        }
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("current output \"korvanta_c\""), std::string::npos) << out;
+    EXPECT_NE(out.find("added output id=\"hs\""), std::string::npos) << out;
+    EXPECT_NE(out.find("added input id=\"hs_mic\""), std::string::npos) << out;
+    EXPECT_NE(out.find("companion output id=\"hs\" input=\"hs_mic\""), std::string::npos) << out;
+    EXPECT_NE(out.find("removed output id=\"korvanta_c\""), std::string::npos) << out;
+    EXPECT_NE(out.find("lost output, now "), std::string::npos) << out;
+}

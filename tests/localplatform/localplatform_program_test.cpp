@@ -60,14 +60,24 @@ public:
 
     int portOfNextLine(const QString& prefix)
     {
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(20000)) {
-                return 0;
-            }
+        QString line = nextLine();
+        // The media relay's line comes before the last two; it is read on its own.
+        if (line.startsWith(QStringLiteral("media relay on "))) {
+            relayLine = line;
+            line = nextLine();
         }
-        const QString line = QString::fromUtf8(process.readLine()).trimmed();
         EXPECT_TRUE(line.startsWith(prefix)) << line.toStdString();
         return line.startsWith(prefix) ? line.mid(prefix.size()).toInt() : 0;
+    }
+
+    QString nextLine()
+    {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(20000)) {
+                return QString();
+            }
+        }
+        return QString::fromUtf8(process.readLine()).trimmed();
     }
 
     int terminate()
@@ -78,6 +88,7 @@ public:
     }
 
     QProcess process;
+    QString relayLine;
 };
 
 std::shared_ptr<grpc::Channel> channelTo(int port)
@@ -344,3 +355,50 @@ TEST(LocalPlatformProgramTest, ProtobufsComplaintGoesToTheLogNotStandardError)
 }
 
 } // namespace
+
+TEST(LocalPlatformProgramTest, MediaRelayTakesTheDeploymentsPortsAndATakenOneIsNamed)
+{
+    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+        QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0") });
+    ASSERT_GT(program.waitForPort(), 0);
+    ASSERT_GT(program.waitForPort(), 0);
+    EXPECT_EQ(program.relayLine.toStdString(),
+        "media relay on 127.0.0.1:" + std::to_string(KORVANTA_MEDIA_PORT) + " (media) and 127.0.0.1:"
+            + std::to_string(KORVANTA_VANDREL_PORT) + " (vandrel)");
+    ASSERT_GT(program.waitForWebPort(), 0);
+
+    // A second program on the same media port exits with 2 and names the port; 0 picks free ones.
+    struct Row {
+        QStringList media;
+        int exitCode;
+        std::string named;
+    } rows[] = {
+        { {}, 2, "media port " + std::to_string(KORVANTA_MEDIA_PORT) },
+        { { QStringLiteral("--media-port"), QStringLiteral("0") }, 2,
+            "vandrel port " + std::to_string(KORVANTA_VANDREL_PORT) },
+        { { QStringLiteral("--media-port"), QStringLiteral("0"), QStringLiteral("--vandrel-port"),
+              QStringLiteral("0") },
+            0, "" },
+        { { QStringLiteral("--vandrel-port"), QStringLiteral("x") }, 2, "--vandrel-port" },
+        { { QStringLiteral("--media-port"), QStringLiteral("65536") }, 2, "--media-port" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.named);
+        Program second(QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+                           QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0") }
+            + row.media);
+        if (row.exitCode == 0) {
+            ASSERT_GT(second.waitForPort(), 0);
+            ASSERT_GT(second.waitForPort(), 0);
+            EXPECT_TRUE(second.relayLine.startsWith(QStringLiteral("media relay on 127.0.0.1:")));
+            EXPECT_FALSE(second.relayLine.contains(QString::number(KORVANTA_MEDIA_PORT)));
+            EXPECT_EQ(second.terminate(), 0);
+            continue;
+        }
+        ASSERT_TRUE(second.process.waitForFinished(20000));
+        EXPECT_EQ(second.process.exitCode(), row.exitCode);
+        const std::string errors = second.process.readAllStandardError().toStdString();
+        EXPECT_NE(errors.find(row.named), std::string::npos) << errors;
+    }
+    EXPECT_EQ(program.terminate(), 0);
+}

@@ -183,6 +183,12 @@ TEST_F(StreamManagerTest, AudioUpstreamRunsOnTheAudioThreadAndIsReplacedAfterARo
     audio->setEnabled(true); // nothing new
     EXPECT_EQ(audioUpstreams.size(), 1u);
 
+    // The stream's encoder was announced before the move and went to the stream's thread with it.
+    ASSERT_FALSE(encoderGone.empty());
+    QPointer<AudioEncoder> encoder = encoderGone.back();
+    ASSERT_TRUE(encoder);
+    EXPECT_EQ(encoder->thread(), audioThread);
+
     // Mute and transcription reach the stream through queued calls.
     manager->setMuteAudioUpstream(true);
 
@@ -194,6 +200,8 @@ TEST_F(StreamManagerTest, AudioUpstreamRunsOnTheAudioThreadAndIsReplacedAfterARo
     ASSERT_TRUE(
         spinUntil([&] { return audioUpstreams.size() == 2u && audio->state() == StreamState::Live; }));
     EXPECT_FALSE(audioUpstreams[0]) << "the first stream is gone";
+    ASSERT_TRUE(spinUntil([&] { return !encoder; })) << "its encoder goes with it";
+    ASSERT_TRUE(encoderGone.back());
     const std::vector<StreamState::Type> expected { StreamState::Starting, StreamState::Live,
         StreamState::NoStream, StreamState::Starting, StreamState::Live };
     EXPECT_EQ(states.seen, expected);

@@ -1,6 +1,6 @@
 // tools/run.sh against this build tree (no install step, no build): whatever ends it, SIGTERM,
 // SIGINT or the client's own end, every process it started is gone afterwards, the private bus
-// daemon and the keyring daemon behind the client's wrapper included.
+// daemon, the keyring daemon behind the client's wrapper and the private sound server included.
 
 #include <algorithm>
 #include <csignal>
@@ -95,9 +95,10 @@ TEST(RunScriptTest, EverythingItStartedStopsWhateverEndsIt)
         { "SIGINT", Ending::Sigint, 130 },
         { "the client's end", Ending::ClientEnds, -1 },
     };
-    // No display and no session bus: the script starts Xvfb and a private bus with its keyring.
+    // No display, no session bus and no sound server: the script starts Xvfb, a private bus with
+    // its keyring and a private PulseAudio.
     const std::set<std::string> started { "korvanta-localp", "Xvfb", "dbus-daemon", "gnome-keyring-d",
-        "korvanta" };
+        "korvanta", "pulseaudio" };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryFile output;
@@ -108,6 +109,8 @@ TEST(RunScriptTest, EverythingItStartedStopsWhateverEndsIt)
             environment.remove(QString::fromLatin1(name));
         }
         environment.insert(QStringLiteral("KORVANTA_RUN_BUILD_DIR"), build);
+        environment.insert(
+            QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/korvanta-no-server"));
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.setStandardOutputFile(output.fileName());

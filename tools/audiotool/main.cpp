@@ -5,6 +5,14 @@
 //   record SECONDS OUT.wav [--device ID] record from a capture device
 //   chain IN.wav OUT.wav [--far FAR.wav] [--stage NAME] [--modes N] [--config KEY=VALUE]...
 //                                        run the microphone chain offline, sending on
+//   testcall [--save OUT.wav]            the microphone test on the default devices: record 5 s,
+//                                        play them back; exit 0 once it is back at rest
+//   models [--watch S] [--input ID] [--output ID]
+//                                        both device lists as the client sees them (rows,
+//                                        defaults, mapped devices, companions), then S seconds of
+//                                        changes and lost devices
+//   share (--pid N|--all) SECONDS OUT.wav [--pause-at S] [--resume-at S]
+//                                        capture other applications' sound (share.h)
 // Exit codes: 0 done, 1 failure, 2 bad usage (naming the option), 3 device lost.
 
 #include <condition_variable>
@@ -20,14 +28,21 @@
 
 #include <QCoreApplication>
 #include <QMetaEnum>
+#include <QTimer>
 #include <QVariantMap>
 
+#include "audio/audio_device_manager.h"
+#include "audio/audio_device_proxy_model.h"
 #include "audio/audio_pipeline_stage.h"
+#include "audio/audio_player.h"
 #include "audio/bass_audio_backend.h"
 #include "audio/bass_device_manager.h"
+#include "audio/test_call.h"
 #include "audioengine/engine.h"
 #include "audioengine/sound_decoder.h"
 #include "core/flog.h"
+#include "shutdown/shutdown_handler.h"
+#include "share.h"
 
 namespace ae = audioengine;
 
@@ -334,6 +349,221 @@ int runChain(const Options& o)
     return writeOutput(o.positional[1], tapped);
 }
 
+// --- The client's device objects ---
+
+std::string quoted(const QString& text)
+{
+    return "\"" + text.toStdString() + "\"";
+}
+
+std::string idOf(const AudioDevice* device)
+{
+    return device ? quoted(device->id()) : std::string("-");
+}
+
+const char* yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+const char* direction(const AudioDeviceModel* model)
+{
+    return model->type() == AudioDeviceType::Output ? "output" : "input";
+}
+
+// A device of a list chosen by its id; false when the list has none.
+bool chooseDevice(AudioDeviceModel* model, const std::string& id, AudioDevice** out)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->deviceAt(row)->id().toStdString() == id) {
+            *out = model->deviceAt(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void printModels(AudioDeviceManager& manager, LinkedAudioDeviceProxyModel& linked)
+{
+    for (AudioDeviceModel* model : { manager.inputDeviceModel(), manager.outputDeviceModel() }) {
+        const bool output = model->type() == AudioDeviceType::Output;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const AudioDevice* d = model->deviceAt(row);
+            std::cout << direction(model) << " " << row << " id=" << quoted(d->id())
+                      << " name=" << quoted(d->name()) << " default=" << yesNo(d->isDefault())
+                      << " headset=" << yesNo(d->isHeadset())
+                      << " likelyHeadset=" << yesNo(d->isLikelyHeadset())
+                      << " mapped=" << idOf(d->mappedDevice());
+            if (output) {
+                AudioDevice* device = model->deviceAt(row);
+                std::cout << " companion=" << idOf(linked.getCompanionInputDevice(device));
+            }
+            std::cout << "\n";
+        }
+        std::cout << "default " << direction(model) << " " << idOf(model->defaultDevice()) << "\n";
+    }
+    std::cout << "current input " << idOf(manager.inputDevice()) << "\n";
+    std::cout << "current output " << idOf(manager.outputDevice()) << "\n";
+    std::cout.flush();
+}
+
+void watchModels(AudioDeviceManager& manager, LinkedAudioDeviceProxyModel& linked)
+{
+    for (AudioDeviceModel* model : { manager.inputDeviceModel(), manager.outputDeviceModel() }) {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+            [model](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    const AudioDevice* d = model->deviceAt(row);
+                    std::cout << "added " << direction(model) << " id=" << quoted(d->id())
+                              << " name=" << quoted(d->name()) << std::endl;
+                }
+            });
+        QObject::connect(model, &AudioDeviceModel::deviceRemoved, model, [model](AudioDevice* d) {
+            std::cout << "removed " << direction(model) << " id=" << idOf(d) << std::endl;
+        });
+        QObject::connect(model, &AudioDeviceModel::defaultDeviceChanged, model, [model](AudioDevice* d) {
+            std::cout << "default " << direction(model) << " " << idOf(d) << std::endl;
+        });
+    }
+    QObject::connect(
+        &linked, &LinkedAudioDeviceProxyModel::outputDeviceAdded, &linked, [&linked](AudioDevice* d) {
+            std::cout << "companion output id=" << idOf(d)
+                      << " input=" << idOf(linked.getCompanionInputDevice(d)) << std::endl;
+        });
+    QObject::connect(&manager, &AudioDeviceManager::currentInputDeviceLost, &manager,
+        [&manager] { std::cout << "lost input, now " << idOf(manager.inputDevice()) << std::endl; });
+    QObject::connect(&manager, &AudioDeviceManager::currentOutputDeviceLost, &manager,
+        [&manager] { std::cout << "lost output, now " << idOf(manager.outputDevice()) << std::endl; });
+}
+
+// The client's orderly end: the manager closes its devices and lets its enumerator go.
+void shutDown(ShutdownHandler& handler)
+{
+    bool done = false;
+    QObject::connect(&handler, &ShutdownHandler::shutdownCompleted, &handler, [&done] {
+        done = true;
+        QCoreApplication::quit();
+    });
+    handler.shutdown();
+    if (!done) {
+        QCoreApplication::exec();
+    }
+}
+
+int runModels(const Options& o)
+{
+    if (!o.positional.empty()) {
+        return usage("bad argument " + o.positional.front());
+    }
+    int seconds = 0;
+    if (o.single.count("--watch") && (!toInt(o.single.at("--watch"), &seconds) || seconds < 0)) {
+        return usage("bad --watch");
+    }
+    ShutdownHandler handler(nullptr);
+    AudioDeviceManager manager(&handler.registry());
+    LinkedAudioDeviceProxyModel linked;
+    linked.setOutputDeviceModel(manager.outputDeviceModel());
+    linked.setInputDeviceModel(manager.inputDeviceModel());
+    for (const char* option : { "--input", "--output" }) {
+        if (!o.single.count(option)) {
+            continue;
+        }
+        const bool output = std::string(option) == "--output";
+        AudioDevice* device = nullptr;
+        if (!chooseDevice(output ? manager.outputDeviceModel() : manager.inputDeviceModel(),
+                o.single.at(option), &device)) {
+            std::cerr << "no " << (output ? "output" : "input") << " device " << o.single.at(option) << "\n";
+            shutDown(handler);
+            return exitFailure;
+        }
+        output ? manager.setOutputDevice(device) : manager.setInputDevice(device);
+    }
+    printModels(manager, linked);
+    if (seconds > 0) {
+        watchModels(manager, linked);
+        QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
+    shutDown(handler);
+    return 0;
+}
+
+int runTestCall(const Options& o)
+{
+    if (!o.positional.empty()) {
+        return usage("bad argument " + o.positional.front());
+    }
+    ShutdownHandler handler(nullptr);
+    AudioDeviceManager manager(&handler.registry());
+    int code = -1;
+    auto finish = [&code](int value) {
+        if (code < 0) {
+            code = value;
+            QCoreApplication::quit();
+        }
+    };
+    QObject::connect(&manager, &AudioDeviceManager::currentInputDeviceLost, [&] { finish(exitDeviceLost); });
+    QObject::connect(&manager, &AudioDeviceManager::currentOutputDeviceLost, [&] { finish(exitDeviceLost); });
+    std::unique_ptr<TestCall> call;
+    auto startWhenOpen = [&] {
+        if (call || code >= 0) {
+            return;
+        }
+        for (const bool output : { false, true }) {
+            if ((output ? manager.outputState() : manager.inputState()) == AudioDeviceManager::Error) {
+                std::cerr << "cannot open the " << (output ? "output" : "input") << " device\n";
+                finish(exitFailure);
+                return;
+            }
+        }
+        if (manager.inputState() != AudioDeviceManager::Open
+            || manager.outputState() != AudioDeviceManager::Open) {
+            return;
+        }
+        call = std::make_unique<TestCall>();
+        bool played = false;
+        QObject::connect(call.get(), &TestCall::stateChanged, call.get(), [&, played]() mutable {
+            const char* name = QMetaEnum::fromType<TestCall::State>().valueToKey(call->state());
+            std::cout << "state " << (name ? name : "invalid") << std::endl;
+            if (call->state() == TestCall::Playing) {
+                played = true;
+                if (!call->player() || !call->player()->isPlaying()) {
+                    std::cerr << "the playback did not start\n";
+                    finish(exitFailure);
+                }
+            } else if (call->state() == TestCall::Stopped) {
+                if (o.single.count("--save")) {
+                    const std::vector<float> samples(call->recording().begin(), call->recording().end());
+                    if (writeOutput(o.single.at("--save"), samples) != 0) {
+                        finish(exitFailure);
+                        return;
+                    }
+                }
+                finish(played ? 0 : exitFailure);
+            }
+        });
+        call->record();
+    };
+    QObject::connect(&manager, &AudioDeviceManager::inputStateChanged, startWhenOpen);
+    QObject::connect(&manager, &AudioDeviceManager::outputStateChanged, startWhenOpen);
+    for (const bool output : { false, true }) {
+        if (!(output ? manager.outputDevice() : manager.inputDevice())) {
+            std::cerr << "cannot open the " << (output ? "output" : "input") << " device: none is listed\n";
+            shutDown(handler);
+            return exitFailure;
+        }
+    }
+    manager.setInputOpen(true);
+    manager.setOutputOpen(true);
+    startWhenOpen();
+    if (code < 0) {
+        QCoreApplication::exec();
+    }
+    call.reset();
+    shutDown(handler);
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -342,10 +572,13 @@ int main(int argc, char** argv)
     flog::global_logger.add_hook(std::make_unique<StderrHook>());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        return usage("missing command (devices, play, record, chain)");
+        return usage("missing command (devices, play, record, chain, testcall, models, share)");
     }
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "share") {
+        return runShare(args);
+    }
     Options options;
     std::string bad;
     std::vector<std::string> allowed;
@@ -353,6 +586,10 @@ int main(int argc, char** argv)
         allowed = { "--device" };
     } else if (command == "chain") {
         allowed = { "--far", "--stage", "--modes", "--config" };
+    } else if (command == "testcall") {
+        allowed = { "--save" };
+    } else if (command == "models") {
+        allowed = { "--watch", "--input", "--output" };
     } else if (command != "devices") {
         return usage("unknown command " + command);
     }
@@ -370,6 +607,12 @@ int main(int argc, char** argv)
     }
     if (command == "record") {
         return runRecord(options);
+    }
+    if (command == "testcall") {
+        return runTestCall(options);
+    }
+    if (command == "models") {
+        return runModels(options);
     }
     return runChain(options);
 }

@@ -839,6 +839,16 @@ void LocalPlatform::writeConnectJournal(const std::string& target, bool hasAutho
     _impl->writeJournal(entry);
 }
 
+void LocalPlatform::writeRelayJournal(const std::string& entryJson)
+{
+    QJsonObject relay = QJsonDocument::fromJson(QByteArray::fromStdString(entryJson)).object();
+    QJsonObject entry { { QStringLiteral("relay"), relay.take(QStringLiteral("type")) } };
+    for (auto it = relay.constBegin(); it != relay.constEnd(); ++it) {
+        entry.insert(it.key(), it.value());
+    }
+    _impl->writeJournal(entry);
+}
+
 std::vector<std::string> LocalPlatform::journal() const
 {
     std::lock_guard<std::mutex> lock(_impl->journalMutex);

@@ -76,6 +76,9 @@ public:
     // why it could not be read.
     void writeConnectJournal(const std::string& target, bool hasAuthorization, const std::string& user,
         const std::string& password, const std::string& error);
+    // Journals one line of the media relay: `entryJson` is the relay's entry as a JSON object, its
+    // "type" becoming "relay".
+    void writeRelayJournal(const std::string& entryJson);
     // Every journal line of this run, oldest first.
     std::vector<std::string> journal() const;
 

@@ -3,14 +3,17 @@
 //
 //   korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] [--journal FILE]
 //                          [--web-port N] [--cert PEM] [--key PEM] [--control PATH]
-//                          [--dns FIRST[,FALLBACK]]
+//                          [--dns FIRST[,FALLBACK]] [--media-port N] [--vandrel-port N]
 //
 // Prints "listening on 127.0.0.1:PORT" once it accepts calls, then the same line for the
 // user-stream server and last "web listening on https://127.0.0.1:PORT" for the web listener
 // (port 0 picks free ports), exits 0 on SIGTERM or SIGINT and 2 on a bad option, scenario or key.
 // With --control, the control's JSON lines are served on the Unix socket PATH (mode 0600, removed
 // at exit). With --dns, a DNS responder answers the client's network check on port 53 of those
-// loopback addresses (root only), and says so before the last two lines.
+// loopback addresses (root only), and says so before the last two lines. The media relay (media
+// service and vandrel, by default on the deployment's media and vandrel ports) runs on the
+// user-stream server's thread and says "media relay on 127.0.0.1:PORT (media) and
+// 127.0.0.1:PORT (vandrel)" before the last two lines, too.
 
 #include <csignal>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "local_platform.h"
 #include "platform_control.h"
 #include "platform_dns.h"
+#include "platform_media.h"
 #include "protolog/flog_protobuf.h"
 #include "scenario.h"
 #include "user_stream_server.h"
@@ -36,7 +40,7 @@ int usage(const std::string& problem)
     std::cerr << "korvanta-localplatform: " << problem << "\n"
               << "usage: korvanta-localplatform [--scenario FILE|demo] [--port N] [--stream-port N] "
                  "[--web-port N] [--journal FILE] [--cert PEM] [--key PEM] [--control PATH] "
-                 "[--dns FIRST[,FALLBACK]]\n";
+                 "[--dns FIRST[,FALLBACK]] [--media-port N] [--vandrel-port N]\n";
     return 2;
 }
 
@@ -51,6 +55,8 @@ int main(int argc, char** argv)
     int port = KORVANTA_PLATFORM_API_PORT;
     int streamPort = KORVANTA_USER_STREAM_PORT;
     int webPort = KORVANTA_WEB_PORT;
+    int mediaPort = KORVANTA_MEDIA_PORT;
+    int vandrelPort = KORVANTA_VANDREL_PORT;
     std::string journal;
     std::string certPath = KORVANTA_DEFAULT_CERT;
     std::string keyPath = KORVANTA_DEFAULT_KEY;
@@ -60,7 +66,8 @@ int main(int argc, char** argv)
         const std::string option = argv[i];
         if (option != "--scenario" && option != "--port" && option != "--stream-port"
             && option != "--web-port" && option != "--journal" && option != "--cert" && option != "--key"
-            && option != "--control" && option != "--dns") {
+            && option != "--control" && option != "--dns" && option != "--media-port"
+            && option != "--vandrel-port") {
             return usage("unknown option '" + option + "'");
         }
         if (i + 1 >= argc) {
@@ -69,7 +76,8 @@ int main(int argc, char** argv)
         const std::string value = argv[++i];
         if (option == "--scenario") {
             scenarioArg = value;
-        } else if (option == "--port" || option == "--stream-port" || option == "--web-port") {
+        } else if (option == "--port" || option == "--stream-port" || option == "--web-port"
+            || option == "--media-port" || option == "--vandrel-port") {
             std::size_t used = 0;
             int number = -1;
             try {
@@ -80,7 +88,12 @@ int main(int argc, char** argv)
             if (used != value.size() || number < 0 || number > 65535) {
                 return usage("option '" + option + "' needs a port number 0 to 65535, not '" + value + "'");
             }
-            (option == "--port" ? port : option == "--stream-port" ? streamPort : webPort) = number;
+            (option == "--port"              ? port
+                    : option == "--stream-port"  ? streamPort
+                    : option == "--web-port"     ? webPort
+                    : option == "--media-port"   ? mediaPort
+                                                 : vandrelPort)
+                = number;
         } else if (option == "--journal") {
             journal = value;
         } else if (option == "--cert") {
@@ -159,12 +172,14 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    localplatform::PlatformMedia media(platform, streams);
     // Stops what runs so far, for a listener that could not start.
     auto failStarted = [&](const std::string& problem) {
         std::cerr << "korvanta-localplatform: " << problem << "\n";
         if (controlSocket) {
             controlSocket->stop();
         }
+        media.stop();
         streams.stop();
         platform.stop();
         return 2;
@@ -173,13 +188,20 @@ int main(int argc, char** argv)
     if (!streams.startWeb(webPort, cert, key, &error)) {
         return failStarted(error);
     }
-    // The network check's names: realtime at the user-stream server, video at the web listener
+    // The media relay on the user-stream server's thread.
+    if (!media.start(mediaPort, vandrelPort, cert, key, &error)) {
+        return failStarted(error);
+    }
+    if (control) {
+        control->setMedia(&media);
+    }
+    // The network check's names: realtime at the user-stream server, video at the media relay
     // (both TLS with the pinned key).
     std::unique_ptr<localplatform::PlatformDns> dns;
     if (!dnsServers.empty()) {
         dns = std::make_unique<localplatform::PlatformDns>(platform,
             QStringList { QStringLiteral(KORVANTA_CHECK_ZONE), QStringLiteral(KORVANTA_CHECK_STAGING_ZONE) },
-            streams.port(), streams.webPort());
+            streams.port(), media.mediaPort());
         if (!dns->start(dnsServers, &error)) {
             return failStarted(error);
         }
@@ -188,6 +210,8 @@ int main(int argc, char** argv)
         }
         std::cout << "dns answering on " << dnsServers << " port 53" << std::endl;
     }
+    std::cout << "media relay on 127.0.0.1:" << media.mediaPort() << " (media) and 127.0.0.1:"
+              << media.vandrelPort() << " (vandrel)" << std::endl;
     // Printed once the control socket and the web listener, too, are ready; the web line last.
     std::cout << "listening on 127.0.0.1:" << streams.port() << std::endl;
     std::cout << "web listening on https://127.0.0.1:" << streams.webPort() << std::endl;
@@ -200,6 +224,7 @@ int main(int argc, char** argv)
     if (dns) {
         dns->stop();
     }
+    media.stop();
     streams.stop();
     platform.stop();
     return 0;

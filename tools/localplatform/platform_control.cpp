@@ -2,6 +2,7 @@
 
 #include "connect_recorder.h"
 #include "platform_dns.h"
+#include "platform_media.h"
 
 #include <cmath>
 #include <functional>
@@ -215,6 +216,9 @@ QJsonObject PlatformControl::state()
         it.value() = room;
     }
     out.insert(QStringLiteral("rooms"), rooms);
+    if (_media) {
+        out.insert(QStringLiteral("media"), _media->state());
+    }
     return out;
 }
 
@@ -468,6 +472,14 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
         const QJsonObject reply = _dns ? _dns->handle(object, &error) : QJsonObject();
         if (!_dns) {
             error = "the platform runs without --dns";
+        }
+        return error.empty() ? success(reply) : failure(error);
+    }
+    if (command == "mediaFaults") {
+        std::string error;
+        const QJsonObject reply = _media ? _media->handleFaults(object, &error) : QJsonObject();
+        if (!_media) {
+            error = "the platform runs without its media relay";
         }
         return error.empty() ? success(reply) : failure(error);
     }

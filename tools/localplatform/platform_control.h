@@ -31,6 +31,9 @@
 //                                                       (C a gRPC status code, default 0: OK)
 //   {"cmd":"dns",...}                                   -> {"ok":true}  (records and faults of the
 //                                                       DNS responder, platform_dns.h; needs --dns)
+//   {"cmd":"mediaFaults"[,"drop":P][,"delayMs":N][,"jitterMs":N][,"reorder":P][,"duplicate":P]
+//    [,"pongDelayMs":N]}                               -> {"ok":true,"faults":{...}}  (the media relay's
+//                                                       faults on live and new connections; absent: 0)
 //   {"cmd":"connectRecorder"}                           -> {"ok":true,"port":N}  (connect_recorder.h:
 //                                                       journals each CONNECT's target and credentials)
 //
@@ -57,6 +60,7 @@ namespace localplatform {
 
 class LocalPlatform;
 class PlatformDns;
+class PlatformMedia;
 class ConnectRecorder;
 
 class PlatformControl {
@@ -101,6 +105,8 @@ public:
 
     // The DNS responder the "dns" request changes (none: the request fails).
     void setDns(PlatformDns* dns) { _dns = dns; }
+    // The media relay that "mediaFaults" changes and "state" lists (its "media").
+    void setMedia(PlatformMedia* media) { _media = media; }
 
     // One request; never throws.
     QJsonObject handle(const QJsonObject& request);
@@ -112,6 +118,7 @@ private:
     UserStreamServer& _streams;
     SpareListeners _listeners;
     PlatformDns* _dns = nullptr;
+    PlatformMedia* _media = nullptr;
     std::unique_ptr<ConnectRecorder> _connectRecorder; // started on first use
 };
 

@@ -140,6 +140,7 @@ struct UserStreamServer::Impl : QObject {
     LocalPlatform& platform;
     std::set<std::string> installedMethods; // room calls this server answers for the platform
     std::string mediaServer;
+    MediaAnnouncer mediaAnnouncer;
     Timing timing;
     QThread thread;
     QSslServer* server = nullptr; // lives on `thread`
@@ -320,6 +321,10 @@ struct UserStreamServer::Impl : QObject {
         }
         reply->set_usersource(m.fake ? common::FAKE_USER : common::CLIENT_APP);
         reply->set_inwaitingroom(m.waiting);
+        if (mediaAnnouncer && !m.waiting) {
+            mediaAnnouncer({ roomId, &roomState(roomId).features, m.userId, m.subroom, receiverId },
+                reply->mutable_mediastreams());
+        }
         return event;
     }
 
@@ -389,6 +394,12 @@ struct UserStreamServer::Impl : QObject {
                 *event.mutable_roomupdate() = roomFor(roomId, id);
                 send(c, event);
             });
+        if (mediaAnnouncer) {
+            // The media streams may follow the room's features.
+            for (const auto& [id, member] : roomState(roomId).members) {
+                broadcastMember(roomId, member);
+            }
+        }
         platform.pushLiveEvent(roomId, liveService::ROOM_CHANGE, roomId);
     }
 
@@ -1302,6 +1313,33 @@ void UserStreamServer::stop()
         controlWait);
     impl->thread.quit();
     impl->thread.wait();
+}
+
+QObject* UserStreamServer::threadContext()
+{
+    return _impl.get();
+}
+
+void UserStreamServer::setMediaAnnouncer(MediaAnnouncer announcer)
+{
+    _impl->mediaAnnouncer = std::move(announcer);
+}
+
+bool UserStreamServer::announceMember(const std::string& roomId, const std::string& userId)
+{
+    Impl* impl = _impl.get();
+    const auto& members = impl->roomState(roomId).members;
+    const auto it = members.find(userId);
+    if (it == members.end()) {
+        return false;
+    }
+    impl->broadcastMember(roomId, it->second);
+    return true;
+}
+
+void UserStreamServer::setMediaServer(const std::string& address)
+{
+    _impl->mediaServer = address;
 }
 
 int UserStreamServer::port() const

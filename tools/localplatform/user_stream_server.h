@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QObject>
 
 #include "clientService/clientService.pb.h"
 #include "scenario.h"
@@ -58,6 +59,19 @@ struct WebRoute {
     std::string contentType;
     std::function<WebReply(const WebRequest&)> handler;
 };
+
+// One user record on its way to a receiver, as the media side sees it.
+struct MediaAnnouncement {
+    std::string roomId;
+    const std::vector<int>* features = nullptr; // the room's switched-on features
+    std::string subjectId; // whose record it is
+    std::string subjectSubroom; // the subject's subroom now; empty: the lobby
+    std::string receiverId;
+};
+// Adds the subject's media streams, as the receiver is to see them, to the record. Runs on the
+// server's thread.
+using MediaAnnouncer = std::function<void(
+    const MediaAnnouncement&, google::protobuf::Map<std::string, clientService::Stream>* streams)>;
 
 struct UserStreamTiming {
     std::chrono::milliseconds silence { 10000 }; // a stream without any message is lost
@@ -104,6 +118,19 @@ public:
     bool setWaitingRoom(
         const std::string& roomId, std::optional<bool> enabled, std::optional<std::string> note);
     bool setFeature(const std::string& roomId, int feature, bool on);
+
+    // --- Hooks of the platform's media (platform_media.h) ---
+    // The object whose thread runs the server (and the media relay beside it), once started.
+    QObject* threadContext();
+    // Every user record gets the announcer's streams; a room change sends every member's record
+    // again. Set on the server's thread, or before start().
+    void setMediaAnnouncer(MediaAnnouncer announcer);
+    // Sends the member's record to everyone in the room who sees them (their streams changed).
+    // On the server's thread; false for an unknown member.
+    bool announceMember(const std::string& roomId, const std::string& userId);
+    // The one media server of the list when the scenario names none; on the server's thread or
+    // before start().
+    void setMediaServer(const std::string& address);
 
     // --- Hooks of the platform control (platform_control.h); each runs on the server's thread ---
     enum class StreamAction { Raw, Fin, Reset, Stall };

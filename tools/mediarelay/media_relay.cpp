@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -25,6 +26,8 @@ struct MediaRelay::Upstream {
     QByteArray key;
     QByteArray token;
     qint64 createdAtMs = 0;
+    QString roomId;
+    QString subroomId;
     Connection* owner = nullptr;
     int content = 0; // common.StreamContentType
     QList<Connection*> subscribers;
@@ -287,6 +290,7 @@ void MediaRelay::accept(QSslSocket* socket, Protocol protocol)
     c->socket = socket;
     ConnectionFaults defaults;
     defaults.media = _options.faults;
+    defaults.pongDelayMs = _pongDelayMs;
     const int ordinal = _ordinals[static_cast<int>(protocol)]++;
     c->faults = _script ? _script(protocol, ordinal, defaults) : defaults;
     _connections.append(c);
@@ -433,7 +437,34 @@ bool MediaRelay::tokenRefused(Connection* c, const std::string& token)
 
 UpstreamEvent MediaRelay::eventOf(const Upstream* upstream) const
 {
-    return { upstream->id, upstream->uri, upstream->key, upstream->token, upstream->content, upstream->createdAtMs };
+    return { upstream->id, upstream->uri, upstream->key, upstream->token, upstream->content, upstream->createdAtMs,
+        upstream->roomId, upstream->subroomId };
+}
+
+void MediaRelay::setFaults(const MediaFaults& faults, int pongDelayMs)
+{
+    _options.faults = faults;
+    _pongDelayMs = pongDelayMs;
+    for (Connection* c : _connections) {
+        c->faults.media = faults;
+        c->faults.pongDelayMs = pongDelayMs;
+    }
+    journal({ { QStringLiteral("type"), QStringLiteral("faults") }, { QStringLiteral("drop"), faults.drop },
+        { QStringLiteral("delayMs"), faults.delayMs }, { QStringLiteral("jitterMs"), faults.jitterMs },
+        { QStringLiteral("reorder"), faults.reorder }, { QStringLiteral("duplicate"), faults.duplicate },
+        { QStringLiteral("pongDelayMs"), pongDelayMs }, { QStringLiteral("connections"), int(_connections.size()) } });
+}
+
+QList<UpstreamEvent> MediaRelay::upstreams() const
+{
+    QList<UpstreamEvent> out;
+    for (const Upstream* up : _upstreams) {
+        out.append(eventOf(up));
+    }
+    std::sort(out.begin(), out.end(), [](const UpstreamEvent& a, const UpstreamEvent& b) {
+        return a.id.toInt() < b.id.toInt();
+    });
+    return out;
 }
 
 void MediaRelay::closeConnection(Connection* c, const QString& reason)
@@ -630,6 +661,8 @@ void MediaRelay::handleControl(Connection* c, const std::string& content)
         up->content = request.streamcontenttype();
         up->token = QByteArray::fromStdString(request.accesstoken());
         up->createdAtMs = nowMs();
+        up->roomId = QString::fromStdString(request.roomid());
+        up->subroomId = QString::fromStdString(request.subroomid());
         _upstreams.insert(up->id, up);
         c->role = Connection::Up;
         c->upstream = up;

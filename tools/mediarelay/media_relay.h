@@ -83,6 +83,8 @@ struct UpstreamEvent {
     QByteArray token; // the join token the upstream was requested with
     int content = 0; // common.StreamContentType
     qint64 createdAtMs = 0; // when the relay accepted it (ms since the epoch)
+    QString roomId; // as the upstream request named them
+    QString subroomId;
 };
 
 // How a host program takes part: it may refuse join tokens it does not know (the stream request
@@ -122,6 +124,11 @@ public:
     // Chooses the faults of each accepted connection (ordinal counts per protocol from 0).
     void setScript(Script script) { _script = std::move(script); }
     void setHooks(RelayHooks hooks) { _hooks = std::move(hooks); }
+    // Sets the media faults and the pong delay of every connection, the live ones and those still
+    // to come (scripted faults of new connections start from these).
+    void setFaults(const MediaFaults& faults, int pongDelayMs);
+    // The upstreams open now, oldest first.
+    QList<UpstreamEvent> upstreams() const;
     // Ends every stall: stalled connections read and write again.
     void resumeStalled();
     // Bytes received so far on one connection (by journal id).
@@ -181,6 +188,7 @@ private:
     int _ordinals[3] = {};
     QList<Connection*> _connections;
     QHash<QString, Upstream*> _upstreams; // by id
+    int _pongDelayMs = 0; // for every connection the script does not change
 };
 
 // Parses a program fault option "drop=P", "delay=MS[:JITTER]", "reorder=P", "duplicate=P" into

@@ -68,4 +68,20 @@ TestCase {
         compare(proxy.size, 0)
         proxy.destroy()
     }
+
+    function test_systemAudioCaptureIsCreatable() {
+        const capture = Qt.createQmlObject("import qtvexo 1.0; SystemAudioCapture {}", this)
+        verify(capture !== null)
+        compare(SystemAudioCapture.NoApplication, 0)
+        compare(SystemAudioCapture.SingleApplication, 1)
+        compare(SystemAudioCapture.AllApplications, 2)
+        compare(typeof capture.isFeatureAvailable, "boolean")
+        compare(capture.running, false)
+        compare(capture.hasError, false)
+        compare(capture.paused, false)
+        capture.paused = true
+        compare(capture.paused, true)
+        verify(capture.processIsAllowedToShareAudio(0))
+        capture.destroy()
+    }
 }

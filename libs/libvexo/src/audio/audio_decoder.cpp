@@ -155,12 +155,13 @@ void AudioDecoder::resetDecoder()
 
 void AudioDecoder::closeStream()
 {
-    _callbackGapTimer.start();
     _creationTimer->stop();
     if (_stream != 0) {
         audioengine::streamFree(_stream);
         _stream = 0;
     }
+    // The mixer pulls no more: the play-out's own members are this thread's again.
+    _callbackGapTimer.start();
 }
 
 void AudioDecoder::createStream()
@@ -180,11 +181,12 @@ void AudioDecoder::createStream()
     }
     _frameSize = defaultFrameSize;
     updateVolume(true);
+    // Everything the pull reads is set before the mixer may call it, on its own thread.
+    _drainTimer.start();
     if (!backend->addChannelToMixer(_stream)) {
         FLOG_WARNING << "BASS channel playback failed for stream decoder" << flog::objField(this)
                      << flog::field("error", audioengine::errorCode());
     }
-    _drainTimer.start();
 }
 
 std::uint32_t AudioDecoder::streamProc(audioengine::Handle, void* buffer, std::uint32_t bytes, void* user)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include <QMetaEnum>
 #include <QMetaObject>
@@ -35,6 +36,8 @@ constexpr std::uint32_t dspFlagsFloat = 0x89; // float DSP; the rest concerns ot
 constexpr int recordingCopyCapacity = 3840;
 
 std::atomic<BassAudioBackend*> g_instance { nullptr };
+// Held by media hand-overs from other threads and by the destructor while it clears g_instance.
+std::mutex g_mediaHandOver;
 
 // The normalised starting parameters (Thresh, Ratio, Output, Attack, Release, Limit).
 constexpr std::array<float, 6> mediaParameters { 0.5f, 0.6f, 0.5f, 0.6f, 1.0f, 0.0f };
@@ -105,6 +108,11 @@ BassAudioBackend::BassAudioBackend(QObject* parent)
 
 BassAudioBackend::~BassAudioBackend()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_mediaHandOver);
+        BassAudioBackend* self = this;
+        g_instance.compare_exchange_strong(self, nullptr);
+    }
     // Waits for an apply in progress; later applies find no back end.
     BassAudioDeviceHandler* handler = _deviceHandler;
     disconnect(this, nullptr, handler, nullptr);
@@ -118,13 +126,22 @@ BassAudioBackend::~BassAudioBackend()
     _recording = 0;
     audioengine::recordFree();
     handler->deleteLater();
-    BassAudioBackend* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
 }
 
 BassAudioBackend* BassAudioBackend::instance()
 {
     return g_instance.load();
+}
+
+bool BassAudioBackend::processMediaAudioOfInstance(const AudioData& audioData)
+{
+    std::lock_guard<std::mutex> lock(g_mediaHandOver);
+    BassAudioBackend* backend = g_instance.load();
+    if (!backend) {
+        return false;
+    }
+    backend->processMediaAudio(audioData);
+    return true;
 }
 
 void BassAudioBackend::setInputDevice(const AudioDevice* inputDevice, bool inputOpen)

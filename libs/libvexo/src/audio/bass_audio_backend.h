@@ -49,6 +49,9 @@ public:
     ~BassAudioBackend() override;
 
     static BassAudioBackend* instance();
+    // Hands media audio to the process's back end, if there is one; false when there is none.
+    // A back end that is being destroyed first waits for a hand-over in progress. Any thread.
+    static bool processMediaAudioOfInstance(const AudioData& audioData);
     int inputChannelCount() const { return 1; }
 
     // On the device-handler thread only: close and, when asked, open; true when the wanted state

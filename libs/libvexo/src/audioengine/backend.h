@@ -23,6 +23,15 @@ using RenderFn = std::function<void(float* stereo, int frames)>;
 // Receives mono 48000 Hz float frames.
 using CaptureFn = std::function<void(const float* mono, int frames)>;
 using LostFn = std::function<void()>;
+// Receives stereo 48000 Hz float frames of an application capture, a period at a time.
+using AppCaptureFn = std::function<void(const float* stereo, int frames)>;
+
+// Whose sound an application capture takes: the process `pid` and its descendants
+// (includeTree), or every application outside that tree.
+struct AppCaptureTarget {
+    int pid = 0;
+    bool includeTree = true;
+};
 
 constexpr int periodFrames = 960; // 20 ms
 
@@ -42,6 +51,15 @@ public:
     virtual int startCapture() = 0;
     virtual void closeCapture() = 0;
     virtual void setWaitLimitMs(int ms) = 0;
+
+    // Application capture: one stream per application stream of the target on its device's
+    // monitor, following the applications as they start and stop, mixed into periods of
+    // periodFrames on a thread of the capture's own. `lost` runs once, on that thread, when the
+    // sound system went away; no period follows it.
+    virtual bool appCaptureAvailable() = 0;
+    virtual int openAppCapture(const AppCaptureTarget& target, AppCaptureFn data, LostFn lost, int* id) = 0;
+    // Returns once no callback of the capture runs (called from one, once it returned).
+    virtual void closeAppCapture(int id) = 0;
 };
 
 std::unique_ptr<Backend> createPulseBackend();

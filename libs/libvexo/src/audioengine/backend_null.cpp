@@ -6,12 +6,16 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "audioengine/app_capture_mix.h"
 #include "audioengine/backend.h"
 #include "audioengine/engine.h"
 #include "audioengine/null_backend_control.h"
+#include "audioengine/process_tree.h"
 
 namespace audioengine {
 namespace {
@@ -90,12 +94,42 @@ struct NullState {
     std::vector<float> played;
     StepThread* playbackThread = nullptr;
     StepThread* captureThread = nullptr;
+    StepThread* appThread = nullptr;
+
+    struct AppStream {
+        int id = 0;
+        int pid = 0;
+    };
+    struct AppCapture {
+        int id = 0;
+        AppCaptureTarget target;
+        AppCaptureFn data;
+        LostFn lost;
+        AppCaptureMix mix;
+        bool lostDone = false;
+    };
+    std::vector<AppStream> appStreams;
+    std::vector<std::unique_ptr<AppCapture>> appCaptures;
+    int nextAppId = 1;
+    bool holdAppStarts = false;
+    int heldAppStarts = 0;
+    std::condition_variable appCv;
 };
 
 NullState& state()
 {
     static NullState* s = new NullState;
     return *s;
+}
+
+// Under the state mutex.
+bool takesLocked(NullState& s, const AppCaptureTarget& target, int pid)
+{
+    const std::map<int, int> parents = s.script.processParents;
+    return appCaptureTakes(pid, target.pid, target.includeTree, [&parents](int p) {
+        const auto it = parents.find(p);
+        return it != parents.end() ? it->second : processParent(p);
+    });
 }
 
 bool hasDevice(const std::vector<BackendDevice>& list, const std::string& driver)
@@ -112,12 +146,14 @@ public:
         std::lock_guard<std::mutex> lock(state().mutex);
         state().playbackThread = &_playbackThread;
         state().captureThread = &_captureThread;
+        state().appThread = &_appThread;
     }
     ~NullBackend() override
     {
         std::lock_guard<std::mutex> lock(state().mutex);
         state().playbackThread = nullptr;
         state().captureThread = nullptr;
+        state().appThread = nullptr;
     }
     const char* name() const override { return "null"; }
     bool enumerate(std::vector<BackendDevice>& sinks, std::vector<BackendDevice>& sources) override
@@ -200,9 +236,58 @@ public:
     }
     void setWaitLimitMs(int) override { }
 
+    bool appCaptureAvailable() override
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        return state().script.reachable && state().script.offersAppCapture;
+    }
+    int openAppCapture(const AppCaptureTarget& target, AppCaptureFn data, LostFn lost, int* id) override
+    {
+        std::unique_lock<std::mutex> lock(state().mutex);
+        NullState& s = state();
+        if (s.holdAppStarts) {
+            ++s.heldAppStarts;
+            s.appCv.notify_all();
+            s.appCv.wait(lock, [&s] { return !s.holdAppStarts; });
+        }
+        if (!s.script.reachable || !s.script.offersAppCapture) {
+            return errorNotAvailable;
+        }
+        auto capture = std::make_unique<NullState::AppCapture>();
+        capture->id = s.nextAppId++;
+        capture->target = target;
+        capture->data = std::move(data);
+        capture->lost = std::move(lost);
+        for (const NullState::AppStream& stream : s.appStreams) {
+            if (takesLocked(s, target, stream.pid)) {
+                capture->mix.add(static_cast<std::uint32_t>(stream.id));
+            }
+        }
+        *id = capture->id;
+        s.appCaptures.push_back(std::move(capture));
+        return errorNone;
+    }
+    void closeAppCapture(int id) override
+    {
+        // Waits for a period in progress: after this no callback of the capture runs.
+        std::unique_ptr<NullState::AppCapture> closed;
+        _appThread.run([id, &closed] {
+            std::lock_guard<std::mutex> lock(state().mutex);
+            auto& list = state().appCaptures;
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if ((*it)->id == id) {
+                    closed = std::move(*it);
+                    list.erase(it);
+                    break;
+                }
+            }
+        });
+    }
+
 private:
     StepThread _playbackThread;
     StepThread _captureThread;
+    StepThread _appThread;
 };
 
 } // namespace
@@ -231,12 +316,14 @@ void advance(int periods)
     NullState& s = state();
     StepThread* playback = nullptr;
     StepThread* capture = nullptr;
+    StepThread* app = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         playback = s.playbackThread;
         capture = s.captureThread;
+        app = s.appThread;
     }
-    if (!playback || !capture) {
+    if (!playback || !capture || !app) {
         return;
     }
     for (int p = 0; p < periods; ++p) {
@@ -274,6 +361,33 @@ void advance(int periods)
                 deliver = s.capture;
             }
             deliver(frames.data(), static_cast<int>(frames.size()));
+        });
+        app->run([&s] {
+            // One period of each open capture; a capture closed meanwhile is skipped (closing
+            // runs on this thread too).
+            std::vector<int> ids;
+            {
+                std::lock_guard<std::mutex> lock(s.mutex);
+                for (const auto& c : s.appCaptures) {
+                    ids.push_back(c->id);
+                }
+            }
+            std::vector<float> period(AppCaptureMix::periodSamples);
+            for (int id : ids) {
+                AppCaptureFn deliver;
+                {
+                    std::lock_guard<std::mutex> lock(s.mutex);
+                    for (const auto& c : s.appCaptures) {
+                        if (c->id == id && !c->lostDone) {
+                            c->mix.mixPeriod(period.data());
+                            deliver = c->data;
+                        }
+                    }
+                }
+                if (deliver) {
+                    deliver(period.data(), periodFrames);
+                }
+            }
         });
     }
 }
@@ -317,6 +431,89 @@ void losePlayback()
 void loseCapture()
 {
     lose(false);
+}
+
+int addApplicationStream(int pid)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    NullState& s = state();
+    const int id = s.nextAppId++;
+    s.appStreams.push_back(NullState::AppStream { id, pid });
+    for (const auto& c : s.appCaptures) {
+        if (takesLocked(s, c->target, pid)) {
+            c->mix.add(static_cast<std::uint32_t>(id));
+        }
+    }
+    return id;
+}
+
+void removeApplicationStream(int stream)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    NullState& s = state();
+    s.appStreams.erase(std::remove_if(s.appStreams.begin(), s.appStreams.end(),
+                           [stream](const NullState::AppStream& a) { return a.id == stream; }),
+        s.appStreams.end());
+    for (const auto& c : s.appCaptures) {
+        c->mix.remove(static_cast<std::uint32_t>(stream));
+    }
+}
+
+void pushApplicationAudio(int stream, const std::vector<float>& stereo)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    for (const auto& c : state().appCaptures) {
+        c->mix.push(static_cast<std::uint32_t>(stream), stereo.data(), stereo.size() / 2);
+    }
+}
+
+int appCapturesOpen()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return static_cast<int>(state().appCaptures.size());
+}
+
+void loseAppCaptures()
+{
+    NullState& s = state();
+    StepThread* thread = nullptr;
+    std::vector<LostFn> lost;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        thread = s.appThread;
+        for (const auto& c : s.appCaptures) {
+            if (!c->lostDone) {
+                c->lostDone = true;
+                lost.push_back(c->lost);
+            }
+        }
+    }
+    if (!thread) {
+        return;
+    }
+    thread->run([&lost] {
+        for (const LostFn& fn : lost) {
+            if (fn) {
+                fn();
+            }
+        }
+    });
+}
+
+void holdAppCaptureStarts(bool hold)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().holdAppStarts = hold;
+    if (!hold) {
+        state().heldAppStarts = 0;
+    }
+    state().appCv.notify_all();
+}
+
+void waitForHeldAppCaptureStart()
+{
+    std::unique_lock<std::mutex> lock(state().mutex);
+    state().appCv.wait(lock, [] { return state().heldAppStarts > 0; });
 }
 
 bool playbackOpen(std::string* driver)

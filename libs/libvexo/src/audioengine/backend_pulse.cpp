@@ -6,10 +6,14 @@
 // answered) or the connection or one of its streams changes state. A context that failed is
 // dropped and the next call connects again.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -17,8 +21,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "audioengine/app_capture_mix.h"
 #include "audioengine/backend.h"
 #include "audioengine/engine.h"
+#include "audioengine/process_tree.h"
 #include "core/flog.h"
 
 namespace audioengine {
@@ -105,6 +111,51 @@ struct PulseStream {
     std::thread thread;
 };
 
+// The pid an application stream names (application.process.id); 0 when it names none.
+int streamProcessId(pa_proplist* props)
+{
+    const char* text = props ? pa_proplist_gets(props, PA_PROP_APPLICATION_PROCESS_ID) : nullptr;
+    if (!text || !*text || std::strlen(text) > 9 || std::strspn(text, "0123456789") != std::strlen(text)) {
+        return 0;
+    }
+    return std::atoi(text);
+}
+
+struct PulseAppCapture;
+
+// One monitor stream on the sink of one application stream (sink input).
+struct AppStream {
+    PulseAppCapture* capture = nullptr;
+    std::uint32_t input = PA_INVALID_INDEX;
+    std::uint32_t sink = PA_INVALID_INDEX;
+    pa_stream* stream = nullptr; // null until the sink's monitor is known
+};
+
+// An application capture: its monitor streams feed the mix, its own thread takes a period of
+// it every 20 ms. The streams and the mix are used under the loop lock.
+struct PulseAppCapture {
+    int id = 0;
+    AppCaptureTarget target;
+    AppCaptureFn data;
+    LostFn lost;
+    std::vector<std::unique_ptr<AppStream>> streams;
+    AppCaptureMix mix;
+    bool failed = false;
+    std::atomic<bool> stop { false };
+    bool detached = false; // closed from its own thread, which deletes it on the way out
+    std::thread thread;
+
+    AppStream* find(std::uint32_t input)
+    {
+        for (auto& a : streams) {
+            if (a->input == input) {
+                return a.get();
+            }
+        }
+        return nullptr;
+    }
+};
+
 class PulseBackend : public Backend {
 public:
     PulseBackend() = default;
@@ -112,6 +163,19 @@ public:
     {
         closePlayback();
         closeCapture();
+        while (true) {
+            int id = 0;
+            if (_loop) {
+                Lock lock(_loop);
+                if (!_appCaptures.empty()) {
+                    id = _appCaptures.front()->id;
+                }
+            }
+            if (id == 0) {
+                break;
+            }
+            closeAppCapture(id);
+        }
         if (_loop) {
             pa_threaded_mainloop_lock(_loop);
             dropContextLocked();
@@ -259,6 +323,90 @@ public:
     }
 
     void closeCapture() override { closeStream(_capture); }
+
+    bool appCaptureAvailable() override
+    {
+        if (!ensureLoop()) {
+            return false;
+        }
+        Lock lock(_loop);
+        return ensureContextLocked();
+    }
+
+    int openAppCapture(const AppCaptureTarget& target, AppCaptureFn data, LostFn lost, int* id) override
+    {
+        if (!ensureLoop()) {
+            return errorDevice;
+        }
+        Lock lock(_loop);
+        if (!ensureContextLocked() || !subscribeLocked()) {
+            return errorDevice;
+        }
+        auto c = std::make_unique<PulseAppCapture>();
+        c->id = ++_nextAppCapture;
+        c->target = target;
+        c->data = std::move(data);
+        c->lost = std::move(lost);
+        PulseAppCapture* raw = c.get();
+        _appCaptures.push_back(std::move(c));
+        // The applications already playing; later ones come through the subscription.
+        struct ListQuery {
+            PulseBackend* owner = nullptr;
+            bool done = false;
+        } query;
+        query.owner = this;
+        pa_operation* op = pa_context_get_sink_input_info_list(
+            _context,
+            [](pa_context*, const pa_sink_input_info* info, int eol, void* user) {
+                auto* q = static_cast<ListQuery*>(user);
+                if (eol != 0 || !info) {
+                    q->done = true;
+                    pa_threaded_mainloop_signal(q->owner->_loop, 0);
+                    return;
+                }
+                q->owner->considerInputLocked(*info);
+            },
+            &query);
+        if (!awaitOperationLocked(op, [&] { return query.done; })) {
+            removeAppCaptureLocked(raw);
+            _appCaptures.erase(std::find_if(_appCaptures.begin(), _appCaptures.end(),
+                [raw](const std::unique_ptr<PulseAppCapture>& p) { return p.get() == raw; }));
+            return errorDevice;
+        }
+        raw->thread = std::thread([this, raw] { mixAppCapture(raw); });
+        *id = raw->id;
+        return errorNone;
+    }
+
+    void closeAppCapture(int id) override
+    {
+        if (!_loop) {
+            return;
+        }
+        std::unique_ptr<PulseAppCapture> c;
+        {
+            Lock lock(_loop);
+            auto it = std::find_if(_appCaptures.begin(), _appCaptures.end(),
+                [id](const std::unique_ptr<PulseAppCapture>& p) { return p->id == id; });
+            if (it == _appCaptures.end()) {
+                return;
+            }
+            c = std::move(*it);
+            _appCaptures.erase(it);
+            c->stop = true;
+            removeAppCaptureLocked(c.get());
+            pa_threaded_mainloop_signal(_loop, 0);
+        }
+        if (c->thread.joinable() && c->thread.get_id() == std::this_thread::get_id()) {
+            c->detached = true;
+            c->thread.detach();
+            (void)c.release();
+            return;
+        }
+        if (c->thread.joinable()) {
+            c->thread.join();
+        }
+    }
 
 private:
     struct Lock {
@@ -426,6 +574,10 @@ private:
                     s->failed = true;
                 }
             }
+            for (auto& c : _appCaptures) {
+                c->failed = true;
+            }
+            _subscribed = false;
             pa_threaded_mainloop_signal(_loop, 0);
         }
     }
@@ -644,8 +796,252 @@ private:
         }
     }
 
+    // --- Application capture (under the loop lock unless said otherwise) ---
+
+    // Sink-input events of the context reach considerInputLocked and dropInputLocked.
+    bool subscribeLocked()
+    {
+        if (_subscribed) {
+            return true;
+        }
+        pa_context_set_subscribe_callback(
+            _context,
+            [](pa_context* context, pa_subscription_event_type_t event, std::uint32_t index, void* user) {
+                auto* self = static_cast<PulseBackend*>(user);
+                if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+                    return;
+                }
+                if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) {
+                    self->dropInputLocked(index);
+                    return;
+                }
+                pa_operation* op = pa_context_get_sink_input_info(
+                    context, index,
+                    [](pa_context*, const pa_sink_input_info* info, int eol, void* u) {
+                        if (eol == 0 && info) {
+                            static_cast<PulseBackend*>(u)->considerInputLocked(*info);
+                        }
+                    },
+                    self);
+                if (op) {
+                    pa_operation_unref(op);
+                }
+            },
+            this);
+        struct Done {
+            pa_threaded_mainloop* loop = nullptr;
+            bool done = false;
+            bool ok = false;
+        } done;
+        done.loop = _loop;
+        pa_operation* op = pa_context_subscribe(
+            _context, PA_SUBSCRIPTION_MASK_SINK_INPUT,
+            [](pa_context*, int success, void* user) {
+                auto* d = static_cast<Done*>(user);
+                d->done = true;
+                d->ok = success != 0;
+                pa_threaded_mainloop_signal(d->loop, 0);
+            },
+            &done);
+        if (!awaitOperationLocked(op, [&] { return done.done; }) || !done.ok) {
+            return false;
+        }
+        _subscribed = true;
+        return true;
+    }
+
+    // A sink input appeared or changed: every capture that takes it gets (or keeps) a monitor
+    // stream on its current sink; one that does not take it drops it.
+    void considerInputLocked(const pa_sink_input_info& info)
+    {
+        const int pid = streamProcessId(info.proplist);
+        for (auto& c : _appCaptures) {
+            if (c->failed || c->stop) {
+                continue;
+            }
+            AppStream* existing = c->find(info.index);
+            const bool takes = appCaptureTakes(pid, c->target.pid, c->target.includeTree, processParent);
+            if (existing && takes && existing->sink == info.sink && appStreamAlive(*existing)) {
+                continue;
+            }
+            if (existing) {
+                removeAppStreamLocked(*c, existing);
+            }
+            if (!takes) {
+                continue;
+            }
+            auto a = std::make_unique<AppStream>();
+            a->capture = c.get();
+            a->input = info.index;
+            a->sink = info.sink;
+            c->mix.add(info.index);
+            AppStream* raw = a.get();
+            c->streams.push_back(std::move(a));
+            const auto known = _monitorOfSink.find(info.sink);
+            if (known != _monitorOfSink.end()) {
+                connectAppStreamLocked(*raw, known->second);
+            } else {
+                askMonitorLocked(info.sink);
+            }
+        }
+    }
+
+    void dropInputLocked(std::uint32_t input)
+    {
+        for (auto& c : _appCaptures) {
+            if (AppStream* a = c->find(input)) {
+                removeAppStreamLocked(*c, a);
+            }
+        }
+    }
+
+    static bool appStreamAlive(const AppStream& a)
+    {
+        if (!a.stream) {
+            return true; // waiting for its sink's monitor
+        }
+        const pa_stream_state_t st = pa_stream_get_state(a.stream);
+        return st == PA_STREAM_CREATING || st == PA_STREAM_READY || st == PA_STREAM_UNCONNECTED;
+    }
+
+    // Learns the monitor of a sink, then connects the streams that wait for it.
+    void askMonitorLocked(std::uint32_t sink)
+    {
+        pa_operation* op = pa_context_get_sink_info_by_index(
+            _context, sink,
+            [](pa_context*, const pa_sink_info* info, int eol, void* user) {
+                auto* self = static_cast<PulseBackend*>(user);
+                if (eol != 0 || !info || !info->monitor_source_name) {
+                    return;
+                }
+                self->_monitorOfSink[info->index] = info->monitor_source_name;
+                for (auto& c : self->_appCaptures) {
+                    for (auto& a : c->streams) {
+                        if (!a->stream && a->sink == info->index) {
+                            self->connectAppStreamLocked(*a, info->monitor_source_name);
+                        }
+                    }
+                }
+            },
+            this);
+        if (op) {
+            pa_operation_unref(op);
+        }
+    }
+
+    void connectAppStreamLocked(AppStream& a, const std::string& monitor)
+    {
+        const pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(mixRate), 2 };
+        a.stream = pa_stream_new(_context, "korvanta application capture", &spec, nullptr);
+        if (!a.stream) {
+            return;
+        }
+        if (pa_stream_set_monitor_stream(a.stream, a.input) < 0) {
+            pa_stream_unref(a.stream);
+            a.stream = nullptr;
+            return;
+        }
+        pa_stream_set_read_callback(
+            a.stream,
+            [](pa_stream* stream, size_t, void* user) {
+                auto* as = static_cast<AppStream*>(user);
+                const void* bytes = nullptr;
+                size_t length = 0;
+                while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &bytes, &length) == 0
+                    && length > 0) {
+                    const std::size_t frames = length / (2 * sizeof(float));
+                    if (bytes) {
+                        as->capture->mix.push(as->input, static_cast<const float*>(bytes), frames);
+                    } else {
+                        const std::vector<float> hole(frames * 2, 0.0f);
+                        as->capture->mix.push(as->input, hole.data(), frames);
+                    }
+                    pa_stream_drop(stream);
+                }
+            },
+            &a);
+        pa_buffer_attr attr {};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = static_cast<std::uint32_t>(-1);
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(-1);
+        attr.fragsize = static_cast<std::uint32_t>(bytesPerMs(2) * fragsizeMs);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+        if (pa_stream_connect_record(a.stream, monitor.c_str(), &attr, flags) < 0) {
+            pa_stream_set_read_callback(a.stream, nullptr, nullptr);
+            pa_stream_unref(a.stream);
+            a.stream = nullptr;
+        }
+    }
+
+    void removeAppStreamLocked(PulseAppCapture& c, AppStream* a)
+    {
+        if (a->stream) {
+            pa_stream_set_read_callback(a->stream, nullptr, nullptr);
+            const pa_stream_state_t st = pa_stream_get_state(a->stream);
+            if (st == PA_STREAM_CREATING || st == PA_STREAM_READY) {
+                pa_stream_disconnect(a->stream);
+            }
+            pa_stream_unref(a->stream);
+            a->stream = nullptr;
+        }
+        c.mix.remove(a->input);
+        c.streams.erase(std::find_if(c.streams.begin(), c.streams.end(),
+            [a](const std::unique_ptr<AppStream>& p) { return p.get() == a; }));
+    }
+
+    void removeAppCaptureLocked(PulseAppCapture* c)
+    {
+        while (!c->streams.empty()) {
+            removeAppStreamLocked(*c, c->streams.back().get());
+        }
+    }
+
+    // The capture's own thread: a period of the mix every 20 ms, on the steady clock.
+    void mixAppCapture(PulseAppCapture* c)
+    {
+        std::vector<float> period(AppCaptureMix::periodSamples);
+        const auto step = std::chrono::microseconds(periodFrames * 1000000LL / mixRate);
+        auto next = std::chrono::steady_clock::now();
+        while (!c->stop) {
+            next += step;
+            const auto now = std::chrono::steady_clock::now();
+            if (next < now - 5 * step) {
+                next = now; // far behind (a stalled machine): go on from now, no burst
+            }
+            std::this_thread::sleep_until(next);
+            bool lost = false;
+            {
+                Lock lock(_loop);
+                if (c->stop) {
+                    break;
+                }
+                if (c->failed || contextBroken()) {
+                    c->failed = true;
+                    lost = true;
+                } else {
+                    c->mix.mixPeriod(period.data());
+                }
+            }
+            if (lost) {
+                if (c->lost) {
+                    c->lost();
+                }
+                break;
+            }
+            c->data(period.data(), periodFrames);
+        }
+        if (c->detached) {
+            delete c;
+        }
+    }
+
     pa_threaded_mainloop* _loop = nullptr;
     pa_context* _context = nullptr;
+    bool _subscribed = false;
+    int _nextAppCapture = 0;
+    std::vector<std::unique_ptr<PulseAppCapture>> _appCaptures;
+    std::map<std::uint32_t, std::string> _monitorOfSink;
     bool _stalled = false; // under the loop lock
     std::atomic<int> _waitMs { 2000 };
     std::unique_ptr<PulseStream> _playback;

@@ -276,6 +276,17 @@ struct Engine {
     std::array<std::atomic<Snapshot*>, readerCount> hazards {};
     std::vector<Snapshot*> retired; // under the mutex
     std::array<EndRing, readerCount> ends;
+
+    // Application captures by handle, with the back end's id (under the mutex).
+    struct AppCapture {
+        Handle handle = 0;
+        int backendId = 0;
+        AppCaptureProc proc = nullptr;
+        AppCaptureFailProc failed = nullptr;
+        void* user = nullptr;
+    };
+    std::vector<std::shared_ptr<AppCapture>> appCaptures;
+    Handle nextAppCapture = 1;
 };
 
 std::atomic<bool> g_forceNull { false };
@@ -1719,6 +1730,25 @@ std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes)
     return static_cast<std::uint32_t>(n * sizeof(float));
 }
 
+bool channelGetInfo(Handle channel, ChannelInfo* info)
+{
+    Engine& e = settledEngine();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    ObjectPtr c = lookupLocked(e, channel);
+    if (!isChannel(c)) {
+        t_error = errorHandle;
+        return false;
+    }
+    if (!info) {
+        t_error = errorParameter;
+        return false;
+    }
+    info->freq = mixRate;
+    info->channels = c->channels;
+    t_error = errorNone;
+    return true;
+}
+
 Handle sampleLoad(const void* data, std::uint64_t length, int maxPlaybacks, std::uint32_t flags)
 {
     DecodedSound sound;
@@ -1799,6 +1829,66 @@ Handle musicLoad(const void* data, std::uint64_t length, std::uint32_t flags)
 bool musicFree(Handle music)
 {
     return freeOfKind(music, Kind::Music);
+}
+
+bool appCaptureAvailable()
+{
+    Engine& e = settledEngine();
+    return e.backend->appCaptureAvailable() ? ok() : fail(errorNotAvailable);
+}
+
+Handle appCaptureStart(int pid, bool includeTree, AppCaptureProc proc, AppCaptureFailProc failed, void* user)
+{
+    if (!proc || pid <= 0) {
+        return failHandle(errorParameter);
+    }
+    Engine& e = settledEngine();
+    auto capture = std::make_shared<Engine::AppCapture>();
+    capture->proc = proc;
+    capture->failed = failed;
+    capture->user = user;
+    {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        capture->handle = e.nextAppCapture++;
+    }
+    // The back end's callbacks hold the record: it outlives them even when a capture stops
+    // from inside its own callback.
+    int id = 0;
+    const int result = e.backend->openAppCapture(
+        AppCaptureTarget { pid, includeTree },
+        [capture](const float* stereo, int frames) { capture->proc(capture->handle, stereo, frames, capture->user); },
+        [capture] {
+            if (capture->failed) {
+                capture->failed(capture->handle, capture->user);
+            }
+        },
+        &id);
+    if (result != errorNone) {
+        return failHandle(result);
+    }
+    capture->backendId = id;
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.appCaptures.push_back(capture);
+    t_error = errorNone;
+    return capture->handle;
+}
+
+bool appCaptureStop(Handle handle)
+{
+    Engine& e = settledEngine();
+    std::shared_ptr<Engine::AppCapture> capture;
+    {
+        std::lock_guard<std::mutex> lock(e.mutex);
+        auto it = std::find_if(e.appCaptures.begin(), e.appCaptures.end(),
+            [handle](const std::shared_ptr<Engine::AppCapture>& c) { return c->handle == handle; });
+        if (it == e.appCaptures.end()) {
+            return fail(errorHandle);
+        }
+        capture = *it;
+        e.appCaptures.erase(it);
+    }
+    e.backend->closeAppCapture(capture->backendId);
+    return ok();
 }
 
 } // namespace audioengine

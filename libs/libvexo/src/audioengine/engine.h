@@ -94,6 +94,11 @@ struct DeviceInfo {
     std::uint32_t flags = 0;
 };
 
+struct ChannelInfo {
+    int freq = mixRate;
+    int channels = 2;
+};
+
 struct PlaybackInfo {
     int freq = mixRate;
     int channels = 2;
@@ -148,6 +153,8 @@ bool channelStop(Handle channel);
 int channelIsActive(Handle channel);
 std::uint32_t channelFlags(Handle channel, std::uint32_t flags, std::uint32_t mask);
 std::uint32_t channelGetData(Handle channel, void* buffer, std::uint32_t bytes);
+// The rate (always 48000) and channel count of any channel.
+bool channelGetInfo(Handle channel, ChannelInfo* info);
 
 // Samples and musics decode WAV, Ogg Vorbis and FLAC from memory (the bytes are copied);
 // other rates are resampled to 48000.
@@ -160,5 +167,20 @@ Handle sampleGetChannel(Handle sample, std::uint32_t flags = 0);
 bool sampleFree(Handle sample);
 Handle musicLoad(const void* data, std::uint64_t length, std::uint32_t flags);
 bool musicFree(Handle music);
+
+// --- Application capture ---
+// The sound of other applications, taken per application stream before the system mixes it:
+// the process `pid` and its descendants (includeTree), or every application outside that tree
+// (streams that name no process count only there). Stereo 48000 Hz float in periods of
+// defaultGranule frames, on a thread of the capture's own. When the sound system goes away,
+// `failed` runs once on that thread and no period follows. The handles have a numbering of
+// their own: only these functions take them.
+using AppCaptureProc = void (*)(Handle capture, const float* stereo, int frames, void* user);
+using AppCaptureFailProc = void (*)(Handle capture, void* user);
+// Whether the sound system offers application capture.
+bool appCaptureAvailable();
+Handle appCaptureStart(int pid, bool includeTree, AppCaptureProc proc, AppCaptureFailProc failed, void* user);
+// Returns once no callback of the capture runs.
+bool appCaptureStop(Handle capture);
 
 } // namespace audioengine

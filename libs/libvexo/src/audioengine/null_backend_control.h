@@ -5,6 +5,7 @@
 // and returns once done.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct NullScript {
     bool failPlaybackOpen = false;
     bool failCaptureOpen = false;
     bool refuseCaptureStart = false; // record start fails with the access error
+    bool offersAppCapture = true; // false: no application capture
+    // Parents of scripted processes (pid -> parent pid); other pids are looked up in /proc.
+    std::map<int, int> processParents;
     static std::uint32_t deviceDefaultFlag() { return 2; }
 };
 
@@ -52,5 +56,19 @@ void loseCapture();
 // Whether a device is open and with which driver ("" = default).
 bool playbackOpen(std::string* driver = nullptr);
 bool captureOpen(std::string* driver = nullptr);
+
+// Application streams: what other applications play into the null sound system; pid 0 for a
+// stream that names no process. An application capture takes them by their pid's tree; each
+// step mixes one period of every open capture on the back end's capture-mix thread.
+int addApplicationStream(int pid);
+void removeApplicationStream(int stream);
+// Stereo frames the application plays; the open captures that take the stream queue them.
+void pushApplicationAudio(int stream, const std::vector<float>& stereo);
+int appCapturesOpen();
+// The sound system goes away under every open application capture: each reports its loss.
+void loseAppCaptures();
+// While held, application capture opens wait. waitForHeldAppCaptureStart returns once one waits.
+void holdAppCaptureStarts(bool hold);
+void waitForHeldAppCaptureStart();
 
 } // namespace audioengine::testing

@@ -1,5 +1,6 @@
 #include "media/stream_manager.h"
 
+#include "audio/bass_audio_backend.h"
 #include "core/flog.h"
 #include "media/network_stream.h"
 #include "media/stream_flags.h"
@@ -317,12 +318,26 @@ void StreamManager::setupAudioUpstream(NetworkStream* stream)
     connect(this, &StreamManager::muteAudioUpstreamChanged, stream, &NetworkStream::requestMuteChange);
     connect(this, &StreamManager::enableTranscriptionChanged, stream, &NetworkStream::setEnableTranscription);
     connect(stream, &NetworkStream::serviceError, this, &StreamManager::serviceError);
-    // The audio encoder joins here with the codec: it is made beside the stream, announced through
-    // selfUserAudioEncoderChanged and moved with it.
+
+    // The encoder lives and dies with its stream. Without an audio engine it gets no microphone.
+    BassAudioBackend* backend = BassAudioBackend::instance();
+    auto* encoder = new AudioEncoder(backend ? backend->inputChannelCount() : 1, nullptr);
+    connect(stream, &QObject::destroyed, encoder, &QObject::deleteLater);
+    if (backend) {
+        connect(backend, &BassAudioBackend::audioDataOut, encoder, &AudioEncoder::audioDataIn);
+    }
+    connect(encoder, &AudioEncoder::audioDataOut, stream, &NetworkStream::audioDataIn);
+    connect(encoder, &AudioEncoder::audioActivityChanged, stream, &NetworkStream::setTalkingStatus);
+    // Sends only while the upstream is live; runs in the encoder's thread.
+    connect(&_audioHandler, &UpstreamHandler::stateChanged, encoder,
+        [encoder](StreamState::Type state) { encoder->setEnabled(state == StreamState::Live); });
+    emit selfUserAudioEncoderChanged(encoder);
+
     if (g_audioUpstreamHook) {
         g_audioUpstreamHook(stream);
     }
     _audioThread.registerObject(stream);
+    _audioThread.registerObject(encoder);
 }
 
 VandrelStream* StreamManager::createVandrelDownstream(const QUrl& streamUrl)

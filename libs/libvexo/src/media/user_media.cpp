@@ -101,6 +101,9 @@ UserMedia::~UserMedia()
         _videoDownstream->disconnect(this);
         _videoDownstream->deleteLater();
     }
+    if (_audioDecoder) {
+        _audioDecoder->deleteLater();
+    }
     // The media-service streams follow this object's destroyed signal to their shutdown.
 }
 
@@ -198,13 +201,20 @@ void UserMedia::setAudioDownstream(NetworkStream* stream)
     }
     if (NetworkStream* held = _audioDownstream) {
         disconnect(held, nullptr, this, nullptr);
+        if (_audioDecoder) {
+            disconnect(held, nullptr, _audioDecoder, nullptr);
+            disconnect(_audioDecoder, nullptr, held, nullptr);
+        }
         emit destroyNetworkStream();
         disconnect(this, &UserMedia::destroyNetworkStream, held, nullptr);
         disconnect(this, &UserMedia::streamAccessKeyChanged, held, nullptr);
         _audioDownstream = nullptr;
         setStreamState(StreamState::NoStream);
     }
-    // The audio decoder starts over with the next stream here once the codec is part of the client.
+    if (_audioDecoder) {
+        // It starts over with the next stream.
+        emit _audioDecoder->requestReset();
+    }
     _audioDownstream = stream;
     if (!stream) {
         return;
@@ -223,9 +233,39 @@ void UserMedia::setAudioDownstream(NetworkStream* stream)
             setStreamState(StreamState::Live);
         }
     });
-    // Until the decoder takes the mute state over, the stream follows this object's.
-    connect(this, &UserMedia::mutedChanged, stream, &NetworkStream::requestMuteChange);
     setStreamState(StreamState::Starting);
+    if (!_audioDecoder) {
+        createAudioDecoder();
+    }
+    connect(stream, &NetworkStream::audioDataOut, _audioDecoder, &AudioDecoder::audioDataIn);
+    // The stream learns the mute state the decoder has actually reached (after its fade).
+    connect(_audioDecoder, &AudioDecoder::mutedChanged, stream, &NetworkStream::requestMuteChange);
+}
+
+void UserMedia::createAudioDecoder()
+{
+    _audioDecoder = new AudioDecoder();
+    connect(this, &UserMedia::volumeChanged, _audioDecoder, &AudioDecoder::setVolume);
+    connect(this, &UserMedia::mutedChanged, _audioDecoder, &AudioDecoder::setMuted);
+    connect(_audioDecoder, &AudioDecoder::audioActivityChanged, this, &UserMedia::audioActivityChanged);
+    connect(_audioDecoder, &AudioDecoder::jitterBufferDepthWarning, this, [this](int depth) {
+        FLOG_WARNING << "jitter buffer has large depth"
+                     << printedField("obj", static_cast<const UserMedia*>(this))
+                     << flog::field("depth", depth);
+    });
+    connect(
+        _audioDecoder, &AudioDecoder::jitterBufferDepthWarning, this, &UserMedia::jitterBufferDepthWarning);
+    // Ticks come from the play-out thread; the depth shown follows them here.
+    connect(_audioDecoder, &AudioDecoder::jitterBufferTick, this, &UserMedia::onJitterBufferTick,
+        Qt::QueuedConnection);
+    _audioDecoder->setVolume(_volume);
+    _audioDecoder->setMuted(_muted);
+    if (_statistics) {
+        _statistics->attachAudioDecoder(_audioDecoder);
+    }
+    if (StreamManager* manager = StreamManager::instance()) {
+        manager->moveToAudioStreamThread(_audioDecoder);
+    }
 }
 
 void UserMedia::audioDownstreamDestroyed(QObject* /*destroyed*/)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "audio/audio_decoder.h"
 #include "media/media_statistics.h"
 #include "media/media_stream.h"
 #include "media/network_stream.h"
@@ -58,6 +59,9 @@ public:
     bool cutOffPending() const { return _cutOffTimer.isActive(); }
     // The audio downstream (on the audio thread; read its identity only). Null when none.
     NetworkStream* audioDownstream() const { return _audioDownstream; }
+    // The audio decoder, made with the first audio downstream and kept until this object goes (on
+    // the audio thread; reach it through signals). Null before.
+    AudioDecoder* audioDecoder() const { return _audioDecoder; }
 
 signals:
     void videoDownstreamChanged();
@@ -98,12 +102,14 @@ private:
     void createVideoNetworkStream();
     void recreateVideoDecoder();
     void destroyVideoDecoder();
+    void createAudioDecoder();
 
     QString _id;
     StreamState::Type _streamState = StreamState::NoStream;
     QPointer<MediaStream> _mediaStream;
     QPointer<VandrelStream> _videoDownstream;
     VideoDecoder* _videoDecoder = nullptr;
+    AudioDecoder* _audioDecoder = nullptr;
     QPointer<NetworkStream> _audioDownstream;
     MediaStatistics* _statistics;
     RefCounter _fetchDownstream;

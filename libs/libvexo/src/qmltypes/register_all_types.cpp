@@ -26,6 +26,9 @@
 #include "audio/bass_device_manager.h"
 #include "audio/communication_device.h"
 #include "audio/device_open_result.h"
+#include "audio/sound_playback.h"
+#include "audio/test_call.h"
+#include "audio/system_audio_capture.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
 #include "core/build_env.h"
@@ -176,11 +179,19 @@ void registerAudioTypes()
         uri, versionMajor, versionMinor, "AudioDeviceManager", uncreatableReason());
     qmlRegisterUncreatableType<AudioDeviceModel>(
         uri, versionMajor, versionMinor, "AudioDeviceModel", uncreatableReason());
+    qmlRegisterType<SystemAudioCapture>(uri, versionMajor, versionMinor, "SystemAudioCapture");
     qRegisterMetaType<AudioDeviceType>("AudioDeviceType");
     qRegisterMetaType<audio::DeviceOpenResult>("audio::DeviceOpenResult");
     qRegisterMetaType<CommunicationDevice::Type>("CommunicationDevice::Type");
     qRegisterMetaType<QList<CommunicationDevice::Type>>("QList<CommunicationDevice::Type>");
     qRegisterMetaType<BassDeviceManager::Device>("AudioDeviceInfo");
+}
+
+// The client's sounds and the microphone test, made by QML.
+void registerAudioPlaybackTypes()
+{
+    qmlRegisterType<SoundPlayback>(uri, versionMajor, versionMinor, "SoundPlayback");
+    qmlRegisterType<TestCall>(uri, versionMajor, versionMinor, "TestCall");
 }
 
 template <typename T> void creatable(const char* name)
@@ -488,6 +499,7 @@ void registerAllTypes()
     registerShellTypes();
     registerPopoutTypes();
     registerAudioTypes();
+    registerAudioPlaybackTypes();
     registerRoomStateTypes();
     registerServiceTypes();
     registerUserStreamTypes();

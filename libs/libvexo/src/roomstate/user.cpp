@@ -589,6 +589,8 @@ void User::updateScreensharing()
 void User::onAudioEncoderChanged(AudioEncoder* audioEncoder)
 {
     setTalking(false);
-    // The encoder's voice activity drives the flag once the audio codec is part of the client.
-    Q_UNUSED(audioEncoder)
+    if (audioEncoder) {
+        // Earlier encoders' connections end with those encoders.
+        connect(audioEncoder, &AudioEncoder::audioActivityChanged, this, &User::setTalking);
+    }
 }

@@ -369,6 +369,29 @@ TEST_F(TwoClientsInOneRoom, ProbesSendingMediaSeeEachOthersPattern)
             QString::fromLatin1(kind) == "audio" ? "media" : "vandrel");
         EXPECT_GE(graceProbe.waitForLine(patternOk("user-ada", kind)), 0);
     }
+    // The commands of the media side: a quality wish for grace's face, and the saving mode, which
+    // reaches the platform as ada's state.
+    const std::size_t mark = adaProbe.mark();
+    adaProbe.send("quality user-grace high");
+    adaProbe.send("quality nobody high");
+    adaProbe.send("saving minimum");
+    const auto answered = [](const char* verb, bool ok) {
+        return [verb, ok](const QJsonObject& l) { return l.value("command") == verb && l.value("ok") == ok; };
+    };
+    EXPECT_GE(adaProbe.waitForLine(answered("quality", true), mark), 0);
+    EXPECT_GE(adaProbe.waitForLine(answered("quality", false), mark), 0);
+    EXPECT_GE(adaProbe.waitForLine(answered("saving", true), mark), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QJsonObject& line : journal()) {
+            if (line.value("stream") == "fromClient" && line.value("user") == "user-ada"
+                && line.value("message").toObject().value("userStateUpdate").toObject().value("bandwidthMode").toInt()
+                    == 2) { // MINIMUM
+                return true;
+            }
+        }
+        return false;
+    }));
+
     for (Probe* probe : { &adaProbe, &graceProbe }) {
         probe->send("quit");
         ASSERT_TRUE(waitUntil([&] { return probe->process.state() == QProcess::NotRunning; }));

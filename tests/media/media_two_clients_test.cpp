@@ -1,10 +1,14 @@
 // Two participants in one room through the local platform and its media relay, all in process:
 // ada runs the client's whole media side (user stream, user model, stream manager with its
 // upstream handlers, per-user media), grace the client's bare streams (user stream, network
-// streams opened from her user records). Audio goes both ways byte for byte; face video from the
-// flag generator decodes to its bands both ways, over vandrel in the demo room and over the media
-// service in a room with media-server video; a subroom change replaces every stream; grace
-// leaving ends ada's downstreams of her. Time on the video side is the test's clock.
+// streams opened from her user records; one stream manager per process is all the per-user media
+// can find). Audio goes both ways byte for byte; face video from the flag generator decodes to its
+// bands both ways and at ada herself, over vandrel in the demo room and over the media service in
+// a room with media-server video; the quality selector's holders change the subscribed layers;
+// pushed key changes give new keys that the receiver presents; late pongs step the camera's
+// bitrate down and back; the Minimum saving mode reaches the platform; a subroom change replaces
+// every stream; grace leaving ends ada's downstreams of her. Time on the video side is the test's
+// clock.
 
 #include <algorithm>
 #include <functional>

@@ -3,14 +3,17 @@
 // application does it, and an in-memory credential store.
 //
 //   room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]
+//              [--send audio,face,screen] [--selfdown]
 //
 // It enables itself and allows joining, logs in (answering a second-factor request with --code),
 // joins the room and prints one JSON object per line on stdout for every change of its models
 // ({"model":"users"|"subrooms"|"chat",...}), of the connection state ({"state":KEY}), of the
 // error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}) and, after each
 // received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
-// "chat <text>", "hand raise|lower", "subroom <id>", "lists", "leave", "quit" (end of input
-// quits too). It exits 0 once the orderly shutdown completed, 3 when the shutdown timed out.
+// "chat <text>", "hand raise|lower", "subroom <id>", "lists", "leave", "quality USER
+// low|medium|high", "saving normal|reduced|minimum", "quit" (end of input quits too). With
+// --send it sends media, with --selfdown it receives its own, and it prints its downstreams,
+// upstreams and bitrates once a second (probe_media.h). It exits 0 once the orderly shutdown completed, 3 when the shutdown timed out.
 
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +45,7 @@
 #include "media/stream_manager.h"
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
+#include "probe_media.h"
 
 namespace {
 
@@ -86,17 +91,25 @@ struct Options {
     QString code;
     QString room;
     QString log;
+    QString send;
+    bool selfDown = false;
+    ProbeMedia::Options media;
 };
 
 bool parseOptions(const QStringList& args, Options* options, QString* problem)
 {
     for (int i = 1; i < args.size(); ++i) {
         const QString& option = args[i];
+        if (option == "--selfdown") {
+            options->selfDown = true;
+            continue;
+        }
         QString* target = option == "--user" ? &options->user
             : option == "--password"          ? &options->password
             : option == "--code"              ? &options->code
             : option == "--room"              ? &options->room
             : option == "--log"               ? &options->log
+            : option == "--send"              ? &options->send
                                               : nullptr;
         if (!target) {
             *problem = "unknown option '" + option + "'";
@@ -108,6 +121,11 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
         }
         *target = args[++i];
     }
+    if (!ProbeMedia::parseSend(options->send, &options->media)) {
+        *problem = "--send takes audio, face and screen, not '" + options->send + "'";
+        return false;
+    }
+    options->media.selfDownstreams = options->selfDown;
     if (options->user.isEmpty() || options->password.isEmpty() || options->room.isEmpty()) {
         *problem = QStringLiteral("--user, --password and --room are required");
         return false;
@@ -177,6 +195,8 @@ public:
             QCoreApplication::exit(3);
         });
 
+        _media = std::make_unique<ProbeMedia>(_options.media, _streams, _userModel, _service, _shutdown.registry());
+
         _stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(_stdin, &QSocketNotifier::activated, this, [this] { readInput(); });
     }
@@ -229,10 +249,13 @@ private:
         } else if (verb == "leave") {
             _service.leaveRoom();
             print({ { "command", verb }, { "ok", true } });
+        } else if (verb == "quality" || verb == "saving") {
+            print({ { "command", verb }, { "ok", _media->command(verb, rest) } });
         } else if (verb == "quit") {
             if (!_quitting) {
                 _quitting = true;
                 print({ { "command", verb }, { "ok", true } });
+                _media->stop();
                 _shutdown.shutdown();
             }
         } else {
@@ -305,6 +328,7 @@ private:
     MediaServerListHandler& _lists = *_streams.serverList();
     LiveEventsManager _liveEvents;
     ClientService _service;
+    std::unique_ptr<ProbeMedia> _media;
     QSocketNotifier* _stdin = nullptr;
     QByteArray _input;
     QJsonObject _last;
@@ -316,12 +340,17 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Headless: the flag generator draws its labels with fonts, which need the GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     Options options;
     QString problem;
     if (!parseOptions(app.arguments(), &options, &problem)) {
         std::cerr << "room_probe: " << problem.toStdString() << "\n"
-                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]\n";
+                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE] "
+                     "[--send audio,face,screen] [--selfdown]\n";
         return 2;
     }
     if (!options.log.isEmpty()) {

@@ -344,4 +344,64 @@ TEST_F(TwoClientsInOneRoom, SeeEachOtherChatMoveSurviveADropAndLeave)
     EXPECT_EQ(graceProbe.process.exitCode(), 0);
 }
 
+TEST_F(TwoClientsInOneRoom, ProbesSendingMediaSeeEachOthersPattern)
+{
+    Probe adaProbe("ada",
+        { "--user", "ada@example.com", "--password", "korvanta-demo", "--room", "demo-room", "--send", "audio,face" },
+        folder.path());
+    Probe graceProbe("grace",
+        { "--user", "grace@example.com", "--password", "korvanta-demo", "--code", "424242", "--room", "demo-room",
+            "--send", "audio,face" },
+        folder.path());
+    const auto patternOk = [](const QString& from, const QString& kind) {
+        return [from, kind](const QJsonObject& line) {
+            const QJsonObject down = line.value("downstream").toObject();
+            return down.value("user") == from && down.value("kind") == kind && down.value("pattern") == "ok"
+                && down.value("frames").toDouble() > 0 && down.value("bytes").toDouble() > 0;
+        };
+    };
+    // Counter payloads over the media service, the flag over vandrel (the demo room's video).
+    for (const char* kind : { "audio", "face" }) {
+        SCOPED_TRACE(kind);
+        const int atAda = adaProbe.waitForLine(patternOk("user-grace", kind));
+        ASSERT_GE(atAda, 0);
+        EXPECT_EQ(adaProbe.lines[atAda].value("downstream").toObject().value("transport"),
+            QString::fromLatin1(kind) == "audio" ? "media" : "vandrel");
+        EXPECT_GE(graceProbe.waitForLine(patternOk("user-ada", kind)), 0);
+    }
+    // The commands of the media side: a quality wish for grace's face, and the saving mode, which
+    // reaches the platform as ada's state.
+    const std::size_t mark = adaProbe.mark();
+    adaProbe.send("quality user-grace high");
+    adaProbe.send("quality nobody high");
+    adaProbe.send("saving minimum");
+    const auto answered = [](const char* verb, bool ok) {
+        return [verb, ok](const QJsonObject& l) { return l.value("command") == verb && l.value("ok") == ok; };
+    };
+    EXPECT_GE(adaProbe.waitForLine(answered("quality", true), mark), 0);
+    EXPECT_GE(adaProbe.waitForLine(answered("quality", false), mark), 0);
+    EXPECT_GE(adaProbe.waitForLine(answered("saving", true), mark), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QJsonObject& line : journal()) {
+            if (line.value("stream") == "fromClient" && line.value("user") == "user-ada"
+                && line.value("message").toObject().value("userStateUpdate").toObject().value("bandwidthMode").toInt()
+                    == 2) { // MINIMUM
+                return true;
+            }
+        }
+        return false;
+    }));
+
+    for (Probe* probe : { &adaProbe, &graceProbe }) {
+        probe->send("quit");
+        ASSERT_TRUE(waitUntil([&] { return probe->process.state() == QProcess::NotRunning; }));
+        probe->read();
+        EXPECT_EQ(probe->process.exitCode(), 0) << probe->name.toStdString();
+        for (const QJsonObject& line : probe->lines) {
+            EXPECT_NE(line.value("downstream").toObject().value("pattern"), "bad")
+                << probe->name.toStdString() << ": " << QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
+        }
+    }
+}
+
 } // namespace

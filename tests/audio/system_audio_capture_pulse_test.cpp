@@ -336,11 +336,15 @@ TEST_F(PulseShare, WithTheMicrophoneClosedTheBackEndSendsTheShareInStereo)
         std::lock_guard<std::mutex> lock(mutex);
         return amplitudeAt(lastLeft(upstream, rate / 4), tonePaplay) > 0.05;
     })) << "the share is mixed into the upstream";
+    QPointer<Worker> worker(capture.worker());
     capture.stopCapture();
+    // Its final silence reaches the back end on its thread before it goes.
+    ASSERT_TRUE(spinUntil([&] { return worker.isNull(); }));
     std::lock_guard<std::mutex> lock(mutex);
     const auto stereo = std::count_if(upstream.begin(), upstream.end(),
         [](const AudioData& b) { return b.numChannels == 2 && b.samples.size() == 1920; });
     EXPECT_GE(stereo, rate / 4 / 960);
+    upstream.clear();
 }
 
 TEST_F(PulseShare, AStartOnAServerThatDoesNotAnswerEndsWithAnError)

@@ -457,6 +457,7 @@ TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
     at::loseAppCaptures();
     ASSERT_TRUE(spinUntil([&] { return capture.hasError() && !capture.running(); }));
     // A start clears the error, a stop leaves no worker.
+    QPointer<Worker> failed(capture.worker());
     capture.startSystemCapture();
     EXPECT_FALSE(capture.hasError());
     ASSERT_TRUE(spinUntil([&] { return capture.running(); }));
@@ -465,7 +466,7 @@ TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
     EXPECT_FALSE(capture.running());
     EXPECT_EQ(capture.worker(), nullptr);
     // Its last block (the final silence) reaches the back end on its thread before it goes.
-    ASSERT_TRUE(spinUntil([&] { return last.isNull(); }));
+    ASSERT_TRUE(spinUntil([&] { return last.isNull() && failed.isNull(); }));
     EXPECT_EQ(capture.type(), SystemAudioCapture::NoApplication);
     ASSERT_TRUE(spinUntil([&] { return at::appCapturesOpen() == 0; }));
     EXPECT_EQ(errors.count(), 2); // set by the loss, cleared by the next start

@@ -578,6 +578,7 @@ private:
                 c->failed = true;
             }
             _subscribed = false;
+            _monitorOfSink.clear(); // another server numbers its sinks anew
             pa_threaded_mainloop_signal(_loop, 0);
         }
     }

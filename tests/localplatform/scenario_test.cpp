@@ -21,7 +21,7 @@ TEST(ScenarioTest, DemoReadsBack)
         EXPECT_EQ(room.admins, std::vector<std::string> { "user-ada" });
         EXPECT_EQ(room.waitingRoomEnabled, room.id == "waiting-room");
     }
-    EXPECT_EQ(demo->companies[0].rooms.size(), 2u);
+    EXPECT_EQ(demo->companies[0].rooms.size(), 15u);
     EXPECT_FALSE(demo->mediaServers);
 }
 

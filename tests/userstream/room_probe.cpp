@@ -2,15 +2,17 @@
 // with the room's models, the media-server list handler and the live-events manager, wired as the
 // application does it, and an in-memory credential store.
 //
-//   room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]
+//   room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] [--log FILE]
 //
 // It enables itself and allows joining, logs in (answering a second-factor request with --code),
 // joins the room and prints one JSON object per line on stdout for every change of its models
 // ({"model":"users"|"subrooms"|"chat",...}), of the connection state ({"state":KEY}), of the
 // error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}) and, after each
 // received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
-// "chat <text>", "hand raise|lower", "subroom <id>", "lists", "leave", "quit" (end of input
+// "chat <text>", "hand raise|lower", "subroom <id>", "join <room>", "lists", "leave", "quit" (end of input
 // quits too). It exits 0 once the orderly shutdown completed, 3 when the shutdown timed out.
+// --directory adds the directory, meetings, toolbox and transcription (room_probe_directory.h)
+// and their commands; --room is then optional.
 
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include <QSocketNotifier>
 
 #include "base/certificates.h"
+#include "room_probe_directory.h"
 #include "core/flog.h"
 #include "qmltypes/register_all_types.h"
 #include "roomstate/chat_language_model.h"
@@ -86,12 +89,17 @@ struct Options {
     QString code;
     QString room;
     QString log;
+    bool directory = false;
 };
 
 bool parseOptions(const QStringList& args, Options* options, QString* problem)
 {
     for (int i = 1; i < args.size(); ++i) {
         const QString& option = args[i];
+        if (option == "--directory") {
+            options->directory = true;
+            continue;
+        }
         QString* target = option == "--user" ? &options->user
             : option == "--password"          ? &options->password
             : option == "--code"              ? &options->code
@@ -108,8 +116,9 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
         }
         *target = args[++i];
     }
-    if (options->user.isEmpty() || options->password.isEmpty() || options->room.isEmpty()) {
-        *problem = QStringLiteral("--user, --password and --room are required");
+    if (options->user.isEmpty() || options->password.isEmpty()
+        || (options->room.isEmpty() && !options->directory)) {
+        *problem = QStringLiteral("--user, --password and --room (or --directory) are required");
         return false;
     }
     return true;
@@ -162,7 +171,7 @@ public:
             });
         connect(&_service, &ClientService::loggedInChanged, this, [this](bool loggedIn) {
             print({ { "loggedIn", loggedIn } });
-            if (loggedIn && !_joined) {
+            if (loggedIn && !_joined && !_options.room.isEmpty()) {
                 _joined = true;
                 _service.joinRoom(_options.room);
             }
@@ -176,6 +185,11 @@ public:
             print({ { "shutdown", "timeout" } });
             QCoreApplication::exit(3);
         });
+
+        if (_options.directory) {
+            _directory = std::make_unique<DirectoryProbe>(
+                &_shutdown.registry(), &_service, &_userModel, &_liveEvents, [](const QJsonObject& o) { print(o); });
+        }
 
         _stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(_stdin, &QSocketNotifier::activated, this, [this] { readInput(); });
@@ -226,6 +240,10 @@ private:
         } else if (verb == "lists") {
             _lists.refreshLists();
             print({ { "command", verb }, { "ok", _lists.enabled() } });
+        } else if (verb == "join" && !rest.isEmpty()) {
+            _service.joinRoom(rest);
+            print({ { "command", verb }, { "ok", true } });
+        } else if (_directory && _directory->command(verb, rest)) {
         } else if (verb == "leave") {
             _service.leaveRoom();
             print({ { "command", verb }, { "ok", true } });
@@ -305,6 +323,7 @@ private:
     MediaServerListHandler& _lists = *_streams.serverList();
     LiveEventsManager _liveEvents;
     ClientService _service;
+    std::unique_ptr<DirectoryProbe> _directory;
     QSocketNotifier* _stdin = nullptr;
     QByteArray _input;
     QJsonObject _last;
@@ -321,7 +340,8 @@ int main(int argc, char** argv)
     QString problem;
     if (!parseOptions(app.arguments(), &options, &problem)) {
         std::cerr << "room_probe: " << problem.toStdString() << "\n"
-                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]\n";
+                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] "
+                     "[--log FILE]\n";
         return 2;
     }
     if (!options.log.isEmpty()) {

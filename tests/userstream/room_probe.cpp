@@ -279,12 +279,16 @@ private:
             QJsonObject { { "model", "subrooms" }, { "current", _subrooms.currentSubroomId() }, { "rows", rows } });
     }
 
-    void printChat(const char* model, const ChatMsg* msg)
+    void printChat(const char* model, ChatMsg* msg)
     {
+        // A later message with the same id replaces the text.
+        connect(msg, &ChatMsg::textChanged, this, [model, msg] {
+            print({ { "model", model }, { "changed", QJsonObject { { "id", msg->id() }, { "text", msg->text() } } } });
+        });
         print({ { "model", model },
             { "added",
                 QJsonObject { { "id", msg->id() }, { "from", msg->fromUserId() }, { "name", msg->fromDisplayName() },
-                    { "type", keyOf(msg->type()) }, { "text", msg->text() } } } });
+                    { "type", keyOf(msg->type()) }, { "text", msg->text() }, { "language", msg->language() } } } });
     }
 
     void printLists()

@@ -54,12 +54,11 @@ TEST(AppCoreDirectoryPlatform, LoggedInDirectoryAndMeetingsFill)
     EXPECT_TRUE(directory->roomModel()->rooms().isEmpty());
     directory->setRefCounter(directory->refCounter() + 1);
     meetings->setRefCounter(meetings->refCounter() + 1);
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return directory->initialFetchCompleted() && directory->roomModel()->rooms().size() == 15
-                && meetings->initialFetchCompleted() && meetings->meetingModel()->meetings().size() == 7
-                && !directory->userModel()->users().isEmpty();
-        }));
+    ASSERT_TRUE(spinUntil([&] {
+        return directory->initialFetchCompleted() && directory->roomModel()->rooms().size() == 15
+            && meetings->initialFetchCompleted() && meetings->meetingModel()->meetings().size() == 7
+            && !directory->userModel()->users().isEmpty();
+    }));
     EXPECT_TRUE(meetings->canCreateMeeting());
 
     LogCapture::instance().clear();

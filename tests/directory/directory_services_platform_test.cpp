@@ -131,8 +131,8 @@ TEST_F(DirectoryServicesPlatform, MeetingsListCreateEditAndCancel)
     }
     ids.sort();
     EXPECT_EQ(ids,
-        QStringList({ "meeting-all-hands", "meeting-budget", "meeting-lunch", "meeting-planning", "meeting-retro",
-            "meeting-review", "meeting-weekly" }));
+        QStringList({ "meeting-all-hands", "meeting-budget", "meeting-lunch", "meeting-planning",
+            "meeting-retro", "meeting-review", "meeting-weekly" }));
     const auto weekly = meetingIn(updated, "meeting-weekly");
     ASSERT_TRUE(weekly);
     EXPECT_EQ(weekly->state, MeetingState::Ongoing);
@@ -156,7 +156,12 @@ TEST_F(DirectoryServicesPlatform, MeetingsListCreateEditAndCancel)
     ada.requestEditUrl("no-such-meeting");
     ASSERT_TRUE(spinUntil([&] { return editUrl.count() == 2; }));
     EXPECT_EQ(editUrl[1][0].toString(), QString());
-    EXPECT_EQ(calls("/meetingService.meeting/GetEditLink").back().value("outcome").toObject().value("replyStatus").toInt(),
+    EXPECT_EQ(calls("/meetingService.meeting/GetEditLink")
+                  .back()
+                  .value("outcome")
+                  .toObject()
+                  .value("replyStatus")
+                  .toInt(),
         1025);
 
     updated.clear();
@@ -171,12 +176,24 @@ TEST_F(DirectoryServicesPlatform, MeetingsListCreateEditAndCancel)
         const auto made = calls(QStringLiteral("/meetingService.meeting/") + method);
         ASSERT_FALSE(made.empty()) << method;
         expectDeadline(made.front(), QString(method) == "List" ? 10 : 2);
-        EXPECT_FALSE(made.front().value("request").toObject().value("accessInfo").toObject().value("accessToken").isUndefined())
+        EXPECT_FALSE(made.front()
+                         .value("request")
+                         .toObject()
+                         .value("accessInfo")
+                         .toObject()
+                         .value("accessToken")
+                         .isUndefined())
             << method;
     }
-    EXPECT_EQ(calls("/meetingService.meeting/Cancel").front().value("request").toObject().value("id").toString(),
+    EXPECT_EQ(
+        calls("/meetingService.meeting/Cancel").front().value("request").toObject().value("id").toString(),
         "meeting-review");
-    EXPECT_EQ(calls("/meetingService.meeting/GetEditLink").front().value("request").toObject().value("id").toString(),
+    EXPECT_EQ(calls("/meetingService.meeting/GetEditLink")
+                  .front()
+                  .value("request")
+                  .toObject()
+                  .value("id")
+                  .toString(),
         "meeting-weekly");
 
     // The platform unavailable: one service error with the status, the peer and the request id.
@@ -195,7 +212,13 @@ TEST_F(DirectoryServicesPlatform, MeetingsListCreateEditAndCancel)
     bool sameRequestId = false;
     for (const QJsonObject& call : failed) {
         if (call.value("outcome").toObject().value("grpcStatus").toInt() == 14) {
-            sameRequestId = call.value("request").toObject().value("accessInfo").toObject().value("requestId").toString().toStdString()
+            sameRequestId = call.value("request")
+                                .toObject()
+                                .value("accessInfo")
+                                .toObject()
+                                .value("requestId")
+                                .toString()
+                                .toStdString()
                 == info.requestId;
         }
     }
@@ -214,7 +237,8 @@ TEST_F(DirectoryServicesPlatform, OnlyMeetingCreatorsCancel)
     grace.setChannel(platform.channel());
     grace.setToken(tokenOf("user-grace"));
     grace.setEnabled(true);
-    ASSERT_TRUE(spinUntil([&] { return updated.count() >= 1 && !calls("/meetingService.meeting/CanCreate").empty(); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return updated.count() >= 1 && !calls("/meetingService.meeting/CanCreate").empty(); }));
     // Grace sees only the meetings she is asked to.
     QStringList ids;
     for (const MeetingInfo& info : updated[0][0].value<QList<MeetingInfo>>()) {
@@ -224,7 +248,12 @@ TEST_F(DirectoryServicesPlatform, OnlyMeetingCreatorsCancel)
     EXPECT_EQ(ids, QStringList({ "meeting-review", "meeting-weekly" }));
     grace.requestCancel("meeting-review");
     ASSERT_TRUE(spinUntil([&] { return !calls("/meetingService.meeting/Cancel").empty(); }));
-    EXPECT_EQ(calls("/meetingService.meeting/Cancel").front().value("outcome").toObject().value("replyStatus").toInt(),
+    EXPECT_EQ(calls("/meetingService.meeting/Cancel")
+                  .front()
+                  .value("outcome")
+                  .toObject()
+                  .value("replyStatus")
+                  .toInt(),
         1006);
     grace.setEnabled(false);
     const auto review = meetingIn(updated, "meeting-review");
@@ -272,7 +301,8 @@ TEST_F(DirectoryServicesPlatform, ToolboxCardsControlsAndActions)
 {
     Toolbox ada(platform.channel(), tokenOf("user-ada"));
     Toolbox grace(platform.channel(), tokenOf("user-grace"));
-    ASSERT_TRUE(spinUntil([&] { return ada.cards.count() == 1 && ada.controls.count() == 1 && grace.cards.count() == 1; }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return ada.cards.count() == 1 && ada.controls.count() == 1 && grace.cards.count() == 1; }));
     // The room-wide controls reach the room's admin only.
     EXPECT_EQ(ada.controls[0][0].value<QList<ToolboxOptionInfo>>().size(), 1);
     EXPECT_EQ(grace.controls.count(), 0);
@@ -300,11 +330,13 @@ TEST_F(DirectoryServicesPlatform, ToolboxCardsControlsAndActions)
 
     // With the live stream the change comes as ROOM_TOOLBOX_CHANGE, and grace sees it too.
     ShutdownHandler shutdown { nullptr };
-    auto* live = new LiveEventsManager(&shutdown.registry(), LiveEventsManager::Factory(), 10, nullptr, quickLiveEvents());
+    auto* live = new LiveEventsManager(
+        &shutdown.registry(), LiveEventsManager::Factory(), 10, nullptr, quickLiveEvents());
     QObject::connect(live, &LiveEventsManager::toolboxChanged, &ada.service, &ToolboxService::requestRefresh);
-    QObject::connect(live, &LiveEventsManager::toolboxChanged, &grace.service, &ToolboxService::requestRefresh);
     QObject::connect(
-        live, &LiveEventsManager::serviceConnectedChanged, &ada.service, &ToolboxService::setLiveServiceConnected);
+        live, &LiveEventsManager::toolboxChanged, &grace.service, &ToolboxService::requestRefresh);
+    QObject::connect(live, &LiveEventsManager::serviceConnectedChanged, &ada.service,
+        &ToolboxService::setLiveServiceConnected);
     live->setChannel(platform.channel());
     live->setToken(tokenOf("user-ada"));
     live->setRoomId(room);
@@ -415,7 +447,8 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
     EXPECT_TRUE(ada.available.last()[0].toBool());
     EXPECT_EQ(ada.active.count(), 0) << "inactive at first";
     EXPECT_EQ(ada.translations.last()[0].value<QSet<QString>>(), setOf({ "de-DE", "fr-FR", "es-ES" }));
-    EXPECT_EQ(ada.all.last()[0].value<QSet<QString>>(), setOf({ "de-DE", "fr-FR", "es-ES", "it-IT", "nl-NL" }));
+    EXPECT_EQ(
+        ada.all.last()[0].value<QSet<QString>>(), setOf({ "de-DE", "fr-FR", "es-ES", "it-IT", "nl-NL" }));
     for (const char* method : { "GetSettings", "Languages" }) {
         const auto made = calls(QStringLiteral("/transcriptionService.TranscriptionService/") + method);
         ASSERT_FALSE(made.empty()) << method;
@@ -424,10 +457,11 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
     }
 
     ShutdownHandler shutdown { nullptr };
-    auto* live = new LiveEventsManager(&shutdown.registry(), LiveEventsManager::Factory(), 10, nullptr, quickLiveEvents());
+    auto* live = new LiveEventsManager(
+        &shutdown.registry(), LiveEventsManager::Factory(), 10, nullptr, quickLiveEvents());
     QSignalSpy settingsEvents(live, &LiveEventsManager::transcriptionSettingsChanged);
-    QObject::connect(
-        live, &LiveEventsManager::transcriptionSettingsChanged, &grace.service, &TranscriptionService::requestRefresh);
+    QObject::connect(live, &LiveEventsManager::transcriptionSettingsChanged, &grace.service,
+        &TranscriptionService::requestRefresh);
     live->setChannel(platform.channel());
     live->setToken(tokenOf("user-grace"));
     live->setRoomId(room);
@@ -437,7 +471,12 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
     // Grace may not start the room's transcription: nothing is stored.
     grace.service.setActive(true);
     EXPECT_EQ(grace.active.count(), 0);
-    EXPECT_EQ(calls("/transcriptionService.TranscriptionService/UpdateSettings").back().value("outcome").toObject().value("replyStatus").toInt(),
+    EXPECT_EQ(calls("/transcriptionService.TranscriptionService/UpdateSettings")
+                  .back()
+                  .value("outcome")
+                  .toObject()
+                  .value("replyStatus")
+                  .toInt(),
         1006);
 
     // Ada starts it and adds a translation; grace follows through the live event.
@@ -445,7 +484,8 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
     ASSERT_EQ(ada.active.count(), 1);
     EXPECT_TRUE(ada.active[0][0].toBool());
     ada.service.addTranslationLanguage("it-IT");
-    EXPECT_EQ(ada.translations.last()[0].value<QSet<QString>>(), setOf({ "de-DE", "fr-FR", "es-ES", "it-IT" }));
+    EXPECT_EQ(
+        ada.translations.last()[0].value<QSet<QString>>(), setOf({ "de-DE", "fr-FR", "es-ES", "it-IT" }));
     ASSERT_TRUE(spinUntil([&] {
         return grace.active.count() == 1 && grace.translations.count() == 2
             && grace.translations.last()[0].value<QSet<QString>>().contains("it-IT");
@@ -455,9 +495,15 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
 
     // Her own spoken language grace may set.
     grace.service.setUserSpokenLanguage("de-DE");
-    EXPECT_EQ(calls("/transcriptionService.TranscriptionService/UpdateUserSettings").back().value("outcome").toObject().value("replyStatus").toInt(),
+    EXPECT_EQ(calls("/transcriptionService.TranscriptionService/UpdateUserSettings")
+                  .back()
+                  .value("outcome")
+                  .toObject()
+                  .value("replyStatus")
+                  .toInt(),
         0);
-    ASSERT_TRUE(spinUntil([&] { return !grace.spoken.empty() && grace.spoken.last()[0].toString() == "de-DE"; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return !grace.spoken.empty() && grace.spoken.last()[0].toString() == "de-DE"; }));
 
     // Starting while unavailable is refused and not stored.
     ada.service.setActive(false);
@@ -465,7 +511,12 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
     ada.active.clear();
     ada.service.setActive(true);
     EXPECT_EQ(ada.active.count(), 0);
-    EXPECT_EQ(calls("/transcriptionService.TranscriptionService/UpdateSettings").back().value("outcome").toObject().value("replyStatus").toInt(),
+    EXPECT_EQ(calls("/transcriptionService.TranscriptionService/UpdateSettings")
+                  .back()
+                  .value("outcome")
+                  .toObject()
+                  .value("replyStatus")
+                  .toInt(),
         1005);
 
     shutdown.shutdown();

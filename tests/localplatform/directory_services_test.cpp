@@ -60,7 +60,8 @@ public:
         EXPECT_TRUE(started) << error;
         grpc::SslCredentialsOptions options;
         options.pem_root_certs = fileText(testcerts::caCertificatePath);
-        channel = grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
+        channel = grpc::CreateChannel(
+            "127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options));
     }
 
     std::string token(const char* user, const char* company = "demo-company")
@@ -88,10 +89,12 @@ template <typename Request> Request withAccess(const std::string& token)
 }
 
 // One call of a new method: the reply's status code (-1 for a failed call).
-using Call = std::function<int(const std::shared_ptr<grpc::Channel>&, const std::string& token, const std::string& room)>;
+using Call = std::function<int(
+    const std::shared_ptr<grpc::Channel>&, const std::string& token, const std::string& room)>;
 
 template <typename Stub, typename Request, typename Reply>
-int statusOf(grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*), Stub& stub, const Request& request)
+int statusOf(grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Reply*), Stub& stub,
+    const Request& request)
 {
     grpc::ClientContext context;
     Reply reply;
@@ -160,7 +163,8 @@ const std::vector<std::pair<const char*, Call>>& meetingCalls()
         { "GetCreateLink",
             [](const auto& channel, const std::string& token, const std::string&) {
                 auto stub = meeting::NewStub(channel);
-                return statusOf(&meeting::Stub::GetCreateLink, *stub, withAccess<GetCreateLinkRequest>(token));
+                return statusOf(
+                    &meeting::Stub::GetCreateLink, *stub, withAccess<GetCreateLinkRequest>(token));
             } },
         { "GetEditLink",
             [](const auto& channel, const std::string& token, const std::string&) {
@@ -231,7 +235,8 @@ TEST(DirectoryServices, ExpiredTokensAreOutdated)
     }
 }
 
-toolboxService::ListToolsReply tools(Running& running, const std::string& token, const char* room = "demo-room")
+toolboxService::ListToolsReply tools(
+    Running& running, const std::string& token, const char* room = "demo-room")
 {
     auto stub = toolboxService::internal::NewStub(running.channel);
     auto request = withAccess<toolboxService::ListToolsRequest>(token);
@@ -260,7 +265,8 @@ TEST(DirectoryServices, ToolboxRadiosToggleAndTheControlsAreTheAdminsOnly)
 {
     Running running;
     ASSERT_TRUE(running.started);
-    ASSERT_EQ(running.control(R"({"cmd":"toolbox","room":"demo-room","toolbox":{
+    ASSERT_EQ(running
+                  .control(R"({"cmd":"toolbox","room":"demo-room","toolbox":{
         "cards":[{"id":"vote","options":[
             {"id":"yes","type":1,"checked":true,"action":"post"},{"id":"no","type":1,"action":"post"},
             {"id":"remind","type":2,"action":"post"},{"id":"broken","action":"fail"},
@@ -289,20 +295,27 @@ TEST(DirectoryServices, ToolboxRadiosToggleAndTheControlsAreTheAdminsOnly)
     } rows[] = {
         // A radio clears its card's other radios, not the checkbox nor another card's radio.
         { "/toolbox/post?room=demo-room&option=no", 200,
-            { { "yes", false }, { "no", true }, { "remind", false }, { "elsewhere", true }, { "mute", false } } },
+            { { "yes", false }, { "no", true }, { "remind", false }, { "elsewhere", true },
+                { "mute", false } } },
         { "/toolbox/post?room=demo-room&option=remind", 200,
-            { { "yes", false }, { "no", true }, { "remind", true }, { "elsewhere", true }, { "mute", false } } },
+            { { "yes", false }, { "no", true }, { "remind", true }, { "elsewhere", true },
+                { "mute", false } } },
         { "/toolbox/post?room=demo-room&option=no", 200,
-            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true }, { "mute", false } } },
+            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true },
+                { "mute", false } } },
         { "/toolbox/post?room=demo-room&option=mute", 200,
-            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true }, { "mute", true } } },
+            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true },
+                { "mute", true } } },
         // Failures change nothing.
         { "/toolbox/fail?room=demo-room&option=broken", 500,
-            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true }, { "mute", true } } },
+            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true },
+                { "mute", true } } },
         { "/toolbox/post?room=demo-room&option=elsewhere", 404,
-            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true }, { "mute", true } } },
+            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true },
+                { "mute", true } } },
         { "/toolbox/post?room=second-room&option=no", 404,
-            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true }, { "mute", true } } },
+            { { "yes", false }, { "no", false }, { "remind", true }, { "elsewhere", true },
+                { "mute", true } } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.target);
@@ -313,7 +326,8 @@ TEST(DirectoryServices, ToolboxRadiosToggleAndTheControlsAreTheAdminsOnly)
         EXPECT_EQ(checked, row.checked);
     }
     EXPECT_EQ(testweb::request(port, "GET", "/toolbox/post?room=demo-room&option=no").status, 405);
-    EXPECT_EQ(testweb::request(port, "POST", "/toolbox/post?room=demo-room&option=no", "text/plain").status, 415);
+    EXPECT_EQ(
+        testweb::request(port, "POST", "/toolbox/post?room=demo-room&option=no", "text/plain").status, 415);
 }
 
 roomStateService::RoomInfo statusOfRoom(Running& running, const std::string& token, const char* room)
@@ -351,13 +365,16 @@ TEST(DirectoryServices, SeatedPeopleInTheRoomStatus)
         const char* room;
         const char* group; // where katherine sits afterwards; empty: not in `room`
     } rows[] = {
-        { R"({"cmd":"present","room":"engineering-lounge","user":"user-katherine"})", true, "engineering-lounge", lobby },
+        { R"({"cmd":"present","room":"engineering-lounge","user":"user-katherine"})", true,
+            "engineering-lounge", lobby },
         { R"({"cmd":"present","room":"demo-room","user":"user-katherine","subroom":"group-b","from":"engineering-lounge"})",
             true, "demo-room", "group-b" },
-        { R"({"cmd":"present","room":"demo-room","user":"user-katherine","subroom":"group-z"})", false, "demo-room",
-            "group-b" },
-        { R"({"cmd":"present","room":"demo-room","user":"user-katherine","leave":true})", true, "demo-room", "" },
-        { R"({"cmd":"present","room":"demo-room","user":"user-katherine","leave":true})", false, "demo-room", "" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-katherine","subroom":"group-z"})", false,
+            "demo-room", "group-b" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-katherine","leave":true})", true, "demo-room",
+            "" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-katherine","leave":true})", false, "demo-room",
+            "" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
@@ -410,10 +427,11 @@ TEST(DirectoryServices, TranscriptionSettingsApplyInFieldOrderWithTheirRights)
         bool available;
         bool active;
     } rows[] = {
-        { "not an admin", &grace, [](Request& r) { r.mutable_active()->set_active(true); }, 1006, true, false },
-        { "unavailable", &ada, [](Request& r) { r.mutable_status()->set_enabled(false); }, 0, false, false },
-        { "starting while unavailable", &ada, [](Request& r) { r.mutable_active()->set_active(true); }, 1005, false,
+        { "not an admin", &grace, [](Request& r) { r.mutable_active()->set_active(true); }, 1006, true,
             false },
+        { "unavailable", &ada, [](Request& r) { r.mutable_status()->set_enabled(false); }, 0, false, false },
+        { "starting while unavailable", &ada, [](Request& r) { r.mutable_active()->set_active(true); }, 1005,
+            false, false },
         { "available, then started", &ada,
             [](Request& r) {
                 r.mutable_active()->set_active(true);
@@ -444,7 +462,8 @@ TEST(DirectoryServices, TranscriptionSettingsApplyInFieldOrderWithTheirRights)
         request.set_roomid("demo-room");
         request.set_userid(user);
         request.mutable_settings()->set_spokenlanguage(language);
-        return statusOf(&transcriptionService::TranscriptionService::Stub::UpdateUserSettings, *stub, request);
+        return statusOf(
+            &transcriptionService::TranscriptionService::Stub::UpdateUserSettings, *stub, request);
     };
     EXPECT_EQ(own(grace, "user-grace", "fr-FR"), 0);
     EXPECT_EQ(own(grace, "user-ada", "fr-FR"), 1006);
@@ -498,7 +517,8 @@ TEST(DirectoryServices, MeetingsOfTheCallerAndTheirCancel)
     EXPECT_EQ(statusOf(&meetingService::meeting::Stub::GetEditLink, *stub, edit), 1025);
     grpc::ClientContext context;
     meetingService::CanCreateReply canCreate;
-    ASSERT_TRUE(stub->CanCreate(&context, withAccess<meetingService::CanCreateRequest>(grace), &canCreate).ok());
+    ASSERT_TRUE(
+        stub->CanCreate(&context, withAccess<meetingService::CanCreateRequest>(grace), &canCreate).ok());
     EXPECT_EQ(canCreate.status(), meetingService::DENIED);
 }
 

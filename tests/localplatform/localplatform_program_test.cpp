@@ -294,8 +294,9 @@ TEST(LocalPlatformProgramTest, DirectoryCommandsAndToolboxRoutes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("control.sock"));
-    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
-        QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--control"), path });
+    Program program(
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
+            QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--control"), path });
     ASSERT_GT(program.waitForPort(), 0);
     ASSERT_GT(program.waitForPort(), 0);
     const int webPort = program.waitForWebPort();
@@ -309,8 +310,10 @@ TEST(LocalPlatformProgramTest, DirectoryCommandsAndToolboxRoutes)
         const char* line;
         const char* error; // empty: accepted
     } rows[] = {
-        { R"({"cmd":"toolbox","room":"demo-room","toolbox":{"cards":[{"id":"c","options":[{"id":"ok","action":"post"},{"id":"bad","action":"fail"}]}]}})", "" },
-        { R"({"cmd":"toolbox","room":"demo-room","toolbox":{"cards":[{"id":"c","options":[{"id":"x","action":"jump"}]}]}})", "expected post or fail" },
+        { R"({"cmd":"toolbox","room":"demo-room","toolbox":{"cards":[{"id":"c","options":[{"id":"ok","action":"post"},{"id":"bad","action":"fail"}]}]}})",
+            "" },
+        { R"({"cmd":"toolbox","room":"demo-room","toolbox":{"cards":[{"id":"c","options":[{"id":"x","action":"jump"}]}]}})",
+            "expected post or fail" },
         { R"({"cmd":"toolbox","room":"nowhere","toolbox":{}})", "no such room" },
         { R"({"cmd":"meeting","company":"demo-company","id":"m-new","title":"New","startMinutes":30})", "" },
         { R"({"cmd":"meeting","company":"demo-company","id":"m-new","remove":true})", "" },
@@ -324,8 +327,10 @@ TEST(LocalPlatformProgramTest, DirectoryCommandsAndToolboxRoutes)
         { R"({"cmd":"present","room":"demo-room","user":"user-linus","subroom":"group-a"})", "" },
         { R"({"cmd":"present","room":"demo-room","user":"user-linus","leave":true})", "" },
         { R"({"cmd":"present","room":"demo-room","user":"user-linus","leave":true})", "has no seat" },
-        { R"({"cmd":"present","room":"demo-room","user":"user-linus","subroom":"no-group"})", "no such subroom" },
-        { R"({"cmd":"transcript","room":"demo-room","user":"user-ada","text":"hello"})", "transcription is not active" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-linus","subroom":"no-group"})",
+            "no such subroom" },
+        { R"({"cmd":"transcript","room":"demo-room","user":"user-ada","text":"hello"})",
+            "transcription is not active" },
         { R"({"cmd":"transcript","room":"nowhere","user":"user-ada","text":"hello"})", "no such room" },
     };
     for (const auto& row : rows) {
@@ -341,7 +346,9 @@ TEST(LocalPlatformProgramTest, DirectoryCommandsAndToolboxRoutes)
     const auto get = testweb::request(webPort, "GET", "/toolbox/post?room=demo-room&option=ok");
     EXPECT_EQ(get.status, 405);
     EXPECT_TRUE(get.head.toLower().contains("allow: post")) << get.head.toStdString();
-    EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=ok", "text/plain").status, 415);
+    EXPECT_EQ(
+        testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=ok", "text/plain").status,
+        415);
     EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=ok", form).status, 200);
     EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/fail?room=demo-room&option=bad", form).status, 500);
     EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=bad", form).status, 404)
@@ -355,8 +362,9 @@ TEST(LocalPlatformProgramTest, WebListenerDefaultsToTheDeploymentPort)
     Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
         QStringLiteral("0") });
     ASSERT_GT(program.waitForPort(), 0);
-    ASSERT_GT(program.waitForPort(), 0) << "port " << KORVANTA_WEB_PORT << " (KORVANTA_WEB_PORT) may be taken: "
-                                       << program.process.readAllStandardError().toStdString();
+    ASSERT_GT(program.waitForPort(), 0)
+        << "port " << KORVANTA_WEB_PORT
+        << " (KORVANTA_WEB_PORT) may be taken: " << program.process.readAllStandardError().toStdString();
     EXPECT_EQ(program.waitForWebPort(), KORVANTA_WEB_PORT)
         << "port " << KORVANTA_WEB_PORT << " (KORVANTA_WEB_PORT) taken?";
     EXPECT_EQ(program.terminate(), 0);

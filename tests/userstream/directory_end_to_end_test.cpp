@@ -71,7 +71,8 @@ public:
         process.setProcessEnvironment(childEnvironment());
         process.setStandardErrorFile(folder + "/" + name + ".err", QIODevice::Append);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { read(); });
-        process.start(QStringLiteral(ROOM_PROBE), args + QStringList { "--log", folder + "/" + name + ".log" });
+        process.start(
+            QStringLiteral(ROOM_PROBE), args + QStringList { "--log", folder + "/" + name + ".log" });
     }
 
     ~Probe() { quit(); }
@@ -110,7 +111,8 @@ public:
     // The newest snapshot of `model` once it matches (from `from` on).
     QJsonObject waitForModel(const QString& model, const Match& match, std::size_t from = 0)
     {
-        return waitFor([&](const QJsonObject& line) { return line.value("model") == model && match(line); }, from);
+        return waitFor(
+            [&](const QJsonObject& line) { return line.value("model") == model && match(line); }, from);
     }
 
     std::size_t mark() const { return lines.size(); }
@@ -190,8 +192,8 @@ protected:
         platform.setProcessEnvironment(childEnvironment());
         platform.setStandardErrorFile(folder.path() + "/platform.err");
         platform.start(QStringLiteral(KORVANTA_LOCALPLATFORM),
-            { "--scenario", "demo", "--stream-port", "0", "--web-port", "0", "--journal", journalPath, "--control",
-                controlPath });
+            { "--scenario", "demo", "--stream-port", "0", "--web-port", "0", "--journal", journalPath,
+                "--control", controlPath });
         QByteArray out;
         const bool listening = waitUntil([&] {
             out.append(platform.readAllStandardOutput());
@@ -219,7 +221,8 @@ protected:
     QJsonObject control(const QJsonObject& request)
     {
         const QJsonObject reply = askPlatformControl(controlPath, request);
-        EXPECT_EQ(reply.value("ok"), true) << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_EQ(reply.value("ok"), true)
+            << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
         return reply;
     }
 
@@ -242,22 +245,26 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
 {
     auto adaProbe = ada();
     Probe grace("grace",
-        { "--user", "grace@example.com", "--password", "korvanta-demo", "--code", "424242", "--room", "demo-room",
-            "--directory" },
+        { "--user", "grace@example.com", "--password", "korvanta-demo", "--code", "424242", "--room",
+            "demo-room", "--directory" },
         folder.path());
 
     // The tree: top level first, then Headquarters opened three levels deep; the meeting rooms'
     // department is no row.
-    ASSERT_FALSE(adaProbe->waitForModel("tree", [](const QJsonObject& t) { return !rowOf(t, "headquarters").isEmpty(); })
-                     .isEmpty());
+    ASSERT_FALSE(
+        adaProbe
+            ->waitForModel("tree", [](const QJsonObject& t) { return !rowOf(t, "headquarters").isEmpty(); })
+            .isEmpty());
     for (const char* node : { "headquarters", "hq-engineering", "hq-platform" }) {
         const std::size_t from = adaProbe->mark();
         adaProbe->send(QStringLiteral("expand %1 on").arg(node));
-        ASSERT_EQ(adaProbe->waitFor([](const QJsonObject& l) { return l.value("command") == "expand"; }, from).value("ok"),
+        ASSERT_EQ(adaProbe->waitFor([](const QJsonObject& l) { return l.value("command") == "expand"; }, from)
+                      .value("ok"),
             true)
             << node;
     }
-    const QJsonObject tree = adaProbe->waitForModel("tree", [](const QJsonObject& t) { return !rowOf(t, "platform-room").isEmpty(); });
+    const QJsonObject tree = adaProbe->waitForModel(
+        "tree", [](const QJsonObject& t) { return !rowOf(t, "platform-room").isEmpty(); });
     ASSERT_FALSE(tree.isEmpty());
     EXPECT_EQ(rowOf(tree, "demo-room").value("depth"), 1);
     EXPECT_EQ(rowOf(tree, "headquarters").value("depth"), 1);
@@ -269,7 +276,8 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
 
     // The people in their rooms and groups.
     const QJsonObject people = adaProbe->waitForModel("people", [](const QJsonObject& p) {
-        return !seatOf(p, "user-katherine", "engineering-lounge").isEmpty() && !rowOf(p, "user-visitor").isEmpty()
+        return !seatOf(p, "user-katherine", "engineering-lounge").isEmpty()
+            && !rowOf(p, "user-visitor").isEmpty()
             && !rowOf(p, "user-interpreter").value("city").toString().isEmpty();
     });
     ASSERT_FALSE(people.isEmpty());
@@ -283,7 +291,8 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
     const std::size_t beforeMove = adaProbe->mark();
     control({ { "cmd", "present" }, { "room", "engineering-lounge" }, { "user", "user-katherine" } });
     EXPECT_FALSE(adaProbe
-                     ->waitForModel("people",
+                     ->waitForModel(
+                         "people",
                          [](const QJsonObject& p) {
                              return seatOf(p, "user-katherine", "engineering-lounge").value("group") == lobby;
                          },
@@ -313,7 +322,9 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
     adaProbe->send("meeting cancel meeting-review");
     QStringList afterCancel = order;
     afterCancel.removeAll("meeting-review");
-    EXPECT_FALSE(adaProbe->waitForModel("meetings", [&](const QJsonObject& m) { return idsOf(m) == afterCancel; }).isEmpty());
+    EXPECT_FALSE(
+        adaProbe->waitForModel("meetings", [&](const QJsonObject& m) { return idsOf(m) == afterCancel; })
+            .isEmpty());
 
     // Ada's toolbox action flips the option for both.
     const auto toolboxWith = [](const char* option, bool checked) {
@@ -336,7 +347,8 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
     // Ada starts transcription and adds a translation; grace follows.
     const auto transcription = [](bool active, const char* translation) {
         return [active, translation](const QJsonObject& t) {
-            return t.value("active") == active && t.value("translations").toArray().contains(QString(translation));
+            return t.value("active") == active
+                && t.value("translations").toArray().contains(QString(translation));
         };
     };
     ASSERT_FALSE(grace.waitForModel("transcription", transcription(false, "de-DE")).isEmpty());
@@ -348,8 +360,8 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
     // A transcript line of ada and its copies per translation reach grace; the same id again
     // replaces the text.
     graceMark = grace.mark();
-    const QJsonObject sent = control({ { "cmd", "transcript" }, { "room", "demo-room" }, { "user", "user-ada" },
-        { "text", "Good morning" }, { "id", "t-1" } });
+    const QJsonObject sent = control({ { "cmd", "transcript" }, { "room", "demo-room" },
+        { "user", "user-ada" }, { "text", "Good morning" }, { "id", "t-1" } });
     EXPECT_EQ(sent.value("messages"), 5) << "en-US and its copies in de-DE, fr-FR, es-ES and it-IT";
     const auto chatAdded = [](const QString& id) {
         return [id](const QJsonObject& l) {
@@ -366,8 +378,8 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
     EXPECT_EQ(german.value("added").toObject().value("text"), "[de-DE] Good morning");
     EXPECT_EQ(german.value("added").toObject().value("language"), "de-DE");
     graceMark = grace.mark();
-    control({ { "cmd", "transcript" }, { "room", "demo-room" }, { "user", "user-ada" }, { "text", "Good morning all" },
-        { "id", "t-1" } });
+    control({ { "cmd", "transcript" }, { "room", "demo-room" }, { "user", "user-ada" },
+        { "text", "Good morning all" }, { "id", "t-1" } });
     const QJsonObject replaced = grace.waitFor(
         [](const QJsonObject& l) {
             return l.value("model") == "chat" && l.value("changed").toObject().value("id") == "t-1";
@@ -381,28 +393,43 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
     // A favourite survives a restart of the probe.
     adaMark = adaProbe->mark();
     adaProbe->send("favorite second-room on");
-    EXPECT_EQ(adaProbe->waitFor([](const QJsonObject& l) { return l.value("command") == "favorite"; }, adaMark).value("ok"),
+    EXPECT_EQ(
+        adaProbe->waitFor([](const QJsonObject& l) { return l.value("command") == "favorite"; }, adaMark)
+            .value("ok"),
         false)
         << "second-room is no room of this company";
     adaProbe->send("favorite hq-reception on");
-    ASSERT_FALSE(adaProbe
-                     ->waitForModel("rooms",
-                         [](const QJsonObject& r) { return rowOf(r, "hq-reception").value("favorite") == true; }, adaMark)
-                     .isEmpty());
+    ASSERT_FALSE(
+        adaProbe
+            ->waitForModel(
+                "rooms",
+                [](const QJsonObject& r) { return rowOf(r, "hq-reception").value("favorite") == true; },
+                adaMark)
+            .isEmpty());
     adaProbe->quit();
     adaProbe = ada();
-    EXPECT_FALSE(adaProbe->waitForModel("rooms", [](const QJsonObject& r) { return rowOf(r, "hq-reception").value("favorite") == true; })
-                     .isEmpty());
+    EXPECT_FALSE(
+        adaProbe
+            ->waitForModel("rooms",
+                [](const QJsonObject& r) { return rowOf(r, "hq-reception").value("favorite") == true; })
+            .isEmpty());
 
     // Another company empties ada's directory and fills it with that company's rooms.
-    ASSERT_FALSE(adaProbe->waitForModel("rooms", [](const QJsonObject& r) { return !rowOf(r, "demo-room").isEmpty(); }).isEmpty());
+    ASSERT_FALSE(
+        adaProbe->waitForModel("rooms", [](const QJsonObject& r) { return !rowOf(r, "demo-room").isEmpty(); })
+            .isEmpty());
     adaMark = adaProbe->mark();
     adaProbe->send("company second-company");
-    EXPECT_FALSE(adaProbe->waitForModel("rooms", [](const QJsonObject& r) { return idsOf(r).isEmpty(); }, adaMark).isEmpty());
     EXPECT_FALSE(adaProbe
-                     ->waitForModel("rooms", [](const QJsonObject& r) { return idsOf(r) == QStringList { "second-room" }; },
-                         adaMark)
+                     ->waitForModel(
+                         "rooms", [](const QJsonObject& r) { return idsOf(r).isEmpty(); }, adaMark)
                      .isEmpty());
+    EXPECT_FALSE(
+        adaProbe
+            ->waitForModel(
+                "rooms", [](const QJsonObject& r) { return idsOf(r) == QStringList { "second-room" }; },
+                adaMark)
+            .isEmpty());
 }
 
 } // namespace

@@ -29,9 +29,10 @@
 #include <QSocketNotifier>
 
 #include "base/certificates.h"
-#include "room_probe_directory.h"
 #include "core/flog.h"
+#include "media/stream_manager.h"
 #include "qmltypes/register_all_types.h"
+#include "room_probe_directory.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/chat_msg.h"
@@ -41,7 +42,6 @@
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
-#include "media/stream_manager.h"
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
 
@@ -187,8 +187,8 @@ public:
         });
 
         if (_options.directory) {
-            _directory = std::make_unique<DirectoryProbe>(
-                &_shutdown.registry(), &_service, &_userModel, &_liveEvents, [](const QJsonObject& o) { print(o); });
+            _directory = std::make_unique<DirectoryProbe>(&_shutdown.registry(), &_service, &_userModel,
+                &_liveEvents, [](const QJsonObject& o) { print(o); });
         }
 
         _stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -283,12 +283,14 @@ private:
     {
         // A later message with the same id replaces the text.
         connect(msg, &ChatMsg::textChanged, this, [model, msg] {
-            print({ { "model", model }, { "changed", QJsonObject { { "id", msg->id() }, { "text", msg->text() } } } });
+            print({ { "model", model },
+                { "changed", QJsonObject { { "id", msg->id() }, { "text", msg->text() } } } });
         });
         print({ { "model", model },
             { "added",
-                QJsonObject { { "id", msg->id() }, { "from", msg->fromUserId() }, { "name", msg->fromDisplayName() },
-                    { "type", keyOf(msg->type()) }, { "text", msg->text() }, { "language", msg->language() } } } });
+                QJsonObject { { "id", msg->id() }, { "from", msg->fromUserId() },
+                    { "name", msg->fromDisplayName() }, { "type", keyOf(msg->type()) },
+                    { "text", msg->text() }, { "language", msg->language() } } } });
     }
 
     void printLists()
@@ -343,9 +345,10 @@ int main(int argc, char** argv)
     Options options;
     QString problem;
     if (!parseOptions(app.arguments(), &options, &problem)) {
-        std::cerr << "room_probe: " << problem.toStdString() << "\n"
-                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] "
-                     "[--log FILE]\n";
+        std::cerr
+            << "room_probe: " << problem.toStdString() << "\n"
+            << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] "
+               "[--log FILE]\n";
         return 2;
     }
     if (!options.log.isEmpty()) {

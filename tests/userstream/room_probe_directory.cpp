@@ -92,22 +92,28 @@ DirectoryProbe::DirectoryProbe(ShutdownRegistry* registry, ClientService* servic
     connect(_transcription, &TranscriptionManager::translationLanguageModelChanged, this,
         [this] { printTranscription(); });
     onModelChange(this, _transcription->translationLanguageModel(), [this] { printTranscription(); });
-    connect(_transcription, &TranscriptionManager::serviceAvailableChanged, this, [this] { printTranscription(); });
-    connect(_transcription, &TranscriptionManager::roomSpokenLanguageChanged, this, [this] { printTranscription(); });
-    connect(_transcription, &TranscriptionManager::userSpokenLanguageChanged, this, [this] { printTranscription(); });
+    connect(_transcription, &TranscriptionManager::serviceAvailableChanged, this,
+        [this] { printTranscription(); });
+    connect(_transcription, &TranscriptionManager::roomSpokenLanguageChanged, this,
+        [this] { printTranscription(); });
+    connect(_transcription, &TranscriptionManager::userSpokenLanguageChanged, this,
+        [this] { printTranscription(); });
     connect(_transcription, &TranscriptionManager::userSpokenLanguageOverrideAllowedChanged, this,
         [this] { printTranscription(); });
 
-    for (auto signal : { &PlatformManager::initialFetchCompletedChanged, &PlatformManager::hasStaleDataChanged }) {
+    for (auto signal :
+        { &PlatformManager::initialFetchCompletedChanged, &PlatformManager::hasStaleDataChanged }) {
         connect(_platform, signal, this, [this] { printFlags(); });
     }
     connect(_meetings, &MeetingManager::initialFetchCompletedChanged, this, [this] { printFlags(); });
     connect(_meetings, &MeetingManager::hasStaleDataChanged, this, [this] { printFlags(); });
     connect(_meetings, &MeetingManager::canCreateMeetingChanged, this, [this] { printFlags(); });
-    connect(_meetings, &MeetingManager::createMeetingUrlReceived, this,
-        [this](const QString& url) { _print({ { "meetingUrl", "create" }, { "url", url } }); });
-    connect(_meetings, &MeetingManager::editMeetingUrlReceived, this,
-        [this](const QString& url) { _print({ { "meetingUrl", "edit" }, { "url", url } }); });
+    connect(_meetings, &MeetingManager::createMeetingUrlReceived, this, [this](const QString& url) {
+        _print({ { "meetingUrl", "create" }, { "url", url } });
+    });
+    connect(_meetings, &MeetingManager::editMeetingUrlReceived, this, [this](const QString& url) {
+        _print({ { "meetingUrl", "edit" }, { "url", url } });
+    });
 
     // The toolbox while connected and not in the waiting room.
     connect(service, &ClientService::connectedChanged, this, [this] { updateToolboxEnabled(); });
@@ -218,7 +224,8 @@ void DirectoryProbe::printRooms()
 {
     QJsonArray rows;
     for (const Room* room : _platform->roomModel()->rooms()) {
-        rows.append(QJsonObject { { "id", room->id() }, { "parentId", room->parentId() }, { "favorite", room->favorite() } });
+        rows.append(QJsonObject {
+            { "id", room->id() }, { "parentId", room->parentId() }, { "favorite", room->favorite() } });
     }
     printIfChanged("rooms", QJsonObject { { "model", "rooms" }, { "rows", rows } });
 }
@@ -229,8 +236,8 @@ void DirectoryProbe::printPeople()
     for (const PlatformUser* user : _platform->userModel()->users()) {
         QJsonArray rooms;
         for (const PlatformUserRoom* room : user->rooms()) {
-            rooms.append(QJsonObject {
-                { "room", room->roomId() }, { "group", room->subroomId() }, { "onBreak", room->isOnBreak() } });
+            rooms.append(QJsonObject { { "room", room->roomId() }, { "group", room->subroomId() },
+                { "onBreak", room->isOnBreak() } });
         }
         rows.append(QJsonObject { { "id", user->id() }, { "name", user->name() }, { "city", user->city() },
             { "guest", user->isGuest() }, { "rooms", rooms } });
@@ -284,7 +291,8 @@ void DirectoryProbe::printToolbox()
     }
     QJsonArray cards;
     for (ToolboxCard* card : _toolbox->cardModel()->cards()) {
-        cards.append(QJsonObject { { "id", card->id() }, { "options", optionsJson(card->optionModel()->options()) } });
+        cards.append(
+            QJsonObject { { "id", card->id() }, { "options", optionsJson(card->optionModel()->options()) } });
     }
     printIfChanged("toolbox",
         QJsonObject { { "model", "toolbox" }, { "cards", cards },
@@ -306,8 +314,10 @@ void DirectoryProbe::printFlags()
     printIfChanged("flags",
         QJsonObject { { "flags",
             QJsonObject { { "directoryFetched", _platform->initialFetchCompleted() },
-                { "directoryStale", _platform->hasStaleData() }, { "meetingsFetched", _meetings->initialFetchCompleted() },
-                { "meetingsStale", _meetings->hasStaleData() }, { "canCreateMeeting", _meetings->canCreateMeeting() } } } });
+                { "directoryStale", _platform->hasStaleData() },
+                { "meetingsFetched", _meetings->initialFetchCompleted() },
+                { "meetingsStale", _meetings->hasStaleData() },
+                { "canCreateMeeting", _meetings->canCreateMeeting() } } } });
 }
 
 void DirectoryProbe::printIfChanged(const QString& model, const QJsonObject& snapshot)

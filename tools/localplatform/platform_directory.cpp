@@ -18,7 +18,8 @@ constexpr std::chrono::milliseconds controlWait(10000);
 
 QJsonObject failure(const std::string& error)
 {
-    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), QString::fromStdString(error) } };
+    return QJsonObject { { QStringLiteral("ok"), false },
+        { QStringLiteral("error"), QString::fromStdString(error) } };
 }
 
 QJsonObject success(QJsonObject fields = QJsonObject())
@@ -66,7 +67,8 @@ std::optional<bool> flagOf(const QJsonObject& request, const char* key, std::str
 
 } // namespace
 
-DirectoryServices::DirectoryServices(LocalPlatform& platform, RoomHost& host, std::chrono::milliseconds handlerWait)
+DirectoryServices::DirectoryServices(
+    LocalPlatform& platform, RoomHost& host, std::chrono::milliseconds handlerWait)
     : _platform(platform)
     , _host(host)
     , _handlerWait(handlerWait)
@@ -90,18 +92,19 @@ void DirectoryServices::install(const std::string& method, Method handler)
     _methods.push_back(method);
     QObject* context = _host.context();
     const std::chrono::milliseconds wait = _handlerWait;
-    _platform.setHandler(method, [context, handler, wait](const google::protobuf::Message& message, const CallInfo&) {
-        std::shared_ptr<google::protobuf::Message> request(message.New());
-        request->CopyFrom(message);
-        auto answer = callOnThreadFor(
-            context, [handler, request] { return std::make_shared<Answer>(handler(*request)); }, wait);
-        if (!answer) {
-            Answer busy;
-            busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
-            return busy;
-        }
-        return std::move(**answer);
-    });
+    _platform.setHandler(
+        method, [context, handler, wait](const google::protobuf::Message& message, const CallInfo&) {
+            std::shared_ptr<google::protobuf::Message> request(message.New());
+            request->CopyFrom(message);
+            auto answer = callOnThreadFor(
+                context, [handler, request] { return std::make_shared<Answer>(handler(*request)); }, wait);
+            if (!answer) {
+                Answer busy;
+                busy.status = grpc::Status(grpc::StatusCode::UNAVAILABLE, "room state busy");
+                return busy;
+            }
+            return std::move(**answer);
+        });
 }
 
 int DirectoryServices::loginStatus(const std::string& token, PlatformState::Session* session) const
@@ -228,7 +231,8 @@ QJsonObject DirectoryServices::roomCommand(const QJsonObject& request)
         _platform.state().editScenario([&](Scenario& s) {
             CompanyEntry* c = nullptr;
             room(s, id, &c);
-            c->rooms.erase(std::remove_if(c->rooms.begin(), c->rooms.end(), [&](const RoomEntry& r) { return r.id == id; }),
+            c->rooms.erase(std::remove_if(c->rooms.begin(), c->rooms.end(),
+                               [&](const RoomEntry& r) { return r.id == id; }),
                 c->rooms.end());
         });
         _host.forgetRoom(id);
@@ -251,7 +255,8 @@ QJsonObject DirectoryServices::roomCommand(const QJsonObject& request)
     if (!existing) {
         const std::string companyId = text(request, "company");
         const auto& companies = _platform.state().scenario().companies;
-        if (std::none_of(companies.begin(), companies.end(), [&](const CompanyEntry& c) { return c.id == companyId; })) {
+        if (std::none_of(companies.begin(), companies.end(),
+                [&](const CompanyEntry& c) { return c.id == companyId; })) {
             return failure(companyId.empty() ? "a new room needs 'company'" : "no such company");
         }
         _platform.state().editScenario([&](Scenario& s) {
@@ -271,21 +276,32 @@ QJsonObject DirectoryServices::roomCommand(const QJsonObject& request)
     const auto has = [&](const char* key) { return request.contains(QLatin1String(key)); };
     _platform.state().editScenario([&](Scenario& s) {
         RoomEntry& r = *room(s, id);
-        if (has("name")) r.name = parsed->name;
-        if (has("parentId")) r.parentId = parsed->parentId;
-        if (has("type")) r.type = parsed->type;
-        if (has("sort")) r.sort = parsed->sort;
-        if (has("features")) r.features = parsed->features;
-        if (has("linkToken")) r.linkToken = parsed->linkToken;
-        if (has("admins")) r.admins = parsed->admins;
+        if (has("name"))
+            r.name = parsed->name;
+        if (has("parentId"))
+            r.parentId = parsed->parentId;
+        if (has("type"))
+            r.type = parsed->type;
+        if (has("sort"))
+            r.sort = parsed->sort;
+        if (has("features"))
+            r.features = parsed->features;
+        if (has("linkToken"))
+            r.linkToken = parsed->linkToken;
+        if (has("admins"))
+            r.admins = parsed->admins;
         if (has("waitingRoom")) {
             r.waitingRoomEnabled = parsed->waitingRoomEnabled;
             r.waitingRoomNote = parsed->waitingRoomNote;
         }
-        if (has("subrooms")) r.subrooms = parsed->subrooms;
-        if (has("present")) r.present = parsed->present;
-        if (has("toolbox")) r.toolbox = parsed->toolbox;
-        if (has("transcription")) r.transcription = parsed->transcription;
+        if (has("subrooms"))
+            r.subrooms = parsed->subrooms;
+        if (has("present"))
+            r.present = parsed->present;
+        if (has("toolbox"))
+            r.toolbox = parsed->toolbox;
+        if (has("transcription"))
+            r.transcription = parsed->transcription;
     });
     _host.forgetRoom(id);
     return success({ { QStringLiteral("action"), QStringLiteral("change") } });

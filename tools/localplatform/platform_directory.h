@@ -6,15 +6,18 @@
 // listener, people seated in rooms without a stream, and the control's commands that change them:
 //
 //   {"cmd":"toolbox","room":R,"toolbox":{"cards":[...],"controls":[...]}}  -> {"ok":true,"reached":N}
-//   {"cmd":"meeting","company":C,"id":I,...meeting keys}                  -> {"ok":true,"action":"add"|"change"}
+//   {"cmd":"meeting","company":C,"id":I,...meeting keys}                  ->
+//   {"ok":true,"action":"add"|"change"}
 //   {"cmd":"meeting","company":C,"id":I,"remove":true}                    -> {"ok":true,"action":"remove"}
-//   {"cmd":"room"[,"company":C],"id":I,...room keys}                      -> {"ok":true,"action":"add"|"change"}
+//   {"cmd":"room"[,"company":C],"id":I,...room keys}                      ->
+//   {"ok":true,"action":"add"|"change"}
 //   {"cmd":"room","id":I,"remove":true}                                   -> {"ok":true,"action":"remove"}
 //   {"cmd":"present","room":R,"user":U[,"subroom":S][,"onBreak":B][,"guest":B][,"from":R0]}
 //                                                                         -> {"ok":true}
 //   {"cmd":"present","room":R,"user":U,"leave":true}                      -> {"ok":true}
 //   {"cmd":"transcript","room":R,"user":U,"text":T[,"language":L][,"id":I]}
-//                                                                         -> {"ok":true,"id":I,"messages":N,"reached":M}
+//                                                                         ->
+//                                                                         {"ok":true,"id":I,"messages":N,"reached":M}
 //
 // The keys are those of the scenario's entries. A room changes only while no stream is on it; a
 // meeting or room change keeps the keys it does not name.

@@ -161,7 +161,8 @@ Answer DirectoryServices::meetingCancel(const google::protobuf::Message& message
     }
     const UserEntry* caller = user(session.userId);
     if (!caller || !caller->canCreateMeetings) {
-        return replyWith<meetingService::CancelReply>(statusInsufficientPermissions, "may not cancel meetings");
+        return replyWith<meetingService::CancelReply>(
+            statusInsufficientPermissions, "may not cancel meetings");
     }
     bool found = false;
     _platform.state().editScenario([&](Scenario& s) {
@@ -185,10 +186,12 @@ Answer DirectoryServices::meetingCancel(const google::protobuf::Message& message
 QJsonObject DirectoryServices::meetingCommand(const QJsonObject& request)
 {
     const auto fail = [](const std::string& error) {
-        return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), QString::fromStdString(error) } };
+        return QJsonObject { { QStringLiteral("ok"), false },
+            { QStringLiteral("error"), QString::fromStdString(error) } };
     };
     const auto ok = [](const char* action) {
-        return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("action"), QLatin1String(action) } };
+        return QJsonObject { { QStringLiteral("ok"), true },
+            { QStringLiteral("action"), QLatin1String(action) } };
     };
     const QJsonValue companyValue = request.value(QLatin1String("company"));
     const QJsonValue idValue = request.value(QLatin1String("id"));
@@ -210,8 +213,8 @@ QJsonObject DirectoryServices::meetingCommand(const QJsonObject& request)
     if (!company) {
         return fail("no such company");
     }
-    const bool known = std::any_of(
-        company->meetings.begin(), company->meetings.end(), [&](const MeetingEntry& m) { return m.id == id; });
+    const bool known = std::any_of(company->meetings.begin(), company->meetings.end(),
+        [&](const MeetingEntry& m) { return m.id == id; });
     const auto edit = [&](const std::function<void(std::vector<MeetingEntry>&)>& change) {
         _platform.state().editScenario([&](Scenario& s) {
             for (CompanyEntry& c : s.companies) {
@@ -226,7 +229,8 @@ QJsonObject DirectoryServices::meetingCommand(const QJsonObject& request)
             return fail("no such meeting");
         }
         edit([&](std::vector<MeetingEntry>& meetings) {
-            meetings.erase(std::remove_if(meetings.begin(), meetings.end(), [&](const MeetingEntry& m) { return m.id == id; }),
+            meetings.erase(std::remove_if(meetings.begin(), meetings.end(),
+                               [&](const MeetingEntry& m) { return m.id == id; }),
                 meetings.end());
         });
         return ok("remove");
@@ -236,7 +240,8 @@ QJsonObject DirectoryServices::meetingCommand(const QJsonObject& request)
     entry.remove(QLatin1String("company"));
     entry.remove(QLatin1String("remove"));
     std::string error;
-    const auto parsed = parseMeetingEntry(QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString(), &error);
+    const auto parsed
+        = parseMeetingEntry(QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString(), &error);
     if (!parsed) {
         return fail(error);
     }
@@ -247,18 +252,25 @@ QJsonObject DirectoryServices::meetingCommand(const QJsonObject& request)
     }
     const auto has = [&](const char* key) { return request.contains(QLatin1String(key)); };
     edit([&](std::vector<MeetingEntry>& meetings) {
-        const auto it = std::find_if(meetings.begin(), meetings.end(), [&](const MeetingEntry& m) { return m.id == id; });
+        const auto it = std::find_if(
+            meetings.begin(), meetings.end(), [&](const MeetingEntry& m) { return m.id == id; });
         if (it == meetings.end()) {
             meetings.push_back(*parsed);
             return;
         }
         // A change takes the keys the request names and keeps the others.
-        if (has("title")) it->title = parsed->title;
-        if (has("startMinutes")) it->startMinutes = parsed->startMinutes;
-        if (has("minutes")) it->minutes = parsed->minutes;
-        if (has("state")) it->state = parsed->state;
-        if (has("callerCanJoinNow")) it->callerCanJoinNow = parsed->callerCanJoinNow;
-        if (has("for")) it->forUsers = parsed->forUsers;
+        if (has("title"))
+            it->title = parsed->title;
+        if (has("startMinutes"))
+            it->startMinutes = parsed->startMinutes;
+        if (has("minutes"))
+            it->minutes = parsed->minutes;
+        if (has("state"))
+            it->state = parsed->state;
+        if (has("callerCanJoinNow"))
+            it->callerCanJoinNow = parsed->callerCanJoinNow;
+        if (has("for"))
+            it->forUsers = parsed->forUsers;
     });
     return ok(known ? "change" : "add");
 }

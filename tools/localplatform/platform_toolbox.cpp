@@ -80,7 +80,8 @@ Answer DirectoryServices::listTools(const google::protobuf::Message& message)
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("room"), QString::fromStdString(entry->id));
         query.addQueryItem(QStringLiteral("option"), QString::fromStdString(option.id()));
-        option.set_url(webBase() + "/toolbox/" + action->second + "?" + query.toString(QUrl::FullyEncoded).toStdString());
+        option.set_url(webBase() + "/toolbox/" + action->second + "?"
+            + query.toString(QUrl::FullyEncoded).toStdString());
     };
     for (auto& card : *tools.mutable_cards()) {
         for (auto& option : *card.mutable_options()) {
@@ -105,9 +106,11 @@ WebReply DirectoryServices::toolboxAction(const WebRequest& request, bool fail)
 {
     const QUrlQuery query(QString::fromStdString(request.query));
     const std::string roomId = query.queryItemValue(QStringLiteral("room"), QUrl::FullyDecoded).toStdString();
-    const std::string optionId = query.queryItemValue(QStringLiteral("option"), QUrl::FullyDecoded).toStdString();
+    const std::string optionId
+        = query.queryItemValue(QStringLiteral("option"), QUrl::FullyDecoded).toStdString();
     const RoomEntry* entry = room(roomId);
-    const auto action = entry ? entry->toolbox.actions.find(optionId) : std::map<std::string, std::string>::const_iterator();
+    const auto action = entry ? entry->toolbox.actions.find(optionId)
+                              : std::map<std::string, std::string>::const_iterator();
     if (!entry || action == entry->toolbox.actions.end() || action->second != (fail ? "fail" : "post")) {
         return plain(404, "no such action");
     }
@@ -150,7 +153,8 @@ WebReply DirectoryServices::toolboxAction(const WebRequest& request, bool fail)
 QJsonObject DirectoryServices::toolboxCommand(const QJsonObject& request)
 {
     const auto fail = [](const std::string& error) {
-        return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), QString::fromStdString(error) } };
+        return QJsonObject { { QStringLiteral("ok"), false },
+            { QStringLiteral("error"), QString::fromStdString(error) } };
     };
     const std::string roomId = request.value(QLatin1String("room")).toString().toStdString();
     if (!room(roomId)) {
@@ -158,8 +162,9 @@ QJsonObject DirectoryServices::toolboxCommand(const QJsonObject& request)
     }
     const QJsonValue toolbox = request.value(QLatin1String("toolbox"));
     std::string error;
-    const auto parsed = parseToolboxEntry(
-        toolbox.isObject() ? QJsonDocument(toolbox.toObject()).toJson(QJsonDocument::Compact).toStdString() : std::string(),
+    const auto parsed = parseToolboxEntry(toolbox.isObject()
+            ? QJsonDocument(toolbox.toObject()).toJson(QJsonDocument::Compact).toStdString()
+            : std::string(),
         &error);
     if (!parsed) {
         return fail(error);

@@ -32,7 +32,8 @@ template <typename Reply> Answer replyWith(int status, const std::string& messag
 
 QJsonObject failure(const std::string& error)
 {
-    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), QString::fromStdString(error) } };
+    return QJsonObject { { QStringLiteral("ok"), false },
+        { QStringLiteral("error"), QString::fromStdString(error) } };
 }
 
 } // namespace
@@ -56,7 +57,8 @@ Answer DirectoryServices::transcriptionSettings(const google::protobuf::Message&
 {
     const auto& request = static_cast<const transcriptionService::GetSettingsRequest&>(message);
     using Reply = transcriptionService::GetSettingsReply;
-    if (const int status = _platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
+    if (const int status
+        = _platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
         status != 0) {
         return replyWith<Reply>(status, "room not available");
     }
@@ -80,7 +82,8 @@ Answer DirectoryServices::transcriptionLanguages(const google::protobuf::Message
 {
     const auto& request = static_cast<const transcriptionService::LanguagesRequest&>(message);
     using Reply = transcriptionService::LanguagesReply;
-    if (const int status = _platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
+    if (const int status
+        = _platform.state().roomAccessStatus(request.accessinfo().accesstoken(), request.roomid());
         status != 0) {
         return replyWith<Reply>(status, "room not available");
     }
@@ -122,7 +125,8 @@ Answer DirectoryServices::updateTranscription(const google::protobuf::Message& m
             changed = true;
         }
         if (request.has_translations()) {
-            settings.translations.assign(request.translations().languages().begin(), request.translations().languages().end());
+            settings.translations.assign(
+                request.translations().languages().begin(), request.translations().languages().end());
             changed = true;
         }
         if (request.has_spokenlanguage()) {
@@ -175,7 +179,8 @@ QJsonObject DirectoryServices::transcriptCommand(const QJsonObject& request)
             return failure(std::string("'") + key + "' needs a string");
         }
     }
-    const auto text = [&](const char* key) { return request.value(QLatin1String(key)).toString().toStdString(); };
+    const auto text
+        = [&](const char* key) { return request.value(QLatin1String(key)).toString().toStdString(); };
     const std::string roomId = text("room");
     const std::string userId = text("user");
     const RoomEntry* entry = room(roomId);

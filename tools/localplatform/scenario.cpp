@@ -343,7 +343,8 @@ bool takeActions(QJsonArray& options, const std::string& at, std::map<std::strin
         QJsonObject option = options.at(i).toObject();
         if (option.contains(QLatin1String("action"))) {
             const QJsonValue action = option.value(QLatin1String("action"));
-            if (action != QJsonValue(QStringLiteral("post")) && action != QJsonValue(QStringLiteral("fail"))) {
+            if (action != QJsonValue(QStringLiteral("post"))
+                && action != QJsonValue(QStringLiteral("fail"))) {
                 *error = where + ".action: expected post or fail";
                 return false;
             }

@@ -185,7 +185,10 @@ struct UserStreamServer::Impl : QObject, RoomHost {
     std::string unseat(const std::string& roomId, const std::string& userId) override;
     void forgetRoom(const std::string& roomId) override;
     int webPort() override { return web.port(); }
-    void addWebRoute(const std::string& path, WebRoute route) override { web.addRoute(path, std::move(route)); }
+    void addWebRoute(const std::string& path, WebRoute route) override
+    {
+        web.addRoute(path, std::move(route));
+    }
 
     // Control state; the hooks are at the end of this file.
     int nextStreamId = 1;

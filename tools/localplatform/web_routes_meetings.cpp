@@ -14,7 +14,8 @@ WebReply page(int status, const QString& title, const QString& body)
     WebReply reply;
     reply.status = status;
     reply.contentType = "text/html; charset=utf-8";
-    reply.body = QStringLiteral("<!DOCTYPE html>\n<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p></body></html>\n")
+    reply.body = QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p></body></html>\n")
                      .arg(title.toHtmlEscaped(), body.toHtmlEscaped())
                      .toUtf8();
     return reply;
@@ -32,8 +33,9 @@ void DirectoryServices::addMeetingRoutes()
 
     WebRoute edit;
     edit.handler = [this](const WebRequest& request) {
-        const std::string id
-            = QUrlQuery(QString::fromStdString(request.query)).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded).toStdString();
+        const std::string id = QUrlQuery(QString::fromStdString(request.query))
+                                   .queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded)
+                                   .toStdString();
         for (const CompanyEntry& company : _platform.state().scenario().companies) {
             for (const MeetingEntry& meeting : company.meetings) {
                 if (!id.empty() && meeting.id == id) {

@@ -299,6 +299,30 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
                          beforeMove)
                      .isEmpty());
 
+    // A seat in the probes' own room shows in their user lists, in its group, and goes again.
+    const std::size_t beforeSeat = grace.mark();
+    control({ { "cmd", "present" }, { "room", "demo-room" }, { "user", "user-katherine" },
+        { "subroom", "group-a" } });
+    EXPECT_FALSE(grace
+                     .waitForModel(
+                         "users",
+                         [](const QJsonObject& u) {
+                             return rowOf(u, "user-katherine").value("subroomId") == "group-a";
+                         },
+                         beforeSeat)
+                     .isEmpty());
+    control(
+        { { "cmd", "present" }, { "room", "demo-room" }, { "user", "user-katherine" }, { "leave", true } });
+    const std::size_t seated = grace.mark();
+    EXPECT_FALSE(grace
+                     .waitForModel(
+                         "users",
+                         [](const QJsonObject& u) {
+                             return rowOf(u, "user-katherine").isEmpty() && !rowOf(u, "user-grace").isEmpty();
+                         },
+                         seated)
+                     .isEmpty());
+
     // The meetings in the proxy's order (the canceled one is left out), the links and a cancel.
     const QStringList order { "meeting-all-hands", "meeting-weekly", "meeting-review", "meeting-planning",
         "meeting-lunch", "meeting-retro" };

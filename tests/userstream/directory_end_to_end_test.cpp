@@ -311,9 +311,9 @@ TEST_F(DirectoryEndToEnd, TwoClientsFollowTheDirectoryMeetingsToolboxAndTranscri
                          },
                          beforeSeat)
                      .isEmpty());
+    const std::size_t seated = grace.mark();
     control(
         { { "cmd", "present" }, { "room", "demo-room" }, { "user", "user-katherine" }, { "leave", true } });
-    const std::size_t seated = grace.mark();
     EXPECT_FALSE(grace
                      .waitForModel(
                          "users",

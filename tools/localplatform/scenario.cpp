@@ -672,6 +672,13 @@ bool checkReferences(const Scenario& s, std::string* error)
                     *error = "rooms." + room.id + ".present: unknown user '" + seat.user + "'";
                     return false;
                 }
+                const bool group = seat.subroom.empty() || seat.subroom == "00000000-0000-0000-0000-000000000000"
+                    || std::any_of(room.subrooms.begin(), room.subrooms.end(),
+                        [&](const SubroomEntry& s) { return s.id == seat.subroom; });
+                if (!group) {
+                    *error = "rooms." + room.id + ".present: unknown subroom '" + seat.subroom + "'";
+                    return false;
+                }
             }
         }
         std::set<std::string> meetings;

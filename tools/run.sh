@@ -69,12 +69,17 @@ else
     set -- --skipportcheck "$@"
 fi
 
+# The control socket lets a second shell drive the platform (README: "Driving the local platform
+# from outside"); one left by an earlier run that ended hard is removed first.
+control="$build/platform.sock"
+rm -f "$control"
 # shellcheck disable=SC2086 # platform_dns is empty or an option and its value
-start_group "$server" --scenario demo $platform_dns >"$work/platform.log" 2>&1
+start_group "$server" --scenario demo --control "$control" $platform_dns >"$work/platform.log" 2>&1
 server_pid=$last_group
 # Its last line is the web listener's: everything else is up by then.
 wait_for "$work/platform.log" "web listening on" "$server_pid" "the local platform"
 cat "$work/platform.log"
+echo "run.sh: the platform's control socket is $control"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     start_group Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log"

@@ -288,6 +288,99 @@ TEST(LocalPlatformProgramTest, ControlSocketIsPrivateAnswersAndGoesAtExit)
     EXPECT_TRUE(refused.readAllStandardError().contains(path.toUtf8()));
 }
 
+// One control request line on `control`, its reply (empty when none came).
+QJsonObject askControl(QLocalSocket& control, const QByteArray& line)
+{
+    control.write(line + "\n");
+    control.flush();
+    while (!control.canReadLine()) {
+        if (!control.waitForReadyRead(20000)) {
+            return QJsonObject();
+        }
+    }
+    return QJsonDocument::fromJson(control.readLine()).object();
+}
+
+TEST(LocalPlatformProgramTest, DirectoryCommandsAndToolboxRoutes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("control.sock"));
+    Program program(
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"), QStringLiteral("0"),
+            QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--control"), path });
+    ASSERT_GT(program.waitForPort(), 0);
+    ASSERT_GT(program.waitForPort(), 0);
+    const int webPort = program.waitForWebPort();
+    ASSERT_GT(webPort, 0) << "the web line comes last";
+    QLocalSocket control;
+    control.connectToServer(path);
+    ASSERT_TRUE(control.waitForConnected(20000));
+
+    // Each new command, accepted and refused with its reason.
+    const struct {
+        const char* line;
+        const char* error; // empty: accepted
+    } rows[] = {
+        { R"({"cmd":"toolbox","room":"demo-room","toolbox":{"cards":[{"id":"c","options":[{"id":"ok","action":"post"},{"id":"bad","action":"fail"}]}]}})",
+            "" },
+        { R"({"cmd":"toolbox","room":"demo-room","toolbox":{"cards":[{"id":"c","options":[{"id":"x","action":"jump"}]}]}})",
+            "expected post or fail" },
+        { R"({"cmd":"toolbox","room":"nowhere","toolbox":{}})", "no such room" },
+        { R"({"cmd":"meeting","company":"demo-company","id":"m-new","title":"New","startMinutes":30})", "" },
+        { R"({"cmd":"meeting","company":"demo-company","id":"m-new","remove":true})", "" },
+        { R"({"cmd":"meeting","company":"demo-company","id":"m-new","state":"LATE"})", "expected SCHEDULED" },
+        { R"({"cmd":"meeting","company":"no-company","id":"m"})", "no such company" },
+        { R"({"cmd":"room","company":"demo-company","id":"r-new","name":"New","type":2,"sort":9})", "" },
+        { R"({"cmd":"room","id":"r-new","name":"Renamed"})", "" },
+        { R"({"cmd":"room","id":"r-new","remove":true})", "" },
+        { R"({"cmd":"room","id":"r-other","name":"No company"})", "needs 'company'" },
+        { R"({"cmd":"room","id":"headquarters","remove":true})", "rooms sit under the room" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-linus","subroom":"group-a"})", "" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-linus","leave":true})", "" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-linus","leave":true})", "has no seat" },
+        { R"({"cmd":"present","room":"demo-room","user":"user-linus","subroom":"no-group"})",
+            "no such subroom" },
+        { R"({"cmd":"transcript","room":"demo-room","user":"user-ada","text":"hello"})",
+            "transcription is not active" },
+        { R"({"cmd":"transcript","room":"nowhere","user":"user-ada","text":"hello"})", "no such room" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const QJsonObject reply = askControl(control, row.line);
+        EXPECT_EQ(reply.value("ok").toBool(), *row.error == '\0');
+        EXPECT_TRUE(reply.value("error").toString().contains(QLatin1String(row.error)))
+            << reply.value("error").toString().toStdString();
+    }
+
+    // The toolbox routes: POST of a form only.
+    const QByteArray form = "application/x-www-form-urlencoded";
+    const auto get = testweb::request(webPort, "GET", "/toolbox/post?room=demo-room&option=ok");
+    EXPECT_EQ(get.status, 405);
+    EXPECT_TRUE(get.head.toLower().contains("allow: post")) << get.head.toStdString();
+    EXPECT_EQ(
+        testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=ok", "text/plain").status,
+        415);
+    EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=ok", form).status, 200);
+    EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/fail?room=demo-room&option=bad", form).status, 500);
+    EXPECT_EQ(testweb::request(webPort, "POST", "/toolbox/post?room=demo-room&option=bad", form).status, 404)
+        << "a fail option is no post option";
+    EXPECT_EQ(testweb::request(webPort, "GET", "/toolbox/elsewhere").status, 404);
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(LocalPlatformProgramTest, WebListenerDefaultsToTheDeploymentPort)
+{
+    Program program({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stream-port"),
+        QStringLiteral("0") });
+    ASSERT_GT(program.waitForPort(), 0);
+    ASSERT_GT(program.waitForPort(), 0)
+        << "port " << KORVANTA_WEB_PORT
+        << " (KORVANTA_WEB_PORT) may be taken: " << program.process.readAllStandardError().toStdString();
+    EXPECT_EQ(program.waitForWebPort(), KORVANTA_WEB_PORT)
+        << "port " << KORVANTA_WEB_PORT << " (KORVANTA_WEB_PORT) taken?";
+    EXPECT_EQ(program.terminate(), 0);
+}
+
 TEST(LocalPlatformProgramTest, BadOptionsAndScenariosExitWithTwo)
 {
     QTemporaryDir dir;

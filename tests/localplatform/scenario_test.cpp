@@ -21,7 +21,7 @@ TEST(ScenarioTest, DemoReadsBack)
         EXPECT_EQ(room.admins, std::vector<std::string> { "user-ada" });
         EXPECT_EQ(room.waitingRoomEnabled, room.id == "waiting-room");
     }
-    EXPECT_EQ(demo->companies[0].rooms.size(), 2u);
+    EXPECT_EQ(demo->companies[0].rooms.size(), 15u);
     EXPECT_FALSE(demo->mediaServers);
 }
 
@@ -54,6 +54,46 @@ TEST(ScenarioTest, RoomAndUserKeys)
     EXPECT_TRUE(s->mediaServers->video.empty());
 }
 
+TEST(ScenarioTest, DirectoryKeys)
+{
+    std::string error;
+    const auto s = localplatform::parseScenario(R"({
+        "companies": [{"id": "c",
+            "rooms": [{"id": "r", "sort": 3, "type": 3, "parentId": "d", "subrooms": [{"id": "g"}],
+                "present": [{"user": "u", "subroom": "g", "onBreak": true, "guest": true}],
+                "toolbox": {"cards": [{"id": "k", "options": [{"id": "o", "type": 1, "action": "post"},
+                    {"id": "q", "url": "https://example.com"}]}], "controls": [{"id": "w", "action": "fail"}]},
+                "transcription": {"available": true, "spokenLanguage": "en-US", "allowUserOverride": true,
+                    "translations": ["de-DE"], "userSettings": {"u": "fr-FR"}}}],
+            "meetings": [{"id": "r", "title": "Sync", "startMinutes": -5, "minutes": 30, "state": "ONGOING",
+                "callerCanJoinNow": true, "for": ["u"]}],
+            "languages": {"transcription": ["en-US"], "translations": {"en-US": ["de-DE", "fr-FR"]}}}],
+        "users": [{"id": "u", "companies": ["c"], "canCreateMeetings": true}]
+    })",
+        &error);
+    ASSERT_TRUE(s) << error;
+    const auto& company = s->companies[0];
+    const auto& room = company.rooms[0];
+    EXPECT_EQ(room.sort, 3);
+    ASSERT_EQ(room.present.size(), 1u);
+    EXPECT_EQ(room.present[0].subroom, "g");
+    EXPECT_TRUE(room.present[0].onBreak);
+    EXPECT_TRUE(room.present[0].guest);
+    EXPECT_EQ(
+        room.toolbox.actions, (std::map<std::string, std::string> { { "o", "post" }, { "w", "fail" } }));
+    EXPECT_EQ(room.toolbox.json.find("action"), std::string::npos)
+        << "the actions are taken out: " << room.toolbox.json;
+    EXPECT_TRUE(room.transcription.available);
+    EXPECT_FALSE(room.transcription.active);
+    EXPECT_EQ(room.transcription.userSettings.at("u"), "fr-FR");
+    ASSERT_EQ(company.meetings.size(), 1u);
+    EXPECT_EQ(company.meetings[0].state, 1);
+    EXPECT_EQ(company.meetings[0].startMinutes, -5);
+    EXPECT_EQ(company.meetings[0].forUsers, std::vector<std::string> { "u" });
+    EXPECT_EQ(company.languages.translations.at("en-US"), (std::vector<std::string> { "de-DE", "fr-FR" }));
+    EXPECT_TRUE(s->users[0].canCreateMeetings);
+}
+
 TEST(ScenarioTest, MalformedKeysAreNamed)
 {
     const struct {
@@ -77,6 +117,36 @@ TEST(ScenarioTest, MalformedKeysAreNamed)
         { R"({"mediaServers": {"audio": [{"uri": "x", "priority": -1}]}})", "priority: must not be negative" },
         { R"({"mediaServers": {"audio": [{"url": "x"}]}})", "url: unknown key" },
         { R"({"mediaServers": []})", "mediaServers: expected an object" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "present": [{"user": "ghost"}]}]}]})",
+            "present: unknown user 'ghost'" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "present": [{"user": "u", "subroom": "g"}]}]}],
+              "users": [{"id": "u", "companies": ["c"]}]})",
+            "present: unknown subroom 'g'" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "present": [{}]}]}]})", "user: missing" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "toolbox": {"cards": [{"id": "k", "options": [{"id": "o", "action": "jump"}]}]}}]}]})",
+            "action: expected post or fail" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "toolbox": {"controls": [{"action": "post"}]}}]}]})",
+            "needs an id" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "toolbox": {"replyInfo": {}}}]}]})",
+            "toolbox.replyInfo: unknown key" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "toolbox": {"cards": [{"id": "k", "sort": "high"}]}}]}]})",
+            "toolbox" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "transcription": {"userSettings": {"u": 3}}}]}]})",
+            "userSettings.u: expected a string" },
+        { R"({"companies": [{"id": "c", "rooms": [{"id": "r", "transcription": {"active": "yes"}}]}]})",
+            "active: expected true or false" },
+        { R"({"companies": [{"id": "c", "meetings": [{"id": "m", "state": "LATE"}]}]})",
+            "state: expected SCHEDULED" },
+        { R"({"companies": [{"id": "c", "meetings": [{"title": "no id"}]}]})", "id: missing" },
+        { R"({"companies": [{"id": "c", "meetings": [{"id": "m", "minutes": -1}]}]})",
+            "minutes: must not be negative" },
+        { R"({"companies": [{"id": "c", "meetings": [{"id": "m"}, {"id": "m"}]}]})", "duplicate id 'm'" },
+        { R"({"companies": [{"id": "c", "meetings": [{"id": "m", "for": ["ghost"]}]}]})",
+            "for: unknown user 'ghost'" },
+        { R"({"companies": [{"id": "c", "languages": {"translations": {"en-US": "de-DE"}}}]})",
+            "translations.en-US: expected a list" },
+        { R"({"users": [{"id": "u", "companies": ["c"], "canCreateMeetings": 1}], "companies": [{"id": "c"}]})",
+            "canCreateMeetings: expected true or false" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -2,7 +2,7 @@
 // with the room's models, the media-server list handler and the live-events manager, wired as the
 // application does it, and an in-memory credential store.
 //
-//   room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]
+//   room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] [--log FILE]
 //              [--send audio,face,screen] [--selfdown]
 //
 // It enables itself and allows joining, logs in (answering a second-factor request with --code),
@@ -10,10 +10,12 @@
 // ({"model":"users"|"subrooms"|"chat",...}), of the connection state ({"state":KEY}), of the
 // error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}) and, after each
 // received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
-// "chat <text>", "hand raise|lower", "subroom <id>", "lists", "leave", "quality USER
+// "chat <text>", "hand raise|lower", "subroom <id>", "join <room>", "lists", "leave", "quality USER
 // low|medium|high", "saving normal|reduced|minimum", "quit" (end of input quits too). With
 // --send it sends media, with --selfdown it receives its own, and it prints its downstreams,
-// upstreams and bitrates once a second (probe_media.h). It exits 0 once the orderly shutdown completed, 3 when the shutdown timed out.
+// upstreams and bitrates once a second (probe_media.h). It exits 0 once the orderly shutdown
+// completed, 3 when the shutdown timed out. --directory adds the directory, meetings, toolbox and
+// transcription (room_probe_directory.h) and their commands; --room is then optional.
 
 #include <unistd.h>
 
@@ -32,7 +34,9 @@
 
 #include "base/certificates.h"
 #include "core/flog.h"
+#include "media/stream_manager.h"
 #include "qmltypes/register_all_types.h"
+#include "room_probe_directory.h"
 #include "roomstate/chat_language_model.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/chat_msg.h"
@@ -42,7 +46,6 @@
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
-#include "media/stream_manager.h"
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
 #include "probe_media.h"
@@ -94,6 +97,7 @@ struct Options {
     QString send;
     bool selfDown = false;
     ProbeMedia::Options media;
+    bool directory = false;
 };
 
 bool parseOptions(const QStringList& args, Options* options, QString* problem)
@@ -102,6 +106,10 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
         const QString& option = args[i];
         if (option == "--selfdown") {
             options->selfDown = true;
+            continue;
+        }
+        if (option == "--directory") {
+            options->directory = true;
             continue;
         }
         QString* target = option == "--user" ? &options->user
@@ -126,8 +134,9 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
         return false;
     }
     options->media.selfDownstreams = options->selfDown;
-    if (options->user.isEmpty() || options->password.isEmpty() || options->room.isEmpty()) {
-        *problem = QStringLiteral("--user, --password and --room are required");
+    if (options->user.isEmpty() || options->password.isEmpty()
+        || (options->room.isEmpty() && !options->directory)) {
+        *problem = QStringLiteral("--user, --password and --room (or --directory) are required");
         return false;
     }
     return true;
@@ -180,7 +189,7 @@ public:
             });
         connect(&_service, &ClientService::loggedInChanged, this, [this](bool loggedIn) {
             print({ { "loggedIn", loggedIn } });
-            if (loggedIn && !_joined) {
+            if (loggedIn && !_joined && !_options.room.isEmpty()) {
                 _joined = true;
                 _service.joinRoom(_options.room);
             }
@@ -196,6 +205,10 @@ public:
         });
 
         _media = std::make_unique<ProbeMedia>(_options.media, _streams, _userModel, _service, _shutdown.registry());
+        if (_options.directory) {
+            _directory = std::make_unique<DirectoryProbe>(&_shutdown.registry(), &_service, &_userModel,
+                &_liveEvents, [](const QJsonObject& o) { print(o); });
+        }
 
         _stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(_stdin, &QSocketNotifier::activated, this, [this] { readInput(); });
@@ -246,6 +259,10 @@ private:
         } else if (verb == "lists") {
             _lists.refreshLists();
             print({ { "command", verb }, { "ok", _lists.enabled() } });
+        } else if (verb == "join" && !rest.isEmpty()) {
+            _service.joinRoom(rest);
+            print({ { "command", verb }, { "ok", true } });
+        } else if (_directory && _directory->command(verb, rest)) {
         } else if (verb == "leave") {
             _service.leaveRoom();
             print({ { "command", verb }, { "ok", true } });
@@ -284,12 +301,18 @@ private:
             QJsonObject { { "model", "subrooms" }, { "current", _subrooms.currentSubroomId() }, { "rows", rows } });
     }
 
-    void printChat(const char* model, const ChatMsg* msg)
+    void printChat(const char* model, ChatMsg* msg)
     {
+        // A later message with the same id replaces the text.
+        connect(msg, &ChatMsg::textChanged, this, [model, msg] {
+            print({ { "model", model },
+                { "changed", QJsonObject { { "id", msg->id() }, { "text", msg->text() } } } });
+        });
         print({ { "model", model },
             { "added",
-                QJsonObject { { "id", msg->id() }, { "from", msg->fromUserId() }, { "name", msg->fromDisplayName() },
-                    { "type", keyOf(msg->type()) }, { "text", msg->text() } } } });
+                QJsonObject { { "id", msg->id() }, { "from", msg->fromUserId() },
+                    { "name", msg->fromDisplayName() }, { "type", keyOf(msg->type()) },
+                    { "text", msg->text() }, { "language", msg->language() } } } });
     }
 
     void printLists()
@@ -329,6 +352,7 @@ private:
     LiveEventsManager _liveEvents;
     ClientService _service;
     std::unique_ptr<ProbeMedia> _media;
+    std::unique_ptr<DirectoryProbe> _directory;
     QSocketNotifier* _stdin = nullptr;
     QByteArray _input;
     QJsonObject _last;
@@ -349,8 +373,8 @@ int main(int argc, char** argv)
     QString problem;
     if (!parseOptions(app.arguments(), &options, &problem)) {
         std::cerr << "room_probe: " << problem.toStdString() << "\n"
-                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE] "
-                     "[--send audio,face,screen] [--selfdown]\n";
+                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] "
+                     "[--log FILE] [--send audio,face,screen] [--selfdown]\n";
         return 2;
     }
     if (!options.log.isEmpty()) {

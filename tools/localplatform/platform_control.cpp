@@ -17,6 +17,7 @@
 
 #include "liveService/event.pb.h"
 #include "local_platform.h"
+#include "platform_directory.h"
 
 namespace localplatform {
 
@@ -511,6 +512,9 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
         }
         addFault(*parsed);
         return success();
+    }
+    if (auto reply = _streams.directory().handleControl(object)) {
+        return *reply;
     }
     const auto it = commands.find(command);
     if (it == commands.end()) {

@@ -493,12 +493,15 @@ Answer PlatformState::vanityDomain(const google::protobuf::Message& message)
 int PlatformState::checkRoomAccess(const std::string& token, const std::string& roomId)
 {
     std::string companyId;
-    const RoomEntry* r = room(roomId, &companyId);
-    if (!r) {
-        return statusRoomNotFound;
-    }
-    if (!r->linkToken.empty() && token == r->linkToken) {
-        return 0;
+    {
+        std::shared_lock<std::shared_mutex> lock(_scenarioMutex);
+        const RoomEntry* r = room(roomId, &companyId);
+        if (!r) {
+            return statusRoomNotFound;
+        }
+        if (!r->linkToken.empty() && token == r->linkToken) {
+            return 0;
+        }
     }
     Session session;
     switch (checkAccessToken(token, &session)) {
@@ -519,6 +522,7 @@ common::Room roomRecord(
     out.set_displayname(entry.name);
     out.set_parentid(entry.parentId.empty() ? "00000000-0000-0000-0000-000000000000" : entry.parentId);
     out.set_type(static_cast<common::RoomType>(entry.type));
+    out.set_sort(entry.sort);
     for (int f : features) {
         auto* feature = out.add_features();
         feature->set_id(static_cast<common::RoomFeatureId>(f));

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 
 #include "common/room.pb.h"
@@ -45,6 +46,13 @@ public:
     std::string issueAccessToken(const std::string& userId, const std::string& companyId);
 
     const Scenario& scenario() const { return _scenario; }
+    // Changes the scenario's rooms, meetings or room settings. Only on the user-stream server's
+    // thread, the one that reads them besides the room checks, which take the same lock.
+    void editScenario(const std::function<void(Scenario&)>& edit)
+    {
+        std::unique_lock<std::shared_mutex> lock(_scenarioMutex);
+        edit(_scenario);
+    }
     // The reply status of a room call with `token` on `roomId` (0: allowed), for the user stream.
     int roomAccessStatus(const std::string& token, const std::string& roomId) const
     {
@@ -86,6 +94,7 @@ private:
 
     mutable std::mutex _mutex; // tokens, sessions, used codes
     std::mutex _roomMutex; // room features and options
+    mutable std::shared_mutex _scenarioMutex; // the companies' rooms, changed by editScenario
     Scenario _scenario;
     std::map<std::string, TokenEntry> _accessTokens;
     std::map<std::string, RefreshEntry> _refreshTokens;

@@ -16,6 +16,8 @@
 #include <google/protobuf/util/json_util.h>
 
 #include "common/company.pb.h"
+#include "meetingService/meeting.pb.h"
+#include "toolboxService/internal.pb.h"
 
 namespace localplatform {
 
@@ -282,6 +284,230 @@ bool readFault(Reader& r, Fault& f)
     return true;
 }
 
+// A value holding an object of strings, or of string lists, by key.
+bool readTextMap(Reader& r, const char* key, std::map<std::string, std::string>& out)
+{
+    const auto value = r.raw(key);
+    if (!value) {
+        return true;
+    }
+    if (!value->isObject()) {
+        return r.fail(key, "expected an object of texts");
+    }
+    const QJsonObject object = value->toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString()) {
+            return r.fail(std::string(key) + "." + it.key().toStdString(), "expected a string");
+        }
+        out[it.key().toStdString()] = it.value().toString().toStdString();
+    }
+    return true;
+}
+
+bool readLanguageLists(Reader& r, const char* key, std::map<std::string, std::vector<std::string>>& out)
+{
+    const auto value = r.raw(key);
+    if (!value) {
+        return true;
+    }
+    if (!value->isObject()) {
+        return r.fail(key, "expected an object of lists");
+    }
+    const QJsonObject object = value->toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string at = std::string(key) + "." + it.key().toStdString();
+        if (!it.value().isArray()) {
+            return r.fail(at, "expected a list");
+        }
+        std::vector<std::string>& list = out[it.key().toStdString()];
+        for (const QJsonValue& item : it.value().toArray()) {
+            if (!item.isString()) {
+                return r.fail(at, "expected a list of strings");
+            }
+            list.push_back(item.toString().toStdString());
+        }
+    }
+    return true;
+}
+
+// The options of a toolbox list: each "action" key is taken out into `actions`.
+bool takeActions(QJsonArray& options, const std::string& at, std::map<std::string, std::string>& actions,
+    std::string* error)
+{
+    for (int i = 0; i < options.size(); ++i) {
+        const std::string where = at + "[" + std::to_string(i) + "]";
+        if (!options.at(i).isObject()) {
+            *error = where + ": expected an object";
+            return false;
+        }
+        QJsonObject option = options.at(i).toObject();
+        if (option.contains(QLatin1String("action"))) {
+            const QJsonValue action = option.value(QLatin1String("action"));
+            if (action != QJsonValue(QStringLiteral("post"))
+                && action != QJsonValue(QStringLiteral("fail"))) {
+                *error = where + ".action: expected post or fail";
+                return false;
+            }
+            const std::string id = option.value(QLatin1String("id")).toString().toStdString();
+            if (id.empty()) {
+                *error = where + ".id: an option with an action needs an id";
+                return false;
+            }
+            actions[id] = action.toString().toStdString();
+            option.remove(QLatin1String("action"));
+            options[i] = option;
+        }
+    }
+    return true;
+}
+
+bool readToolbox(const QJsonValue& value, const std::string& where, ToolboxEntry& out, std::string* error)
+{
+    if (!value.isObject()) {
+        *error = where + ": expected an object";
+        return false;
+    }
+    QJsonObject toolbox = value.toObject();
+    for (auto it = toolbox.begin(); it != toolbox.end(); ++it) {
+        if (it.key() != QLatin1String("cards") && it.key() != QLatin1String("controls")) {
+            *error = where + "." + it.key().toStdString() + ": unknown key";
+            return false;
+        }
+        if (!it.value().isArray()) {
+            *error = where + "." + it.key().toStdString() + ": expected a list";
+            return false;
+        }
+    }
+    ToolboxEntry entry;
+    QJsonArray cards = toolbox.value(QLatin1String("cards")).toArray();
+    for (int i = 0; i < cards.size(); ++i) {
+        const std::string at = where + ".cards[" + std::to_string(i) + "]";
+        if (!cards.at(i).isObject()) {
+            *error = at + ": expected an object";
+            return false;
+        }
+        QJsonObject card = cards.at(i).toObject();
+        QJsonArray options = card.value(QLatin1String("options")).toArray();
+        if (!takeActions(options, at + ".options", entry.actions, error)) {
+            return false;
+        }
+        if (card.contains(QLatin1String("options"))) {
+            card.insert(QLatin1String("options"), options);
+        }
+        cards[i] = card;
+    }
+    QJsonArray controls = toolbox.value(QLatin1String("controls")).toArray();
+    if (!takeActions(controls, where + ".controls", entry.actions, error)) {
+        return false;
+    }
+    QJsonObject clean;
+    if (toolbox.contains(QLatin1String("cards"))) {
+        clean.insert(QLatin1String("cards"), cards);
+    }
+    if (toolbox.contains(QLatin1String("controls"))) {
+        clean.insert(QLatin1String("controls"), controls);
+    }
+    entry.json = QJsonDocument(clean).toJson(QJsonDocument::Compact).toStdString();
+    std::string why;
+    if (!checkProtoJson(entry.json, toolboxService::ListToolsReply::descriptor(), &why)) {
+        *error = where + ": " + why;
+        return false;
+    }
+    out = entry;
+    return true;
+}
+
+bool readPresent(Reader& p, PresentEntry& seat)
+{
+    p.take("user", seat.user);
+    p.take("subroom", seat.subroom);
+    p.take("onBreak", seat.onBreak);
+    p.take("guest", seat.guest);
+    if (p.error().empty() && seat.user.empty()) {
+        return p.fail("user", "missing");
+    }
+    return p.error().empty();
+}
+
+bool readRoom(Reader& rr, RoomEntry& room)
+{
+    rr.take("id", room.id);
+    rr.take("name", room.name);
+    rr.take("parentId", room.parentId);
+    rr.take("type", room.type);
+    rr.take("sort", room.sort);
+    rr.take("features", room.features);
+    rr.take("linkToken", room.linkToken);
+    rr.take("admins", room.admins);
+    rr.takeObject("waitingRoom", [&](Reader& w) {
+        w.take("enabled", room.waitingRoomEnabled);
+        w.take("note", room.waitingRoomNote);
+        return true;
+    });
+    rr.takeObjects("subrooms", [&](Reader& sr) {
+        SubroomEntry sub;
+        sr.take("id", sub.id);
+        sr.take("name", sub.name);
+        sr.take("sort", sub.sort);
+        room.subrooms.push_back(sub);
+        return true;
+    });
+    rr.takeObjects("present", [&](Reader& p) {
+        PresentEntry seat;
+        if (!readPresent(p, seat)) {
+            return false;
+        }
+        room.present.push_back(seat);
+        return true;
+    });
+    if (auto toolbox = rr.raw("toolbox")) {
+        std::string why;
+        if (!readToolbox(*toolbox, "toolbox", room.toolbox, &why)) {
+            return rr.fail("toolbox", why);
+        }
+    }
+    rr.takeObject("transcription", [&](Reader& t) {
+        TranscriptionEntry& tr = room.transcription;
+        t.take("available", tr.available);
+        t.take("active", tr.active);
+        t.take("spokenLanguage", tr.spokenLanguage);
+        t.take("allowUserOverride", tr.allowUserOverride);
+        t.take("translations", tr.translations);
+        return readTextMap(t, "userSettings", tr.userSettings);
+    });
+    if (rr.error().empty() && room.id.empty()) {
+        return rr.fail("id", "missing");
+    }
+    return rr.error().empty();
+}
+
+bool readMeeting(Reader& m, MeetingEntry& meeting)
+{
+    m.take("id", meeting.id);
+    m.take("title", meeting.title);
+    m.take("startMinutes", meeting.startMinutes);
+    m.take("minutes", meeting.minutes);
+    std::string state = "SCHEDULED";
+    m.take("state", state);
+    m.take("callerCanJoinNow", meeting.callerCanJoinNow);
+    m.take("for", meeting.forUsers);
+    if (!m.error().empty()) {
+        return false;
+    }
+    meetingService::State parsed {};
+    if (!meetingService::State_Parse(state, &parsed)) {
+        return m.fail("state", "expected SCHEDULED, ONGOING, ENDED or CANCELED");
+    }
+    meeting.state = parsed;
+    if (meeting.id.empty()) {
+        return m.fail("id", "missing");
+    }
+    if (meeting.minutes < 0) {
+        return m.fail("minutes", "must not be negative");
+    }
+    return true;
+}
+
 bool readScenario(Reader& r, Scenario& s)
 {
     r.take("minimumBuild", s.minimumBuild);
@@ -307,31 +533,23 @@ bool readScenario(Reader& r, Scenario& s)
         }
         c.takeObjects("rooms", [&](Reader& rr) {
             RoomEntry room;
-            rr.take("id", room.id);
-            rr.take("name", room.name);
-            rr.take("parentId", room.parentId);
-            rr.take("type", room.type);
-            rr.take("features", room.features);
-            rr.take("linkToken", room.linkToken);
-            rr.take("admins", room.admins);
-            rr.takeObject("waitingRoom", [&](Reader& w) {
-                w.take("enabled", room.waitingRoomEnabled);
-                w.take("note", room.waitingRoomNote);
-                return true;
-            });
-            rr.takeObjects("subrooms", [&](Reader& sr) {
-                SubroomEntry sub;
-                sr.take("id", sub.id);
-                sr.take("name", sub.name);
-                sr.take("sort", sub.sort);
-                room.subrooms.push_back(sub);
-                return true;
-            });
-            if (rr.error().empty() && room.id.empty()) {
-                return rr.fail("id", "missing");
+            if (!readRoom(rr, room)) {
+                return false;
             }
             company.rooms.push_back(room);
-            return rr.error().empty();
+            return true;
+        });
+        c.takeObjects("meetings", [&](Reader& mr) {
+            MeetingEntry meeting;
+            if (!readMeeting(mr, meeting)) {
+                return false;
+            }
+            company.meetings.push_back(meeting);
+            return true;
+        });
+        c.takeObject("languages", [&](Reader& lr) {
+            lr.take("transcription", company.languages.transcription);
+            return readLanguageLists(lr, "translations", company.languages.translations);
         });
         if (c.error().empty() && company.id.empty()) {
             return c.fail("id", "missing");
@@ -354,6 +572,7 @@ bool readScenario(Reader& r, Scenario& s)
         u.take("title", user.title);
         u.take("firstName", user.firstName);
         u.take("lastName", user.lastName);
+        u.take("canCreateMeetings", user.canCreateMeetings);
         if (user.firstName.empty()) {
             user.firstName = user.name;
         }
@@ -446,6 +665,36 @@ bool checkReferences(const Scenario& s, std::string* error)
             }
         }
     }
+    for (const auto& c : s.companies) {
+        for (const auto& room : c.rooms) {
+            for (const auto& seat : room.present) {
+                if (!users.count(seat.user)) {
+                    *error = "rooms." + room.id + ".present: unknown user '" + seat.user + "'";
+                    return false;
+                }
+                const bool group = seat.subroom.empty() || seat.subroom == "00000000-0000-0000-0000-000000000000"
+                    || std::any_of(room.subrooms.begin(), room.subrooms.end(),
+                        [&](const SubroomEntry& s) { return s.id == seat.subroom; });
+                if (!group) {
+                    *error = "rooms." + room.id + ".present: unknown subroom '" + seat.subroom + "'";
+                    return false;
+                }
+            }
+        }
+        std::set<std::string> meetings;
+        for (const auto& meeting : c.meetings) {
+            if (!meetings.insert(meeting.id).second) {
+                *error = "companies." + c.id + ".meetings: duplicate id '" + meeting.id + "'";
+                return false;
+            }
+            for (const auto& user : meeting.forUsers) {
+                if (!users.count(user)) {
+                    *error = "meetings." + meeting.id + ".for: unknown user '" + user + "'";
+                    return false;
+                }
+            }
+        }
+    }
     for (const auto& m : s.magicTokens) {
         if (!users.count(m.user)) {
             *error = "magicTokens.user: unknown user '" + m.user + "'";
@@ -519,6 +768,53 @@ std::optional<Scenario> parseScenario(const std::string& json, std::string* erro
     return scenario;
 }
 
+namespace {
+
+// One object read with `read` and checked for unknown keys, or nothing with `error` set.
+template <typename Entry, typename Read>
+std::optional<Entry> parseEntry(const std::string& json, const char* what, std::string* error, Read read)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!doc.isObject()) {
+        *error = std::string(what) + ": not a JSON object";
+        return std::nullopt;
+    }
+    Reader reader(doc.object(), std::string(what) + ".");
+    Entry entry;
+    if (!read(reader, entry) || !reader.finish()) {
+        *error = reader.error();
+        return std::nullopt;
+    }
+    return entry;
+}
+
+} // namespace
+
+std::optional<RoomEntry> parseRoomEntry(const std::string& json, std::string* error)
+{
+    return parseEntry<RoomEntry>(json, "room", error, readRoom);
+}
+
+std::optional<MeetingEntry> parseMeetingEntry(const std::string& json, std::string* error)
+{
+    return parseEntry<MeetingEntry>(json, "meeting", error, readMeeting);
+}
+
+std::optional<PresentEntry> parsePresentEntry(const std::string& json, std::string* error)
+{
+    return parseEntry<PresentEntry>(json, "present", error, readPresent);
+}
+
+std::optional<ToolboxEntry> parseToolboxEntry(const std::string& json, std::string* error)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    ToolboxEntry entry;
+    if (!readToolbox(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(), "toolbox", entry, error)) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
 std::optional<Fault> parseFault(const std::string& json, std::string* error)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
@@ -554,21 +850,104 @@ std::string demoScenarioJson()
           "name": "Demo Room",
           "parentId": "00000000-0000-0000-0000-000000000000",
           "type": 2,
+          "sort": 1,
           "features": [8],
           "waitingRoom": {"enabled": false, "note": ""},
           "subrooms": [{"id": "group-a", "name": "Group A", "sort": 1}, {"id": "group-b", "name": "Group B", "sort": 2}],
           "linkToken": "demo-link",
-          "admins": ["user-ada"]
+          "admins": ["user-ada"],
+          "toolbox": {
+            "cards": [
+              {"id": "card-agenda", "type": "agenda", "icon": "list", "title": "Agenda", "description": "Today's points", "sort": 1,
+               "options": [
+                 {"id": "agenda-next", "text": "Next point", "type": 0, "action": "post"},
+                 {"id": "agenda-remind", "text": "Remind me", "type": 4, "action": "post"},
+                 {"id": "agenda-handbook", "text": "Handbook", "type": 4, "url": "https://example.com/handbook", "external": true}
+               ]}
+            ],
+            "controls": [
+              {"id": "control-quiet", "text": "Quiet room", "type": 2, "action": "post"}
+            ]
+          },
+          "transcription": {
+            "available": true,
+            "active": false,
+            "spokenLanguage": "en-US",
+            "allowUserOverride": true,
+            "translations": ["de-DE", "fr-FR", "es-ES"]
+          }
         },
         {
           "id": "waiting-room",
           "name": "Waiting Room",
           "parentId": "00000000-0000-0000-0000-000000000000",
           "type": 2,
+          "sort": 2,
           "waitingRoom": {"enabled": true, "note": "Welcome, please wait"},
           "admins": ["user-ada"]
+        },
+        {"id": "headquarters", "name": "Headquarters", "type": 1, "sort": 3, "admins": ["user-ada"]},
+        {"id": "hq-engineering", "name": "Engineering", "parentId": "headquarters", "type": 1, "sort": 1, "admins": ["user-ada"]},
+        {"id": "hq-platform", "name": "Platform Team", "parentId": "hq-engineering", "type": 1, "sort": 1, "admins": ["user-ada"]},
+        {
+          "id": "platform-room",
+          "name": "Platform Stand-up",
+          "parentId": "hq-platform",
+          "type": 2,
+          "sort": 1,
+          "admins": ["user-ada"],
+          "present": [{"user": "user-linus"}, {"user": "user-margaret", "onBreak": true}]
+        },
+        {
+          "id": "engineering-lounge",
+          "name": "Engineering Lounge",
+          "parentId": "hq-engineering",
+          "type": 2,
+          "sort": 2,
+          "subrooms": [{"id": "lounge-pairing", "name": "Pairing", "sort": 1}],
+          "admins": ["user-ada"],
+          "present": [{"user": "user-katherine", "subroom": "lounge-pairing"}, {"user": "user-interpreter"}]
+        },
+        {
+          "id": "hq-reception",
+          "name": "Reception",
+          "parentId": "headquarters",
+          "type": 2,
+          "sort": 2,
+          "admins": ["user-ada"],
+          "present": [{"user": "user-visitor", "guest": true}, {"user": "user-linus"}]
+        },
+        {"id": "meeting-rooms", "name": "Meeting rooms", "type": 1, "sort": 4, "admins": ["user-ada"]},
+        {"id": "meeting-weekly", "name": "Weekly Sync", "parentId": "meeting-rooms", "type": 3, "sort": 1, "admins": ["user-ada"]},
+        {"id": "meeting-review", "name": "Design Review", "parentId": "meeting-rooms", "type": 3, "sort": 2, "admins": ["user-ada"]},
+        {"id": "meeting-planning", "name": "Planning", "parentId": "meeting-rooms", "type": 3, "sort": 3, "admins": ["user-ada"]},
+        {"id": "meeting-retro", "name": "Retrospective", "parentId": "meeting-rooms", "type": 3, "sort": 4, "admins": ["user-ada"]},
+        {"id": "meeting-all-hands", "name": "All Hands", "parentId": "meeting-rooms", "type": 3, "sort": 5, "admins": ["user-ada"]},
+        {"id": "meeting-budget", "name": "Budget", "parentId": "meeting-rooms", "type": 3, "sort": 6, "admins": ["user-ada"]}
+      ],
+      "meetings": [
+        {"id": "meeting-weekly", "title": "Weekly Sync", "startMinutes": -15, "minutes": 60, "state": "ONGOING",
+         "callerCanJoinNow": true, "for": ["user-ada", "user-grace"]},
+        {"id": "meeting-review", "title": "Design Review", "startMinutes": 10, "minutes": 30, "state": "SCHEDULED",
+         "callerCanJoinNow": true, "for": ["user-ada", "user-grace"]},
+        {"id": "meeting-planning", "title": "Planning", "startMinutes": 120, "minutes": 60, "state": "SCHEDULED",
+         "for": ["user-ada"]},
+        {"id": "meeting-retro", "title": "Retrospective", "startMinutes": 1440, "minutes": 60, "state": "SCHEDULED",
+         "for": ["user-ada"]},
+        {"id": "meeting-all-hands", "title": "All Hands", "startMinutes": -90, "minutes": 60, "state": "ENDED",
+         "callerCanJoinNow": true, "for": ["user-ada"]},
+        {"id": "meeting-budget", "title": "Budget", "startMinutes": 180, "minutes": 30, "state": "CANCELED",
+         "for": ["user-ada"]},
+        {"id": "meeting-lunch", "title": "Team Lunch", "startMinutes": 240, "minutes": 60, "state": "SCHEDULED",
+         "for": ["user-ada"]}
+      ],
+      "languages": {
+        "transcription": ["en-US", "de-DE", "fr-FR", "es-ES", "it-IT"],
+        "translations": {
+          "en-US": ["de-DE", "fr-FR", "es-ES", "it-IT", "nl-NL"],
+          "de-DE": ["en-US", "fr-FR", "es-ES"]
         }
-      ]
+      }
     },
     {
       "id": "second-company",
@@ -589,7 +968,8 @@ std::string demoScenarioJson()
       "initials": "AL",
       "lastName": "Lovelace",
       "companies": ["demo-company", "second-company"],
-      "permissions": [2, 4, 5, 10, 15, 16]
+      "permissions": [2, 4, 5, 10, 15, 16],
+      "canCreateMeetings": true
     },
     {
       "id": "user-grace",
@@ -604,7 +984,17 @@ std::string demoScenarioJson()
       "permissions": [],
       "totp": "424242",
       "recoveryCodes": ["grace-recovery-1", "grace-recovery-2"]
-    }
+    },
+    {"id": "user-linus", "email": "linus@example.com", "password": "korvanta-demo", "name": "Linus",
+     "lastName": "Pauling", "city": "Portland", "initials": "LP", "companies": ["demo-company"]},
+    {"id": "user-margaret", "email": "margaret@example.com", "password": "korvanta-demo", "name": "Margaret",
+     "lastName": "Hamilton", "title": "Director", "city": "Boston", "initials": "MH", "companies": ["demo-company"]},
+    {"id": "user-katherine", "email": "katherine@example.com", "password": "korvanta-demo", "name": "Katherine",
+     "lastName": "Johnson", "city": "Hampton", "initials": "KJ", "companies": ["demo-company"]},
+    {"id": "user-interpreter", "email": "interpreter@example.com", "password": "korvanta-demo", "name": "Iris",
+     "lastName": "Interpreter", "city": "INTERPRETER", "initials": "II", "companies": ["demo-company"]},
+    {"id": "user-visitor", "email": "visitor@example.com", "password": "korvanta-demo", "name": "Victor",
+     "lastName": "Visitor", "city": "Paris", "initials": "VV", "companies": ["demo-company"]}
   ],
   "magicTokens": [{"token": "demo-magic-ada", "user": "user-ada", "company": "demo-company"}],
   "faults": [],

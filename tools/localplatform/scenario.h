@@ -22,6 +22,30 @@ struct SubroomEntry {
     int sort = 0;
 };
 
+// A scenario user sitting in a room without a stream of their own.
+struct PresentEntry {
+    std::string user;
+    std::string subroom; // empty: the lobby
+    bool onBreak = false;
+    bool guest = false;
+};
+
+// A room's toolbox: the tool list's cards and controls as protobuf JSON, and which options the
+// web listener answers ("post": toggles the option, "fail": answers 500), by option id.
+struct ToolboxEntry {
+    std::string json = "{}";
+    std::map<std::string, std::string> actions;
+};
+
+struct TranscriptionEntry {
+    bool available = false;
+    bool active = false;
+    std::string spokenLanguage;
+    bool allowUserOverride = false;
+    std::vector<std::string> translations;
+    std::map<std::string, std::string> userSettings; // user id -> spoken language
+};
+
 struct RoomEntry {
     std::string id;
     std::string name;
@@ -33,6 +57,27 @@ struct RoomEntry {
     std::vector<SubroomEntry> subrooms;
     std::string linkToken;
     std::vector<std::string> admins; // user ids holding every right in the room
+    int sort = 0;
+    std::vector<PresentEntry> present;
+    ToolboxEntry toolbox;
+    TranscriptionEntry transcription;
+};
+
+// A meeting of a company; its times count in minutes from the platform's start.
+struct MeetingEntry {
+    std::string id; // its meeting room's id, if it has one
+    std::string title;
+    int startMinutes = 0;
+    int minutes = 60;
+    int state = 0; // meetingService.State
+    bool callerCanJoinNow = false;
+    std::vector<std::string> forUsers; // who sees it
+};
+
+// The languages a company's rooms may transcribe, and per spoken language the translations.
+struct LanguagesEntry {
+    std::vector<std::string> transcription;
+    std::map<std::string, std::vector<std::string>> translations;
 };
 
 struct CompanyEntry {
@@ -41,6 +86,8 @@ struct CompanyEntry {
     std::string vanityDomain;
     std::string brandingJson; // common.Branding as protobuf JSON ("{}" when absent)
     std::vector<RoomEntry> rooms;
+    std::vector<MeetingEntry> meetings;
+    LanguagesEntry languages;
 };
 
 struct UserEntry {
@@ -57,6 +104,7 @@ struct UserEntry {
     std::string title; // the directory profile; firstName defaults to name
     std::string firstName;
     std::string lastName;
+    bool canCreateMeetings = false;
 };
 
 struct MagicTokenEntry {
@@ -110,6 +158,14 @@ struct Scenario {
 std::optional<Scenario> parseScenario(const std::string& json, std::string* error);
 // Parses one fault object (the form of the "faults" entries).
 std::optional<Fault> parseFault(const std::string& json, std::string* error);
+
+// The single entries of a scenario in their scenario form, for the control's commands (the same
+// checks; references to users and rooms are the caller's to check). On failure nothing, with
+// `error` naming the key.
+std::optional<RoomEntry> parseRoomEntry(const std::string& json, std::string* error);
+std::optional<MeetingEntry> parseMeetingEntry(const std::string& json, std::string* error);
+std::optional<PresentEntry> parsePresentEntry(const std::string& json, std::string* error);
+std::optional<ToolboxEntry> parseToolboxEntry(const std::string& json, std::string* error);
 
 // Whether a text may be sent as a metadata value: printable ASCII only (gRPC refuses anything
 // else by ending the process).

@@ -29,6 +29,7 @@
 #include "common/chat.pb.h"
 #include "liveService/event.pb.h"
 #include "local_platform.h"
+#include "platform_directory.h"
 #include "platform_state.h"
 #include "roomService/roomService.pb.h"
 #include "roomStateService/roomStateService.pb.h"
@@ -112,6 +113,7 @@ struct Member {
     bool fake = false; // a fake participant: no stream, leaves by request or after its time-out
     bool vip = false;
     bool guest = false; // joined with the room's link token: no user of the scenario
+    bool seated = false; // present without a stream of their own
     Connection* connection = nullptr;
     QTimer* grace = nullptr;
     QTimer* fakeTimeout = nullptr;
@@ -128,7 +130,7 @@ struct RoomState {
     std::map<std::string, std::map<int, bool>> promoted; // user -> common.RoomPermission -> allowed
 };
 
-struct UserStreamServer::Impl : QObject {
+struct UserStreamServer::Impl : QObject, RoomHost {
     Impl(LocalPlatform& p, std::string media, Timing t)
         : platform(p)
         , mediaServer(std::move(media))
@@ -164,8 +166,29 @@ struct UserStreamServer::Impl : QObject {
             room.subrooms = entry->subrooms;
             room.waitingEnabled = entry->waitingRoomEnabled;
             room.waitingNote = entry->waitingRoomNote;
+            for (const PresentEntry& seat : entry->present) {
+                seatMember(room, seat);
+            }
         }
         return room;
+    }
+
+    // The directory's services and what they reach of the rooms (the end of this file).
+    std::unique_ptr<DirectoryServices> directory;
+    Member& seatMember(RoomState& room, const PresentEntry& seat);
+    QObject* context() override { return this; }
+    bool isRoomAdmin(const std::string& roomId, const std::string& userId) override;
+    bool sitsInLobby(const std::string& roomId, const std::string& userId) override;
+    std::string memberName(const std::string& roomId, const std::string& userId) override;
+    int sendToLobby(const std::string& roomId, const clientService::TCPServerEvent& event) override;
+    bool hasStreams(const std::string& roomId) override;
+    std::string seat(const std::string& roomId, const PresentEntry& place) override;
+    std::string unseat(const std::string& roomId, const std::string& userId) override;
+    void forgetRoom(const std::string& roomId) override;
+    int webPort() override { return web.port(); }
+    void addWebRoute(const std::string& path, WebRoute route) override
+    {
+        web.addRoute(path, std::move(route));
     }
 
     // Control state; the hooks are at the end of this file.
@@ -781,6 +804,7 @@ struct UserStreamServer::Impl : QObject {
         m.guest = guest;
         m.name = guest ? "Guest " + userId.substr(userId.find('-') + 1) : userName(userId);
         m.connection = &c;
+        m.seated = false;
         m.state = common::CONNECTED;
         if (m.grace) {
             m.grace->deleteLater();
@@ -1167,7 +1191,8 @@ struct UserStreamServer::Impl : QObject {
             info.mutable_waitingroomoptions()->set_welcomenote(room.waitingNote);
             for (const auto& [id, member] : room.members) {
                 roomStateService::UserInfo user;
-                user.set_online(member.fake || member.connection != nullptr);
+                user.set_online(member.fake || member.seated || member.connection != nullptr);
+                user.set_isguest(member.guest);
                 user.set_displayname(member.name);
                 user.set_state(static_cast<common::UserState>(member.state));
                 user.set_inwaitingroom(member.waiting);
@@ -1226,6 +1251,7 @@ UserStreamServer::UserStreamServer(LocalPlatform& platform, std::string mediaSer
         static_cast<roomService::RoomUpdateRequest*>(nullptr));
     install("/roomService.roomService/List", &Impl::roomList,
         static_cast<roomService::RoomListRequest*>(nullptr));
+    impl->directory = std::make_unique<DirectoryServices>(platform, *impl, impl->timing.handlerWait);
 }
 
 UserStreamServer::~UserStreamServer()
@@ -1233,6 +1259,7 @@ UserStreamServer::~UserStreamServer()
     // The platform may outlive this server: its room calls go back to the platform's own answers
     // instead of reaching a server that is gone.
     Impl* impl = _impl.get();
+    impl->directory.reset();
     for (const std::string& method : impl->installedMethods) {
         impl->platform.setHandler(method, Handler());
     }
@@ -1709,6 +1736,7 @@ std::string UserStreamServer::stateJson()
                                 { QStringLiteral("subroom"),
                                     QString::fromStdString(m.subroom.empty() ? lobbyId : m.subroom) },
                                 { QStringLiteral("waiting"), m.waiting },
+                                { QStringLiteral("seated"), m.seated },
                                 { QStringLiteral("hand"), m.handState },
                                 { QStringLiteral("stageTime"), double(m.stageTime) },
                                 { QStringLiteral("stream"), m.connection ? m.connection->id : 0 } });
@@ -1804,6 +1832,128 @@ bool UserStreamServer::setFeature(const std::string& roomId, int feature, bool o
             },
             controlWait)
         .value_or(false);
+}
+
+} // namespace localplatform
+
+// --- What the directory's services reach of the rooms ---
+
+namespace localplatform {
+
+DirectoryServices& UserStreamServer::directory()
+{
+    return *_impl->directory;
+}
+
+Member& UserStreamServer::Impl::seatMember(RoomState& room, const PresentEntry& seat)
+{
+    Member& m = room.members[seat.user];
+    m.userId = seat.user;
+    m.name = userName(seat.user);
+    m.subroom = seat.subroom == lobbyId ? std::string() : seat.subroom;
+    m.state = seat.onBreak ? common::ON_BREAK : common::CONNECTED;
+    m.guest = seat.guest;
+    m.seated = true;
+    if (m.stageTime == 0) {
+        m.stageTime = nowMs();
+    }
+    return m;
+}
+
+bool UserStreamServer::Impl::isRoomAdmin(const std::string& roomId, const std::string& userId)
+{
+    return isAdmin(roomId, userId);
+}
+
+bool UserStreamServer::Impl::sitsInLobby(const std::string& roomId, const std::string& userId)
+{
+    if (!roomEntry(roomId)) {
+        return false;
+    }
+    const auto& members = roomState(roomId).members;
+    const auto it = members.find(userId);
+    return it != members.end() && !it->second.waiting && it->second.subroom.empty()
+        && (it->second.seated || (it->second.connection && it->second.connection->joined));
+}
+
+std::string UserStreamServer::Impl::memberName(const std::string& roomId, const std::string& userId)
+{
+    const auto& members = roomState(roomId).members;
+    const auto it = members.find(userId);
+    return it != members.end() ? it->second.name : userName(userId);
+}
+
+int UserStreamServer::Impl::sendToLobby(const std::string& roomId, const clientService::TCPServerEvent& event)
+{
+    int reached = 0;
+    forEachJoined(
+        roomId, [](const std::string&, const Member& m) { return !m.waiting && m.subroom.empty(); },
+        [&](const std::string&, Connection& c) {
+            send(c, event);
+            ++reached;
+        });
+    return reached;
+}
+
+bool UserStreamServer::Impl::hasStreams(const std::string& roomId)
+{
+    for (const auto& [socket, connection] : connections) {
+        if (connection->joined && connection->roomId == roomId) {
+            return true;
+        }
+    }
+    return platform.liveStreamCount(roomId) > 0;
+}
+
+std::string UserStreamServer::Impl::seat(const std::string& roomId, const PresentEntry& place)
+{
+    if (!roomEntry(roomId)) {
+        return "no such room";
+    }
+    if (!userEntry(place.user)) {
+        return "no such user";
+    }
+    if (!place.subroom.empty() && place.subroom != lobbyId && !validSubroom(roomId, place.subroom)) {
+        return "no such subroom";
+    }
+    RoomState& room = roomState(roomId);
+    const auto it = room.members.find(place.user);
+    if (it != room.members.end() && !it->second.seated) {
+        return "the user is in the room with a stream";
+    }
+    broadcastMember(roomId, seatMember(room, place));
+    return {};
+}
+
+std::string UserStreamServer::Impl::unseat(const std::string& roomId, const std::string& userId)
+{
+    if (!roomEntry(roomId)) {
+        return "no such room";
+    }
+    RoomState& room = roomState(roomId);
+    const auto it = room.members.find(userId);
+    if (it == room.members.end() || !it->second.seated) {
+        return "the user has no seat in the room";
+    }
+    removeMember(roomId, userId);
+    return {};
+}
+
+void UserStreamServer::Impl::forgetRoom(const std::string& roomId)
+{
+    const auto it = rooms.find(roomId);
+    if (it == rooms.end()) {
+        return;
+    }
+    for (auto& [userId, member] : it->second.members) {
+        if (member.grace) {
+            member.grace->deleteLater();
+        }
+        if (member.fakeTimeout) {
+            member.fakeTimeout->deleteLater();
+        }
+    }
+    rooms.erase(it);
 }
 
 } // namespace localplatform

@@ -36,6 +36,7 @@
 namespace localplatform {
 
 class LocalPlatform;
+class DirectoryServices;
 
 // One request to the web listener, as a route sees it.
 struct WebRequest {
@@ -165,6 +166,8 @@ public:
     bool changeRoomOptions(const std::string& roomId, const RoomOptions& options);
     // Rooms (members, subrooms, options) and streams, as a compact JSON object.
     std::string stateJson();
+    // Meetings, toolbox, transcription and seats (platform_directory.h), living on this server's thread.
+    DirectoryServices& directory();
 
     struct Impl;
 

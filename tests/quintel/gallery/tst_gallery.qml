@@ -407,6 +407,14 @@ Item {
                 description.text: "You can come back at any time."
                 description.color: "#505050"
                 dialogActions.topPadding: 12
+                // The library leaves the side margins to its users; the sheet gives the kit's 16.
+                headerColumn.anchors.leftMargin: 16
+                headerColumn.anchors.rightMargin: 16
+                description.anchors.leftMargin: 16
+                description.anchors.rightMargin: 16
+                dialogActions.anchors.leftMargin: 16
+                dialogActions.anchors.rightMargin: 16
+                dialogActions.primaryRow.spacing: 8
                 dialogActions.primary: Rectangle { width: 90; height: 32; radius: 4; color: "#c62828"; Text { anchors.centerIn: parent; text: "Leave"; color: "white" } }
                 dialogActions.secondary: Rectangle { width: 90; height: 32; radius: 4; color: "#e0e0e0"; Text { anchors.centerIn: parent; text: "Stay"; color: root.ink } }
             }

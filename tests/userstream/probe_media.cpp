@@ -9,6 +9,9 @@
 #include <QVideoFrame>
 
 #include "media/bandwidth_manager.h"
+#include "media/bandwidth_meter.h"
+#include "media/bandwidth_settings_selector.h"
+#include "media/encoder_settings.h"
 #include "media/network_stream.h"
 #include "media/stream_manager.h"
 #include "media/stream_quality_selector.h"
@@ -103,6 +106,50 @@ struct ProbeMedia::Camera {
     VideoEncoder encoder;
 };
 
+// The camera's chain: the profile's target step, the meter on the upstream's measurements, and the
+// target limited to the meter's bitrate, whose values the encoder takes.
+struct ProbeMedia::CameraChain {
+    CameraChain(BandwidthManager* manager, VideoEncoder& encoder)
+    {
+        target.setManager(manager);
+        target.setProfile(QStringLiteral("default.webcam"));
+        target.setQuality(QStringLiteral("normal"));
+        target.setParticipantCount(1);
+        limit.setManager(manager);
+        QObject::connect(&target, &BandwidthSettingsSelector::encoderSettingsChanged, &limit,
+            [this](EncoderSettings* settings) { takeTarget(settings); });
+        QObject::connect(&meter, &BandwidthMeter::selectedBitrateChanged, &limit, &EncoderSettingsSelector::setMaxBitrate);
+        QObject::connect(&limit, &EncoderSettingsSelector::encoderSettingsChanged, &encoder,
+            [&encoder](EncoderSettings* settings) {
+                if (settings) {
+                    encoder.setBitrate(settings->bitrate());
+                    encoder.setFps(settings->fps());
+                    encoder.setCodec(settings->codec());
+                }
+            });
+        takeTarget(target.encoderSettings());
+        meter.setEnabled(true);
+    }
+
+    void takeTarget(EncoderSettings* settings)
+    {
+        meter.setTargetBitrate(settings ? settings->bitrate() : 0);
+        limit.setTargetEncoderSettings(settings);
+    }
+
+    void follow(VandrelStream* upstream)
+    {
+        QObject::connect(upstream, &VandrelStream::latencyChanged, &meter, &BandwidthMeter::setStreamLatency,
+            Qt::UniqueConnection);
+        QObject::connect(upstream, &VandrelStream::qualityChanged, &meter, &BandwidthMeter::setStreamQuality,
+            Qt::UniqueConnection);
+    }
+
+    BandwidthSettingsSelector target;
+    BandwidthMeter meter;
+    EncoderSettingsSelector limit;
+};
+
 bool ProbeMedia::parseSend(const QString& text, Options* options)
 {
     for (const QString& kind : text.split(',', Qt::SkipEmptyParts)) {
@@ -132,10 +179,12 @@ ProbeMedia::ProbeMedia(
     connect(_bandwidth.get(), &BandwidthManager::bandwidthSavingModeChanged, &service, &ClientService::setBandwidthMode);
     if (_options.face) {
         _face = std::make_unique<Camera>();
+        _faceChain = std::make_unique<CameraChain>(_bandwidth.get(), _face->encoder);
         _streams.videoFaceUpstreamHandler()->setVideoEncoder(&_face->encoder);
         connect(&_streams, &StreamManager::videoVandrelUpstreamChanged, this, [this] {
             if (VandrelStream* upstream = _streams.videoVandrelUpstream()) {
                 upstream->setSource(&_face->encoder);
+                _faceChain->follow(upstream);
             }
         });
     }
@@ -312,8 +361,12 @@ void ProbeMedia::report()
         ++it;
     }
     QJsonObject bitrates;
+    QJsonObject camera;
     if (_face) {
         bitrates.insert("face", _face->encoder.bitrate());
+        _faceChain->target.setParticipantCount(std::max(1, int(_users.users().size())));
+        camera = { { "target", _faceChain->meter.targetBitrate() }, { "allowed", _faceChain->meter.selectedBitrate() },
+            { "saturated", _faceChain->meter.saturated() } };
     }
     if (_screen) {
         bitrates.insert("screen", _screen->encoder.bitrate());
@@ -324,7 +377,7 @@ void ProbeMedia::report()
                   { "screen", stateName(_streams.videoScreenUpstreamHandler()->state()) },
                   { "faceVandrel", vandrelStatus(_streams.videoVandrelUpstream()) },
                   { "screenVandrel", vandrelStatus(_streams.screenVandrelUpstream()) } } },
-        { "bitrates", bitrates } });
+        { "bitrates", bitrates }, { "camera", camera } });
 }
 
 bool ProbeMedia::command(const QString& verb, const QString& rest)

@@ -8,7 +8,11 @@
 //   {"downstream":{"user":ID,"kind":"audio"|"face"|"screen","transport":"media"|"vandrel",
 //                  "frames":N,"bytes":N,"pattern":"ok"|"bad"|"none"}}
 //   {"upstreams":{"audio":STATE,"face":STATE,"screen":STATE,"faceVandrel":STATUS,...},
-//    "bitrates":{"face":N,"screen":N}}
+//    "bitrates":{"face":N,"screen":N},"camera":{"target":N,"allowed":N,"saturated":BOOL}}
+//
+// The face encoder follows the camera's bandwidth chain as the interface builds it: the profile's
+// target step for the saving mode and the participant count, limited by what the bandwidth meter
+// allows on the vandrel upstream ("camera": the target's bitrate, the meter's choice).
 //
 // frames and bytes count since the downstream appeared (bytes of media-service video are not
 // seen here: 0); "pattern" says whether every audio payload was a counter one higher than the
@@ -58,6 +62,7 @@ public:
 
 private:
     struct Camera;
+    struct CameraChain;
     struct Received {
         QString user;
         QString kind;
@@ -85,6 +90,7 @@ private:
     std::unique_ptr<VideoThreadManager> _videoThreads;
     std::unique_ptr<BandwidthManager> _bandwidth;
     std::unique_ptr<Camera> _face;
+    std::unique_ptr<CameraChain> _faceChain;
     std::unique_ptr<Camera> _screen;
     QPointer<NetworkStream> _audioUpstream;
     quint64 _counter = 0;

@@ -369,6 +369,16 @@ TEST_F(TwoClientsInOneRoom, ProbesSendingMediaSeeEachOthersPattern)
             QString::fromLatin1(kind) == "audio" ? "media" : "vandrel");
         EXPECT_GE(graceProbe.waitForLine(patternOk("user-ada", kind)), 0);
     }
+    // The face encoder follows the camera's chain: the profile's target step (above the encoder's
+    // start value), taken whole while the link is not saturated.
+    const int chained = adaProbe.waitForLine([](const QJsonObject& line) {
+        const QJsonObject camera = line.value("camera").toObject();
+        const int target = camera.value("target").toInt();
+        return target > 500000 && !camera.value("saturated").toBool() && camera.value("allowed").toInt() == target
+            && line.value("bitrates").toObject().value("face").toInt() == target;
+    });
+    EXPECT_GE(chained, 0);
+
     // The commands of the media side: a quality wish for grace's face, and the saving mode, which
     // reaches the platform as ada's state.
     const std::size_t mark = adaProbe.mark();

@@ -3,6 +3,7 @@
 
     check_icon_font.py GLYPHS_TSV KorvantaIcons.ttf Icons.qml
 """
+import logging
 import os
 import re
 import sys
@@ -10,6 +11,9 @@ import unittest
 
 from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw, ImageFont
+
+# the packaged fonts' post tables draw a harmless complaint from fontTools
+logging.getLogger("fontTools").setLevel(logging.ERROR)
 
 FIRST, LAST = 0xF101, 0xF9E6
 NAMES = 2278
@@ -152,6 +156,21 @@ class IconFontTest(unittest.TestCase):
         for prop, hexcp in [("iconZoomOutMap", "F101"), ("icon10k", "F9E6")]:
             with self.subTest(prop):
                 self.assertIn('property string %s: "\\u%s"' % (prop, hexcp), self.qml)
+
+    def test_every_name_round_trips_through_its_platform_id(self):
+        # the id the platform sends is the glyph name without "_24dp"; the client turns it back
+        # into the property name part by part, first character upper-cased
+        def property_of(icon_id):
+            rest = icon_id[3:] if icon_id.startswith("ic_") else icon_id
+            return "icon" + "".join(p[:1].upper() + p[1:] for p in rest.split("_"))
+        bad = [(r["glyph"], r["name"]) for r in self.rows
+               if property_of(r["glyph"][:-len("_24dp")]) != "icon" + r["name"]]
+        self.assertEqual(bad, [])
+        for icon_id, prop in [("ic_add_a_photo", "iconAddAPhoto"), ("ic_3d_rotation", "icon3dRotation"),
+                              ("ic_battery0_bar", "iconBattery0Bar"), ("close", "iconClose")]:
+            with self.subTest(icon_id):
+                self.assertEqual(property_of(icon_id), prop)
+                self.assertIn("property string %s:" % prop, self.qml)
 
     def test_no_name_names_a_brand(self):
         self.assertTrue(names_a_brand("ic_phone_android_24dp"))

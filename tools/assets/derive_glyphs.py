@@ -10,6 +10,7 @@ through. Every path is fill-only, outer contours in one direction, holes in the 
     derive_glyphs.py OUTPUT_DIR
 """
 import math
+import logging
 import os
 import re
 import sys
@@ -19,6 +20,9 @@ from fontTools.pens.recordingPen import RecordingPen
 from fontTools.pens.svgPathPen import SVGPathPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.ttLib import TTFont
+
+# the packaged fonts' post tables draw a harmless complaint from fontTools
+logging.getLogger("fontTools").setLevel(logging.ERROR)
 
 MI_FONT = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
 MI_CODES = "/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss"
@@ -332,8 +336,9 @@ def recipes(mi, wf):
     # own drawings in place of brand marks
     r["SocialCircle"] = ring(12, 12, 10, 2) + [circle(12, 12, 4)]
     r["DotGrid"] = [circle(x, y, 1.3 if (x + y) % 8 else 2) for x in (6, 10, 14, 18) for y in (6, 10, 14, 18)]
-    r["ChatBubblePhone"] = ring(12, 11, 9.5, 1.8) + [poly((3, 22), (5, 16), (8, 19))[0]] + move(M("call"), 0.45, 6.6, 5.6)
-    r["CaptureBall"] = ring(12, 12, 10, 1.8) + [rect(2.5, 11.1, 19, 1.8)] + ring(12, 12, 3, 1.3)
+    r["ChatBubblePhone"] = frame(2, 3, 20, 14, 2) + [poly((5, 16), (5, 22), (11, 16))[0]] + move(M("call"), 0.42, 7, 5)
+    r["TargetRing"] = ring(12, 12, 10, 1.8) + ring(12, 12, 5.5, 1.6) + [circle(12, 12, 1.6)] + \
+        [rect(11.2, 0.5, 1.6, 4), rect(11.2, 19.5, 1.6, 4), rect(0.5, 11.2, 4, 1.6), rect(19.5, 11.2, 4, 1.6)]
     r["RobotHead"] = frame(4, 7, 16, 13, 2) + [circle(9, 12, 1.5), circle(15, 12, 1.5), rect(9, 16, 6, 1.5), rect(11.2, 2, 1.6, 5), circle(12, 2.5, 1.2)]
     r["DebugConsole"] = frame(2, 3, 20, 18, 2) + [bar(6, 8, 10, 12, 1.6), bar(10, 12, 6, 16, 1.6), rect(12, 15, 6, 1.6)]
     r["AddToStorage"] = frame(2, 13, 20, 8, 2) + [rect(11, 2, 2, 9), rect(7.5, 5.5, 9, 2)]

@@ -10,6 +10,7 @@ code-point lists) or from the fill-only SVG drawings in GLYPHS_DIR (24-unit grid
 and are scaled to 300 units per em. Any fault in the list stops the build with a
 message naming the row.
 """
+import logging
 import os
 import re
 import sys
@@ -21,6 +22,9 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.svgLib.path import parse_path
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import cmap_classes
+
+# the packaged fonts' post tables draw a harmless complaint from fontTools
+logging.getLogger("fontTools").setLevel(logging.ERROR)
 
 UPEM = 300
 FIRST_CODE_POINT = 0xF101

@@ -30,6 +30,8 @@ UPEM = 300
 FIRST_CODE_POINT = 0xF101
 FAMILY = "KorvantaIcons"
 EMPTY_GLYPH = ".notdef"
+# 2026-01-01 00:00 UTC in seconds since 1904-01-01, the font format's epoch
+FIXED_TIMESTAMP = 3850070400
 
 PACKAGES = {
     "iconfont": dict(
@@ -227,7 +229,11 @@ def build_font(rows, glyph_dir, out_ttf):
                 usFirstCharIndex=min(cmap), usLastCharIndex=max(cmap))
     fb.setupPost(keepGlyphNames=True)
     fb.setupMaxp()
-    fb.font["head"].fontRevision = 1.0
+    head = fb.font["head"]
+    head.fontRevision = 1.0
+    # a fixed date, so that the same list always gives the same file
+    head.created = head.modified = FIXED_TIMESTAMP
+    fb.font.recalcTimestamp = False
 
     table = newTable("cmap")
     table.tableVersion = 0

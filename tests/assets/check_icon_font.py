@@ -18,6 +18,7 @@ logging.getLogger("fontTools").setLevel(logging.ERROR)
 FIRST, LAST = 0xF101, 0xF9E6
 NAMES = 2278
 GLYPHS = 2179
+ALIAS_GROUPS = 80
 EMPTY = ".notdef"
 
 # Words of third-party brands and products that no icon or glyph name may hold: as whole
@@ -113,7 +114,15 @@ class IconFontTest(unittest.TestCase):
                 groups.setdefault(row["alias"], set()).add(row["name"])
         shared = {frozenset(r["name"] for r in rows) for rows in by_glyph.values() if len(rows) > 1}
         self.assertEqual(shared, {frozenset(g) for g in groups.values()})
+        self.assertEqual(len(groups), ALIAS_GROUPS)
         self.assertEqual(sum(len(g) - 1 for g in groups.values()), NAMES + 1 - GLYPHS)
+        for head, members in [("Clear", {"Clear", "Close"}),
+                              ("ThumbUp", {"ThumbUp", "ThumbUpAlt", "ThumbUpOffAlt"}),
+                              ("NoiseSuppression", {"NoiseSuppression", "NoiseSupression"}),
+                              ("Battery20", {"Battery20", "Battery30", "Battery50", "Battery60", "Battery80",
+                                             "Battery90"})]:
+            with self.subTest(head):
+                self.assertEqual(groups.get(head), members)
 
     def test_empty_glyph_is_empty_and_unmapped(self):
         glyf = self.font["glyf"]

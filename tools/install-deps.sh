@@ -91,6 +91,11 @@ python3-onnx
 qml6-module-qtmultimedia
 fonts-dejavu-core
 tinyproxy-bin
+python3-fonttools
+python3-pil
+fonts-material-design-icons-iconfont
+fonts-materialdesignicons-webfont
+fonts-noto-color-emoji
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

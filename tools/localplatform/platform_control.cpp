@@ -2,6 +2,7 @@
 
 #include "connect_recorder.h"
 #include "platform_dns.h"
+#include "web_routes_lookup.h"
 
 #include <cmath>
 #include <functional>
@@ -469,6 +470,11 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
         if (!_dns) {
             error = "the platform runs without --dns";
         }
+        return error.empty() ? success(reply) : failure(error);
+    }
+    if (command == "webReply" || command == "webStall") {
+        std::string error;
+        const QJsonObject reply = _streams.webLookups().control(object, &error);
         return error.empty() ? success(reply) : failure(error);
     }
     if (command == "connectRecorder") {

@@ -34,6 +34,8 @@
 
 namespace localplatform {
 
+class WebLookups;
+
 class LocalPlatform;
 
 // One request to the web listener, as a route sees it.
@@ -49,6 +51,7 @@ struct WebReply {
     int status = 200;
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
+    bool noLength = false; // no Content-Length: the connection closes after the body
 };
 
 // A route answers one method; any other gets 405. With `contentType` set, a request of another
@@ -88,6 +91,8 @@ public:
     int webPort() const;
     // Adds the route for the exact path `path` (replacing one there); at any time.
     void addWebRoute(const std::string& path, WebRoute route);
+    // The web listener's look-up and file routes and control-set answers (web_routes_lookup.h).
+    WebLookups& webLookups();
 
     // Control. Each runs on the server's thread and returns once done there.
     // Sends `event` to every joined stream of the room; the number of streams reached.

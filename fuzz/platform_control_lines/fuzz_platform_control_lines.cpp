@@ -1,7 +1,8 @@
 // Feeds each input, split into lines as the control socket splits them, to the control of a local
 // platform running in process on ephemeral ports (the demo scenario). Every line must get one reply
-// that is a JSON object with a boolean "ok", and a refusal must say why. Faults, held joins and the
-// grace are put back after every input so that one input cannot stall the next.
+// that is a JSON object with a boolean "ok", and a refusal must say why. Faults, held joins, the web
+// listener's answers and the grace are put back after every input so that one input cannot stall the
+// next.
 
 #include <chrono>
 #include <cstddef>
@@ -102,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = end + 1;
     }
     running->control->clearFaults();
+    (void)running->control->handleLine(R"({"cmd":"webReply","clear":true})");
+    (void)running->control->handleLine(R"({"cmd":"webStall","clear":true})");
     running->control->releaseJoins();
     running->control->setGrace(running->grace);
     QCoreApplication::processEvents();

@@ -337,7 +337,7 @@ bool readWebLookups(Reader& r, Scenario& s)
             if (!decoded) {
                 return f.fail("base64", "not Base64");
             }
-            file.bytes = decoded->toStdString();
+            file.bytes = (*decoded).toStdString();
         }
         if (f.has("bytes")) {
             if (bytes < 0 || bytes > 64 * 1024 * 1024) {

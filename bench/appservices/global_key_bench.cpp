@@ -87,7 +87,8 @@ public:
         _context = XRecordCreateContext(_control, 0, &clients, 1, &range, 1);
         XFree(range);
         XSync(_control, x11::False);
-        _enabled = _context && XRecordEnableContextAsync(_data, _context, &BareRecord::onRecorded, XPointer(this));
+        _enabled
+            = _context && XRecordEnableContextAsync(_data, _context, &BareRecord::onRecorded, XPointer(this));
         XFlush(_data);
     }
     ~BareRecord()
@@ -206,7 +207,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Injector keys;
     if (!keys.ok()) {
-        std::fprintf(stderr, "global_key_bench: cannot drive the keyboard of %s\n", qPrintable(xvfb.display()));
+        std::fprintf(
+            stderr, "global_key_bench: cannot drive the keyboard of %s\n", qPrintable(xvfb.display()));
         return 1;
     }
     injector = &keys;

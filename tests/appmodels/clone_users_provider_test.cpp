@@ -198,7 +198,8 @@ TEST(CloneDerivedIds, AreNameBasedDigestsWithAFixedByte)
         { "{00000000-0000-0000-0000-000000000000}", "e129f27c-5103-5c5c-844b-23f0a15e160d" },
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(CloneUsersProvider::derivedId(QString::fromLatin1(row.uuid)), QString::fromLatin1(row.derived))
+        EXPECT_EQ(
+            CloneUsersProvider::derivedId(QString::fromLatin1(row.uuid)), QString::fromLatin1(row.derived))
             << row.uuid;
     }
 }

@@ -53,7 +53,8 @@ struct Participant {
         if (withStreamManager) {
             streams = std::make_unique<StreamManager>(&handler.registry(), nullptr);
         }
-        wireClientService(&service, &userModel, &chat, &direct, &languages, &subrooms, nullptr, streams.get());
+        wireClientService(
+            &service, &userModel, &chat, &direct, &languages, &subrooms, nullptr, streams.get());
         wireDebugTools(&tool, &provider, &service, &userModel);
         service.setEnabled(true);
         service.setJoinAllowed(true);
@@ -72,7 +73,8 @@ struct Participant {
         QObject::connect(&service, &ClientService::authenticationCodeChanged, &service,
             [this](AuthenticationService::AuthenticationCode code) {
                 if (code == AuthenticationService::AuthenticationCode::MultiFactorCodeRequired) {
-                    emit service.requestMultiFactorAuthentication(QStringLiteral("424242"), MultiFactorCode::Totp);
+                    emit service.requestMultiFactorAuthentication(
+                        QStringLiteral("424242"), MultiFactorCode::Totp);
                 }
             });
         emit service.requestAuthentication(email, QStringLiteral("korvanta-demo"));
@@ -81,7 +83,8 @@ struct Participant {
         }
         service.joinRoom(room, group);
         return spinUntil([&] {
-            return service.state() == ClientService::Connected && userModel.self() && service.roomModel()->currentRoom();
+            return service.state() == ClientService::Connected && userModel.self()
+                && service.roomModel()->currentRoom();
         });
     }
 
@@ -118,8 +121,14 @@ std::vector<QJsonObject> calls(const char* method, std::size_t from)
     return out;
 }
 
-bool isFake(const User* user) { return user->fake(); }
-bool isClone(const User* user) { return user->clone(); }
+bool isFake(const User* user)
+{
+    return user->fake();
+}
+bool isClone(const User* user)
+{
+    return user->clone();
+}
 
 TEST(DebugToolsInARoom, FakeUsersComeAndGoThroughThePlatform)
 {
@@ -187,10 +196,11 @@ TEST(DebugToolsInARoom, WithoutTheRightsNothingIsSent)
     const std::size_t mark = platform->journal().size();
     grace.tool.addFakeUser(true, 3);
     EXPECT_FALSE(grace.tool.enableFakeUsers());
-    EXPECT_EQ(LogCapture::instance()
-                  .withMessage("cannot enable fake users due to incorrect backend or room permissions. You need "
-                               "ROOM_ADMIN backend permission and ADMIN room permission")
-                  .size(),
+    EXPECT_EQ(
+        LogCapture::instance()
+            .withMessage("cannot enable fake users due to incorrect backend or room permissions. You need "
+                         "ROOM_ADMIN backend permission and ADMIN room permission")
+            .size(),
         1u);
     QCoreApplication::processEvents();
     EXPECT_TRUE(calls("/FakeUser", mark).empty());
@@ -227,7 +237,8 @@ TEST(AttendanceInARoom, ReportsListTheGroupsAndLeaveWaitingUsersOut)
     Participant ada;
     Participant grace;
     ASSERT_TRUE(ada.enter(QStringLiteral("ada@example.com"), QStringLiteral("demo-room")));
-    ASSERT_TRUE(grace.enter(QStringLiteral("grace@example.com"), QStringLiteral("demo-room"), QStringLiteral("group-b")));
+    ASSERT_TRUE(grace.enter(
+        QStringLiteral("grace@example.com"), QStringLiteral("demo-room"), QStringLiteral("group-b")));
     ASSERT_TRUE(spinUntil([&] {
         const User* g = ada.userModel.getUserById(QStringLiteral("user-grace"));
         return g && g->subroomId() == "group-b" && ada.subrooms.getSubroom(QStringLiteral("group-b"));
@@ -235,8 +246,8 @@ TEST(AttendanceInARoom, ReportsListTheGroupsAndLeaveWaitingUsersOut)
     Room* room = ada.service.roomModel()->currentRoom();
     const QString company = ada.service.company() ? ada.service.company()->displayName() : QString();
     EXPECT_EQ(company, "Demo Company");
-    const QStringList whole = reportLines(
-        attendance::generateRoomAttendanceReport(company, room, &ada.subrooms, &ada.userModel));
+    const QStringList whole
+        = reportLines(attendance::generateRoomAttendanceReport(company, room, &ada.subrooms, &ada.userModel));
     EXPECT_TRUE(whole.contains("Company: Demo Company")) << whole.join('|').toStdString();
     EXPECT_TRUE(whole.contains("Meeting room: Demo Room")) << whole.join('|').toStdString();
     EXPECT_TRUE(whole.contains("Number of attendees: 2")) << whole.join('|').toStdString();
@@ -274,10 +285,12 @@ int main(int argc, char** argv)
     LogCapture::instance();
 
     testplatform::Platform server(localplatform::demoScenario(), deployment::platformApiPort());
-    if (!testplatform::startedOnFixedPort(server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
+    if (!testplatform::startedOnFixedPort(
+            server, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT")) {
         return 1;
     }
-    localplatform::UserStreamServer userStreams(server.server, "127.0.0.1:50445", localplatform::UserStreamTiming());
+    localplatform::UserStreamServer userStreams(
+        server.server, "127.0.0.1:50445", localplatform::UserStreamTiming());
     std::string error;
     if (!userStreams.start(0, testplatform::readOrFail(testcerts::serverCertificatePath),
             testplatform::readOrFail(testcerts::serverKeyPath), &error)) {

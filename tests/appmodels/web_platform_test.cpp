@@ -41,8 +41,8 @@ struct WebPlatform {
     WebPlatform(const char* certificate, const char* key)
     {
         std::string error;
-        started = streams.start(0, readText(testcerts::serverCertificatePath), readText(testcerts::serverKeyPath),
-                      &error)
+        started = streams.start(0, readText(testcerts::serverCertificatePath),
+                      readText(testcerts::serverKeyPath), &error)
             && streams.startWeb(0, readText(certificate), readText(key), &error);
         EXPECT_TRUE(started) << error;
     }
@@ -131,11 +131,13 @@ TEST_F(PlatformLookups, TesterNamesComeFromTheServiceOrStayRandom)
     EXPECT_EQ(ann.name().size(), 16);
     ann.setEnabled(false); // while the request runs
     EXPECT_EQ(
-        LogCapture::instance().withMessage("There is an on-going request. Aborting name request.").size(), 1u);
+        LogCapture::instance().withMessage("There is an on-going request. Aborting name request.").size(),
+        1u);
     ASSERT_TRUE(spinUntil([&] { return named.size() == 2; }));
     EXPECT_EQ(ann.name(), "ann_lee");
     ann.setEnabled(true);
-    EXPECT_EQ(LogCapture::instance().withMessage("A generated name already exists. Aborting name request.").size(),
+    EXPECT_EQ(
+        LogCapture::instance().withMessage("A generated name already exists. Aborting name request.").size(),
         1u);
 
     // The second person of the demo has no last name: the random name stays.
@@ -180,7 +182,8 @@ TEST_F(PlatformLookups, AStallAndAnOversizedReplyClearBusyAndTheNextSwitchOnAsks
     EXPECT_EQ(errors[0].field("netError"), "no progress");
 
     pointAt(web);
-    web.control(R"({"cmd":"webReply","path":"/json/","contentType":"application/json","bytes":2097152,"times":1})");
+    web.control(
+        R"({"cmd":"webReply","path":"/json/","contentType":"application/json","bytes":2097152,"times":1})");
     country.setEnabled(false);
     country.setEnabled(true);
     ASSERT_TRUE(spinUntil([&] { return !country.busy(); }));
@@ -221,7 +224,8 @@ protected:
     // Runs the copy on the global pool while the main thread keeps the platform's sockets going.
     bool copy(const QUrl& url)
     {
-        QFuture<bool> result = QtConcurrent::run([=] { return fno::copyFileToPath(target, url.toString(), png); });
+        QFuture<bool> result
+            = QtConcurrent::run([=] { return fno::copyFileToPath(target, url.toString(), png); });
         EXPECT_TRUE(spinUntil([&] { return result.isFinished(); }));
         return result.result();
     }
@@ -250,9 +254,11 @@ TEST_F(PlatformDownloads, FilesFromTheWebListenerAreCheckedAndBounded)
     EXPECT_TRUE(landed.first().endsWith(".png"));
     EXPECT_EQ(QImage(QDir(target).filePath(landed.first())).size(), QSize(1280, 720));
 
-    web.control(R"({"cmd":"webReply","path":"/files/charset.png","contentType":"image/png; charset=utf-8","base64":"iVBORw0KGgo="})");
+    web.control(
+        R"({"cmd":"webReply","path":"/files/charset.png","contentType":"image/png; charset=utf-8","base64":"iVBORw0KGgo="})");
     web.control(R"({"cmd":"webReply","path":"/files/huge.png","contentType":"image/png","bytes":41943040})");
-    web.control(R"({"cmd":"webReply","path":"/files/huge-nolength.png","contentType":"image/png","bytes":41943040,"noLength":true})");
+    web.control(
+        R"({"cmd":"webReply","path":"/files/huge-nolength.png","contentType":"image/png","bytes":41943040,"noLength":true})");
     const struct {
         const char* path;
         std::string failure;
@@ -268,7 +274,8 @@ TEST_F(PlatformDownloads, FilesFromTheWebListenerAreCheckedAndBounded)
         EXPECT_FALSE(copy(web.url(QString::fromLatin1(c.path)))) << c.path;
         EXPECT_EQ(lastWarning(), c.failure) << c.path;
         if (c.failure == "download too large") {
-            EXPECT_EQ(LogCapture::instance().withMessage(c.failure).at(0).field("limit"), "33554432") << c.path;
+            EXPECT_EQ(LogCapture::instance().withMessage(c.failure).at(0).field("limit"), "33554432")
+                << c.path;
         }
     }
 

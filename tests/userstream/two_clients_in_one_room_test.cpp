@@ -392,11 +392,14 @@ TEST_F(TwoClientsInOneRoom, DebugToolsAndAttendanceThroughTheProbe)
     adaProbe.send("tool clones 3 waiting 100");
     EXPECT_GE(adaProbe.waitForLine(countRows("clone", 3), from), 0);
     EXPECT_GE(adaProbe.waitForLine(countRows("inWaitingRoom", 3), from), 0);
-    for (const char* bad : { "tool clones x", "tool clones 2 waiting 101", "tool fake 0", "tool fake 2 gold" }) {
+    for (const char* bad :
+        { "tool clones x", "tool clones 2 waiting 101", "tool fake 0", "tool fake 2 gold" }) {
         from = adaProbe.mark();
         adaProbe.send(bad);
         EXPECT_GE(adaProbe.waitForLine(
-                      [](const QJsonObject& line) { return line.value("command") == "tool" && line.value("ok") == false; },
+                      [](const QJsonObject& line) {
+                          return line.value("command") == "tool" && line.value("ok") == false;
+                      },
                       from),
             0)
             << bad;
@@ -405,14 +408,16 @@ TEST_F(TwoClientsInOneRoom, DebugToolsAndAttendanceThroughTheProbe)
     // Waiting clones are no attendees; grace is one, in her group.
     from = adaProbe.mark();
     adaProbe.send("attendance");
-    const int whole = adaProbe.waitForLine([](const QJsonObject& line) { return line.contains("attendance"); }, from);
+    const int whole
+        = adaProbe.waitForLine([](const QJsonObject& line) { return line.contains("attendance"); }, from);
     ASSERT_GE(whole, 0);
     const QString room = adaProbe.lines[std::size_t(whole)].value("attendance").toString();
     EXPECT_TRUE(room.contains("Grace (Arlington)")) << room.toStdString();
     EXPECT_FALSE(room.contains("(clone)")) << room.toStdString();
     from = adaProbe.mark();
     adaProbe.send("attendance group-b");
-    const int group = adaProbe.waitForLine([](const QJsonObject& line) { return line.contains("attendance"); }, from);
+    const int group
+        = adaProbe.waitForLine([](const QJsonObject& line) { return line.contains("attendance"); }, from);
     ASSERT_GE(group, 0);
     const QString groupText = adaProbe.lines[std::size_t(group)].value("attendance").toString();
     EXPECT_TRUE(groupText.contains("Grace (Arlington)")) << groupText.toStdString();
@@ -421,7 +426,8 @@ TEST_F(TwoClientsInOneRoom, DebugToolsAndAttendanceThroughTheProbe)
     adaProbe.send("quit");
     graceProbe.send("quit");
     EXPECT_TRUE(waitUntil([&] {
-        return adaProbe.process.state() == QProcess::NotRunning && graceProbe.process.state() == QProcess::NotRunning;
+        return adaProbe.process.state() == QProcess::NotRunning
+            && graceProbe.process.state() == QProcess::NotRunning;
     }));
 }
 

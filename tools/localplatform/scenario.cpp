@@ -321,7 +321,8 @@ bool readWebLookups(Reader& r, Scenario& s)
         if (!f.error().empty()) {
             return false;
         }
-        if (file.name.empty() || file.name.find('/') != std::string::npos || !names.insert(file.name).second) {
+        if (file.name.empty() || file.name.find('/') != std::string::npos
+            || !names.insert(file.name).second) {
             return f.fail("name", "expected a unique name without '/'");
         }
         if (file.contentType.empty() || !isMetadataText(file.contentType)) {

@@ -45,7 +45,8 @@ void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
     appendBigEndian(png, quint32(data.size()));
     QByteArray typed = QByteArray(type, 4) + data;
     png.append(typed);
-    appendBigEndian(png, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    appendBigEndian(
+        png, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
 }
 
 // A text that may travel as a header value: printable ASCII only.
@@ -79,7 +80,8 @@ public:
     {
         const QJsonValue value = _object.value(QLatin1String(key));
         const double d = value.toDouble(std::nan(""));
-        if (!value.isDouble() || !std::isfinite(d) || std::floor(d) != d || d < double(low) || d > double(high)) {
+        if (!value.isDouble() || !std::isfinite(d) || std::floor(d) != d || d < double(low)
+            || d > double(high)) {
             fail(std::string("'") + key + "' needs a whole number " + std::to_string(low) + " to "
                 + std::to_string(high));
             return low;
@@ -137,8 +139,8 @@ QByteArray generatedPng(int width, int height)
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.constData()),
-        uLong(raw.size()), 6);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+        reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 6);
     packed.truncate(qsizetype(packedSize));
 
     QByteArray header;
@@ -173,8 +175,10 @@ WebLookups::WebLookups(const Scenario& scenario)
 void WebLookups::registerRoutes(WebListener& listener)
 {
     listener.addRoute("/json/", WebRoute { "GET", "", [this](const WebRequest&) {
-        return _countryLookup ? jsonReply(QByteArray::fromStdString(*_countryLookup)) : notFound();
-    } });
+                                              return _countryLookup
+                                                  ? jsonReply(QByteArray::fromStdString(*_countryLookup))
+                                                  : notFound();
+                                          } });
     listener.addRoute("/api/", WebRoute { "GET", "", [this](const WebRequest&) { return testerNames(); } });
 }
 
@@ -263,7 +267,8 @@ bool WebLookups::deliver(const std::string& path, const WebReply& reply, QHttpSe
     if (stall) {
         // What was promised never comes: the rest of the body is held back and the connection
         // stays open until the client gives up.
-        responder.writeBody(reply.body.left(qsizetype(std::min<std::size_t>(*stall, std::size_t(reply.body.size())))));
+        responder.writeBody(
+            reply.body.left(qsizetype(std::min<std::size_t>(*stall, std::size_t(reply.body.size())))));
         return true;
     }
     responder.writeBody(reply.body);

@@ -32,8 +32,8 @@ class CloneUsersProvider : public QObject {
     Q_PROPERTY(int clones READ clones WRITE setClones NOTIFY clonesChanged)
     Q_PROPERTY(bool randomizePermissions READ randomizePermissions WRITE setRandomizePermissions NOTIFY
             randomizePermissionsChanged)
-    Q_PROPERTY(int pctInWaitingRoom READ pctInWaitingRoom WRITE setPctInWaitingRoom NOTIFY
-            pctInWaitingRoomChanged)
+    Q_PROPERTY(
+        int pctInWaitingRoom READ pctInWaitingRoom WRITE setPctInWaitingRoom NOTIFY pctInWaitingRoomChanged)
     Q_PROPERTY(int pctHandRaise READ pctHandRaise WRITE setPctHandRaise NOTIFY pctHandRaiseChanged)
     Q_PROPERTY(int pctInterpreter READ pctInterpreter WRITE setPctInterpreter NOTIFY pctInterpreterChanged)
     Q_PROPERTY(int pctDialIn READ pctDialIn WRITE setPctDialIn NOTIFY pctDialInChanged)

@@ -1,5 +1,5 @@
-#include <QMetaMethod>
 #include "appservices/gauge_histogram_metrics.h"
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cmath>

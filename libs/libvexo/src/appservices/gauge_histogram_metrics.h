@@ -5,9 +5,9 @@
 // histogram keeps the newest 100 000 values; older ones are dropped and counted in one warning
 // per sample point.
 
-#include <atomic>
 #include <QList>
 #include <QTimer>
+#include <atomic>
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Feeds each input, split into lines as the control socket splits them, to the control of a local
 // platform running in process on ephemeral ports (the demo scenario). Every line must get one reply
-// that is a JSON object with a boolean "ok", and a refusal must say why. Faults, held joins and the
-// grace are put back after every input so that one input cannot stall the next; so are the media
-// relay's faults.
+// that is a JSON object with a boolean "ok", and a refusal must say why. Faults, held joins, the web
+// listener's answers and the grace are put back after every input so that one input cannot stall the
+// next; so are the media relay's faults.
 
 #include <chrono>
 #include <cstddef>
@@ -109,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     running->control->clearFaults();
     running->control->handleLine(R"({"cmd":"mediaFaults"})");
+    (void)running->control->handleLine(R"({"cmd":"webReply","clear":true})");
+    (void)running->control->handleLine(R"({"cmd":"webStall","clear":true})");
     running->control->releaseJoins();
     running->control->setGrace(running->grace);
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "appmodels/clone_users_provider.h"
 #include "appmodels/vexo_state_debug_tool.h"
 #include "log_capture.h"
 #include "roomstate/backend_permissions.h"
@@ -32,8 +33,8 @@ protected:
     void SetUp() override
     {
         LogCapture::instance().clear();
-        wireDebugTools(
-            &tool, &service, &users, { [this] { return duplicates; }, [this](bool on) { duplicates = on; } });
+        wireDebugTools(&tool, nullptr, &service, &users,
+            { [this] { return duplicates; }, [this](bool on) { duplicates = on; } });
     }
     ~DebugTool() override
     {
@@ -101,7 +102,7 @@ TEST_F(DebugTool, FakeUsersAreAskedForThroughTheServiceOnceAllowed)
 TEST_F(DebugTool, WithoutAStreamManagerNothingIsDuplicated)
 {
     VexoStateDebugTool headless(tokenHex, QString());
-    wireDebugTools(&headless, &service, &users);
+    wireDebugTools(&headless, nullptr, &service, &users);
     enterAsAdmin(true);
     QSignalSpy added(&service, &ClientService::requestAddFakeUser);
     headless.addFakeUser();
@@ -151,8 +152,9 @@ TEST(DebugToolAlone, ActionsWithoutAServiceAreSilent)
 {
     LogCapture::instance().clear();
     VexoStateDebugTool tool { QByteArray(), QString() };
-    wireDebugTools(&tool, nullptr, nullptr);
-    wireDebugTools(nullptr, nullptr, nullptr);
+    CloneUsersProvider provider;
+    wireDebugTools(&tool, &provider, nullptr, nullptr);
+    wireDebugTools(nullptr, nullptr, nullptr, nullptr);
     tool.addFakeUser();
     tool.removeAllFakeUsers();
     tool.clearClientServiceErrorCode();

@@ -16,6 +16,10 @@
 // upstreams and bitrates once a second (probe_media.h). It exits 0 once the orderly shutdown
 // completed, 3 when the shutdown timed out. --directory adds the directory, meetings, toolbox and
 // transcription (room_probe_directory.h) and their commands; --room is then optional.
+// The debug tools are wired as the client wires them: "tool fake N [vip]" asks for N fake users,
+// "tool fake off" removes them, "tool clones N [waiting P]" makes N clones of the self user (P
+// percent of new ones in the waiting room), "attendance [GROUP]" prints {"attendance":TEXT}, the
+// room's report or one group's.
 
 #include <unistd.h>
 
@@ -32,6 +36,9 @@
 #include <QMetaEnum>
 #include <QSocketNotifier>
 
+#include "appmodels/attendance_report.h"
+#include "appmodels/clone_users_provider.h"
+#include "appmodels/vexo_state_debug_tool.h"
 #include "base/certificates.h"
 #include "core/flog.h"
 #include "media/stream_manager.h"
@@ -42,6 +49,7 @@
 #include "roomstate/chat_msg.h"
 #include "roomstate/live_events_manager.h"
 #include "roomstate/media_server_list_handler.h"
+#include "roomstate/room.h"
 #include "roomstate/subroom_model.h"
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
@@ -156,6 +164,7 @@ public:
     {
         wireClientService(&_service, &_userModel, &_chatModel, &_directModel, &_languages, &_subrooms, &_liveEvents,
             &_streams);
+        wireDebugTools(&_tool, &_clones, &_service, &_userModel);
 
         connect(&_userModel, &QAbstractItemModel::rowsInserted, this, [this] { printUsers(); });
         connect(&_userModel, &QAbstractItemModel::rowsRemoved, this, [this] { printUsers(); });
@@ -259,6 +268,10 @@ private:
         } else if (verb == "lists") {
             _lists.refreshLists();
             print({ { "command", verb }, { "ok", _lists.enabled() } });
+        } else if (verb == "tool") {
+            print({ { "command", verb }, { "ok", toolCommand(rest.split(' ', Qt::SkipEmptyParts)) } });
+        } else if (verb == "attendance") {
+            print({ { "attendance", attendance(rest) } });
         } else if (verb == "join" && !rest.isEmpty()) {
             _service.joinRoom(rest);
             print({ { "command", verb }, { "ok", true } });
@@ -280,13 +293,56 @@ private:
         }
     }
 
+    // "fake N [vip]", "fake off", "clones N [waiting P]".
+    bool toolCommand(const QStringList& words)
+    {
+        bool number = false;
+        const int count = words.value(1).toInt(&number);
+        if (words.value(0) == "fake" && words.size() == 2 && words[1] == "off") {
+            _tool.setEnableFakeUsers(false);
+            return !_tool.enableFakeUsers();
+        }
+        if (words.value(0) == "fake" && number && count > 0
+            && (words.size() == 2 || (words.size() == 3 && words[2] == "vip"))) {
+            _tool.addFakeUser(words.size() == 3, count);
+            return _tool.enableFakeUsers();
+        }
+        if (words.value(0) == "clones" && number && count >= 0) {
+            int waiting = 0;
+            if (words.size() == 4 && words[2] == "waiting") {
+                bool percent = false;
+                waiting = words[3].toInt(&percent);
+                if (!percent || waiting < 0 || waiting > 100) {
+                    return false;
+                }
+            } else if (words.size() != 2) {
+                return false;
+            }
+            _clones.setPctInWaitingRoom(waiting);
+            _clones.setClones(count);
+            return true;
+        }
+        return false;
+    }
+
+    QString attendance(const QString& groupId)
+    {
+        Room* room = _service.roomModel()->currentRoom();
+        const QString account = _service.company() ? _service.company()->displayName() : QString();
+        if (groupId.isEmpty()) {
+            return attendance::generateRoomAttendanceReport(account, room, &_subrooms, &_userModel);
+        }
+        return attendance::generateSubroomAttendanceReport(account, room, _subrooms.getSubroom(groupId), &_userModel);
+    }
+
     void printUsers()
     {
         QJsonArray rows;
         for (const User* user : _userModel.users()) {
             rows.append(QJsonObject { { "id", user->id() }, { "name", user->name() }, { "self", user->self() ? 1 : 0 },
                 { "state", keyOf(user->state()) }, { "handState", keyOf(user->handState()) },
-                { "subroomId", user->subroomId() } });
+                { "subroomId", user->subroomId() }, { "fake", user->fake() ? 1 : 0 },
+                { "clone", user->clone() ? 1 : 0 }, { "inWaitingRoom", user->inWaitingRoom() ? 1 : 0 } });
         }
         printIfChanged("users", QJsonObject { { "model", "users" }, { "rows", rows } });
     }
@@ -353,6 +409,8 @@ private:
     ClientService _service;
     std::unique_ptr<ProbeMedia> _media;
     std::unique_ptr<DirectoryProbe> _directory;
+    VexoStateDebugTool _tool { QByteArray(), QString() };
+    CloneUsersProvider _clones;
     QSocketNotifier* _stdin = nullptr;
     QByteArray _input;
     QJsonObject _last;

@@ -414,4 +414,91 @@ TEST_F(TwoClientsInOneRoom, ProbesSendingMediaSeeEachOthersPattern)
     }
 }
 
+// The debug tools as the probe wires them: fake users through the platform, clones of the self user
+// waiting in the waiting room, and the attendance report of the room and of grace's group.
+TEST_F(TwoClientsInOneRoom, DebugToolsAndAttendanceThroughTheProbe)
+{
+    Probe adaProbe("ada",
+        { "--user", "ada@example.com", "--password", "korvanta-demo", "--room", "demo-room" }, folder.path());
+    Probe graceProbe("grace",
+        { "--user", "grace@example.com", "--password", "korvanta-demo", "--code", "424242", "--room",
+            "demo-room" },
+        folder.path());
+    ASSERT_GE(graceProbe.waitForLine(usersWhere([](const QJsonObject& users) {
+        return rowOf(users, "user-grace").value("self") == 1 && rowOf(users, "user-ada").value("self") == 0;
+    })),
+        0);
+    graceProbe.send("subroom group-b");
+    ASSERT_GE(adaProbe.waitForLine(usersWhere([](const QJsonObject& users) {
+        return rowOf(users, "user-grace").value("subroomId") == "group-b";
+    })),
+        0);
+    const auto countRows = [](const char* flag, int wanted) {
+        return usersWhere([flag, wanted](const QJsonObject& users) {
+            int n = 0;
+            for (const QJsonValue& row : users.value("rows").toArray()) {
+                n += row.toObject().value(QLatin1String(flag)).toInt();
+            }
+            return n == wanted;
+        });
+    };
+
+    std::size_t from = adaProbe.mark();
+    adaProbe.send("tool fake 2 vip");
+    EXPECT_GE(adaProbe.waitForLine(countRows("fake", 2), from), 0);
+    EXPECT_GE(graceProbe.waitForLine(countRows("fake", 2)), 0) << "fakes are the platform's";
+    from = adaProbe.mark();
+    adaProbe.send("tool fake off");
+    EXPECT_GE(adaProbe.waitForLine(countRows("fake", 0), from), 0);
+    EXPECT_GE(graceProbe.waitForLine(countRows("fake", 0), graceProbe.mark() - 1), 0);
+    graceProbe.send("tool fake 1");
+    EXPECT_GE(graceProbe.waitForLine([](const QJsonObject& line) {
+        return line.value("command") == "tool" && line.value("ok") == false;
+    }),
+        0)
+        << "grace lacks the rights";
+
+    from = adaProbe.mark();
+    adaProbe.send("tool clones 3 waiting 100");
+    EXPECT_GE(adaProbe.waitForLine(countRows("clone", 3), from), 0);
+    EXPECT_GE(adaProbe.waitForLine(countRows("inWaitingRoom", 3), from), 0);
+    for (const char* bad :
+        { "tool clones x", "tool clones 2 waiting 101", "tool fake 0", "tool fake 2 gold" }) {
+        from = adaProbe.mark();
+        adaProbe.send(bad);
+        EXPECT_GE(adaProbe.waitForLine(
+                      [](const QJsonObject& line) {
+                          return line.value("command") == "tool" && line.value("ok") == false;
+                      },
+                      from),
+            0)
+            << bad;
+    }
+
+    // Waiting clones are no attendees; grace is one, in her group.
+    from = adaProbe.mark();
+    adaProbe.send("attendance");
+    const int whole
+        = adaProbe.waitForLine([](const QJsonObject& line) { return line.contains("attendance"); }, from);
+    ASSERT_GE(whole, 0);
+    const QString room = adaProbe.lines[std::size_t(whole)].value("attendance").toString();
+    EXPECT_TRUE(room.contains("Grace (Arlington)")) << room.toStdString();
+    EXPECT_FALSE(room.contains("(clone)")) << room.toStdString();
+    from = adaProbe.mark();
+    adaProbe.send("attendance group-b");
+    const int group
+        = adaProbe.waitForLine([](const QJsonObject& line) { return line.contains("attendance"); }, from);
+    ASSERT_GE(group, 0);
+    const QString groupText = adaProbe.lines[std::size_t(group)].value("attendance").toString();
+    EXPECT_TRUE(groupText.contains("Grace (Arlington)")) << groupText.toStdString();
+    EXPECT_FALSE(groupText.contains("Ada")) << groupText.toStdString();
+
+    adaProbe.send("quit");
+    graceProbe.send("quit");
+    EXPECT_TRUE(waitUntil([&] {
+        return adaProbe.process.state() == QProcess::NotRunning
+            && graceProbe.process.state() == QProcess::NotRunning;
+    }));
+}
+
 } // namespace

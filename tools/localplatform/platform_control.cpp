@@ -3,6 +3,7 @@
 #include "connect_recorder.h"
 #include "platform_dns.h"
 #include "platform_media.h"
+#include "web_routes_lookup.h"
 
 #include <cmath>
 #include <functional>
@@ -482,6 +483,11 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
         if (!_media) {
             error = "the platform runs without its media relay";
         }
+        return error.empty() ? success(reply) : failure(error);
+    }
+    if (command == "webReply" || command == "webStall") {
+        std::string error;
+        const QJsonObject reply = _streams.webLookups().control(object, &error);
         return error.empty() ? success(reply) : failure(error);
     }
     if (command == "connectRecorder") {

@@ -36,6 +36,9 @@
 //                                                       faults on live and new connections; absent: 0)
 //   {"cmd":"connectRecorder"}                           -> {"ok":true,"port":N}  (connect_recorder.h:
 //                                                       journals each CONNECT's target and credentials)
+//   {"cmd":"webReply","path":P,...} / {"cmd":"webStall","path":P,...}
+//                                                       -> {"ok":true}  (answers and stalls of the web
+//                                                       listener, web_routes_lookup.h)
 //
 // STREAM is "user":U with an optional "room":R (the user's newest joined stream), or "stream":ID
 // (an id from the state's "streams"). Failures answer {"ok":false,"error":"..."}.

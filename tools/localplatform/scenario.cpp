@@ -508,6 +508,76 @@ bool readMeeting(Reader& m, MeetingEntry& meeting)
     return true;
 }
 
+// The web listener's look-ups and files.
+bool readWebLookups(Reader& r, Scenario& s)
+{
+    if (auto lookup = r.raw("countryLookup")) {
+        if (!lookup->isObject()) {
+            return r.fail("countryLookup", "expected an object");
+        }
+        s.countryLookup = QJsonDocument(lookup->toObject()).toJson(QJsonDocument::Compact).toStdString();
+    }
+    r.takeObjects("testerNames", [&](Reader& t) {
+        TesterNameEntry entry;
+        t.take("first", entry.first);
+        t.take("last", entry.last);
+        s.testerNames.push_back(entry);
+        return t.error().empty();
+    });
+    std::set<std::string> names;
+    r.takeObjects("files", [&](Reader& f) {
+        WebFileEntry file;
+        f.take("name", file.name);
+        f.take("contentType", file.contentType);
+        std::string base64;
+        f.take("base64", base64);
+        int bytes = -1;
+        f.take("bytes", bytes);
+        f.takeObject("png", [&](Reader& p) {
+            p.take("width", file.pngWidth);
+            p.take("height", file.pngHeight);
+            if (p.error().empty() && (file.pngWidth < 1 || file.pngWidth > 4096)) {
+                return p.fail("width", "expected 1 to 4096");
+            }
+            if (p.error().empty() && (file.pngHeight < 1 || file.pngHeight > 4096)) {
+                return p.fail("height", "expected 1 to 4096");
+            }
+            return p.error().empty();
+        });
+        if (!f.error().empty()) {
+            return false;
+        }
+        if (file.name.empty() || file.name.find('/') != std::string::npos
+            || !names.insert(file.name).second) {
+            return f.fail("name", "expected a unique name without '/'");
+        }
+        if (file.contentType.empty() || !isMetadataText(file.contentType)) {
+            return f.fail("contentType", "expected printable ASCII");
+        }
+        const int bodies = int(f.has("base64")) + int(f.has("bytes")) + int(f.has("png"));
+        if (bodies != 1) {
+            return f.fail("base64", "take one of base64, bytes and png");
+        }
+        if (f.has("base64")) {
+            const auto decoded = QByteArray::fromBase64Encoding(
+                QByteArray::fromStdString(base64), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded) {
+                return f.fail("base64", "not Base64");
+            }
+            file.bytes = (*decoded).toStdString();
+        }
+        if (f.has("bytes")) {
+            if (bytes < 0 || bytes > 64 * 1024 * 1024) {
+                return f.fail("bytes", "expected 0 to 67108864");
+            }
+            file.generatedSize = std::size_t(bytes);
+        }
+        s.files.push_back(file);
+        return true;
+    });
+    return r.error().empty();
+}
+
 bool readScenario(Reader& r, Scenario& s)
 {
     r.take("minimumBuild", s.minimumBuild);
@@ -612,6 +682,9 @@ bool readScenario(Reader& r, Scenario& s)
         s.mediaServers = servers;
         return m.error().empty();
     });
+    if (!readWebLookups(r, s)) {
+        return false;
+    }
     r.takeObjects("faults", [&](Reader& f) {
         Fault fault;
         if (!readFault(f, fault)) {
@@ -997,6 +1070,12 @@ std::string demoScenarioJson()
      "lastName": "Visitor", "city": "Paris", "initials": "VV", "companies": ["demo-company"]}
   ],
   "magicTokens": [{"token": "demo-magic-ada", "user": "user-ada", "company": "demo-company"}],
+  "countryLookup": {"country_code": "DE"},
+  "testerNames": [{"first": "Ann", "last": "Lee"}, {"first": "Ben", "last": ""}],
+  "files": [
+    {"name": "demo-background.png", "contentType": "image/png", "png": {"width": 1280, "height": 720}},
+    {"name": "notes.txt", "contentType": "text/plain", "base64": "S29ydmFudGEgZGVtbyBub3Rlcy4K"}
+  ],
   "faults": [],
   "replies": {}
 })json";

@@ -36,6 +36,7 @@
 #include "stream_framing.h"
 #include "thread_call.h"
 #include "web_listener.h"
+#include "web_routes_lookup.h"
 
 namespace localplatform {
 
@@ -1407,6 +1408,11 @@ int UserStreamServer::webPort() const
 void UserStreamServer::addWebRoute(const std::string& path, WebRoute route)
 {
     _impl->web.addRoute(path, std::move(route));
+}
+
+WebLookups& UserStreamServer::webLookups()
+{
+    return _impl->web.lookups();
 }
 
 int UserStreamServer::pushToRoom(const std::string& roomId, const clientService::TCPServerEvent& event)

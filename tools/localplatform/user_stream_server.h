@@ -35,6 +35,8 @@
 
 namespace localplatform {
 
+class WebLookups;
+
 class LocalPlatform;
 class DirectoryServices;
 
@@ -51,6 +53,7 @@ struct WebReply {
     int status = 200;
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
+    bool noLength = false; // no Content-Length: the connection closes after the body
 };
 
 // A route answers one method; any other gets 405. With `contentType` set, a request of another
@@ -103,6 +106,8 @@ public:
     int webPort() const;
     // Adds the route for the exact path `path` (replacing one there); at any time.
     void addWebRoute(const std::string& path, WebRoute route);
+    // The web listener's look-up and file routes and control-set answers (web_routes_lookup.h).
+    WebLookups& webLookups();
 
     // Control. Each runs on the server's thread and returns once done there.
     // Sends `event` to every joined stream of the room; the number of streams reached.

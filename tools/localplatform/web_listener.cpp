@@ -13,6 +13,8 @@
 #include <QSslSocket>
 
 #include "local_platform.h"
+#include "platform_state.h"
+#include "web_routes_lookup.h"
 
 namespace localplatform {
 
@@ -53,7 +55,9 @@ WebReply plainReply(int status, const char* text)
 
 WebListener::WebListener(LocalPlatform& platform)
     : _platform(platform)
+    , _lookups(std::make_unique<WebLookups>(platform.state().scenario()))
 {
+    _lookups->registerRoutes(*this);
 }
 
 WebListener::~WebListener() = default;
@@ -128,7 +132,10 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
                 route = it->second;
             }
         }
-        if (!found) {
+        found = found || _lookups->prefixRoute(web.path, &route);
+        if (_lookups->takeReply(web.path, &reply)) {
+            // The control's answer for this path.
+        } else if (!found) {
             reply = plainReply(404, "not found");
         } else if (route.method != web.method) {
             reply = plainReply(405, "method not allowed");
@@ -147,6 +154,9 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
 
     _platform.writeWebJournal(web.method, web.path, web.query, contentType.toStdString(),
         static_cast<std::size_t>(web.body.size()), reply.status);
+    if (_lookups->deliver(web.path, reply, responder)) {
+        return;
+    }
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
     if (allow.empty()) {
         responder.write(reply.body, { { "Content-Type", reply.contentType } }, status);

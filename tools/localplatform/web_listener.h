@@ -20,6 +20,7 @@ class QObject;
 namespace localplatform {
 
 class LocalPlatform;
+class WebLookups;
 
 class WebListener {
 public:
@@ -36,6 +37,8 @@ public:
     int port() const;
 
     void addRoute(const std::string& path, WebRoute route);
+    // The look-up and file routes, and the answers and stalls the control sets.
+    WebLookups& lookups() { return *_lookups; }
 
 private:
     void serve(const QHttpServerRequest& request, QHttpServerResponder&& responder);
@@ -45,6 +48,7 @@ private:
     std::atomic<int> _port { 0 };
     std::mutex _routesMutex;
     std::map<std::string, WebRoute> _routes;
+    std::unique_ptr<WebLookups> _lookups;
 };
 
 } // namespace localplatform

@@ -67,7 +67,8 @@ TestCase {
     }
 
     function test_nativeOnlyTypes_data() {
-        return [{ tag: "NotificationInfo" }, { tag: "NotificationManager" }]
+        return [{ tag: "NotificationInfo" }, { tag: "NotificationManager" }, { tag: "VexoStateDebugTool" },
+                { tag: "CloneUsersProvider" }]
     }
 
     function test_nativeOnlyTypes(data) {

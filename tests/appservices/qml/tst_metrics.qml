@@ -102,6 +102,18 @@ TestCase {
         histogram.destroy()
     }
 
+    function test_bindingsFollowTheHistogramValue() {
+        // Nothing but a binding listens: its value still follows every change.
+        var holder = Qt.createQmlObject("import QtQml; import qtvexo 1.0; QtObject { "
+                                        + "property HistogramMetrics histogram: HistogramMetrics {}; "
+                                        + "property real shown: histogram.value * 2 }", testCase)
+        holder.histogram.value = 3
+        compare(holder.shown, 6)
+        holder.histogram.value = 4.5
+        compare(holder.shown, 9)
+        holder.destroy()
+    }
+
     function test_gaugeIntervalAndTimer() {
         var gauge = createObject("GaugeMetrics {}")
         compare(gauge.interval, 10000)

@@ -14,6 +14,7 @@
 
 #include "app_core/app_info.h"
 #include "appcore/launch_url_handler.h"
+#include "appmodels/clone_users_provider.h"
 #include "appmodels/vexo_state_debug_tool.h"
 #include "appservices/gpu_detector.h"
 #include "appservices/system_utilities.h"
@@ -89,7 +90,7 @@ class AppCore : public QObject {
     Q_PROPERTY(QString launchId READ launchId CONSTANT)
     Q_PROPERTY(FeatureManager* featureManager READ featureManager CONSTANT)
     Q_PROPERTY(VexoStateDebugTool* vexoStateDebugTool READ vexoStateDebugTool CONSTANT)
-    Q_PROPERTY(QObject* cloneUsersProvider READ nullObject CONSTANT)
+    Q_PROPERTY(CloneUsersProvider* cloneUsersProvider READ cloneUsersProvider CONSTANT)
     Q_PROPERTY(DeployChannelModel* deployChannelModel READ deployChannelModel CONSTANT)
     Q_PROPERTY(QString renderBackend READ renderBackend WRITE setRenderBackend NOTIFY renderBackendChanged)
     Q_PROPERTY(CrashReporter* crashReporter READ crashReporter CONSTANT)
@@ -120,6 +121,7 @@ public:
     GPUDetector* gpuDetector() { return &_gpuDetector; }
     // Never created in this build: the property stays null.
     VexoStateDebugTool* vexoStateDebugTool() const { return nullptr; }
+    CloneUsersProvider* cloneUsersProvider() const { return nullptr; }
     void setDeployChannel(DeployChannel::Channel channel);
     // The marker file that offers Internal or Insider on this machine (empty for the others).
     static QString deployChannelMarkerFilePath(DeployChannel::Channel channel);

@@ -4,7 +4,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "appmodels/clone_users_provider.h"
 #include "core/flog.h"
+#include "media/stream_manager.h"
 #include "roomstate/backend_permissions.h"
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
@@ -82,7 +84,7 @@ void VexoStateDebugTool::setEnableFakeUsers(bool value)
         removeAllFakeUsers();
     }
     // Without a stream manager nothing is duplicated: the switch is skipped.
-    if (_duplicates) {
+    if (_duplicates.state() && _duplicates.setAllowed) {
         _duplicates.setAllowed(value);
     }
 }
@@ -98,7 +100,7 @@ void VexoStateDebugTool::addFakeUser(bool vip, int count)
             return;
         }
     }
-    if (_duplicates && !duplicatesAllowed()) {
+    if (_duplicates.state() == false) {
         FLOG_ERROR << "cannot add fake users because duplicate downstreams are disabled"
                    << flog::field("obj", this);
         return;
@@ -186,16 +188,30 @@ void VexoStateDebugTool::injectDeviceBackButton(QWindow* win)
     QTimer::singleShot(_backButtonDelayMs, this, &VexoStateDebugTool::simulateDeviceBackButton);
 }
 
-void wireDebugTools(VexoStateDebugTool* tool, ClientService* service, UserModel* userModel,
-    DuplicateDownstreamsSwitch duplicates)
+DuplicateDownstreamsSwitch streamManagerDuplicates()
 {
-    if (!tool) {
-        return;
-    }
-    tool->setDuplicateDownstreamsSwitch(std::move(duplicates));
+    return { []() -> std::optional<bool> {
+                if (StreamManager::instance()) {
+                    return StreamManager::allowDuplicateDownstreams();
+                }
+                return std::nullopt;
+            },
+        [](bool allow) {
+            if (StreamManager* manager = StreamManager::instance()) {
+                manager->setAllowDuplicateDownstreams(allow);
+            }
+        } };
+}
+
+namespace {
+
+void wireTool(VexoStateDebugTool* tool, ClientService* service, UserModel* userModel)
+{
     tool->setClientService(service);
     tool->setUserModel(userModel);
     if (service) {
+        QObject::connect(tool, &VexoStateDebugTool::requestAuthenticationWithRefreshToken, service,
+            &ClientService::requestAuthenticationWithRefreshToken);
         QObject::connect(
             tool, &VexoStateDebugTool::requestAddFakeUser, service, &ClientService::requestAddFakeUser);
         QObject::connect(
@@ -220,4 +236,42 @@ void wireDebugTools(VexoStateDebugTool* tool, ClientService* service, UserModel*
         QObject::connect(self, &User::adminChanged, tool, update);
     }
     update();
+}
+
+void wireProvider(CloneUsersProvider* provider, ClientService* service, UserModel* userModel)
+{
+    provider->setUserModel(userModel);
+    if (userModel) {
+        QObject::connect(provider, &CloneUsersProvider::userUpdate, userModel, &UserModel::userUpdate);
+        QObject::connect(provider, &CloneUsersProvider::userRemoved, userModel, &UserModel::userLeft);
+        QObject::connect(userModel, &UserModel::modifyCloneUserPermissionFlag, provider,
+            &CloneUsersProvider::modifyUserPermissionFlag);
+    }
+    if (service) {
+        QObject::connect(service, &ClientService::requestMoveUsersToLobby, provider,
+            &CloneUsersProvider::onRequestMoveUsersToLobby);
+    }
+    if (!service || !userModel) {
+        return;
+    }
+    auto update = [provider, service, userModel] {
+        provider->setConnected(service->connected() && userModel->self() != nullptr);
+    };
+    QObject::connect(service, &ClientService::connectedChanged, provider, update);
+    QObject::connect(userModel, &UserModel::selfChanged, provider, update);
+    update();
+}
+
+} // namespace
+
+void wireDebugTools(VexoStateDebugTool* tool, CloneUsersProvider* provider, ClientService* service,
+    UserModel* userModel, DuplicateDownstreamsSwitch duplicates)
+{
+    if (tool) {
+        tool->setDuplicateDownstreamsSwitch(std::move(duplicates));
+        wireTool(tool, service, userModel);
+    }
+    if (provider) {
+        wireProvider(provider, service, userModel);
+    }
 }

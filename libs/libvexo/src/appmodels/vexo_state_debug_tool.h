@@ -11,19 +11,24 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
 
 class QWindow;
 
-// The stream manager's "allow duplicate downstreams" switch, reached through a seam: null while no
-// stream manager exists (a headless tool), and then fake users are never duplicated.
+// The stream manager's "allow duplicate downstreams" switch, reached through a seam. `allowed`
+// answers nothing while no stream manager exists (a headless tool): then fake users are never
+// duplicated and the switch is skipped.
 struct DuplicateDownstreamsSwitch {
-    std::function<bool()> allowed;
+    std::function<std::optional<bool>()> allowed;
     std::function<void(bool)> setAllowed;
-    explicit operator bool() const { return allowed && setAllowed; }
+    std::optional<bool> state() const { return allowed ? allowed() : std::nullopt; }
 };
+
+// The switch of the process's stream manager, looked up at each use.
+DuplicateDownstreamsSwitch streamManagerDuplicates();
 
 class VexoStateDebugTool : public QObject {
     Q_OBJECT
@@ -82,8 +87,6 @@ signals:
     void requestRemoveFakeUser(QString roomId, QString userId);
 
 private:
-    bool duplicatesAllowed() const { return _duplicates && _duplicates.allowed(); }
-
     QPointer<ClientService> _clientService;
     QPointer<UserModel> _userModel;
     bool _simulateDisconnect = false;
@@ -96,8 +99,13 @@ private:
     int _backButtonDelayMs = 10;
 };
 
-// Connects the tool to the client service and user model: fake-user requests go out through the
-// service, canAddFakeUsers follows the company right roomAdmin and the self user's admin flag, and
-// the duplicate-downstreams switch (may be empty) is handed to the tool. Null pointers are skipped.
-void wireDebugTools(VexoStateDebugTool* tool, ClientService* service, UserModel* userModel,
-    DuplicateDownstreamsSwitch duplicates = {});
+class CloneUsersProvider;
+
+// Connects the debug tools to the client service and user model; null pointers are skipped.
+// The tool: its refresh-token log-in and fake-user requests go out through the service,
+// canAddFakeUsers follows the company right roomAdmin and the self user's admin flag, and the
+// duplicate-downstreams switch is the stream manager's unless a test gives another. The provider:
+// its clones go into the user model, the model's clone permission changes and the service's moves
+// to the lobby come back to it, and it is connected while the service is and a self user exists.
+void wireDebugTools(VexoStateDebugTool* tool, CloneUsersProvider* provider, ClientService* service,
+    UserModel* userModel, DuplicateDownstreamsSwitch duplicates = streamManagerDuplicates());

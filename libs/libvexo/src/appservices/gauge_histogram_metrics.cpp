@@ -1,4 +1,5 @@
 #include "appservices/gauge_histogram_metrics.h"
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cmath>
@@ -64,20 +65,20 @@ HistogramMetrics::HistogramMetrics(QObject* parent)
 
 HistogramMetrics::~HistogramMetrics() = default;
 
-void HistogramMetrics::setValue(double value)
+void HistogramMetrics::overwriteOldest(double value)
 {
-    if (_samples.size() < maxSamples) [[likely]] {
-        _samples.push_back(value);
-    } else {
-        _samples[_next] = value;
-        _next = (_next + 1) % maxSamples;
-        ++_dropped;
+    _samples[_next] = value;
+    _next = (_next + 1) % maxSamples;
+    ++_dropped;
+}
+
+void HistogramMetrics::connectNotify(const QMetaMethod& signal)
+{
+    // An invalid method stands for connections made without a signal: counted as listening.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&HistogramMetrics::valueChanged)) {
+        _valueWatched.store(true, std::memory_order_relaxed);
     }
-    if (qFuzzyCompare(1 + value, 1 + _value)) {
-        return;
-    }
-    _value = value;
-    emit valueChanged();
+    GaugeMetrics::connectNotify(signal);
 }
 
 void HistogramMetrics::setPercentiles(const QList<double>& percentiles)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QTimer>
+#include <atomic>
 
 #include <vector>
 
@@ -54,7 +55,23 @@ public:
     ~HistogramMetrics() override;
 
     double value() const { return _value; }
-    void setValue(double value);
+    // Called for every value of a busy source: the common path stays inline and announces the
+    // change only while something listens (a connection or a QML binding; once watched, always).
+    void setValue(double value)
+    {
+        if (_samples.size() < maxSamples) [[likely]] {
+            _samples.push_back(value);
+        } else {
+            overwriteOldest(value);
+        }
+        if (qFuzzyCompare(1 + value, 1 + _value)) {
+            return;
+        }
+        _value = value;
+        if (_valueWatched.load(std::memory_order_relaxed)) {
+            emit valueChanged();
+        }
+    }
     QList<double> percentiles() const { return _percentiles; }
     void setPercentiles(const QList<double>& percentiles);
     QString percentilePrefix() const { return _percentilePrefix; }
@@ -70,11 +87,16 @@ signals:
     void percentilesChanged();
     void percentilePrefixChanged();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     void computeStatistics();
     void updatePercentileKeys();
+    void overwriteOldest(double value);
 
     double _value = 0;
+    std::atomic<bool> _valueWatched { false };
     QList<double> _percentiles;
     QString _percentilePrefix;
     // The newest values, a ring once full: _next is the oldest then.

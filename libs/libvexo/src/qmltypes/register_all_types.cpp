@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "appmodels/clone_users_provider.h"
 #include "appmodels/file_list_model.h"
 #include "appmodels/notification_manager.h"
 #include "appmodels/notification_proxy_model.h"
@@ -479,6 +480,7 @@ void registerKeyAndNotificationTypes()
     uncreatable<NotificationInfo>("NotificationInfo");
     uncreatable<NotificationManager>("NotificationManager");
     uncreatable<VexoStateDebugTool>("VexoStateDebugTool");
+    uncreatable<CloneUsersProvider>("CloneUsersProvider");
     enumNamespace(NotificationType::staticMetaObject, "NotificationType");
 
     qRegisterMetaType<Qt::Key>("Qt::Key");

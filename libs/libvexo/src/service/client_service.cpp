@@ -221,6 +221,8 @@ void ClientService::createAuthenticationService()
         &AuthenticationService::resetMultiFactorAuthState);
     connect(this, &ClientService::tokenError, service, &AuthenticationService::onTokenError);
     connect(this, &ClientService::requestAuthentication, service, &AuthenticationService::authenticate);
+    connect(this, &ClientService::requestAuthenticationWithRefreshToken, service,
+        &AuthenticationService::authenticateWithRefreshToken, Qt::QueuedConnection);
     connect(this, &ClientService::requestMultiFactorAuthentication, service,
         &AuthenticationService::finishMultiFactorAuthentication);
     connect(this, &ClientService::requestLogout, service, &AuthenticationService::logout);

@@ -231,6 +231,7 @@ signals:
     void requestAuthentication(QString username, QString password);
     void requestLogout(bool clearLastUsername = true);
     void requestAutoLogin();
+    void requestAuthenticationWithRefreshToken(QByteArray refreshToken, QString companyId);
     void requestMultiFactorAuthentication(QString code, MultiFactorCode::Type type);
     void requestResetMultiFactorAuthState();
     void requestWaitingRoomEnabledChanged(QString roomId, bool enabled);

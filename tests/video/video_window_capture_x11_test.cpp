@@ -171,6 +171,17 @@ TEST(WindowCaptureX11, ShareableWindowsAndTheirNames)
         }
     }
     EXPECT_EQ(name, QFileInfo(program).fileName());
+
+    bool recorded = false;
+    for (const VideoDeviceInfo::Data& d : applicationCaptureDevices()) {
+        if (d.index == static_cast<VideoDeviceInfo::IndexT>(untitled)) {
+            recorded = true;
+            EXPECT_EQ(d.type, VideoDeviceInfo::Application);
+            EXPECT_EQ(d.name, QFileInfo(program).fileName());
+            EXPECT_EQ(d.uniqueName, QString::number(untitled));
+        }
+    }
+    EXPECT_TRUE(recorded);
 }
 
 TEST(WindowCaptureX11, CompanionsAreThePopupsOfTheSameProcessUpToItsNextWindow)

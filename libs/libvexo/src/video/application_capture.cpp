@@ -68,6 +68,20 @@ QList<ShareableWindow> listApplicationWindows()
     return windows;
 }
 
+QList<VideoDeviceInfo::Data> applicationCaptureDevices()
+{
+    QList<VideoDeviceInfo::Data> devices;
+    for (const ShareableWindow& window : listApplicationWindows()) {
+        VideoDeviceInfo::Data data;
+        data.index = static_cast<VideoDeviceInfo::IndexT>(window.window);
+        data.type = VideoDeviceInfo::Application;
+        data.name = window.name;
+        data.uniqueName = QString::number(static_cast<quint64>(window.window));
+        devices.append(data);
+    }
+    return devices;
+}
+
 QList<WId> windowsToCapture(WId mainWindow)
 {
     WindowSystemInterface& system = *WindowSystemInterface::instance();

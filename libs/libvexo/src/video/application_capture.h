@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "video/capture_device_base.h"
+#include "video/video_device_info.h"
 
 class ApplicationCapture : public CaptureDeviceBase {
     Q_OBJECT
@@ -42,6 +43,10 @@ struct ShareableWindow {
 // with a known process, at least 8 pixels wide and high. The name is "Application - Title" when the
 // program's application name is known and not already part of the title.
 QList<ShareableWindow> listApplicationWindows();
+
+// The device records of those windows: index the window, type Application, the display name, and
+// the window in decimal as the unique name.
+QList<VideoDeviceInfo::Data> applicationCaptureDevices();
 
 // The windows composed into the capture of `mainWindow`, bottom first: the window itself, then
 // the pop-ups and owned windows of the same process above it, up to the first independent window

@@ -239,6 +239,12 @@ TEST(WindowCaptureX11, ComposedPicturesOfTheWindowAndItsPopups)
     EXPECT_PIXEL(frames.last, 240, 140, QColor(Qt::red));
     EXPECT_EQ(device.windowList(), (QList<WId> { main, popup }));
 
+    // A half-transparent pop-up lets the window below show through.
+    x.setCardinals(popup, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, { 0x7FFFFFFFu });
+    device.tick();
+    EXPECT_PIXEL(frames.last, 255, 155, QColor(255, 128, 0));
+    x.removeProperty(popup, "_NET_WM_WINDOW_OPACITY");
+
     // Bigger than the frame bound: scaled down with its aspect ratio.
     device.setMaxFrameSize(QSize(150, 100));
     const int unscaled = frames.count;

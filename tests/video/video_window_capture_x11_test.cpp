@@ -279,6 +279,28 @@ TEST(WindowCaptureX11, ComposedPicturesOfTheWindowAndItsPopups)
         1u);
 }
 
+TEST(WindowCaptureX11, AFramedClientIsSharedWithItsFrame)
+{
+    X11TestClient x;
+    Windows windows(x);
+    const xcb_window_t frame = windows.make(QRect(100, 100, 320, 230), Qt::blue, 0);
+    const xcb_window_t client = x.createChild(frame, QRect(10, 20, 300, 200), Qt::red);
+    x.setCardinals(client, "WM_STATE", x.atom("WM_STATE"), { 1, 0 });
+    x.setCardinals(client, "_NET_WM_PID", XCB_ATOM_CARDINAL, { appPid });
+    x.setCardinals(client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, { 10, 10, 20, 10 });
+    x.map(client);
+    EXPECT_GE(WindowSystemInterface::instance()->stackingOrder().indexOf(WId(client)), 0);
+    TickingCapture device(client, false);
+    FrameTaker frames(device);
+    device.tick();
+    device.tick();
+    ASSERT_EQ(frames.count, 1);
+    ASSERT_EQ(frames.last.size(), QSize(320, 230));
+    EXPECT_PIXEL(frames.last, 5, 5, QColor(Qt::blue));
+    EXPECT_PIXEL(frames.last, 50, 50, QColor(Qt::red));
+    EXPECT_PIXEL(frames.last, 315, 225, QColor(Qt::blue));
+}
+
 TEST(WindowCaptureX11, AClosedWindowStopsTheCapture)
 {
     X11TestClient x;

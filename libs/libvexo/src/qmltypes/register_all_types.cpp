@@ -101,6 +101,7 @@
 #include "video/video_output_adapter.h"
 #include "video/video_sink_black_hole.h"
 #include "video/video_size_change_limiter.h"
+#include "videogrid/video_auto_grid.h"
 
 namespace libvexo {
 namespace {
@@ -371,6 +372,8 @@ void registerVideoTypes()
     qRegisterMetaType<CaptureDeviceBase::ErrorType>("ErrorType");
     qRegisterMetaType<QVideoFrame::MapMode>("VideoMapMode");
     qRegisterMetaType<QVideoFrameFormat::PixelFormat>("PixelFormat");
+
+    qmlRegisterType<VideoAutoGrid>(uri, versionMajor, versionMinor, "VideoAutoGrid");
 }
 
 // The background filter's settings, their manager and what QML may ask about ML processing.

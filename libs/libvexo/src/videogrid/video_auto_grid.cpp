@@ -93,8 +93,9 @@ void VideoAutoGrid::updateGridCanvasSize()
 QQuickItem* VideoAutoGrid::createInstance(int row, User* user)
 {
     QQmlContext* parentContext = _delegate->creationContext();
-    if (!parentContext) {
-        parentContext = qmlContext(this);
+    if (!parentContext && _delegate->engine()) {
+        // A component made in native code has no creation context of its own.
+        parentContext = _delegate->engine()->rootContext();
     }
     auto* context = new QQmlContext(parentContext);
     context->setContextProperty(QStringLiteral("model"),

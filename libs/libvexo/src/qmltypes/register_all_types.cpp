@@ -94,6 +94,7 @@
 #include "settings/setting.h"
 #include "settings/two_way_binding.h"
 #include "settings/wasm_settings.h"
+#include "video/background_blur_settings.h"
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
 #include "video/video_decoder.h"
@@ -374,6 +375,8 @@ void registerVideoTypes()
     qRegisterMetaType<QVideoFrameFormat::PixelFormat>("PixelFormat");
 
     qmlRegisterType<VideoAutoGrid>(uri, versionMajor, versionMinor, "VideoAutoGrid");
+    qmlRegisterType<BackgroundBlurSettings>(uri, versionMajor, versionMinor, "BackgroundBlurSettings");
+    qRegisterMetaType<BackgroundBlurSettingsInfo>("BackgroundBlurSettingsInfo");
 }
 
 // The background filter's settings, their manager and what QML may ask about ML processing.

@@ -138,10 +138,8 @@ void VideoAutoGrid::refreshItems()
             }
         }
         const GridItemRect rect = _grid.itemAt(row);
-        item->setX(rect.x);
-        item->setY(rect.y);
-        item->setWidth(rect.width);
-        item->setHeight(rect.height);
+        item->setPosition(QPointF(rect.x, rect.y));
+        item->setSize(QSizeF(rect.width, rect.height));
     }
 }
 

@@ -1,4 +1,5 @@
-// Screen capture: one frame of the 1920x1080 screen less a 2-pixel frame (1916x1076) grabbed
+// The background blur of camera frames (video_blur_bench_cases.cpp) runs with or without a
+// display. Screen capture: one frame of the 1920x1080 screen less a 2-pixel frame (1916x1076) grabbed
 // and converted by the screen device, beside a bare MIT-SHM read and ARGBToI420 into reused
 // planes. Needs an X display with a 1920x1080 screen, e.g.
 //     xvfb-run -s "-screen 0 1920x1080x24" build/ci/bench/video/video_capture_bench
@@ -73,19 +74,21 @@ void registerScreen()
 
 } // namespace
 
+void registerBlurBenchmarks();
+
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(
-            stderr, "video_capture_bench needs an X display with a 1920x1080 screen (see its source)\n");
-        return 77;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    registerBlurBenchmarks();
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
     QGuiApplication app(argc, argv);
-    if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1920, 1080)) {
-        std::fprintf(stderr, "video_capture_bench: the first screen must be 1920x1080\n");
-        return 77;
+    if (!display) {
+        std::fprintf(stderr, "video_capture_bench: no X display, the screen cases do not run (see the source)\n");
+    } else if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1920, 1080)) {
+        std::fprintf(stderr, "video_capture_bench: the first screen must be 1920x1080 for the screen cases\n");
+    } else {
+        registerScreen();
     }
-    registerScreen();
-    return videobench::run(argc, argv, { { "screen_1916x1076", 1.15 } });
+    return videobench::run(
+        argc, argv, { { "screen_1916x1076", 1.15 }, { "blur_720p", 2.0 }, { "blur_1080p", 2.0 } });
 }

@@ -112,7 +112,8 @@ QVideoFrame BackgroundBlurProcessor::processFrame(const QVideoFrame& frame)
     const int h = size.height();
     if (size != _frameSize) {
         _frameSize = size;
-        const std::size_t needed = (static_cast<std::size_t>(h) + 1) * static_cast<std::size_t>(w) * 16 + 15;
+        // Four sums per pixel and a row more than the picture, plus room to align to 16 bytes.
+        const std::size_t needed = (static_cast<std::size_t>(h) + 1) * static_cast<std::size_t>(w) * 4 + 4;
         if (_cumulativeSums.size() < needed) {
             _cumulativeSums.resize(needed, 0);
         }
@@ -154,7 +155,7 @@ QVideoFrame BackgroundBlurProcessor::processFrame(const QVideoFrame& frame)
         blur(*source, _blurred);
     }
 
-    const QImage* blurredFull = &_blurred;
+    QImage* blurredFull = &_blurred;
     if (down != size) {
         ensureSize(_scaledUp, size);
         libyuv::ARGBScale(_blurred.constBits(), static_cast<int>(_blurred.bytesPerLine()), down.width(),
@@ -163,12 +164,11 @@ QVideoFrame BackgroundBlurProcessor::processFrame(const QVideoFrame& frame)
         blurredFull = &_scaledUp;
     }
 
-    ensureSize(_result, size);
-    libyuv::ARGBCopy(blurredFull->constBits(), static_cast<int>(blurredFull->bytesPerLine()), _result.bits(),
-        static_cast<int>(_result.bytesPerLine()), w, h);
-    blendCutout(_input, _result);
+    // The blurred pictures are made anew from every frame, so the cutout is blended straight
+    // into the last of them.
+    blendCutout(_input, *blurredFull);
 
-    QVideoFrame out = videoFrameFromImage(_result);
+    QVideoFrame out = videoFrameFromImage(*blurredFull);
     out.setStartTime(frame.startTime());
     out.setEndTime(frame.endTime());
     return out;

@@ -61,7 +61,6 @@ private:
     QImage _blurred;
     QImage _firstPass;
     QImage _scaledUp;
-    QImage _result;
     std::vector<std::int32_t> _cumulativeSums;
     bool _geometryDirty = false;
     QSize _blurSize;

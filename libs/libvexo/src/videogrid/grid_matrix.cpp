@@ -114,8 +114,11 @@ GridMatrix GridMatrix::bestLayout(int vips, int normals, QSize canvas, double as
     std::int64_t bestScore = 0;
     int bestFree = 0;
     bool found = false;
+    GridMatrix candidate; // one buffer, cleared for every candidate
     for (const QSize& size : candidateSizes(vips, normals, vipSize, maxFree)) {
-        GridMatrix candidate(size);
+        candidate.columns = size.width();
+        candidate.rows = size.height();
+        candidate.cells.assign(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()), Free);
         if (!candidate.fill(vips, normals, vipSize)) {
             continue;
         }
@@ -124,7 +127,7 @@ GridMatrix GridMatrix::bestLayout(int vips, int normals, QSize canvas, double as
         const bool better = score < bestScore - scoreTolerance
             || (std::llabs(score - bestScore) <= scoreTolerance && freeCount < bestFree);
         if (!found || better) {
-            best = std::move(candidate);
+            std::swap(best, candidate);
             bestScore = score;
             bestFree = freeCount;
             found = true;

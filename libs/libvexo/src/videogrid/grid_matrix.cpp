@@ -82,6 +82,17 @@ bool GridMatrix::fill(int vips, int normals, int size)
         }
         return true;
     };
+    if (vips <= 0 && !cells.empty()) {
+        // Normal items alone take the first cells in reading order; the walk below would end
+        // the same way.
+        if (normals <= 0 || static_cast<std::size_t>(normals) > cells.size()) {
+            std::fill_n(cells.begin(), std::min(static_cast<std::size_t>(std::max(normals, 0)), cells.size()),
+                static_cast<int>(Normal));
+            return false;
+        }
+        std::fill_n(cells.begin(), normals, static_cast<int>(Normal));
+        return normals > (rows - 1) * columns;
+    }
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             int& cell = cells[static_cast<std::size_t>(column + row * columns)];

@@ -96,6 +96,12 @@ python3-pil
 fonts-material-design-icons-iconfont
 fonts-materialdesignicons-webfont
 fonts-noto-color-emoji
+libxcb1-dev
+libxcb-shm0-dev
+libxcb-composite0-dev
+libxcb-xfixes0-dev
+libxcb-res0-dev
+libxcb-xtest0-dev
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

@@ -25,11 +25,13 @@ bool XvfbServer::start(const QStringList& extraArguments)
     _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process.setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
-    _process.start(QStringLiteral("Xvfb"),
-        QStringList { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") }
-            + extraArguments);
+    QStringList arguments { QStringLiteral("-displayfd"), QStringLiteral("1") };
+    for (int i = 0; i < _screens.size(); ++i) {
+        arguments << QStringLiteral("-screen") << QString::number(i)
+                  << QStringLiteral("%1x%2x24").arg(_screens[i].width()).arg(_screens[i].height());
+    }
+    arguments << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+    _process.start(QStringLiteral("Xvfb"), arguments + extraArguments);
     if (!_process.waitForStarted(startTimeoutMs)) {
         _error = QStringLiteral("cannot start Xvfb: ") + _process.errorString();
         return false;

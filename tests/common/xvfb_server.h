@@ -6,7 +6,9 @@
 //     if (!xvfb.start()) { ... xvfb.errorString() ... }
 //     qputenv("DISPLAY", xvfb.display().toLocal8Bit());
 
+#include <QList>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,8 @@ public:
     // Works without an application object. `extraArguments` go to Xvfb after the defaults (for
     // example "-extension", "RECORD" to leave an extension out).
     bool start(const QStringList& extraArguments = {});
+    // The X screens to make, in screen-number order (24-bit depth); one 1024x768 screen unless set.
+    void setScreens(const QList<QSize>& screens) { _screens = screens; }
     QString display() const { return _display; }
     QString errorString() const { return _error; }
 
@@ -27,4 +31,5 @@ private:
     QProcess _process;
     QString _display;
     QString _error;
+    QList<QSize> _screens { QSize(1024, 768) };
 };

@@ -98,6 +98,7 @@
 #include "settings/setting.h"
 #include "settings/two_way_binding.h"
 #include "settings/wasm_settings.h"
+#include "video/background_blur_settings.h"
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
 #include "video/video_decoder.h"
@@ -105,6 +106,7 @@
 #include "video/video_output_adapter.h"
 #include "video/video_sink_black_hole.h"
 #include "video/video_size_change_limiter.h"
+#include "videogrid/video_auto_grid.h"
 
 namespace libvexo {
 namespace {
@@ -383,6 +385,10 @@ void registerVideoTypes()
     qRegisterMetaType<CaptureDeviceBase::ErrorType>("ErrorType");
     qRegisterMetaType<QVideoFrame::MapMode>("VideoMapMode");
     qRegisterMetaType<QVideoFrameFormat::PixelFormat>("PixelFormat");
+
+    qmlRegisterType<VideoAutoGrid>(uri, versionMajor, versionMinor, "VideoAutoGrid");
+    qmlRegisterType<BackgroundBlurSettings>(uri, versionMajor, versionMinor, "BackgroundBlurSettings");
+    qRegisterMetaType<BackgroundBlurSettingsInfo>("BackgroundBlurSettingsInfo");
 }
 
 // The background filter's settings, their manager and what QML may ask about ML processing.

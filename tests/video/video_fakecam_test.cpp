@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QImage>
 
+#include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
+
 #include "fake_camera_fixture.h"
 #include "video/v4l2_discovery_v4l2.h"
 
@@ -432,6 +435,30 @@ TEST(FakeCamera, DiscoveryListsItByItsCard)
     camera.send("plug");
     ASSERT_TRUE(camera.waitForLine("ready "));
     EXPECT_EQ(v4l2Discovery::discoverVideoDevices(true).size(), 1);
+}
+
+TEST(FakeCamera, OpenCvReadsFramesThroughItsV4l2Backend)
+{
+    FakeCamera camera;
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    cv::VideoCapture capture(camera.nodePath().toStdString(), cv::CAP_V4L2);
+    ASSERT_TRUE(capture.isOpened());
+    ASSERT_TRUE(capture.set(cv::CAP_PROP_FRAME_WIDTH, 1280));
+    ASSERT_TRUE(capture.set(cv::CAP_PROP_FRAME_HEIGHT, 720));
+    cv::Mat frame;
+    ASSERT_TRUE(capture.read(frame));
+    ASSERT_EQ(frame.cols, 1280);
+    ASSERT_EQ(frame.rows, 720);
+    ASSERT_EQ(frame.type(), CV_8UC3);
+    expectBands(
+        [&](int x, int y) {
+            const cv::Vec3b bgr = frame.at<cv::Vec3b>(y, x);
+            return Rgb { bgr[2], bgr[1], bgr[0] };
+        },
+        frame.cols, frame.rows);
+    ASSERT_TRUE(camera.waitForLine("stream on 1280x720@30"));
+    capture.release();
+    EXPECT_TRUE(camera.waitForLine("close "));
 }
 
 } // namespace

@@ -74,6 +74,15 @@ FakeCamera::Start FakeCamera::start()
     return Start::Failed;
 }
 
+int FakeCamera::terminate()
+{
+    _process.terminate();
+    if (!_process.waitForFinished(kGuardMs) || _process.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return _process.exitCode();
+}
+
 void FakeCamera::send(const QString& command)
 {
     _process.write(command.toUtf8() + '\n');

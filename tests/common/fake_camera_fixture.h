@@ -33,6 +33,10 @@ public:
     // Reads stdout until a line that starts with `prefix` (lines read before are kept); false when
     // the camera ends first or says nothing for the guard time.
     bool waitForLine(const QString& prefix);
+    // Closes the camera's stdin.
+    void closeInput() { _process.closeWriteChannel(); }
+    // SIGTERM, then waits for the end: the exit code, or -1 when it crashed or did not end.
+    int terminate();
     // Every stdout line so far.
     QStringList lines() const { return _lines; }
 

@@ -2,6 +2,7 @@
 // camera discovery over the device folder.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -58,12 +61,30 @@ void expectNear(const Rgb& seen, const Rgb& wanted, const char* where)
     EXPECT_NEAR(seen.b, wanted.b, 12) << where;
 }
 
-// The three bands at mid-height, away from the moving square at the top.
-void expectBands(const std::function<Rgb(int x, int y)>& pixel, int width, int height)
+const std::array<Rgb, 3> kPatternBands { Rgb { 255, 0, 0 }, Rgb { 0, 255, 0 }, Rgb { 0, 0, 255 } };
+
+// Three vertical bands at mid-height (away from the pattern's moving square at the top).
+void expectBands(const std::function<Rgb(int x, int y)>& pixel, int width, int height,
+    const std::array<Rgb, 3>& bands = kPatternBands)
 {
-    expectNear(pixel(width / 6, height / 2), { 255, 0, 0 }, "red band");
-    expectNear(pixel(width / 2, height / 2), { 0, 255, 0 }, "green band");
-    expectNear(pixel(width * 5 / 6, height / 2), { 0, 0, 255 }, "blue band");
+    expectNear(pixel(width / 6, height / 2), bands[0], "left band");
+    expectNear(pixel(width / 2, height / 2), bands[1], "middle band");
+    expectNear(pixel(width * 5 / 6, height / 2), bands[2], "right band");
+}
+
+// A picture of three vertical bands for --images.
+QString writeBandsPicture(const QString& folder, const std::array<Rgb, 3>& bands)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x) {
+        const Rgb& colour = bands[size_t(x * 3 / image.width())];
+        for (int y = 0; y < image.height(); ++y) {
+            image.setPixel(x, y, qRgb(colour.r, colour.g, colour.b));
+        }
+    }
+    const QString path = folder + QStringLiteral("/bands.png");
+    image.save(path);
+    return path;
 }
 
 // An open node with mapped buffers, unmapped and closed at the end.
@@ -283,16 +304,25 @@ TEST(FakeCamera, FormatRequestsGetTheNearestOffered)
 
 TEST(FakeCamera, StreamsThePatternThroughMappedBuffers)
 {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const std::array<Rgb, 3> pictureBands { Rgb { 0, 0, 255 }, Rgb { 255, 255, 255 }, Rgb { 255, 0, 0 } };
+    writeBandsPicture(pictures.path(), pictureBands);
+
     struct Row {
         const char* name;
         QStringList arguments;
         uint32_t fourcc, width, height;
         bool blocking;
+        std::array<Rgb, 3> bands;
     };
     const Row rows[] = {
-        { "YUYV default", {}, V4L2_PIX_FMT_YUYV, 640, 480, false },
-        { "YUYV 720p, blocking DQBUF", {}, V4L2_PIX_FMT_YUYV, 1280, 720, true },
-        { "MJPG", { "--format", "MJPG:320x240@30" }, V4L2_PIX_FMT_MJPEG, 320, 240, false },
+        { "YUYV default", {}, V4L2_PIX_FMT_YUYV, 640, 480, false, kPatternBands },
+        { "YUYV 720p, blocking DQBUF", {}, V4L2_PIX_FMT_YUYV, 1280, 720, true, kPatternBands },
+        { "MJPG", { "--format", "MJPG:320x240@30" }, V4L2_PIX_FMT_MJPEG, 320, 240, false, kPatternBands },
+        { "pictures, YUYV", { "--images", pictures.path() }, V4L2_PIX_FMT_YUYV, 640, 480, false, pictureBands },
+        { "pictures, MJPG", { "--images", pictures.path(), "--format", "MJPG:640x480@30" },
+            V4L2_PIX_FMT_MJPEG, 640, 480, false, pictureBands },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -335,7 +365,7 @@ TEST(FakeCamera, StreamsThePatternThroughMappedBuffers)
                         const uint8_t* pair = bytes + (size_t(y) * row.width + (x & ~1)) * 2;
                         return yuvToRgb(pair[(x & 1) * 2], pair[1], pair[3]);
                     },
-                    int(row.width), int(row.height));
+                    int(row.width), int(row.height), row.bands);
             } else {
                 ASSERT_GT(buffer.bytesused, 2u);
                 EXPECT_EQ(bytes[0], 0xFF);
@@ -347,7 +377,7 @@ TEST(FakeCamera, StreamsThePatternThroughMappedBuffers)
                         const QRgb p = image.pixel(x, y);
                         return Rgb { qRed(p), qGreen(p), qBlue(p) };
                     },
-                    int(row.width), int(row.height));
+                    int(row.width), int(row.height), row.bands);
             }
             ASSERT_EQ(xioctl(client.fd, VIDIOC_QBUF, &buffer), 0);
         }
@@ -459,6 +489,53 @@ TEST(FakeCamera, OpenCvReadsFramesThroughItsV4l2Backend)
     ASSERT_TRUE(camera.waitForLine("stream on 1280x720@30"));
     capture.release();
     EXPECT_TRUE(camera.waitForLine("close "));
+}
+
+TEST(FakeCamera, EndOfInputChangesNothingAndSigtermUnmounts)
+{
+    FakeCamera camera;
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    camera.closeInput();
+    {
+        Client client(camera.nodePath());
+        ASSERT_GE(client.fd, 0);
+        v4l2_capability capability {};
+        EXPECT_EQ(xioctl(client.fd, VIDIOC_QUERYCAP, &capability), 0);
+    }
+    EXPECT_TRUE(camera.waitForLine("close "));
+    EXPECT_EQ(camera.terminate(), 0);
+    struct stat gone {};
+    EXPECT_EQ(::stat(QFile::encodeName(camera.nodePath()).constData(), &gone), -1);
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    ASSERT_TRUE(mounts.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(mounts.readAll().contains(QFile::encodeName(camera.nodePath())));
+}
+
+TEST(FakeCamera, RefusesBadOptions)
+{
+    const QString program = qEnvironmentVariable("KORVANTA_BIN_DIR") + QStringLiteral("/korvanta-fakecam");
+    const QString node = FakeCamera::folder() + QStringLiteral("/video5");
+    struct Row {
+        QStringList arguments;
+        const char* said;
+    };
+    const Row rows[] = {
+        { {}, "usage:" },
+        { { node, "--format", "RGB3:640x480@30" }, "bad format" },
+        { { node, "--format", "YUYV:641x480@30" }, "bad format" },
+        { { node, "--format", "YUYV:640x480@0" }, "bad format" },
+        { { node, "--format", "YUYV:640x480" }, "bad format" },
+        { { node, "--images", FakeCamera::folder() + QStringLiteral("/none") }, "no pictures" },
+        { { node, "--colour" }, "usage:" },
+    };
+    for (const Row& row : rows) {
+        QProcess process;
+        process.start(program, row.arguments);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 2) << row.arguments.join(' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardError().contains(row.said)) << row.arguments.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(node));
+    }
 }
 
 } // namespace

@@ -518,9 +518,12 @@ TEST(FakeCamera, RefusesBadOptions)
     struct Row {
         QStringList arguments;
         const char* said;
+        int exitCode = 2;
     };
     const Row rows[] = {
         { {}, "usage:" },
+        { { FakeCamera::folder() + QStringLiteral("/none/video0") }, "cannot create", 1 },
+        { { FakeCamera::folder() }, "is not a regular file", 1 },
         { { node, "--format", "RGB3:640x480@30" }, "bad format" },
         { { node, "--format", "YUYV:641x480@30" }, "bad format" },
         { { node, "--format", "YUYV:640x480@0" }, "bad format" },
@@ -532,7 +535,7 @@ TEST(FakeCamera, RefusesBadOptions)
         QProcess process;
         process.start(program, row.arguments);
         ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitCode(), 2) << row.arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), row.exitCode) << row.arguments.join(' ').toStdString();
         EXPECT_TRUE(process.readAllStandardError().contains(row.said)) << row.arguments.join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(node));
     }

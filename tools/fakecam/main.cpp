@@ -282,20 +282,22 @@ std::string mountRefusal()
     return "no mount rights: not root and no fusermount3";
 }
 
-bool plug(std::string& why)
+enum class Plugged { Yes, CannotMount, BadPath };
+
+Plugged plug(std::string& why)
 {
     struct stat existing {};
     if (stat(host.path.c_str(), &existing) != 0) {
         const int fd = ::open(host.path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
         if (fd < 0) {
             why = "cannot create " + host.path + ": " + std::strerror(errno);
-            return false;
+            return Plugged::BadPath;
         }
         ::close(fd);
         host.createdFile = true;
     } else if (!S_ISREG(existing.st_mode)) {
         why = host.path + " is not a regular file";
-        return false;
+        return Plugged::BadPath;
     }
     delete host.device;
     host.device = new fakecam::Device(host.options, paint);
@@ -307,16 +309,16 @@ bool plug(std::string& why)
     host.session = fuse_session_new(&args, &operations, sizeof(operations), nullptr);
     if (host.session == nullptr) {
         why = "cannot start a FUSE session";
-        return false;
+        return Plugged::CannotMount;
     }
     if (fuse_session_mount(host.session, host.path.c_str()) != 0) {
         fuse_session_destroy(host.session);
         host.session = nullptr;
         why = "cannot mount on " + host.path + " (needs root or fusermount3, and FUSE in this system)";
-        return false;
+        return Plugged::CannotMount;
     }
     say("ready " + host.path);
-    return true;
+    return Plugged::Yes;
 }
 
 void unplug()
@@ -402,6 +404,18 @@ int main(int argc, char** argv)
         host.path = std::string(resolved) + "/" + host.path.substr(host.path.find_last_of('/') + 1);
     }
 
+    // A wrong path is the caller's error, whether FUSE works here or not.
+    struct stat existing {};
+    const std::string parent = host.path.substr(0, host.path.find_last_of('/') + 1);
+    if (stat(host.path.c_str(), &existing) == 0 ? !S_ISREG(existing.st_mode)
+                                               : access(parent.empty() ? "." : parent.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "korvanta-fakecam: %s\n",
+            S_ISDIR(existing.st_mode) || existing.st_mode != 0
+                ? (host.path + " is not a regular file").c_str()
+                : ("cannot create " + host.path + ": " + std::strerror(errno)).c_str());
+        return 1;
+    }
+
     const std::string refusal = mountRefusal();
     if (!refusal.empty()) {
         std::fprintf(stderr, "korvanta-fakecam: %s\n", refusal.c_str());
@@ -418,12 +432,12 @@ int main(int argc, char** argv)
     const int signalFd = signalfd(-1, &handledSignals, SFD_CLOEXEC);
 
     std::string why;
-    if (!plug(why)) {
+    if (const Plugged plugged = plug(why); plugged != Plugged::Yes) {
         std::fprintf(stderr, "korvanta-fakecam: %s\n", why.c_str());
         if (host.createdFile) {
             ::unlink(host.path.c_str());
         }
-        return kSkipped;
+        return plugged == Plugged::CannotMount ? kSkipped : 1;
     }
 
     bool stdinOpen = true;
@@ -502,7 +516,7 @@ int main(int argc, char** argv)
                     }
                     break;
                 case fakecam::Command::Plug:
-                    if (host.session == nullptr && !plug(why)) {
+                    if (host.session == nullptr && plug(why) != Plugged::Yes) {
                         std::fprintf(stderr, "korvanta-fakecam: %s\n", why.c_str());
                     }
                     break;

@@ -132,6 +132,7 @@ TEST(FakeCameraDevice, RefusesWrongSizesForeignHandlesAndUnknownRequests)
     ASSERT_EQ(call(device, 1, VIDIOC_STREAMON, type).error, 0);
     EXPECT_TRUE(call(device, 1, VIDIOC_STREAMON, type).out.empty());
     EXPECT_EQ(device.poll(2), unsigned(POLLERR));
+    EXPECT_EQ(call(device, 1, VIDIOC_REQBUFS, request).error, EBUSY) << "while streaming";
 
     // The owner's close frees the buffers for the other handle.
     device.close(1);

@@ -637,10 +637,10 @@ IoctlReply Device::requestBuffers(uint64_t handle, const void* in)
     if (request.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || request.memory != V4L2_MEMORY_MMAP) {
         return error(EINVAL);
     }
-    if (ownedByOther(handle)) {
+    // As a kernel driver: no new buffers while streaming, nor for another handle.
+    if (ownedByOther(handle) || _streaming) {
         return error(EBUSY);
     }
-    stopStreaming();
     freeBuffers();
     request.capabilities = V4L2_BUF_CAP_SUPPORTS_MMAP;
     if (request.count == 0) {

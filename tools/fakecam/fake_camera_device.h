@@ -6,7 +6,8 @@
 // wake-ups, stdout lines) and calls `produceFrame` at the frame interval.
 //
 // Buffers: one owner handle at a time (the one that asked REQBUFS); buffer i lives at offset
-// i * bufferStride() of the file, its first sizeimage bytes hold the frame.
+// i * bufferStride() of the file, its first sizeimage bytes hold the frame. A handle's blocking
+// mode is the one it was opened with: a change by fcntl does not reach a FUSE file system.
 
 #include <cstddef>
 #include <cstdint>

@@ -244,8 +244,15 @@ void applyEffects()
     }
 }
 
+// Frames go into the page cache from this one thread while clients may fault pages in. Without
+// read-ahead a fault locks only its own page, which belongs to a buffer the client holds, never
+// to a queued one that a frame is being stored into (that would wait on a READ only this thread
+// could answer).
+void onInit(void*, fuse_conn_info* connection) { connection->max_readahead = 0; }
+
 const fuse_lowlevel_ops operations = [] {
     fuse_lowlevel_ops ops {};
+    ops.init = onInit;
     ops.lookup = onLookup;
     ops.getattr = onGetattr;
     ops.setattr = onSetattr;

@@ -102,6 +102,9 @@ libxcb-composite0-dev
 libxcb-xfixes0-dev
 libxcb-res0-dev
 libxcb-xtest0-dev
+libfuse3-dev
+fuse3
+libopencv-videoio-dev
 "
 
 # RNNoise's WebAssembly release comes through npm: Debian's node and npm only when no npm is

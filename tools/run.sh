@@ -125,6 +125,35 @@ EOF
     echo "run.sh: no sound server, the client runs on a private PulseAudio (Demo speaker, Demo microphone)"
 fi
 
+# A test camera (korvanta-fakecam) in a device folder of its own, which the client lists instead
+# of /dev's; its commands (stall, resume, unplug, plug) go to the pipe named below.
+# KORVANTA_RUN_FAKECAM=0 leaves it out.
+fakecam="$build/bin/korvanta-fakecam"
+if [ "${KORVANTA_RUN_FAKECAM:-1}" != 0 ] && [ -x "$fakecam" ]; then
+    mkdir "$work/video"
+    mkfifo "$work/fakecam.in"
+    # Opened for reading and writing, inside the job (a background job's stdin is /dev/null): the
+    # pipe never reaches its end while the camera runs.
+    start_group sh -c 'exec "$0" "$1" <>"$2"' "$fakecam" "$work/video/video0" "$work/fakecam.in" \
+        >"$work/fakecam.log" 2>&1
+    fakecam_pid=$last_group
+    tries=0
+    until grep -q "^ready " "$work/fakecam.log" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$fakecam_pid" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    if grep -q "^ready " "$work/fakecam.log" 2>/dev/null; then
+        KORVANTA_VIDEO_DEVICE_DIR="$work/video"
+        export KORVANTA_VIDEO_DEVICE_DIR
+        echo "run.sh: test camera \"Test Camera\" at $work/video/video0 (echo unplug > $work/fakecam.in)"
+    else
+        echo "run.sh: no test camera: $(cat "$work/fakecam.log" 2>/dev/null)"
+    fi
+fi
+
 # OpenCV looks for GPU OpenCL devices only unless told otherwise; on a machine whose OpenCL is
 # PoCL's CPU device the client then blurs the background on the CPU. The client never sets this.
 if [ -z "${OPENCV_OPENCL_DEVICE:-}" ]; then

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Korvanta.Style
 import Korvanta.Style.Tokens
@@ -41,6 +42,44 @@ TestCase {
     Component { id: spacingMedium; SpacingMedium {} }
     Component { id: spacingLarge; SpacingLarge {} }
     Component { id: spacingXLarge; SpacingXLarge {} }
+
+    Component { id: flickable; Flickable { width: 100; height: 100 } }
+    Component { id: listView; ListView { width: 100; height: 100 } }
+    Component { id: itemGrid; ItemGrid { width: 100; height: 100 } }
+    Component { id: listItemColumn; ListItemColumn { width: 100; height: 100 } }
+
+    // The scroll containers: their margin and spacing, and the kit's scroll bar attached.
+    function test_scroll_containers_data() {
+        return [
+            { tag: "Flickable", component: flickable, padding: 32, spacing: undefined, clip: undefined },
+            { tag: "ListView", component: listView, padding: undefined, spacing: undefined, clip: undefined },
+            { tag: "ItemGrid", component: itemGrid, padding: 32, spacing: 1, clip: true },
+            { tag: "ListItemColumn", component: listItemColumn, padding: 32, spacing: 1, clip: undefined },
+        ]
+    }
+
+    function test_scroll_containers(data) {
+        useTheme("light")
+        const view = createTemporaryObject(data.component, holder)
+        verify(view)
+        if (data.padding !== undefined)
+            compare(view.scrollToItemPadding, data.padding)
+        if (data.spacing !== undefined)
+            compare(view.spacing, data.spacing)
+        if (data.clip !== undefined)
+            compare(view.clip, data.clip)
+        const bar = view.ScrollBar.vertical
+        verify(bar, "vertical scroll bar")
+        verify(Qt.colorEqual(bar.colorUp, "#b3c3c4cb"), "colour " + bar.colorUp)
+        verify(Qt.colorEqual(bar.colorPressed, "#ffc3c4cb"), "pressed colour " + bar.colorPressed)
+        compare(bar.opacityAnimation.duration, 192)
+        compare(bar.widthAnimation.duration, 192)
+        compare(bar.opacityAnimation.easing.type, Easing.Bezier)
+        if (data.tag === "ListItemColumn")
+            verify(view.scrollbar === bar)
+        useTheme("dark")
+        verify(Qt.colorEqual(bar.colorUp, "#997d8084"), "dark colour " + bar.colorUp)
+    }
 
     function test_enums_data() {
         return [

@@ -81,6 +81,75 @@ TestCase {
         verify(Qt.colorEqual(bar.colorUp, "#997d8084"), "dark colour " + bar.colorUp)
     }
 
+    Component { id: stackView; StackView { width: 100; height: 100 } }
+    Component { id: basePushView; BasePushView { width: 100; height: 100 } }
+    Component { id: viewController; ViewController { width: 100; height: 100 } }
+
+    function test_navigation_stacks_data() {
+        const standard = [0.4, 0, 0.2, 1, 1, 1]
+        const linear = [1, 1, 1, 1, 1, 1]
+        return [
+            { tag: "StackView light", component: stackView, theme: "light", duration: 208, curve: standard },
+            { tag: "StackView accessible", component: stackView, theme: "a11y", duration: 150, curve: linear },
+            { tag: "BasePushView light", component: basePushView, theme: "light", duration: 208, curve: standard },
+            { tag: "BasePushView accessible", component: basePushView, theme: "a11y", duration: 150, curve: linear },
+            { tag: "ViewController light", component: viewController, theme: "light", duration: 128, curve: standard },
+            { tag: "ViewController accessible", component: viewController, theme: "a11y", duration: 75,
+              curve: linear },
+        ]
+    }
+
+    function test_navigation_stacks(data) {
+        useTheme(data.theme)
+        const view = createTemporaryObject(data.component, holder)
+        verify(view)
+        compare(view.transitionDuration, data.duration)
+        compare(view.transitionEasingType, Easing.Bezier)
+        const curve = view.transitionBezierCurve
+        compare(curve.length, 6)
+        for (let i = 0; i < 6; ++i)
+            fuzzyCompare(curve[i], data.curve[i], 1e-6, "curve point " + i)
+    }
+
+    // Stands in for the main window's feature access.
+    Item {
+        id: app
+        property QtObject uiFeatureAccessManager: QtObject {
+            property bool optimizePlatformListItemLoading: false
+        }
+    }
+
+    Component {
+        id: loaderInFlickable
+        Flickable {
+            property alias loader: loader
+            width: 100
+            height: 100
+            contentHeight: 1000
+            PlatformFlickableItemLoader {
+                id: loader
+                width: 100
+                height: 50
+                sourceComponent: Item {}
+            }
+        }
+    }
+
+    function test_platform_loader_follows_feature_access_data() {
+        return [ { tag: "few rooms", optimize: false }, { tag: "many rooms", optimize: true } ]
+    }
+
+    function test_platform_loader_follows_feature_access(data) {
+        app.uiFeatureAccessManager.optimizePlatformListItemLoading = data.optimize
+        const flick = createTemporaryObject(loaderInFlickable, holder)
+        verify(flick)
+        compare(flick.loader.enableViewportChecks, data.optimize)
+        tryVerify(() => flick.loader.item !== null, 5000, "the item near the visible part is loaded")
+        // The binding follows a change of the flag.
+        app.uiFeatureAccessManager.optimizePlatformListItemLoading = false
+        compare(flick.loader.enableViewportChecks, false)
+    }
+
     function test_enums_data() {
         return [
             { tag: "ButtonShape.Custom", value: ComponentStyle.ButtonShape.Custom, expected: 0 },

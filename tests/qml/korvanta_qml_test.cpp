@@ -1,6 +1,6 @@
 // The Quick Test runner of the client's QML modules, set up as the client sets up its engine: a
 // QApplication, the static plugins of the component library and of the client's modules, the
-// resource import path and the native types.
+// resource import path and the native types; a stand-in for the application singleton.
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +30,32 @@ public:
     }
 };
 
+// Stands in for the application singleton where a kit document reads it: developer mode and the
+// language marker.
+class AppStandIn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool devMode READ devMode WRITE setDevMode NOTIFY devModeChanged)
+    Q_PROPERTY(QString languageChangeMarker READ languageChangeMarker NOTIFY languageChanged)
+
+public:
+    bool devMode() const { return _devMode; }
+    void setDevMode(bool on)
+    {
+        if (on == _devMode)
+            return;
+        _devMode = on;
+        emit devModeChanged();
+    }
+    QString languageChangeMarker() const { return QString(); }
+
+signals:
+    void devModeChanged();
+    void languageChanged();
+
+private:
+    bool _devMode = false;
+};
+
 class Setup : public QObject {
     Q_OBJECT
 
@@ -39,6 +65,8 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
+        qmlRegisterSingletonType<AppStandIn>(
+            "qtvexo", 1, 0, "App", [](QQmlEngine*, QJSEngine*) -> QObject* { return new AppStandIn; });
     }
 };
 

@@ -62,6 +62,7 @@ xvfb
 xauth
 dbus-daemon
 at-spi2-core
+python3
 python3-dbusmock
 libgl1-mesa-dri
 tzdata

@@ -1,6 +1,6 @@
 // The baseline of the start-up benchmark: a bare Qt application that loads the client's main
 // window document and ends. A plain object stands in for the application singleton the document
-// imports, so the same document is compiled and created.
+// imports, so the same document is compiled and created, with the modules it imports.
 
 #include <cstdio>
 
@@ -9,7 +9,10 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "korvanta_qml_plugins.h"
+
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
+Q_IMPORT_QML_PLUGIN(QuintelPlugin)
 
 int main(int argc, char** argv)
 {

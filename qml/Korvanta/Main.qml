@@ -1,9 +1,11 @@
 // The client's main window until the full interface arrives: the window title, the shared
 // tooltip, the reactions to command links and the refused close. The current view is shown by
-// its name.
+// its name. Its minimum size comes from Style, which also loads the icon font and binds the
+// focus indicator to the tokens.
 import QtQuick
 import QtQuick.Controls.Basic
 import qtvexo 1.0
+import Korvanta.Style
 
 ApplicationWindow {
     id: app
@@ -61,6 +63,8 @@ ApplicationWindow {
     visible: true
     width: 1024
     height: 700
+    minimumWidth: Style.appMinimumWidth
+    minimumHeight: Style.appMinimumHeight
     title: getWindowTitle()
 
     onTitleChanged: App.windowTitleChanged(app.title)

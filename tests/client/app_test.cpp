@@ -247,3 +247,47 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 }
 
 } // namespace
+
+// The kit's translation helper in the application's engine: a text bound through it follows the
+// "Language" setting at once, without any property of its caller changing; a count of 0 means no
+// plural form, as no count does.
+TEST(App, KitTextsFollowTheLanguageSetting)
+{
+    AppCore::releaseRunningInstance();
+    auto app = std::make_unique<TestApp>(testApplication());
+    Setting* language = app->coreSettingsObject().entry(QStringLiteral("Language"));
+    ASSERT_NE(language, nullptr);
+    language->setValue(QStringLiteral("en"));
+
+    QQmlComponent component(&app->engine());
+    component.setData("import QtQml\nimport Korvanta.UIKit\nQtObject {\n"
+                      "    property string close: I18n.dTr(\"control\", \"tr_close\")\n"
+                      "    property string more: I18n.dTr(\"control\", \"tr_more_options\", \"\")\n"
+                      "    property string zero: I18n.dTr(\"t\", \"%n items\", \"\", 0)\n"
+                      "    property string countless: I18n.dTr(\"t\", \"%n items\")\n"
+                      "    property string three: I18n.dTr(\"t\", \"%n items\", \"\", 3)\n"
+                      "}",
+        QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("i18n_probe.qml"))));
+    std::unique_ptr<QObject> texts(component.create());
+    ASSERT_TRUE(texts) << component.errorString().toStdString();
+
+    struct Row {
+        const char* language;
+        const char* close;
+        const char* more;
+    };
+    for (const Row& row : { Row { "en", "Close", "More options" }, Row { "de", "Schließen", "Weitere Optionen" },
+             Row { "en", "Close", "More options" } }) {
+        language->setValue(QString::fromLatin1(row.language));
+        EXPECT_EQ(texts->property("close").toString(), QString::fromUtf8(row.close)) << row.language;
+        EXPECT_EQ(texts->property("more").toString(), QString::fromUtf8(row.more)) << row.language;
+    }
+    EXPECT_EQ(texts->property("zero").toString(), texts->property("countless").toString());
+    EXPECT_EQ(texts->property("zero").toString(), "%n items");
+    EXPECT_EQ(texts->property("three").toString(), "3 items");
+
+    texts.reset();
+    shutDown(*app);
+    app.reset();
+    AppCore::releaseRunningInstance();
+}

@@ -39,6 +39,8 @@ Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 Q_IMPORT_QML_PLUGIN(QuintelPlugin)
 Q_IMPORT_QML_PLUGIN(Quintel_AnalyticsPlugin)
 Q_IMPORT_QML_PLUGIN(Quintel_DatavisPlugin)
+// The client's sub-modules: Style, Style.Tokens, UIKit, the assets.
+#include "korvanta_qml_plugins.h"
 
 namespace {
 

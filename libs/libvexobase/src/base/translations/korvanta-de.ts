@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>control</name>
+    <message>
+        <source>tr_go_back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>tr_close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>tr_collapse</source>
+        <translation>Einklappen</translation>
+    </message>
+    <message>
+        <source>tr_expand</source>
+        <translation>Ausklappen</translation>
+    </message>
+    <message>
+        <source>tr_more_options</source>
+        <translation>Weitere Optionen</translation>
+    </message>
+    <message>
+        <source>tr_copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>tr_open</source>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
     <name>report</name>
     <message>
         <source>tr_headline</source>

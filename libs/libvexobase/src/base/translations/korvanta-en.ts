@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>control</name>
+    <message>
+        <source>tr_go_back</source>
+        <translation>Go back</translation>
+    </message>
+    <message>
+        <source>tr_close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>tr_collapse</source>
+        <translation>Collapse</translation>
+    </message>
+    <message>
+        <source>tr_expand</source>
+        <translation>Expand</translation>
+    </message>
+    <message>
+        <source>tr_more_options</source>
+        <translation>More options</translation>
+    </message>
+    <message>
+        <source>tr_copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>tr_open</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
     <name>report</name>
     <message>
         <source>tr_headline</source>

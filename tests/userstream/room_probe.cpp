@@ -11,6 +11,7 @@
 // received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
 // "chat <text>", "hand raise|lower", "subroom <id>", "lists", "leave", "quit" (end of input
 // quits too). It exits 0 once the orderly shutdown completed, 3 when the shutdown timed out.
+// The audio options (--audio IN,OUT and its companions) are described in room_probe_audio.h.
 
 #include <unistd.h>
 
@@ -41,6 +42,8 @@
 #include "media/stream_manager.h"
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
+
+#include "room_probe_audio.h"
 
 namespace {
 
@@ -86,6 +89,7 @@ struct Options {
     QString code;
     QString room;
     QString log;
+    ProbeAudioOptions audio;
 };
 
 bool parseOptions(const QStringList& args, Options* options, QString* problem)
@@ -98,6 +102,16 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
             : option == "--room"              ? &options->room
             : option == "--log"               ? &options->log
                                               : nullptr;
+        if (!target && isProbeAudioOption(option)) {
+            if (i + 1 >= args.size()) {
+                *problem = "option '" + option + "' needs a value";
+                return false;
+            }
+            if (!parseProbeAudioOption(option, args[++i], &options->audio, problem)) {
+                return false;
+            }
+            continue;
+        }
         if (!target) {
             *problem = "unknown option '" + option + "'";
             return false;
@@ -112,7 +126,7 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
         *problem = QStringLiteral("--user, --password and --room are required");
         return false;
     }
-    return true;
+    return checkProbeAudioOptions(options->audio, problem);
 }
 
 class Probe : public QObject {
@@ -120,6 +134,7 @@ public:
     explicit Probe(Options options)
         : _options(std::move(options))
         , _shutdown(nullptr)
+        , _audio(_options.audio.enabled ? std::make_unique<ProbeAudio>(_options.audio, &_shutdown.registry()) : nullptr)
         , _userModel(&_shutdown.registry(), nullptr)
         , _chatModel(&_userModel, nullptr)
         , _directModel(&_userModel, nullptr)
@@ -129,6 +144,9 @@ public:
     {
         wireClientService(&_service, &_userModel, &_chatModel, &_directModel, &_languages, &_subrooms, &_liveEvents,
             &_streams);
+        if (_audio) {
+            _audio->connectStreams(&_streams, &_userModel);
+        }
 
         connect(&_userModel, &QAbstractItemModel::rowsInserted, this, [this] { printUsers(); });
         connect(&_userModel, &QAbstractItemModel::rowsRemoved, this, [this] { printUsers(); });
@@ -296,6 +314,8 @@ private:
 
     Options _options;
     ShutdownHandler _shutdown;
+    // First built, last gone, as the client's device manager.
+    std::unique_ptr<ProbeAudio> _audio;
     UserModel _userModel;
     ChatLanguageModel _languages;
     ChatModel _chatModel;
@@ -321,7 +341,9 @@ int main(int argc, char** argv)
     QString problem;
     if (!parseOptions(app.arguments(), &options, &problem)) {
         std::cerr << "room_probe: " << problem.toStdString() << "\n"
-                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]\n";
+                  << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] --room ROOM_ID [--log FILE]\n"
+                  << "       [--audio IN,OUT [--vad-modes N] [--noise-reduction on|off] [--aec on|off]\n"
+                  << "        [--audio-file F.opus] [--share-audio all|PID]]\n";
         return 2;
     }
     if (!options.log.isEmpty()) {

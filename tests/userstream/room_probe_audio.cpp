@@ -19,6 +19,7 @@
 #include "core/flog.h"
 #include "media/stream_manager.h"
 #include "media/user_media.h"
+#include "roomstate/media_server_list_handler.h"
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
 
@@ -171,13 +172,15 @@ ProbeAudio::ProbeAudio(const ProbeAudioOptions& options, ShutdownRegistry* regis
 ProbeAudio::~ProbeAudio()
 {
     if (_share) {
+        // The worker goes on its own thread, whose loop runs the deletion; the thread is ended
+        // from there too, since this thread's loop no longer runs the queued quit.
         _share->requestStop();
         QThread* thread = _share->thread();
-        QMetaObject::invokeMethod(_share, [share = _share] { delete share; }, Qt::BlockingQueuedConnection);
+        connect(_share, &QObject::destroyed, thread, [thread] { thread->quit(); }, Qt::DirectConnection);
+        _share->deleteLater();
         _share = nullptr;
-        if (thread) {
-            thread->quit();
-            thread->wait();
+        if (thread && !thread->wait(5000)) {
+            FLOG_WARNING << "the system sound capture thread did not end";
         }
     }
 }
@@ -188,6 +191,23 @@ void ProbeAudio::connectStreams(StreamManager* streams, UserModel* users)
     _users = users;
     connect(streams, &StreamManager::selfUserAudioEncoderChanged, this, &ProbeAudio::onEncoder);
     streams->audioUpstreamHandler()->setEnabled(true);
+    // In the room the media servers are asked for, so that the upstream finds one.
+    MediaServerListHandler* lists = streams->serverList();
+    const auto ask = [lists] {
+        if (lists->enabled() && lists->audioServers().isEmpty()) {
+            lists->refreshLists();
+        }
+    };
+    connect(users, &UserModel::selfChanged, this, [ask](User* self) {
+        if (self) {
+            ask();
+        }
+    });
+    connect(lists, &MediaServerListHandler::enabledChanged, this, [ask, users] {
+        if (users->self()) {
+            ask();
+        }
+    });
 }
 
 AudioDevice* ProbeAudio::resolve(AudioDeviceModel* model, const QString& wanted) const

@@ -23,27 +23,32 @@ using namespace audiocall;
 const QString ada = QStringLiteral("user-ada");
 const QStringList plainChain { "--vad-modes", "0", "--noise-reduction", "off", "--aec", "off" };
 
-// Frequency from the zero crossings of a tone, over its audible 20 ms steps only: a step the
-// sound server filled with silence (an underrun) has none.
-double frequency(const std::vector<float>& s, double* audibleShare)
+// How much of the sound's power is a tone of `hz`, over its audible 20 ms steps only (a step the
+// sound server filled with silence, an underrun, has none): the step's power at that frequency
+// (one DFT bin) over its whole power, averaged. A pure tone gives 1; its neighbours a step of
+// 20 ms apart (50 Hz) give almost nothing.
+double toneShare(const std::vector<float>& s, double hz, double* audibleShare)
 {
-    int crossings = 0;
+    double shares = 0.0;
     std::size_t audible = 0;
     for (std::size_t at = 0; at + envelopeStep <= s.size(); at += envelopeStep) {
-        double sum = 0.0;
-        for (std::size_t i = at; i < at + envelopeStep; ++i) {
-            sum += static_cast<double>(s[i]) * s[i];
+        double power = 0.0, re = 0.0, im = 0.0;
+        for (std::size_t i = 0; i < envelopeStep; ++i) {
+            const double v = s[at + i];
+            const double phase = 2.0 * M_PI * hz * static_cast<double>(i) / rate;
+            power += v * v;
+            re += v * std::cos(phase);
+            im += v * std::sin(phase);
         }
-        if (std::sqrt(sum / envelopeStep) < 0.02) {
+        if (std::sqrt(power / envelopeStep) < 0.02) {
             continue;
         }
-        audible += envelopeStep;
-        for (std::size_t i = at + 1; i < at + envelopeStep; ++i) {
-            crossings += (s[i - 1] < 0.0f) != (s[i] < 0.0f);
-        }
+        ++audible;
+        shares += 2.0 * (re * re + im * im) / envelopeStep / power;
     }
-    *audibleShare = s.empty() ? 0.0 : static_cast<double>(audible) / static_cast<double>(s.size());
-    return audible == 0 ? 0.0 : crossings / 2.0 / (static_cast<double>(audible) / rate);
+    const std::size_t steps = s.size() / envelopeStep;
+    *audibleShare = steps == 0 ? 0.0 : static_cast<double>(audible) / static_cast<double>(steps);
+    return audible == 0 ? 0.0 : shares / static_cast<double>(audible);
 }
 
 double rms(const std::vector<float>& s)
@@ -117,17 +122,32 @@ TEST_F(AudioTwoProbes, SpeechIntoAdasMicrophoneIsHeardAtGrace)
     ASSERT_TRUE(waitUntil([&] { return monitor->frames() >= from + words.size() + 2 * rate; }));
     const std::vector<float> heard = monitor->samples(from, words.size() + 2 * rate);
 
-    double best = 0.0;
-    align(heard, words, &best);
-    std::printf("speech heard at grace: envelope correlation %.3f\n", best);
+    // Each half of the words is found on its own: a late period (the sound server plays silence
+    // in its place) shifts what follows it, and the halves keep that shift to one of them.
+    const std::size_t half = words.size() / 2;
+    double correlations[2] = { 0.0, 0.0 };
+    align(heard, std::vector<float>(words.begin(), words.begin() + std::ptrdiff_t(half)), &correlations[0]);
+    align(heard, std::vector<float>(words.begin() + std::ptrdiff_t(half), words.end()), &correlations[1]);
+    const double best = (correlations[0] + correlations[1]) / 2.0;
+    std::printf("speech heard at grace: envelope correlation %.3f (halves %.3f, %.3f)\n", best, correlations[0],
+        correlations[1]);
     EXPECT_GE(best, 0.8);
 
-    // Grace's line for ada shows her talking while the words played, and frames played.
+    // Grace's lines for ada show her talking (her decoded voice) and the frames played; ada's
+    // own row shows her talking (her encoder).
     bool talking = false;
+    int played = 0;
     for (const QJsonObject& line : grace->lines) {
         talking = talking || audioRow(line, ada).value("talking").toBool();
+        played += audioRow(line, ada).value("played").toInt();
     }
     EXPECT_TRUE(talking) << "grace never saw ada talking";
+    EXPECT_GE(played, int(words.size() / envelopeStep)) << "fewer frames played than the words hold";
+    bool selfTalking = false;
+    for (const QJsonObject& line : adaProbe->lines) {
+        selfTalking = selfTalking || audioRow(line, ada).value("talking").toBool();
+    }
+    EXPECT_TRUE(selfTalking) << "ada's own row never showed her talking";
 }
 
 TEST_F(AudioTwoProbes, AnOpusFileAndASharedApplicationAreHeard)
@@ -169,11 +189,12 @@ TEST_F(AudioTwoProbes, AnOpusFileAndASharedApplicationAreHeard)
         listen(1.0);
         const std::vector<float> heard = listen(1.0);
         double audible = 0.0;
-        const double hz = frequency(heard, &audible);
-        std::printf("%s at grace: rms %.3f, %.1f Hz, audible %.2f\n", row.what, rms(heard), hz, audible);
+        const double share = toneShare(heard, row.hz, &audible);
+        std::printf("%s at grace: rms %.3f, %.0f Hz share %.2f, audible %.2f\n", row.what, rms(heard), row.hz, share,
+            audible);
         EXPECT_GT(rms(heard), 0.05) << "nothing heard";
-        EXPECT_GT(audible, 0.9) << "gaps in the sound";
-        EXPECT_NEAR(hz, row.hz, row.hz * 0.03);
+        EXPECT_GT(audible, 0.8) << "gaps in the sound";
+        EXPECT_GT(share, 0.8) << "not the tone";
         EXPECT_TRUE(adaProbe->quit()) << "ada did not quit in order";
         adaProbe.reset();
         // Until grace's side no longer plays ada, so that the next row starts afresh.

@@ -40,7 +40,8 @@ std::vector<float> burst()
     std::vector<float> s(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1));
-        s[static_cast<std::size_t>(i)] = static_cast<float>(0.5 * window * std::sin(2.0 * M_PI * 1000.0 * i / rate));
+        s[static_cast<std::size_t>(i)]
+            = static_cast<float>(0.5 * window * std::sin(2.0 * M_PI * 1000.0 * i / rate));
     }
     return s;
 }
@@ -103,9 +104,11 @@ struct Call {
         const int index = feeder->queue(tone);
         waitUntil([&] { return feeder->writtenAt(index) > 0; });
         const double written = feeder->writtenAt(index);
-        const std::size_t from = monitor->frames() > static_cast<std::size_t>(rate) ? monitor->frames() - rate : 0;
+        const std::size_t from
+            = monitor->frames() > static_cast<std::size_t>(rate) ? monitor->frames() - rate : 0;
         // The burst and a second for its way; then the gap before the next one.
-        waitUntil([&] { return now() >= written + 1.0 && monitor->timeOf(monitor->frames()) >= written + 1.0; });
+        waitUntil(
+            [&] { return now() >= written + 1.0 && monitor->timeOf(monitor->frames()) >= written + 1.0; });
         const std::vector<float> heard = monitor->samples(from, monitor->frames() - from);
         waitUntil([&] { return now() >= written + 1.0 + gapSeconds; });
         double peak = 0.0;
@@ -147,7 +150,8 @@ double percentile(std::vector<double> values, double p)
         return -1.0;
     }
     std::sort(values.begin(), values.end());
-    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
+    const std::size_t at = std::min(
+        values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
     return values[at];
 }
 
@@ -160,11 +164,13 @@ int main(int argc, char** argv)
         const double median = percentile(g_delaysMs, 0.5);
         const double p95 = percentile(g_delaysMs, 0.95);
         char note[160];
-        std::snprintf(note, sizeof note, "median %.1f ms, p95 %.1f ms over %zu bursts; baseline %.0f ms of buffers",
-            median, p95, g_delaysMs.size(), baselineMs);
+        std::snprintf(note, sizeof note,
+            "median %.1f ms, p95 %.1f ms over %zu bursts; baseline %.0f ms of buffers", median, p95,
+            g_delaysMs.size(), baselineMs);
         std::printf("tone bursts ada to grace: %s\n", note);
         return std::vector<benchratio::Ratio> {
-            benchratio::atMost("median delay / configured buffers", median < 0 ? -1.0 : median / baselineMs, 1.5, note),
+            benchratio::atMost(
+                "median delay / configured buffers", median < 0 ? -1.0 : median / baselineMs, 1.5, note),
             benchratio::reported("p95 delay / configured buffers", p95 < 0 ? -1.0 : p95 / baselineMs, note),
         };
     });

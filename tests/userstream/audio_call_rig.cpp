@@ -1,10 +1,10 @@
 #include "audio_call_rig.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -33,8 +33,8 @@ QProcessEnvironment childEnvironment()
 {
     // PULSE_SERVER and its companions come from the private server's start.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-        { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy", "ALL_PROXY" }) {
+    for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY",
+             "all_proxy", "ALL_PROXY" }) {
         env.remove(QString::fromLatin1(name));
     }
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/korvanta-no-bus");
@@ -204,7 +204,8 @@ void PipeFeeder::run()
                 }
                 const std::size_t take = std::min(block.size() - filled, sound.size() - _offset);
                 std::copy(sound.begin() + static_cast<std::ptrdiff_t>(_offset),
-                    sound.begin() + static_cast<std::ptrdiff_t>(_offset + take), block.begin() + static_cast<std::ptrdiff_t>(filled));
+                    sound.begin() + static_cast<std::ptrdiff_t>(_offset + take),
+                    block.begin() + static_cast<std::ptrdiff_t>(filled));
                 filled += take;
                 _offset += take;
                 if (_offset >= sound.size()) {
@@ -374,26 +375,30 @@ bool Rig::startPlatform(const QString& platformProgram, QString* problem)
     _platform.setProcessEnvironment(childEnvironment());
     _platform.setStandardErrorFile(folder.path() + "/platform.err");
     _platform.start(platformProgram,
-        { "--scenario", "demo", "--stream-port", "0", "--web-port", "0", "--control", folder.path() + "/control.sock" });
+        { "--scenario", "demo", "--stream-port", "0", "--web-port", "0", "--control",
+            folder.path() + "/control.sock" });
     QByteArray out;
     const bool listening = waitUntil([&] {
         out.append(_platform.readAllStandardOutput());
         return out.count("listening on") >= 2 || _platform.state() == QProcess::NotRunning;
     });
     if (!listening || out.count("listening on") < 2) {
-        *problem = QStringLiteral("the local platform did not start on port %1 (KORVANTA_PLATFORM_API_PORT): %2")
-                       .arg(port)
-                       .arg(QString::fromUtf8(readFile(folder.path() + "/platform.err")));
+        *problem
+            = QStringLiteral("the local platform did not start on port %1 (KORVANTA_PLATFORM_API_PORT): %2")
+                  .arg(port)
+                  .arg(QString::fromUtf8(readFile(folder.path() + "/platform.err")));
         return false;
     }
     return true;
 }
 
-std::unique_ptr<Probe> Rig::startProbe(const QString& probeProgram, const QString& who, const QStringList& extra)
+std::unique_ptr<Probe> Rig::startProbe(
+    const QString& probeProgram, const QString& who, const QStringList& extra)
 {
     QStringList args { "--user", who + "@example.com", "--password", "korvanta-demo", "--room", "demo-room" };
     if (who == "grace") {
-        args << "--code" << "424242";
+        args << "--code"
+             << "424242";
     }
     return std::make_unique<Probe>(probeProgram, who, args + extra, folder.path());
 }
@@ -401,7 +406,8 @@ std::unique_ptr<Probe> Rig::startProbe(const QString& probeProgram, const QStrin
 bool Rig::waitForSound(Probe& probe, const QString& other, std::size_t from)
 {
     return probe.waitForLine(
-               [&](const QJsonObject& line) { return audioRow(line, other).value("played").toInt() > 0; }, from)
+               [&](const QJsonObject& line) { return audioRow(line, other).value("played").toInt() > 0; },
+               from)
         >= 0;
 }
 
@@ -443,7 +449,8 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b)
     return saa > 0.0 && sbb > 0.0 ? sab / std::sqrt(saa * sbb) : 0.0;
 }
 
-std::size_t align(const std::vector<float>& heard, const std::vector<float>& sound, double* best, std::size_t hop)
+std::size_t align(
+    const std::vector<float>& heard, const std::vector<float>& sound, double* best, std::size_t hop)
 {
     const std::size_t frames = sound.size() / envelopeStep;
     const std::vector<double> want = envelope(sound, 0, frames);

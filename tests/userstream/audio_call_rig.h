@@ -42,7 +42,8 @@ public:
     void send(const QString& command);
     // The index of the first line from `from` on that matches, or -1 once the cap is reached or
     // the process ended.
-    int waitForLine(const std::function<bool(const QJsonObject&)>& match, std::size_t from = 0, int capMs = 30000);
+    int waitForLine(
+        const std::function<bool(const QJsonObject&)>& match, std::size_t from = 0, int capMs = 30000);
     std::size_t mark() const { return lines.size(); }
     // Asks it to quit and waits for its end; true when it exited 0.
     bool quit();
@@ -123,7 +124,8 @@ public:
     // False with `problem` set when the platform does not start (the port is named).
     bool startPlatform(const QString& platformProgram, QString* problem);
     // ada (ada@example.com) or grace (grace@example.com) in "demo-room", with `extra` options.
-    std::unique_ptr<Probe> startProbe(const QString& probeProgram, const QString& who, const QStringList& extra);
+    std::unique_ptr<Probe> startProbe(
+        const QString& probeProgram, const QString& who, const QStringList& extra);
     // Until a line of the probe from `from` on names `other` in the audio rows with a played frame.
     bool waitForSound(Probe& probe, const QString& other, std::size_t from = 0);
 
@@ -140,7 +142,8 @@ std::vector<double> envelope(const std::vector<float>& s, std::size_t from, std:
 double correlation(const std::vector<double>& a, const std::vector<double>& b);
 // The best start of `sound` in `heard` by envelope correlation (coarse, `hop` samples) refined on
 // the samples within one step; the correlation found in *best.
-std::size_t align(const std::vector<float>& heard, const std::vector<float>& sound, double* best, std::size_t hop = 240);
+std::size_t align(
+    const std::vector<float>& heard, const std::vector<float>& sound, double* best, std::size_t hop = 240);
 
 // espeak-ng speech at 48 kHz mono float, through sox; empty when either tool fails.
 std::vector<float> speech(const std::string& dir, const std::string& text);

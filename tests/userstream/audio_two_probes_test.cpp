@@ -67,7 +67,8 @@ protected:
         ASSERT_TRUE(rig.folder.isValid());
         ASSERT_TRUE(rig.startPulse()) << "the private PulseAudio server did not start";
         QString problem;
-        ASSERT_TRUE(rig.startPlatform(QStringLiteral(KORVANTA_LOCALPLATFORM), &problem)) << problem.toStdString();
+        ASSERT_TRUE(rig.startPlatform(QStringLiteral(KORVANTA_LOCALPLATFORM), &problem))
+            << problem.toStdString();
         monitor = std::make_unique<MonitorRecorder>("korvanta_b.monitor", 20);
         ASSERT_TRUE(monitor->running()) << "parec did not start";
         grace = rig.startProbe(QStringLiteral(ROOM_PROBE), "grace",
@@ -108,7 +109,8 @@ protected:
 
 TEST_F(AudioTwoProbes, SpeechIntoAdasMicrophoneIsHeardAtGrace)
 {
-    const std::vector<float> words = speech(rig.pulse.dir(), "The quick brown fox jumps over the lazy dog, twice.");
+    const std::vector<float> words
+        = speech(rig.pulse.dir(), "The quick brown fox jumps over the lazy dog, twice.");
     ASSERT_GT(words.size(), static_cast<std::size_t>(rate)) << "espeak-ng made no speech";
     PipeFeeder feeder(rig.pulse.pipePath());
     ASSERT_TRUE(feeder.running());
@@ -129,8 +131,8 @@ TEST_F(AudioTwoProbes, SpeechIntoAdasMicrophoneIsHeardAtGrace)
     align(heard, std::vector<float>(words.begin(), words.begin() + std::ptrdiff_t(half)), &correlations[0]);
     align(heard, std::vector<float>(words.begin() + std::ptrdiff_t(half), words.end()), &correlations[1]);
     const double best = (correlations[0] + correlations[1]) / 2.0;
-    std::printf("speech heard at grace: envelope correlation %.3f (halves %.3f, %.3f)\n", best, correlations[0],
-        correlations[1]);
+    std::printf("speech heard at grace: envelope correlation %.3f (halves %.3f, %.3f)\n", best,
+        correlations[0], correlations[1]);
     EXPECT_GE(best, 0.8);
 
     // Grace's lines for ada show her talking (her decoded voice) and the frames played; ada's
@@ -153,9 +155,10 @@ TEST_F(AudioTwoProbes, SpeechIntoAdasMicrophoneIsHeardAtGrace)
 TEST_F(AudioTwoProbes, AnOpusFileAndASharedApplicationAreHeard)
 {
     const std::string dir = rig.pulse.dir();
-    const std::string make = "sox -n -r 48000 -c 1 -b 16 '" + dir + "/file_tone.wav' synth 30 sine 660 vol 0.3"
-        + " && opusenc --quiet '" + dir + "/file_tone.wav' '" + dir + "/file_tone.opus'"
-        + " && sox -n -r 48000 -c 1 -b 16 '" + dir + "/shared_tone.wav' synth 60 sine 880 vol 0.3";
+    const std::string make = "sox -n -r 48000 -c 1 -b 16 '" + dir
+        + "/file_tone.wav' synth 30 sine 660 vol 0.3" + " && opusenc --quiet '" + dir + "/file_tone.wav' '"
+        + dir + "/file_tone.opus'" + " && sox -n -r 48000 -c 1 -b 16 '" + dir
+        + "/shared_tone.wav' synth 60 sine 880 vol 0.3";
     ASSERT_EQ(std::system(make.c_str()), 0) << "sox or opusenc failed";
     PipeFeeder feeder(rig.pulse.pipePath()); // ada's microphone stays silent
     ASSERT_TRUE(feeder.running());
@@ -173,16 +176,20 @@ TEST_F(AudioTwoProbes, AnOpusFileAndASharedApplicationAreHeard)
         const char* readyKey; // a line ada prints once her source runs, or null
     };
     const Row rows[] = {
-        { "an Opus file", { "--audio-file", QString::fromStdString(dir + "/file_tone.opus") }, 660.0, nullptr },
+        { "an Opus file", { "--audio-file", QString::fromStdString(dir + "/file_tone.opus") }, 660.0,
+            nullptr },
         { "paplay's tone", { "--share-audio", QString::number(player.processId()) }, 880.0, "share" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(adaJoins(QStringList { "--audio", "korvanta_pipe,korvanta_a" } + plainChain + row.options))
+        ASSERT_TRUE(
+            adaJoins(QStringList { "--audio", "korvanta_pipe,korvanta_a" } + plainChain + row.options))
             << "grace never played ada's stream";
         if (row.readyKey) {
             const QString key = QString::fromLatin1(row.readyKey);
-            ASSERT_GE(adaProbe->waitForLine([&](const QJsonObject& line) { return line.value(key) == "started"; }), 0)
+            ASSERT_GE(
+                adaProbe->waitForLine([&](const QJsonObject& line) { return line.value(key) == "started"; }),
+                0)
                 << "ada's " << row.readyKey << " never started";
         }
         // The first second settles the jitter buffer; the next one is measured.
@@ -190,8 +197,8 @@ TEST_F(AudioTwoProbes, AnOpusFileAndASharedApplicationAreHeard)
         const std::vector<float> heard = listen(1.0);
         double audible = 0.0;
         const double share = toneShare(heard, row.hz, &audible);
-        std::printf("%s at grace: rms %.3f, %.0f Hz share %.2f, audible %.2f\n", row.what, rms(heard), row.hz, share,
-            audible);
+        std::printf("%s at grace: rms %.3f, %.0f Hz share %.2f, audible %.2f\n", row.what, rms(heard), row.hz,
+            share, audible);
         EXPECT_GT(rms(heard), 0.05) << "nothing heard";
         EXPECT_GT(audible, 0.8) << "gaps in the sound";
         EXPECT_GT(share, 0.8) << "not the tone";
@@ -199,9 +206,10 @@ TEST_F(AudioTwoProbes, AnOpusFileAndASharedApplicationAreHeard)
         adaProbe.reset();
         // Until grace's side no longer plays ada, so that the next row starts afresh.
         const std::size_t mark = grace->mark();
-        grace->waitForLine([](const QJsonObject& line) {
-            return line.value("model") == "audio" && audioRow(line, ada).isEmpty();
-        },
+        grace->waitForLine(
+            [](const QJsonObject& line) {
+                return line.value("model") == "audio" && audioRow(line, ada).isEmpty();
+            },
             mark);
     }
     player.kill();

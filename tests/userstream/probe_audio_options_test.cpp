@@ -34,8 +34,8 @@ TEST(ProbeAudioOptions, ValuesReadWrongOnesAndLoneCompanionsRefused)
     pid.sharePid = 4242;
     const Row rows[] = {
         { { "--audio", "default,default" }, true, audio("default", "default") },
-        { { "--audio", " korvanta_pipe , Korvanta B ", "--vad-modes", "0", "--noise-reduction", "off", "--aec", "on",
-              "--audio-file", "/tmp/a.opus" },
+        { { "--audio", " korvanta_pipe , Korvanta B ", "--vad-modes", "0", "--noise-reduction", "off",
+              "--aec", "on", "--audio-file", "/tmp/a.opus" },
             true, full },
         { { "--audio", "default,default", "--share-audio", "all" }, true, all },
         { { "--audio", "default,default", "--share-audio", "4242" }, true, pid },

@@ -52,11 +52,12 @@ bool parseSwitch(const QString& value, int* target)
 
 bool isProbeAudioOption(const QString& option)
 {
-    return option == "--audio" || option == "--vad-modes" || option == "--noise-reduction" || option == "--aec"
-        || option == "--audio-file" || option == "--share-audio";
+    return option == "--audio" || option == "--vad-modes" || option == "--noise-reduction"
+        || option == "--aec" || option == "--audio-file" || option == "--share-audio";
 }
 
-bool parseProbeAudioOption(const QString& option, const QString& value, ProbeAudioOptions* options, QString* problem)
+bool parseProbeAudioOption(
+    const QString& option, const QString& value, ProbeAudioOptions* options, QString* problem)
 {
     bool ok = true;
     if (option == "--audio") {
@@ -135,10 +136,12 @@ ProbeAudio::ProbeAudio(const ProbeAudioOptions& options, ShutdownRegistry* regis
         connect(model, &QAbstractItemModel::rowsInserted, this, &ProbeAudio::chooseDevices);
         connect(model, &QAbstractItemModel::modelReset, this, &ProbeAudio::chooseDevices);
     }
-    connect(_manager, &AudioDeviceManager::inputStateChanged, this,
-        [](AudioDeviceManager::State state) { printJson({ { "audioInput", stateKey(state) } }); });
-    connect(_manager, &AudioDeviceManager::outputStateChanged, this,
-        [](AudioDeviceManager::State state) { printJson({ { "audioOutput", stateKey(state) } }); });
+    connect(_manager, &AudioDeviceManager::inputStateChanged, this, [](AudioDeviceManager::State state) {
+        printJson({ { "audioInput", stateKey(state) } });
+    });
+    connect(_manager, &AudioDeviceManager::outputStateChanged, this, [](AudioDeviceManager::State state) {
+        printJson({ { "audioOutput", stateKey(state) } });
+    });
     _deviceTimer.setSingleShot(true);
     connect(&_deviceTimer, &QTimer::timeout, this, [this] {
         if (!_inputChosen || !_outputChosen) {
@@ -176,7 +179,8 @@ ProbeAudio::~ProbeAudio()
         // from there too, since this thread's loop no longer runs the queued quit.
         _share->requestStop();
         QThread* thread = _share->thread();
-        connect(_share, &QObject::destroyed, thread, [thread] { thread->quit(); }, Qt::DirectConnection);
+        connect(
+            _share, &QObject::destroyed, thread, [thread] { thread->quit(); }, Qt::DirectConnection);
         _share->deleteLater();
         _share = nullptr;
         if (thread && !thread->wait(5000)) {
@@ -264,10 +268,12 @@ void ProbeAudio::startShare()
     connect(
         worker, &AudioSource::audioDataOut, worker,
         [](AudioData block) { BassAudioBackend::processMediaAudioOfInstance(block); }, Qt::QueuedConnection);
-    connect(worker, &SystemAudioCapturePulse::started, this,
-        [] { printJson({ { "share", QStringLiteral("started") } }); });
-    connect(worker, &SystemAudioCapturePulse::hasError, this,
-        [] { printJson({ { "share", QStringLiteral("error") } }); });
+    connect(worker, &SystemAudioCapturePulse::started, this, [] {
+        printJson({ { "share", QStringLiteral("started") } });
+    });
+    connect(worker, &SystemAudioCapturePulse::hasError, this, [] {
+        printJson({ { "share", QStringLiteral("error") } });
+    });
     utils::runOnNewThread(worker, QStringLiteral("SystemAudioCaptureThread"), QThread::InheritPriority);
     QMetaObject::invokeMethod(worker, "startCapture", Qt::QueuedConnection,
         Q_ARG(qint64, _options.shareAll ? qint64(0) : _options.sharePid));
@@ -292,8 +298,9 @@ void ProbeAudio::attachDecoders()
         listened.counts = Counts();
         // Ticks come from the mixer's thread, queued here in their order.
         const QString id = user->id();
-        connect(decoder, &AudioDecoder::jitterBufferTick, this,
-            [this, id](bool lost, int) { onTick(id, lost); }, Qt::QueuedConnection);
+        connect(
+            decoder, &AudioDecoder::jitterBufferTick, this, [this, id](bool lost, int) { onTick(id, lost); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -47,7 +47,8 @@ struct ProbeAudioOptions {
 // Whether `option` is one of the audio options; with `value` it is parsed into `options`, and
 // false with `problem` set when the value is wrong.
 bool isProbeAudioOption(const QString& option);
-bool parseProbeAudioOption(const QString& option, const QString& value, ProbeAudioOptions* options, QString* problem);
+bool parseProbeAudioOption(
+    const QString& option, const QString& value, ProbeAudioOptions* options, QString* problem);
 // What the audio options need of each other; false with `problem` set.
 bool checkProbeAudioOptions(const ProbeAudioOptions& options, QString* problem);
 

@@ -20,6 +20,7 @@
 // "tool fake off" removes them, "tool clones N [waiting P]" makes N clones of the self user (P
 // percent of new ones in the waiting room), "attendance [GROUP]" prints {"attendance":TEXT}, the
 // room's report or one group's.
+// The audio options (--audio IN,OUT and its companions) are described in room_probe_audio.h.
 
 #include <unistd.h>
 
@@ -57,6 +58,8 @@
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
 #include "probe_media.h"
+
+#include "room_probe_audio.h"
 
 namespace {
 
@@ -106,6 +109,7 @@ struct Options {
     bool selfDown = false;
     ProbeMedia::Options media;
     bool directory = false;
+    ProbeAudioOptions audio;
 };
 
 bool parseOptions(const QStringList& args, Options* options, QString* problem)
@@ -127,6 +131,16 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
             : option == "--log"               ? &options->log
             : option == "--send"              ? &options->send
                                               : nullptr;
+        if (!target && isProbeAudioOption(option)) {
+            if (i + 1 >= args.size()) {
+                *problem = "option '" + option + "' needs a value";
+                return false;
+            }
+            if (!parseProbeAudioOption(option, args[++i], &options->audio, problem)) {
+                return false;
+            }
+            continue;
+        }
         if (!target) {
             *problem = "unknown option '" + option + "'";
             return false;
@@ -147,7 +161,7 @@ bool parseOptions(const QStringList& args, Options* options, QString* problem)
         *problem = QStringLiteral("--user, --password and --room (or --directory) are required");
         return false;
     }
-    return true;
+    return checkProbeAudioOptions(options->audio, problem);
 }
 
 class Probe : public QObject {
@@ -155,6 +169,7 @@ public:
     explicit Probe(Options options)
         : _options(std::move(options))
         , _shutdown(nullptr)
+        , _audio(_options.audio.enabled ? std::make_unique<ProbeAudio>(_options.audio, &_shutdown.registry()) : nullptr)
         , _userModel(&_shutdown.registry(), nullptr)
         , _chatModel(&_userModel, nullptr)
         , _directModel(&_userModel, nullptr)
@@ -165,6 +180,9 @@ public:
         wireClientService(&_service, &_userModel, &_chatModel, &_directModel, &_languages, &_subrooms, &_liveEvents,
             &_streams);
         wireDebugTools(&_tool, &_clones, &_service, &_userModel);
+        if (_audio) {
+            _audio->connectStreams(&_streams, &_userModel);
+        }
 
         connect(&_userModel, &QAbstractItemModel::rowsInserted, this, [this] { printUsers(); });
         connect(&_userModel, &QAbstractItemModel::rowsRemoved, this, [this] { printUsers(); });
@@ -398,6 +416,8 @@ private:
 
     Options _options;
     ShutdownHandler _shutdown;
+    // First built, last gone, as the client's device manager.
+    std::unique_ptr<ProbeAudio> _audio;
     UserModel _userModel;
     ChatLanguageModel _languages;
     ChatModel _chatModel;
@@ -432,7 +452,9 @@ int main(int argc, char** argv)
     if (!parseOptions(app.arguments(), &options, &problem)) {
         std::cerr << "room_probe: " << problem.toStdString() << "\n"
                   << "usage: room_probe --user EMAIL --password TEXT [--code TOTP] [--room ROOM_ID] [--directory] "
-                     "[--log FILE] [--send audio,face,screen] [--selfdown]\n";
+                     "[--log FILE] [--send audio,face,screen] [--selfdown]\n"
+                  << "       [--audio IN,OUT [--vad-modes N] [--noise-reduction on|off] [--aec on|off]\n"
+                  << "        [--audio-file F.opus] [--share-audio all|PID]]\n";
         return 2;
     }
     if (!options.log.isEmpty()) {

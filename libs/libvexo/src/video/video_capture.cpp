@@ -11,6 +11,7 @@
 #include "core/flog.h"
 #include "media/vandrel_stream.h"
 #include "video/application_capture_x11.h"
+#include "video/camera_capture.h"
 #include "video/capture_recorder.h"
 #include "video/file_source_capture.h"
 #include "video/qt_screen_capture.h"
@@ -146,9 +147,15 @@ void VideoCapture::createNewCapture()
         case VideoDeviceInfo::RGBFlagGenerator:
             capture = new RGBFlagGenerator();
             break;
-        case VideoDeviceInfo::Camera:
-            throw FLOG_EXCEPTION("device type not supported on this platform")
-                << flog::field("type", typeKey(type));
+        case VideoDeviceInfo::Camera: {
+            auto* camera = new CameraCapture(_device->data(), _preferredResolution);
+            camera->setMlBackgroundFilterRequired(_mlBackgroundFilterRequired);
+            connect(this, &VideoCapture::preferredResolutionChanged, camera, &CameraCapture::setPreferredResolution);
+            connect(this, &VideoCapture::mlBackgroundFilterRequiredChanged, camera,
+                &CameraCapture::setMlBackgroundFilterRequired);
+            capture = camera;
+            break;
+        }
         case VideoDeviceInfo::Extension:
         default:
             throw FLOG_EXCEPTION("device type 'Extension' not supported on this platform")

@@ -263,3 +263,22 @@ TEST_F(VideoCaptureTest, RecordRawFramesNeedsADevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VideoCaptureEnd, ADeviceThatStopsInItsConstructorStaysStartingUntilTheWatchdog)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    VideoCapture capture;
+    auto device = makeDevice(VideoDeviceInfo::FileSource, empty.path());
+    capture.setDevice(device.get());
+    ASSERT_NE(capture.captureDevice(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(capture.status(), CaptureDeviceBase::Status::Starting);
+    EXPECT_TRUE(capture.captureTimeoutTimer().isActive());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&capture, "onCaptureTimedOut"));
+    EXPECT_TRUE(capture.captureTimedOut());
+}
+
+} // namespace

@@ -44,20 +44,27 @@ TEST(CameraFormats, BestFormatForThePreferredSize)
             { format(1920, 1080, 30, PF::Format_Jpeg), format(1280, 720, 30, PF::Format_NV12),
                 format(1280, 720, 30, PF::Format_YUYV) },
             QSize(1280, 720), 2 },
-        { "the aspect beats the nearer size", { format(640, 480, 30, PF::Format_YUYV), format(1280, 720, 30, PF::Format_YUYV) },
+        { "the aspect beats the nearer size",
+            { format(640, 480, 30, PF::Format_YUYV), format(1280, 720, 30, PF::Format_YUYV) },
             QSize(640, 360), 1 },
-        { "30 fps beats 15 fps (15 is dropped)", { format(640, 480, 15, PF::Format_YUYV), format(640, 480, 30, PF::Format_YUYV) },
-            QSize(640, 480), 1 },
+        { "30 fps beats 15 fps (15 is dropped)",
+            { format(640, 480, 15, PF::Format_YUYV), format(640, 480, 30, PF::Format_YUYV) }, QSize(640, 480),
+            1 },
         { "rates reported as 0 are kept", { format(640, 480, 0, PF::Format_YUYV) }, QSize(640, 480), 0 },
-        { "nearer rate to 30 wins at equal size", { format(640, 480, 60, PF::Format_YUYV), format(640, 480, 25, PF::Format_YUYV) },
-            QSize(640, 480), 1 },
-        { "without a preferred size the largest", { format(640, 480, 30, PF::Format_YUYV), format(1280, 960, 30, PF::Format_YUYV) },
-            QSize(-1, -1), 1 },
-        { "over 1920x1440 never", { format(2560, 1440, 30, PF::Format_YUYV), format(640, 360, 30, PF::Format_NV21) },
+        { "nearer rate to 30 wins at equal size",
+            { format(640, 480, 60, PF::Format_YUYV), format(640, 480, 25, PF::Format_YUYV) }, QSize(640, 480),
+            1 },
+        { "without a preferred size the largest",
+            { format(640, 480, 30, PF::Format_YUYV), format(1280, 960, 30, PF::Format_YUYV) }, QSize(-1, -1),
+            1 },
+        { "over 1920x1440 never",
+            { format(2560, 1440, 30, PF::Format_YUYV), format(640, 360, 30, PF::Format_NV21) },
             QSize(2560, 1440), 1 },
-        { "a complete tie keeps the earlier", { format(640, 480, 30, PF::Format_NV12), format(640, 480, 30, PF::Format_NV12) },
-            QSize(640, 480), 0 },
-        { "only unsupported", { format(2560, 1440, 30, PF::Format_YUYV), format(640, 480, 30, PF::Format_Jpeg) },
+        { "a complete tie keeps the earlier",
+            { format(640, 480, 30, PF::Format_NV12), format(640, 480, 30, PF::Format_NV12) }, QSize(640, 480),
+            0 },
+        { "only unsupported",
+            { format(2560, 1440, 30, PF::Format_YUYV), format(640, 480, 30, PF::Format_Jpeg) },
             QSize(640, 480), -1 },
     };
     for (const Row& row : rows) {
@@ -66,7 +73,8 @@ TEST(CameraFormats, BestFormatForThePreferredSize)
         EXPECT_EQ(cameraSettingsHelper::findBestFormatIndex(row.formats, row.preferred), row.best);
         const CameraFormatRecord best = cameraSettingsHelper::findBestFormat(row.formats, row.preferred);
         EXPECT_EQ(best, row.best < 0 ? CameraFormatRecord {} : row.formats[row.best]);
-        EXPECT_EQ(LogCapture::instance().find("no camera format is supported for current camera").has_value(), row.best < 0);
+        EXPECT_EQ(LogCapture::instance().find("no camera format is supported for current camera").has_value(),
+            row.best < 0);
     }
 }
 
@@ -169,12 +177,15 @@ TEST_F(CameraAgentTest, RequestTable)
         int handlersCreated;
     };
     const Row rows[] = {
-        { "equal areas count under the first", { QSize(1280, 720), QSize(960, 960) }, -1, {}, QSize(1280, 720), 1 },
+        { "equal areas count under the first", { QSize(1280, 720), QSize(960, 960) }, -1, {},
+            QSize(1280, 720), 1 },
         { "1920x1080 beats 1280x720", { QSize(1280, 720), QSize(1920, 1080) }, -1, {}, QSize(1920, 1080), 1 },
         { "a negative width is not counted", { QSize(640, 480) }, 0, QSize(-5, 480), QSize(-1, -1), 1 },
         { "0x0 neither counts nor holds the camera", { QSize(640, 480) }, 0, QSize(0, 0), QSize(-1, -1), 1 },
-        { "withdrawn by (-1,-1)", { QSize(640, 480), QSize(320, 240) }, 0, QSize(-1, -1), QSize(320, 240), 1 },
-        { "a new size while open keeps the handler", { QSize(640, 480) }, 0, QSize(1280, 720), QSize(1280, 720), 1 },
+        { "withdrawn by (-1,-1)", { QSize(640, 480), QSize(320, 240) }, 0, QSize(-1, -1), QSize(320, 240),
+            1 },
+        { "a new size while open keeps the handler", { QSize(640, 480) }, 0, QSize(1280, 720),
+            QSize(1280, 720), 1 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

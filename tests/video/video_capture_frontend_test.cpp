@@ -16,8 +16,8 @@
 
 namespace {
 
-std::unique_ptr<VideoDeviceInfo> makeDevice(VideoDeviceInfo::Type type, const QString& uniqueName = QStringLiteral("d"),
-    VideoDeviceInfo::IndexT index = 0)
+std::unique_ptr<VideoDeviceInfo> makeDevice(VideoDeviceInfo::Type type,
+    const QString& uniqueName = QStringLiteral("d"), VideoDeviceInfo::IndexT index = 0)
 {
     VideoDeviceInfo::Data data;
     data.type = type;
@@ -36,7 +36,8 @@ QString threadNameOf(QObject* object)
 int deviceFps(CaptureDeviceBase* device)
 {
     int fps = -1;
-    QMetaObject::invokeMethod(device, [&] { fps = device->fps(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        device, [&] { fps = device->fps(); }, Qt::BlockingQueuedConnection);
     return fps;
 }
 
@@ -77,7 +78,8 @@ TEST_F(VideoCaptureTest, EachDeviceKindGetsItsCaptureOnACaptureThread)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.className);
         VideoCapture capture;
-        auto device = makeDevice(row.type, row.type == VideoDeviceInfo::FileSource ? images.path() : QStringLiteral("gen"));
+        auto device = makeDevice(
+            row.type, row.type == VideoDeviceInfo::FileSource ? images.path() : QStringLiteral("gen"));
         QSignalSpy ids(&capture, &VideoCapture::captureIdChanged);
         capture.setDevice(device.get());
         CaptureDeviceBase* created = capture.captureDevice();

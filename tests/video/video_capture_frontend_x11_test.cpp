@@ -34,7 +34,8 @@ TEST(VideoCaptureX11, DesktopKindsCaptureOnTheirOwnThreadWithAPointerSampler)
 {
     X11TestClient x;
     const xcb_window_t window = x.createWindow(QRect(300, 200, 200, 100), Qt::red);
-    x.setCardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL, { static_cast<std::uint32_t>(QCoreApplication::applicationPid()) });
+    x.setCardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL,
+        { static_cast<std::uint32_t>(QCoreApplication::applicationPid()) });
     x.map(window);
     x.sync();
 
@@ -49,8 +50,8 @@ TEST(VideoCaptureX11, DesktopKindsCaptureOnTheirOwnThreadWithAPointerSampler)
     const Row rows[] = {
         { "screen", VideoDeviceInfo::Screen, 1, "QtScreenCapture", QSize(1280, 720), QPoint(-1, -1) },
         { "region", VideoDeviceInfo::Region, 0, "QtRegionCapture", QSize(100, 50), QPoint(20, 20) },
-        { "window", VideoDeviceInfo::Application, static_cast<VideoDeviceInfo::IndexT>(window), "ApplicationCaptureX11",
-            QSize(200, 100), QPoint(100, 50) },
+        { "window", VideoDeviceInfo::Application, static_cast<VideoDeviceInfo::IndexT>(window),
+            "ApplicationCaptureX11", QSize(200, 100), QPoint(100, 50) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -25,8 +25,9 @@ namespace {
 
 QTemporaryDir* deviceDir = nullptr;
 
-VideoDeviceInfo::Data entry(VideoDeviceInfo::Type type, const QString& uniqueName, VideoDeviceInfo::IndexT index = 0,
-    const QString& name = QString(), CameraPosition::Position position = CameraPosition::Unspecified)
+VideoDeviceInfo::Data entry(VideoDeviceInfo::Type type, const QString& uniqueName,
+    VideoDeviceInfo::IndexT index = 0, const QString& name = QString(),
+    CameraPosition::Position position = CameraPosition::Unspecified)
 {
     VideoDeviceInfo::Data data;
     data.type = type;
@@ -77,7 +78,8 @@ protected:
             }
             return std::nullopt;
         });
-        qtCameras = { entry(VideoDeviceInfo::Camera, QStringLiteral("/dev/video0"), 0, QStringLiteral("USB Cam")) };
+        qtCameras
+            = { entry(VideoDeviceInfo::Camera, QStringLiteral("/dev/video0"), 0, QStringLiteral("USB Cam")) };
     }
     void TearDown() override
     {
@@ -92,7 +94,10 @@ protected:
         return manager;
     }
     static QString softCam() { return QStringLiteral("korvanta:/virtualcamera//1/Soft Cam"); }
-    static QString screenName(int i) { return QStringLiteral("#%1 - %2").arg(i).arg(QGuiApplication::screens()[i]->name()); }
+    static QString screenName(int i)
+    {
+        return QStringLiteral("#%1 - %2").arg(i).arg(QGuiApplication::screens()[i]->name());
+    }
 
     QList<VideoDeviceInfo::Data> qtCameras;
     QList<VideoDeviceInfo::Data> windows;
@@ -103,7 +108,8 @@ protected:
 
 TEST_F(DeviceManagerTest, RealSourcesInTheirOrder)
 {
-    windows = { entry(VideoDeviceInfo::Application, QStringLiteral("4242"), 4242, QStringLiteral("Editor - notes")) };
+    windows = { entry(
+        VideoDeviceInfo::Application, QStringLiteral("4242"), 4242, QStringLiteral("Editor - notes")) };
     auto manager = settledManager();
     EXPECT_EQ(manager->refreshTimer().interval(), VideoDeviceManager::refreshIntervalMs);
     EXPECT_TRUE(manager->refreshTimer().isActive());
@@ -149,12 +155,17 @@ TEST_F(DeviceManagerTest, MergeKeepsRowsByUniqueName)
         int nameChanges; // of the row named "win"
     };
     const Step steps[] = {
-        { "first list", { entry(VideoDeviceInfo::Camera, "cam", 0, "Cam"), entry(VideoDeviceInfo::Application, "win", 9, "Old") },
+        { "first list",
+            { entry(VideoDeviceInfo::Camera, "cam", 0, "Cam"),
+                entry(VideoDeviceInfo::Application, "win", 9, "Old") },
             { "cam", "win" }, 2, 0, 0, 0 },
         { "camera moves, window retitled, camera renamed",
-            { entry(VideoDeviceInfo::Camera, "cam", 3, "New Cam"), entry(VideoDeviceInfo::Application, "win", 9, "New") },
+            { entry(VideoDeviceInfo::Camera, "cam", 3, "New Cam"),
+                entry(VideoDeviceInfo::Application, "win", 9, "New") },
             { "cam", "win" }, 0, 0, 1, 1 },
-        { "one goes, one comes", { entry(VideoDeviceInfo::Application, "win", 9, "New"), entry(VideoDeviceInfo::FileSource, "files") },
+        { "one goes, one comes",
+            { entry(VideoDeviceInfo::Application, "win", 9, "New"),
+                entry(VideoDeviceInfo::FileSource, "files") },
             { "win", "files" }, 1, 1, 0, 0 },
         { "the camera back is a new last row",
             { entry(VideoDeviceInfo::Camera, "cam", 0), entry(VideoDeviceInfo::Application, "win", 9, "New"),
@@ -246,7 +257,8 @@ TEST_F(DeviceManagerTest, LegacyModeListsEveryCameraByItsNode)
     QSignalSpy changed(manager.get(), &VideoDeviceManager::enableLegacyModeChanged);
     manager->setEnableLegacyMode(true);
     EXPECT_EQ(changed.count(), 1);
-    const QString byId = QDir(deviceDir->filePath(QStringLiteral("v4l/by-id"))).absoluteFilePath(QStringLiteral("usb-Cam"));
+    const QString byId
+        = QDir(deviceDir->filePath(QStringLiteral("v4l/by-id"))).absoluteFilePath(QStringLiteral("usb-Cam"));
     EXPECT_EQ(manager->getDeviceById(QStringLiteral("/dev/video0")), nullptr);
     VideoDeviceInfo* usb = manager->getDeviceById(byId);
     ASSERT_NE(usb, nullptr);
@@ -328,11 +340,16 @@ TEST_F(DeviceProxyTest, OrderByKindFrontCameraNameAndIndex)
 {
     using P = CameraPosition::Position;
     feed({ entry(VideoDeviceInfo::BrokenDummy, "dummy"), entry(VideoDeviceInfo::Screen, "screen1", 1, "B"),
-        entry(VideoDeviceInfo::Screen, "screen0", 0, "Z"), entry(VideoDeviceInfo::Application, "winB", 5, "beta"),
-        entry(VideoDeviceInfo::Application, "winA", 6, "alpha"), entry(VideoDeviceInfo::Camera, "camBack", 0, "A", P::BackFace),
-        entry(VideoDeviceInfo::Camera, "camFront", 1, "Z", P::FrontFace), entry(VideoDeviceInfo::Region, "region"),
-        entry(VideoDeviceInfo::RGBFlagGenerator, "flag", 0, "", P::FrontFace), entry(VideoDeviceInfo::FileSource, "files"),
-        entry(VideoDeviceInfo::Application, "winSame2", 9, "same"), entry(VideoDeviceInfo::Application, "winSame1", 8, "same") });
+        entry(VideoDeviceInfo::Screen, "screen0", 0, "Z"),
+        entry(VideoDeviceInfo::Application, "winB", 5, "beta"),
+        entry(VideoDeviceInfo::Application, "winA", 6, "alpha"),
+        entry(VideoDeviceInfo::Camera, "camBack", 0, "A", P::BackFace),
+        entry(VideoDeviceInfo::Camera, "camFront", 1, "Z", P::FrontFace),
+        entry(VideoDeviceInfo::Region, "region"),
+        entry(VideoDeviceInfo::RGBFlagGenerator, "flag", 0, "", P::FrontFace),
+        entry(VideoDeviceInfo::FileSource, "files"),
+        entry(VideoDeviceInfo::Application, "winSame2", 9, "same"),
+        entry(VideoDeviceInfo::Application, "winSame1", 8, "same") });
     EXPECT_TRUE(shown().isEmpty()) << "no types allowed yet";
 
     QList<int> all;
@@ -346,11 +363,11 @@ TEST_F(DeviceProxyTest, OrderByKindFrontCameraNameAndIndex)
     };
     const Row rows[] = {
         { VideoDeviceFilterProxyModel::SortingMode::Index,
-            { "region", "camFront", "camBack", "screen0", "screen1", "winB", "winA", "winSame1", "winSame2", "files",
-                "dummy", "flag" } },
+            { "region", "camFront", "camBack", "screen0", "screen1", "winB", "winA", "winSame1", "winSame2",
+                "files", "dummy", "flag" } },
         { VideoDeviceFilterProxyModel::SortingMode::Name,
-            { "region", "camFront", "camBack", "screen1", "screen0", "winA", "winB", "winSame1", "winSame2", "files",
-                "dummy", "flag" } },
+            { "region", "camFront", "camBack", "screen1", "screen0", "winA", "winB", "winSame1", "winSame2",
+                "files", "dummy", "flag" } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.mode));
@@ -362,7 +379,8 @@ TEST_F(DeviceProxyTest, OrderByKindFrontCameraNameAndIndex)
 TEST_F(DeviceProxyTest, FilterAndQuestions)
 {
     using P = CameraPosition::Position;
-    feed({ entry(VideoDeviceInfo::Camera, "front", 0, "F", P::FrontFace), entry(VideoDeviceInfo::Camera, "back", 1, "B", P::BackFace),
+    feed({ entry(VideoDeviceInfo::Camera, "front", 0, "F", P::FrontFace),
+        entry(VideoDeviceInfo::Camera, "back", 1, "B", P::BackFace),
         entry(VideoDeviceInfo::Screen, "screen") });
     QSignalSpy types(&proxy, &VideoDeviceFilterProxyModel::allowedTypesChanged);
     proxy.setAllowedTypes({ VideoDeviceInfo::Camera });

@@ -236,7 +236,8 @@ bool VideoPipe::startDeviceCapture()
         const QStringList parts = value.split(QLatin1Char('@'));
         const QStringList numbers = parts.value(0).split(QLatin1Char(','));
         int screen = 0;
-        if (parts.size() > 2 || numbers.size() != 4 || (parts.size() == 2 && (screen = parts[1].toInt(&ok), !ok))) {
+        if (parts.size() > 2 || numbers.size() != 4
+            || (parts.size() == 2 && (screen = parts[1].toInt(&ok), !ok))) {
             return fail("invalid region");
         }
         int n[4] = {};
@@ -291,8 +292,10 @@ void VideoPipe::listDevices()
         for (const VideoDeviceInfo* device : _manager->devices()) {
             const QJsonObject row { { QStringLiteral("index"), QString::number(device->index()) },
                 { QStringLiteral("type"),
-                    QString::fromLatin1(QMetaEnum::fromType<VideoDeviceInfo::Type>().valueToKey(device->type())) },
-                { QStringLiteral("name"), device->name() }, { QStringLiteral("uniqueName"), device->uniqueName() } };
+                    QString::fromLatin1(
+                        QMetaEnum::fromType<VideoDeviceInfo::Type>().valueToKey(device->type())) },
+                { QStringLiteral("name"), device->name() },
+                { QStringLiteral("uniqueName"), device->uniqueName() } };
             std::printf("%s\n", QJsonDocument(row).toJson(QJsonDocument::Compact).constData());
         }
         std::fflush(stdout);

@@ -79,8 +79,10 @@ void CameraAgent::createHandler(QSize firstResolution)
         handler = new CameraHandlerQt(_device, nullptr);
     }
     _cameraHandler = handler;
-    connect(this, &CameraAgent::mlBlurRequestsChanged, handler, [handler](int count) { handler->setMlBlurRequired(count > 0); });
-    connect(this, &CameraAgent::preferredResolutionChanged, handler, &CameraHandlerBase::onPreferredResolutionChanged);
+    connect(this, &CameraAgent::mlBlurRequestsChanged, handler,
+        [handler](int count) { handler->setMlBlurRequired(count > 0); });
+    connect(this, &CameraAgent::preferredResolutionChanged, handler,
+        &CameraHandlerBase::onPreferredResolutionChanged);
     if (CameraAccessManager* manager = CameraAccessManager::instance()) {
         manager->monitor()->add(handler);
     }
@@ -96,8 +98,9 @@ void CameraAgent::registerCapture(CameraCapture* capture)
 {
     const QSize resolution = capture->preferredResolution();
     if (!isRequest(resolution)) {
-        throw FLOG_EXCEPTION("preferred resolution is empty") << agentObj(this) << flog::field("device", printed(_device))
-                                                             << flog::field("preferredResolution", sizeText(resolution));
+        throw FLOG_EXCEPTION("preferred resolution is empty")
+            << agentObj(this) << flog::field("device", printed(_device))
+            << flog::field("preferredResolution", sizeText(resolution));
     }
     if (!_cameraHandler) {
         createHandler(resolution);
@@ -109,14 +112,16 @@ void CameraAgent::registerCapture(CameraCapture* capture)
         updateMlBlurRequest(capture, false);
         _captures.erase(static_cast<CameraCapture*>(capture));
     });
-    connect(capture, &CameraCapture::preferredResolutionChanged, this, &CameraAgent::handleCapturePreferredResolutionChange);
+    connect(capture, &CameraCapture::preferredResolutionChanged, this,
+        &CameraAgent::handleCapturePreferredResolutionChange);
     connect(_cameraHandler, &CameraHandlerBase::videoFrameOut, capture, &CameraCapture::receiveVideoFrame);
     addPreferredResolution(resolution);
 }
 
 void CameraAgent::addPreferredResolution(QSize resolution)
 {
-    FLOG_DEBUG << "addPreferredResolution" << agentObj(this) << flog::field("resolution", sizeText(resolution));
+    FLOG_DEBUG << "addPreferredResolution" << agentObj(this)
+               << flog::field("resolution", sizeText(resolution));
     ++_preferredResolutions[resolution];
     emit preferredResolutionChanged(preferredResolution());
 }
@@ -165,8 +170,8 @@ void CameraAgent::handleCapturePreferredResolutionChange(QSize oldPreferred, QSi
     }
     removePreferredResolution(oldPreferred);
     if (_cameraHandler && _preferredResolutions.empty()) {
-        FLOG_DEBUG << "preferred resolutions reached zero; scheduling destruction of CameraHandler" << agentObj(this)
-                   << flog::field("device", printed(_device));
+        FLOG_DEBUG << "preferred resolutions reached zero; scheduling destruction of CameraHandler"
+                   << agentObj(this) << flog::field("device", printed(_device));
         releaseHandler();
     }
 }
@@ -245,7 +250,8 @@ CameraCapture::CameraCapture(VideoDeviceInfo::Data device, const QSize& preferre
     , _preferredResolution(preferredResolution)
 {
     if (_device.type != VideoDeviceInfo::Camera || _device.uniqueName.isEmpty()) {
-        throw FLOG_EXCEPTION("invalid VideoDeviceInfo") << flog::objField(this) << flog::field("device", printed(_device));
+        throw FLOG_EXCEPTION("invalid VideoDeviceInfo")
+            << flog::objField(this) << flog::field("device", printed(_device));
     }
     if (!isRequest(_preferredResolution)) {
         throw FLOG_EXCEPTION("invalid preferredResolution given to CameraCapture")
@@ -253,7 +259,8 @@ CameraCapture::CameraCapture(VideoDeviceInfo::Data device, const QSize& preferre
     }
     CameraAccessManager::registerCapture(_device, this);
     startCapture();
-    FLOG_DEBUG << "new camera capture created" << flog::objField(this) << flog::field("device", printed(_device))
+    FLOG_DEBUG << "new camera capture created" << flog::objField(this)
+               << flog::field("device", printed(_device))
                << flog::field("preferredResolution", sizeText(_preferredResolution));
 }
 

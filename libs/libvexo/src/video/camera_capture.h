@@ -52,7 +52,10 @@ public slots:
 
 private:
     struct AreaLess {
-        bool operator()(const QSize& a, const QSize& b) const { return a.width() * a.height() < b.width() * b.height(); }
+        bool operator()(const QSize& a, const QSize& b) const
+        {
+            return a.width() * a.height() < b.width() * b.height();
+        }
     };
     void createHandler(QSize firstResolution);
     void connectHandler(CameraCapture* capture);

@@ -38,8 +38,8 @@ std::string formatText(const CameraFormatRecord& format)
 {
     std::ostringstream out;
     out << "QCameraFormat[" << format.resolution.width() << "x" << format.resolution.height() << ","
-        << format.minFrameRate << "-" << format.maxFrameRate << "fps,pixelFormat=" << static_cast<int>(format.pixelFormat)
-        << "]";
+        << format.minFrameRate << "-" << format.maxFrameRate
+        << "fps,pixelFormat=" << static_cast<int>(format.pixelFormat) << "]";
     return out.str();
 }
 
@@ -82,8 +82,8 @@ CameraHandlerBase::~CameraHandlerBase() = default;
 void CameraHandlerBase::onPreferredResolutionChanged(QSize resolution)
 {
     _preferredResolution = resolution;
-    FLOG_DEBUG << "preferred resolution changed" << flog::objField(this) << flog::field("device", printed(_device))
-               << flog::field("resolution", sizeText(resolution));
+    FLOG_DEBUG << "preferred resolution changed" << flog::objField(this)
+               << flog::field("device", printed(_device)) << flog::field("resolution", sizeText(resolution));
     updateCameraResolution();
 }
 
@@ -146,8 +146,8 @@ void CameraHandlerBase::onCameraTimeout()
 
 bool CameraFormatRecord::operator==(const CameraFormatRecord& other) const
 {
-    return resolution == other.resolution && minFrameRate == other.minFrameRate && maxFrameRate == other.maxFrameRate
-        && pixelFormat == other.pixelFormat;
+    return resolution == other.resolution && minFrameRate == other.minFrameRate
+        && maxFrameRate == other.maxFrameRate && pixelFormat == other.pixelFormat;
 }
 
 namespace cameraSettingsHelper {
@@ -156,8 +156,9 @@ const QList<QVideoFrameFormat::PixelFormat>& supportedPixelFormats()
 {
     static const QList<QVideoFrameFormat::PixelFormat> formats { QVideoFrameFormat::Format_YUYV,
         QVideoFrameFormat::Format_YUV420P, QVideoFrameFormat::Format_NV12, QVideoFrameFormat::Format_NV21,
-        QVideoFrameFormat::Format_XRGB8888, QVideoFrameFormat::Format_ARGB8888, QVideoFrameFormat::Format_XBGR8888,
-        QVideoFrameFormat::Format_ABGR8888, QVideoFrameFormat::Format_BGRX8888, QVideoFrameFormat::Format_BGRA8888 };
+        QVideoFrameFormat::Format_XRGB8888, QVideoFrameFormat::Format_ARGB8888,
+        QVideoFrameFormat::Format_XBGR8888, QVideoFrameFormat::Format_ABGR8888,
+        QVideoFrameFormat::Format_BGRX8888, QVideoFrameFormat::Format_BGRA8888 };
     return formats;
 }
 
@@ -200,7 +201,8 @@ int findBestFormatIndex(const QList<CameraFormatRecord>& formats, QSize preferre
         const double h = f.resolution.height();
         Score s {};
         const bool hasPreferred = preferred.width() >= 1 && preferred.height() >= 1;
-        s.aspect = hasPreferred && h > 0 ? std::abs(w / h - double(preferred.width()) / preferred.height()) : 0.0;
+        s.aspect
+            = hasPreferred && h > 0 ? std::abs(w / h - double(preferred.width()) / preferred.height()) : 0.0;
         if (s.aspect < 0.05) {
             s.aspect = 0;
         }
@@ -282,7 +284,8 @@ CameraHandlerQt::CameraHandlerQt(const VideoDeviceInfo::Data& device, QObject* p
         }
     }
     if (!found) {
-        throw FLOG_EXCEPTION("invalid cameraInfo given to CameraHandler") << flog::field("obj", handlerObj(this));
+        throw FLOG_EXCEPTION("invalid cameraInfo given to CameraHandler")
+            << flog::field("obj", handlerObj(this));
     }
     _session->setVideoSink(&_sink);
 }
@@ -307,7 +310,8 @@ void CameraHandlerQt::updateCameraResolution()
 void CameraHandlerQt::setupCamera()
 {
     if (_preferredResolution.width() < 1 || _preferredResolution.height() < 1) {
-        FLOG_DEBUG << "empty preferred resolution during camera setup" << flog::field("obj", handlerObj(this));
+        FLOG_DEBUG << "empty preferred resolution during camera setup"
+                   << flog::field("obj", handlerObj(this));
         destroyCamera();
         return;
     }
@@ -325,7 +329,8 @@ void CameraHandlerQt::setupCamera()
     QCamera* camera = _camera;
     connect(_camera, &QCamera::cameraFormatChanged, this, [camera] {
         FLOG_INFO << "camera format changed" << flog::objField(camera)
-                  << flog::field("format", formatText(cameraSettingsHelper::recordOf(camera->cameraFormat())));
+                  << flog::field(
+                         "format", formatText(cameraSettingsHelper::recordOf(camera->cameraFormat())));
     });
     FLOG_INFO << "camera about to start" << flog::field("obj", handlerObj(this));
     pickBestSettings();
@@ -349,11 +354,13 @@ void CameraHandlerQt::pickBestSettings()
     if (!_camera || _camera->error() != QCamera::NoError) {
         return;
     }
-    const QCameraFormat best = cameraSettingsHelper::findBestFormat(_cameraDevice.videoFormats(), _preferredResolution);
+    const QCameraFormat best
+        = cameraSettingsHelper::findBestFormat(_cameraDevice.videoFormats(), _preferredResolution);
     FLOG_DEBUG << "found preferred camera format" << flog::field("obj", handlerObj(this))
                << flog::field("format", formatText(cameraSettingsHelper::recordOf(best)));
     if (best == _currentFormat) {
-        FLOG_DEBUG << "current camera format is already the preferred one" << flog::field("obj", handlerObj(this));
+        FLOG_DEBUG << "current camera format is already the preferred one"
+                   << flog::field("obj", handlerObj(this));
         return;
     }
     _camera->setCameraFormat(best);
@@ -365,7 +372,9 @@ void CameraHandlerQt::onCameraActiveChanged(bool active)
 {
     FLOG_DEBUG << "camera active changed" << flog::field("obj", handlerObj(this))
                << flog::field("active", active ? "yes" : "no")
-               << flog::field("format", formatText(cameraSettingsHelper::recordOf(_camera ? _camera->cameraFormat() : QCameraFormat())));
+               << flog::field("format",
+                      formatText(cameraSettingsHelper::recordOf(
+                          _camera ? _camera->cameraFormat() : QCameraFormat())));
     if (active) {
         pickBestSettings();
     }
@@ -412,14 +421,18 @@ QImage CameraHandlerOpenCV::imageFromMat(const cv::Mat& mat)
         return {};
     }
     if (mat.type() == CV_8UC1) {
-        return QImage(mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step), QImage::Format_Grayscale8).copy();
+        return QImage(
+            mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step), QImage::Format_Grayscale8)
+            .copy();
     }
     if (mat.type() == CV_8UC4) {
-        return QImage(mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step), QImage::Format_RGBA8888).copy();
+        return QImage(mat.data, mat.cols, mat.rows, static_cast<qsizetype>(mat.step), QImage::Format_RGBA8888)
+            .copy();
     }
     cv::Mat rgb;
     cv::cvtColor(mat, rgb, cv::COLOR_BGR2RGB);
-    return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step), QImage::Format_RGB888).copy();
+    return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step), QImage::Format_RGB888)
+        .copy();
 }
 
 void CameraHandlerOpenCV::captureImage()
@@ -439,22 +452,23 @@ void CameraHandlerOpenCV::captureImage()
             }
         }
         if (!found) {
-            FLOG_ERROR << "cannot find camera device" << flog::objField(this) << flog::field("device", printed(_device));
+            FLOG_ERROR << "cannot find camera device" << flog::objField(this)
+                       << flog::field("device", printed(_device));
             _captureTimer.start(retryIntervalMs);
             return;
         }
         _capture = new cv::VideoCapture(node.toStdString(), cv::CAP_V4L2);
         if (!_capture->isOpened()) {
-            FLOG_ERROR << "failed to open camera" << flog::objField(this) << flog::field("device", printed(_device))
-                       << flog::field("deviceIndex", node);
+            FLOG_ERROR << "failed to open camera" << flog::objField(this)
+                       << flog::field("device", printed(_device)) << flog::field("deviceIndex", node);
             delete _capture;
             _capture = nullptr;
             _captureTimer.start(retryIntervalMs);
             return;
         }
         updateCameraResolution();
-        FLOG_DEBUG << "camera opened" << flog::objField(this) << flog::field("size", sizeText(_openedResolution))
-                   << flog::field("camera", _device.name);
+        FLOG_DEBUG << "camera opened" << flog::objField(this)
+                   << flog::field("size", sizeText(_openedResolution)) << flog::field("camera", _device.name);
     }
     cv::Mat mat;
     if (!_capture->grab()) {
@@ -499,6 +513,7 @@ void CameraHandlerOpenCV::updateCameraResolution()
         lock.unlock();
         FLOG_INFO << "camera preferred resolution is different than actual resolution" << flog::objField(this)
                   << flog::field("preferred", sizeText(QSize(width, height)))
-                  << flog::field("actual", sizeText(_openedResolution)) << flog::field("camera", _device.name);
+                  << flog::field("actual", sizeText(_openedResolution))
+                  << flog::field("camera", _device.name);
     }
 }

@@ -137,7 +137,8 @@ void VideoCapture::createNewCapture()
         }
         case VideoDeviceInfo::FileSource: {
             auto* files = new FileSourceCapture(_device->uniqueName(), _fileSourceCaptureBufferSize);
-            connect(this, &VideoCapture::fileSourceCaptureBufferSizeChanged, files, &FileSourceCapture::resizeBuffer);
+            connect(this, &VideoCapture::fileSourceCaptureBufferSizeChanged, files,
+                &FileSourceCapture::resizeBuffer);
             capture = files;
             break;
         }
@@ -150,7 +151,8 @@ void VideoCapture::createNewCapture()
         case VideoDeviceInfo::Camera: {
             auto* camera = new CameraCapture(_device->data(), _preferredResolution);
             camera->setMlBackgroundFilterRequired(_mlBackgroundFilterRequired);
-            connect(this, &VideoCapture::preferredResolutionChanged, camera, &CameraCapture::setPreferredResolution);
+            connect(this, &VideoCapture::preferredResolutionChanged, camera,
+                &CameraCapture::setPreferredResolution);
             connect(this, &VideoCapture::mlBackgroundFilterRequiredChanged, camera,
                 &CameraCapture::setMlBackgroundFilterRequired);
             capture = camera;
@@ -213,16 +215,19 @@ void VideoCapture::startUserInputCapture(CaptureDeviceBase* capture, VideoDevice
     _userInputCapture->setCaptureRegion(shared);
     connect(_userInputCapture, &UserInputCapture::newMouseState, this, &VideoCapture::mouseStateOut);
     if (auto* screenCapture = qobject_cast<QtScreenCapture*>(capture)) {
-        connect(screenCapture, &QtScreenCapture::enableUserInputCapture, _userInputCapture, &UserInputCapture::enable);
+        connect(screenCapture, &QtScreenCapture::enableUserInputCapture, _userInputCapture,
+            &UserInputCapture::enable);
     }
     if (auto* region = qobject_cast<QtRegionCapture*>(capture)) {
         QScreen* screen = region->screen();
         const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
         connect(region, &QtRegionCapture::captureRegionChanged, _userInputCapture,
-            [sampler = _userInputCapture, origin](QRect applied) { sampler->setCaptureRegion(applied.translated(origin)); });
+            [sampler = _userInputCapture, origin](
+                QRect applied) { sampler->setCaptureRegion(applied.translated(origin)); });
     }
     if (auto* window = qobject_cast<ApplicationCapture*>(capture)) {
-        connect(window, &ApplicationCapture::enableUserInputCapture, _userInputCapture, &UserInputCapture::enable);
+        connect(window, &ApplicationCapture::enableUserInputCapture, _userInputCapture,
+            &UserInputCapture::enable);
     }
 }
 
@@ -282,7 +287,8 @@ void VideoCapture::setFreezeCapture(bool freeze)
         return;
     }
     _freezeCapture = freeze;
-    FLOG_DEBUG << "video capture freeze changed" << captureObjField(this) << flog::field("freezeCapture", freeze)
+    FLOG_DEBUG << "video capture freeze changed" << captureObjField(this)
+               << flog::field("freezeCapture", freeze)
                << flog::field("captureObj", static_cast<const QObject*>(_capture));
     emit freezeCaptureChanged(freeze);
 }
@@ -414,7 +420,8 @@ void VideoCapture::setMouseStateReceiver(VandrelStream* receiver)
     }
     if (_mouseStateReceiver) {
         disconnect(this, &VideoCapture::mouseStateOut, _mouseStateReceiver, &VandrelStream::mouseStateIn);
-        disconnect(_mouseStateReceiver, &QObject::destroyed, this, &VideoCapture::mouseStateReceiverDestroyed);
+        disconnect(
+            _mouseStateReceiver, &QObject::destroyed, this, &VideoCapture::mouseStateReceiverDestroyed);
     }
     _mouseStateReceiver = receiver;
     if (receiver) {
@@ -435,7 +442,8 @@ void VideoCapture::mouseStateReceiverDestroyed(QObject* object)
 void VideoCapture::createRecorder()
 {
     _recorder = new CaptureRecorder(QString());
-    connect(_recorder, &CaptureRecorder::framesInBufferChanged, this, &VideoCapture::framesInRecordBufferChanged);
+    connect(
+        _recorder, &CaptureRecorder::framesInBufferChanged, this, &VideoCapture::framesInRecordBufferChanged);
     connect(_recorder, &CaptureRecorder::frameRecorded, this, &VideoCapture::frameRecorded);
 }
 
@@ -448,7 +456,8 @@ void VideoCapture::setRecordRawFrames(bool record)
         if (!_recorder) {
             createRecorder();
         }
-        _recordConnection = connect(_capture, &CaptureDeviceBase::capturedRawFrame, _recorder, &CaptureRecorder::recordFrame);
+        _recordConnection = connect(
+            _capture, &CaptureDeviceBase::capturedRawFrame, _recorder, &CaptureRecorder::recordFrame);
     } else if (_recorder) {
         disconnect(_recordConnection);
     }
@@ -504,7 +513,8 @@ void VideoCapture::captureStatusChanged(CaptureDeviceBase::Status status)
     QObject* from = sender();
     FLOG_DEBUG << "capture object status update" << captureObjField(this)
                << flog::field("capture", static_cast<const void*>(_capture))
-               << flog::field("sender", static_cast<const void*>(from)) << flog::field("status", statusKey(status));
+               << flog::field("sender", static_cast<const void*>(from))
+               << flog::field("status", statusKey(status));
     if (from && from == _capture) {
         updateStatus(status);
     }
@@ -515,7 +525,8 @@ void VideoCapture::updateStatus(CaptureDeviceBase::Status status)
     if (status == _status) {
         return;
     }
-    FLOG_DEBUG << "capture status changed" << captureObjField(this) << flog::field("status", statusKey(status));
+    FLOG_DEBUG << "capture status changed" << captureObjField(this)
+               << flog::field("status", statusKey(status));
     _status = status;
     emit statusChanged(status);
 }
@@ -535,7 +546,8 @@ void VideoCapture::deviceDestroyed(QObject* device)
 void VideoCapture::updateCaptureTimeoutTimer()
 {
     const bool run = !_pauseCapture
-        && (_status == CaptureDeviceBase::Status::Starting || _status == CaptureDeviceBase::Status::Capturing);
+        && (_status == CaptureDeviceBase::Status::Starting
+            || _status == CaptureDeviceBase::Status::Capturing);
     if (!run) {
         if (_captureTimeoutTimer.isActive()) {
             FLOG_DEBUG << "stopping capture timeout timer" << captureObjField(this);

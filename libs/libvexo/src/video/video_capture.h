@@ -39,13 +39,16 @@ class VideoCapture : public VideoFrameSource {
     Q_PROPERTY(QRect captureRegion READ captureRegion WRITE setCaptureRegion NOTIFY captureRegionChanged)
     Q_PROPERTY(int captureRegionScreen READ captureRegionScreen WRITE setCaptureRegionScreen NOTIFY
             captureRegionScreenChanged)
-    Q_PROPERTY(int screenFrameWidth READ screenFrameWidth WRITE setScreenFrameWidth NOTIFY screenFrameWidthChanged)
+    Q_PROPERTY(
+        int screenFrameWidth READ screenFrameWidth WRITE setScreenFrameWidth NOTIFY screenFrameWidthChanged)
     Q_PROPERTY(bool drawCursor READ drawCursor WRITE setDrawCursor NOTIFY drawCursorChanged)
     Q_PROPERTY(bool freezeCapture READ freezeCapture WRITE setFreezeCapture NOTIFY freezeCaptureChanged)
     Q_PROPERTY(bool pauseCapture READ pauseCapture WRITE setPauseCapture NOTIFY pauseCaptureChanged)
-    Q_PROPERTY(int timeoutInterval READ timeoutInterval WRITE setTimeoutInterval NOTIFY timeoutIntervalChanged)
+    Q_PROPERTY(
+        int timeoutInterval READ timeoutInterval WRITE setTimeoutInterval NOTIFY timeoutIntervalChanged)
     Q_PROPERTY(bool captureTimedOut READ captureTimedOut NOTIFY captureTimedOutChanged)
-    Q_PROPERTY(bool recordRawFrames READ recordRawFrames WRITE setRecordRawFrames NOTIFY recordRawFramesChanged)
+    Q_PROPERTY(
+        bool recordRawFrames READ recordRawFrames WRITE setRecordRawFrames NOTIFY recordRawFramesChanged)
     Q_PROPERTY(int framesInRecordBuffer READ framesInRecordBuffer NOTIFY framesInRecordBufferChanged)
     Q_PROPERTY(int captureId READ captureId NOTIFY captureIdChanged)
     Q_PROPERTY(qulonglong fileSourceCaptureBufferSize READ fileSourceCaptureBufferSize WRITE

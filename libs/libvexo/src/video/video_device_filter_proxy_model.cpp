@@ -2,9 +2,9 @@
 
 namespace {
 
-const QList<VideoDeviceInfo::Type> typeOrder = { VideoDeviceInfo::Region, VideoDeviceInfo::Extension,
-    VideoDeviceInfo::Camera, VideoDeviceInfo::Screen, VideoDeviceInfo::Application, VideoDeviceInfo::FileSource,
-    VideoDeviceInfo::BrokenDummy };
+const QList<VideoDeviceInfo::Type> typeOrder
+    = { VideoDeviceInfo::Region, VideoDeviceInfo::Extension, VideoDeviceInfo::Camera, VideoDeviceInfo::Screen,
+          VideoDeviceInfo::Application, VideoDeviceInfo::FileSource, VideoDeviceInfo::BrokenDummy };
 
 qsizetype typeRank(VideoDeviceInfo::Type type)
 {
@@ -23,7 +23,8 @@ VideoDeviceFilterProxyModel::VideoDeviceFilterProxyModel(QObject* parent)
     : SortFilterProxyModelWithSize(parent)
 {
     connect(this, &VideoDeviceFilterProxyModel::allowedTypesChanged, this, [this] { invalidateFilter(); });
-    connect(this, &VideoDeviceFilterProxyModel::allowedPositionsChanged, this, [this] { invalidateFilter(); });
+    connect(
+        this, &VideoDeviceFilterProxyModel::allowedPositionsChanged, this, [this] { invalidateFilter(); });
     connect(this, &VideoDeviceFilterProxyModel::sortingModeChanged, this, [this] { invalidate(); });
 }
 

@@ -10,7 +10,8 @@
 class VideoDeviceFilterProxyModel : public SortFilterProxyModelWithSize {
     Q_OBJECT
     Q_PROPERTY(QList<int> allowedTypes READ allowedTypes WRITE setAllowedTypes NOTIFY allowedTypesChanged)
-    Q_PROPERTY(QList<int> allowedPositions READ allowedPositions WRITE setAllowedPositions NOTIFY allowedPositionsChanged)
+    Q_PROPERTY(QList<int> allowedPositions READ allowedPositions WRITE setAllowedPositions NOTIFY
+            allowedPositionsChanged)
     Q_PROPERTY(SortingMode sortingMode READ sortingMode WRITE setSortingMode NOTIFY sortingModeChanged)
 
 public:

@@ -85,7 +85,8 @@ VideoDeviceManager::VideoDeviceManager(QObject* parent)
     connect(&_timer, &QTimer::timeout, this, qOverload<>(&VideoDeviceManager::updateDeviceList));
     _timer.start(refreshIntervalMs);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenRemoved, this, qOverload<>(&VideoDeviceManager::updateDeviceList));
+        connect(
+            app, &QGuiApplication::screenRemoved, this, qOverload<>(&VideoDeviceManager::updateDeviceList));
         connect(app, &QGuiApplication::screenAdded, this, qOverload<>(&VideoDeviceManager::updateDeviceList));
     }
     updateDeviceList();
@@ -134,7 +135,8 @@ void VideoDeviceManager::setEnableSystemVideoDevices(bool enable)
     if (enable == _enableSystemVideoDevices) {
         return;
     }
-    FLOG_DEBUG << flog::objField(this) << "enable system video devices changed" << flog::field("enable", enable);
+    FLOG_DEBUG << flog::objField(this) << "enable system video devices changed"
+               << flog::field("enable", enable);
     _enableSystemVideoDevices = enable;
     updateDeviceList();
     emit enableSystemVideoDevicesChanged();
@@ -145,7 +147,8 @@ void VideoDeviceManager::setEnableScreenCaptureDevices(bool enable)
     if (enable == _enableScreenCaptureDevices) {
         return;
     }
-    FLOG_DEBUG << flog::objField(this) << "enable screen video devices changed" << flog::field("enable", enable);
+    FLOG_DEBUG << flog::objField(this) << "enable screen video devices changed"
+               << flog::field("enable", enable);
     _enableScreenCaptureDevices = enable;
     updateDeviceList();
     emit enableScreenCaptureDevicesChanged();
@@ -156,7 +159,8 @@ void VideoDeviceManager::setEnableDebugCaptureDevices(bool enable)
     if (enable == _enableDebugCaptureDevices) {
         return;
     }
-    FLOG_DEBUG << flog::objField(this) << "enable debug capture devices changed" << flog::field("enable", enable);
+    FLOG_DEBUG << flog::objField(this) << "enable debug capture devices changed"
+               << flog::field("enable", enable);
     _enableDebugCaptureDevices = enable;
     updateDeviceList();
     emit enableDebugCaptureDevicesChanged();
@@ -167,7 +171,8 @@ void VideoDeviceManager::setEnableApplicationCaptureDevices(bool enable)
     if (enable == _enableApplicationCaptureDevices) {
         return;
     }
-    FLOG_DEBUG << flog::objField(this) << "enable application video devices changed" << flog::field("enable", enable);
+    FLOG_DEBUG << flog::objField(this) << "enable application video devices changed"
+               << flog::field("enable", enable);
     _enableApplicationCaptureDevices = enable;
     updateDeviceList();
     emit enableApplicationCaptureDevicesChanged();
@@ -248,7 +253,8 @@ QList<VideoDeviceInfo::Data> VideoDeviceManager::screenEntries()
 
 QList<VideoDeviceInfo::Data> VideoDeviceManager::currentCameraEntries() const
 {
-    QList<VideoDeviceInfo::Data> entries = cameraEntriesSeam() ? cameraEntriesSeam()() : cameraEntries(_cameras);
+    QList<VideoDeviceInfo::Data> entries
+        = cameraEntriesSeam() ? cameraEntriesSeam()() : cameraEntries(_cameras);
     entries.append(v4l2Discovery::discoverVideoDevices(false));
     return entries;
 }

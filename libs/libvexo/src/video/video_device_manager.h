@@ -19,19 +19,20 @@ template <typename T> class QFutureWatcher;
 class VideoDeviceManager : public ItemModelBase {
     Q_OBJECT
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
-    Q_PROPERTY(bool enableSystemVideoDevices READ enableSystemVideoDevices WRITE setEnableSystemVideoDevices NOTIFY
-            enableSystemVideoDevicesChanged)
-    Q_PROPERTY(bool enableScreenCaptureDevices READ enableScreenCaptureDevices WRITE setEnableScreenCaptureDevices
-            NOTIFY enableScreenCaptureDevicesChanged)
-    Q_PROPERTY(bool enableDebugCaptureDevices READ enableDebugCaptureDevices WRITE setEnableDebugCaptureDevices NOTIFY
-            enableDebugCaptureDevicesChanged)
+    Q_PROPERTY(bool enableSystemVideoDevices READ enableSystemVideoDevices WRITE setEnableSystemVideoDevices
+            NOTIFY enableSystemVideoDevicesChanged)
+    Q_PROPERTY(bool enableScreenCaptureDevices READ enableScreenCaptureDevices WRITE
+            setEnableScreenCaptureDevices NOTIFY enableScreenCaptureDevicesChanged)
+    Q_PROPERTY(bool enableDebugCaptureDevices READ enableDebugCaptureDevices WRITE
+            setEnableDebugCaptureDevices NOTIFY enableDebugCaptureDevicesChanged)
     Q_PROPERTY(bool enableApplicationCaptureDevices READ enableApplicationCaptureDevices WRITE
             setEnableApplicationCaptureDevices NOTIFY enableApplicationCaptureDevicesChanged)
     Q_PROPERTY(bool applicationCaptureSupported READ applicationCaptureSupported CONSTANT)
     Q_PROPERTY(bool isMediaShareSupported READ isMediaShareSupported CONSTANT)
     Q_PROPERTY(QString debugRGBFlagGeneratorImageFormat READ debugRGBFlagGeneratorImageFormat WRITE
             setDebugRGBFlagGeneratorImageFormat NOTIFY debugRGBFlagGeneratorImageFormatChanged)
-    Q_PROPERTY(bool enableLegacyMode READ enableLegacyMode WRITE setEnableLegacyMode NOTIFY enableLegacyModeChanged)
+    Q_PROPERTY(
+        bool enableLegacyMode READ enableLegacyMode WRITE setEnableLegacyMode NOTIFY enableLegacyModeChanged)
 
 public:
     static constexpr int refreshIntervalMs = 2500;

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QThread>
 
 #include "spin_until.h"
@@ -76,6 +78,22 @@ TEST(VideoCaptureX11, DesktopKindsCaptureOnTheirOwnThreadWithAPointerSampler)
         }
         // Capturing without the pointer painted in: the sampler runs.
         EXPECT_TRUE(spinUntil([&] { return capture.userInputCapture()->samplingTimer().isActive(); }));
+        const auto sharedIs = [&](QRect rect) {
+            return spinUntil([&] { return capture.userInputCapture()->captureRegion() == rect; });
+        };
+        if (row.type == VideoDeviceInfo::Application) {
+            EXPECT_TRUE(sharedIs(QRect(300, 200, 200, 100))) << "the shared window in desktop coordinates";
+            x.move(window, QRect(320, 210, 200, 100));
+            x.sync();
+            EXPECT_TRUE(sharedIs(QRect(320, 210, 200, 100))) << "and where it moved";
+            x.move(window, QRect(300, 200, 200, 100));
+            x.sync();
+        } else if (row.type == VideoDeviceInfo::Region) {
+            EXPECT_TRUE(sharedIs(QRect(290, 190, 100, 50)));
+        } else {
+            EXPECT_EQ(capture.userInputCapture()->captureRegion(), QGuiApplication::screens()[1]->geometry())
+                << "the second screen";
+        }
         capture.setDevice(nullptr);
         EXPECT_EQ(capture.userInputCapture(), nullptr);
         EXPECT_EQ(capture.status(), CaptureDeviceBase::Status::Stopped);

@@ -228,6 +228,8 @@ void VideoCapture::startUserInputCapture(CaptureDeviceBase* capture, VideoDevice
     if (auto* window = qobject_cast<ApplicationCapture*>(capture)) {
         connect(window, &ApplicationCapture::enableUserInputCapture, _userInputCapture,
             &UserInputCapture::enable);
+        connect(window, &ApplicationCapture::captureRegionChanged, _userInputCapture,
+            &UserInputCapture::setCaptureRegion);
     }
 }
 

@@ -86,6 +86,7 @@ libyuv-dev
 libvpx-dev
 libopencv-core-dev
 libopencv-imgproc-dev
+libopencv-videoio-dev
 pocl-opencl-icd
 ocl-icd-libopencl1
 python3-onnx

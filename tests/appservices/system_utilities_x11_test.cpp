@@ -110,6 +110,37 @@ TEST(SystemUtilitiesX11, RaisesAWindowAboveAnother)
     EXPECT_GT(x.stackingIndex(lower), x.stackingIndex(upper));
 }
 
+TEST(SystemUtilitiesX11, RaisesOnlyTheWindowOfAWindowDevice)
+{
+    XDisplay x;
+    const Window lower = x.createWindow();
+    const Window upper = x.createWindow();
+    x.map(lower);
+    x.map(upper);
+    struct Row {
+        const char* name;
+        VideoDeviceInfo::Type type;
+        bool raised;
+    };
+    const Row rows[] = {
+        { "camera with the window's number", VideoDeviceInfo::Camera, false },
+        { "screen with the window's number", VideoDeviceInfo::Screen, false },
+        { "window", VideoDeviceInfo::Application, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_LT(x.stackingIndex(lower), x.stackingIndex(upper));
+        VideoDeviceInfo::Data data;
+        data.type = row.type;
+        data.index = static_cast<VideoDeviceInfo::IndexT>(lower);
+        data.uniqueName = QString::number(lower);
+        VideoDeviceInfo device(data);
+        EXPECT_EQ(SystemUtilities::instance()->raiseDeviceWindow(&device), row.raised);
+        EXPECT_EQ(x.stackingIndex(lower) > x.stackingIndex(upper), row.raised) << "touched only when raised";
+    }
+    EXPECT_FALSE(SystemUtilities::instance()->raiseDeviceWindow(nullptr));
+}
+
 TEST(SystemUtilitiesX11, MapsAnIconicWindow)
 {
     XDisplay x;

@@ -156,6 +156,27 @@ TEST(AppCoreMembers, VideoThreadManagerIsMadeAfterTheShutdownHandlerAndItsThread
     AppCore::releaseRunningInstance();
 }
 
+TEST(AppCoreMembers, TheVideoDeviceListAndTheCameraAccessTakeTheirPlaces)
+{
+    auto core = std::make_unique<TestCore>(QCoreApplication::instance(), false);
+    const QObjectList children = core->children();
+    const auto indexOfChild = [&](const QObject* child) { return children.indexOf(const_cast<QObject*>(child)); };
+    // Children keep their creation order.
+    const QObject* order[] = { VideoThreadManager::instance(), core->videoDeviceManager(), core->streamManager(),
+        core->appInfo(), core->deployChannelModel(), core->cameraAccessManager() };
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        SCOPED_TRACE(order[i]->metaObject()->className());
+        ASSERT_GE(indexOfChild(order[i]), 0);
+        EXPECT_LT(indexOfChild(order[i]), indexOfChild(order[i + 1]));
+    }
+    EXPECT_EQ(CameraAccessManager::instance(), core->cameraAccessManager());
+    EXPECT_EQ(core->property("videoDeviceManager").value<VideoDeviceManager*>(), core->videoDeviceManager());
+    EXPECT_NE(core->videoDeviceManager()->getDeviceById(QStringLiteral("region")), nullptr);
+    core.reset();
+    EXPECT_EQ(CameraAccessManager::instance(), nullptr);
+    AppCore::releaseRunningInstance();
+}
+
 TEST(AppCoreMembers, AudioDeviceManagerComesFirstAndTheShutdownWaitsForClosedDevices)
 {
     auto core = std::make_unique<TestCore>(QCoreApplication::instance(), false);

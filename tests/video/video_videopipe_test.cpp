@@ -1,11 +1,15 @@
-// korvanta-videopipe: 30 VP8 frames from the flag generator, and the refusal of an unknown format.
+// korvanta-videopipe: 30 VP8 frames from the flag generator, the refusal of an unknown format or
+// device, the device list, and a screen and a region of an X server of the test's own.
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include "xvfb_server.h"
 
 namespace {
 
@@ -84,4 +88,78 @@ TEST(VideoPipeTool, UnknownFormatExitsWithTwo)
     const PipeRun run = runPipe({ QStringLiteral("--source"), QStringLiteral("flag:Image_Nothing") });
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.lines.isEmpty());
+}
+
+TEST(VideoPipeTool, ListsTheDevicesAsJsonLines)
+{
+    const PipeRun run = runPipe({ QStringLiteral("--list-devices") });
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QStringList types;
+    QStringList uniqueNames;
+    for (const QJsonObject& line : run.lines) {
+        types << line.value(QStringLiteral("type")).toString();
+        uniqueNames << line.value(QStringLiteral("uniqueName")).toString();
+        EXPECT_TRUE(line.contains(QStringLiteral("index")));
+        EXPECT_TRUE(line.contains(QStringLiteral("name")));
+    }
+    EXPECT_TRUE(types.contains(QStringLiteral("Screen")));
+    EXPECT_TRUE(uniqueNames.contains(QStringLiteral("region")));
+}
+
+TEST(VideoPipeTool, RefusesUnusableDeviceSources)
+{
+    struct Row {
+        const char* source;
+        const char* message;
+    };
+    const Row rows[] = {
+        { "camera:no-such-camera", "no such camera" },
+        { "screen:7", "no such screen" },
+        { "screen:x", "no such screen" },
+        { "region:1,2,3", "invalid region" },
+        { "region:1,2,0,4", "invalid region" },
+        { "region:1,2,3,4@x", "invalid region" },
+        { "window:0", "invalid window" },
+        { "window:abc", "invalid window" },
+        { "tape:1", "unknown source" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        const PipeRun run = runPipe({ QStringLiteral("--source"), QString::fromLatin1(row.source) });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.contains(row.message)) << run.errors.toStdString();
+        EXPECT_TRUE(run.lines.isEmpty());
+    }
+}
+
+TEST(VideoPipeTool, SharesAScreenAndARegionOfAnXServer)
+{
+    XvfbServer xvfb;
+    xvfb.setScreens({ QSize(640, 480) });
+    ASSERT_TRUE(xvfb.start()) << xvfb.errorString().toStdString();
+    struct Row {
+        QStringList arguments;
+        int frames;
+    };
+    const Row rows[] = {
+        { { QStringLiteral("--source"), QStringLiteral("screen:0"), QStringLiteral("--draw-cursor"),
+              QStringLiteral("--codec"), QStringLiteral("vp8") },
+            5 },
+        { { QStringLiteral("--source"), QStringLiteral("region:10,10,100,50@0") }, 3 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORVANTA_VIDEOPIPE),
+            row.arguments + QStringList { QStringLiteral("--frames"), QString::number(row.frames) });
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        const QJsonObject counts = QJsonDocument::fromJson(lines.last()).object();
+        EXPECT_EQ(counts.value(QStringLiteral("captured")).toInt(), row.frames);
+    }
 }

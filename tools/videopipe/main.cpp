@@ -48,8 +48,10 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Runs frames through the client's video objects."));
     parser.addHelpOption();
     const QCommandLineOption source(QStringLiteral("source"),
-        QStringLiteral("flag:<format> or files:<folder>"), QStringLiteral("source"),
-        QStringLiteral("flag:Image_RGB32"));
+        QStringLiteral(
+            "flag:<format>, files:<folder>, camera:<unique name>, screen:<n>, region:<x,y,w,h>[@<n>] "
+            "or window:<id>"),
+        QStringLiteral("source"), QStringLiteral("flag:Image_RGB32"));
     const QCommandLineOption fps(
         QStringLiteral("fps"), QStringLiteral("capture rate"), QStringLiteral("fps"), QStringLiteral("30"));
     const QCommandLineOption size(
@@ -67,7 +69,12 @@ int main(int argc, char** argv)
         QStringLiteral("frames"), QStringLiteral("pass the first N captured frames"), QStringLiteral("n"));
     const QCommandLineOption seconds(
         QStringLiteral("seconds"), QStringLiteral("longest run"), QStringLiteral("s"), QStringLiteral("60"));
-    parser.addOptions({ source, fps, size, codec, bitrate, layers, ivf, record, frames, seconds });
+    const QCommandLineOption drawCursor(
+        QStringLiteral("draw-cursor"), QStringLiteral("paint the pointer into shared pictures"));
+    const QCommandLineOption listDevices(QStringLiteral("list-devices"),
+        QStringLiteral("print the listed video devices as JSON lines and end"));
+    parser.addOptions(
+        { source, fps, size, codec, bitrate, layers, ivf, record, frames, seconds, drawCursor, listDevices });
     parser.process(app);
 
     VideoPipeOptions options;
@@ -119,11 +126,18 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("invalid --seconds"));
     }
 
+    options.drawCursor = parser.isSet(drawCursor);
+    options.listDevices = parser.isSet(listDevices);
+
     ShutdownHandler shutdown(nullptr);
     VideoPipe pipe(options, shutdown);
+    QObject::connect(&pipe, &VideoPipe::finished, &app, &QCoreApplication::quit);
+    if (options.listDevices) {
+        pipe.listDevices();
+        return app.exec();
+    }
     if (!pipe.start()) {
         return 2;
     }
-    QObject::connect(&pipe, &VideoPipe::finished, &app, &QCoreApplication::quit);
     return app.exec();
 }

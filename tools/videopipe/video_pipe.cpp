@@ -1,6 +1,9 @@
 #include "video_pipe.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
 #include <QtEndian>
 
 #include "core/flog.h"
@@ -54,13 +57,14 @@ bool VideoPipe::start()
         _device = new RGBFlagGenerator;
     } else if (_options.source.startsWith(QLatin1String("files:"))) {
         _device = new FileSourceCapture(_options.source.mid(6), 1ULL << 32);
-    } else {
-        std::fprintf(stderr, "unknown source: %s\n", qPrintable(_options.source));
+    } else if (!startDeviceCapture()) {
         return false;
     }
-    _device->setFps(_options.fps);
-    _device->setFrameSize(_options.size);
-    connect(_device, &CaptureDeviceBase::capturedFrame, this, &VideoPipe::onCaptured);
+    if (_device) {
+        _device->setFps(_options.fps);
+        _device->setFrameSize(_options.size);
+        connect(_device, &CaptureDeviceBase::capturedFrame, this, &VideoPipe::onCaptured);
+    }
 
     if (_options.codec) {
         _encoder = std::make_unique<VideoEncoder>();
@@ -91,8 +95,10 @@ bool VideoPipe::start()
         });
     }
 
-    _device->moveToThread(&_captureThread);
-    _captureThread.start();
+    if (_device) {
+        _device->moveToThread(&_captureThread);
+        _captureThread.start();
+    }
     _lastOutputMs = videoclock::monotonicMs();
     _idleTimer.start(idleCheckMs);
     _deadline.start(_options.seconds * 1000);
@@ -167,6 +173,10 @@ void VideoPipe::finish()
     if (_device) {
         _device->deleteLater();
     }
+    if (_capture) {
+        _capture->setDevice(nullptr);
+        _capture.reset();
+    }
     _captureThread.quit();
     _captureThread.wait();
     if (_encoder) {
@@ -183,6 +193,124 @@ void VideoPipe::finish()
     std::fflush(stdout);
     connect(&_shutdown, &ShutdownHandler::shutdownCompleted, this, &VideoPipe::finished);
     _shutdown.shutdown();
+}
+
+bool VideoPipe::startDeviceCapture()
+{
+    const QString source = _options.source;
+    const int colon = source.indexOf(QLatin1Char(':'));
+    const QString kind = source.left(colon);
+    const QString value = colon < 0 ? QString() : source.mid(colon + 1);
+    const auto fail = [&](const char* why) {
+        std::fprintf(stderr, "%s: %s\n", why, qPrintable(source));
+        return false;
+    };
+    if (kind != QLatin1String("camera") && kind != QLatin1String("screen") && kind != QLatin1String("region")
+        && kind != QLatin1String("window")) {
+        return fail("unknown source");
+    }
+    _cameraAccess = std::make_unique<CameraAccessManager>(_shutdown.registry(), nullptr);
+    _manager = std::make_unique<VideoDeviceManager>();
+    _capture = std::make_unique<VideoCapture>();
+    VideoDeviceInfo* device = nullptr;
+    bool ok = true;
+    if (kind == QLatin1String("camera")) {
+        device = _manager->getDeviceById(value);
+        if (!device || device->type() != VideoDeviceInfo::Camera) {
+            return fail("no such camera");
+        }
+        if (_options.size.isValid()) {
+            _capture->setPreferredResolution(_options.size);
+        }
+    } else if (kind == QLatin1String("screen")) {
+        const int index = value.toInt(&ok);
+        for (VideoDeviceInfo* row : _manager->devices()) {
+            if (ok && row->type() == VideoDeviceInfo::Screen && row->index() == index) {
+                device = row;
+            }
+        }
+        if (!device) {
+            return fail("no such screen");
+        }
+    } else if (kind == QLatin1String("region")) {
+        const QStringList parts = value.split(QLatin1Char('@'));
+        const QStringList numbers = parts.value(0).split(QLatin1Char(','));
+        int screen = 0;
+        if (parts.size() > 2 || numbers.size() != 4
+            || (parts.size() == 2 && (screen = parts[1].toInt(&ok), !ok))) {
+            return fail("invalid region");
+        }
+        int n[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            n[i] = numbers[i].toInt(&ok);
+            if (!ok) {
+                return fail("invalid region");
+            }
+        }
+        if (n[2] < 1 || n[3] < 1) {
+            return fail("invalid region");
+        }
+        _capture->setCaptureRegion(QRect(n[0], n[1], n[2], n[3]));
+        _capture->setCaptureRegionScreen(screen);
+        device = _manager->getDeviceById(QStringLiteral("region"));
+        if (!device) {
+            return fail("no region device");
+        }
+    } else {
+        const qulonglong window = value.toULongLong(&ok, 0);
+        if (!ok || window == 0) {
+            return fail("invalid window");
+        }
+        VideoDeviceInfo::Data data;
+        data.type = VideoDeviceInfo::Application;
+        data.index = static_cast<VideoDeviceInfo::IndexT>(window);
+        data.uniqueName = QString::number(window);
+        _ownDevice = std::make_unique<VideoDeviceInfo>(data);
+        device = _ownDevice.get();
+    }
+    _capture->setFps(_options.fps);
+    if (kind != QLatin1String("camera")) {
+        _capture->setFrameSize(_options.size);
+    }
+    _capture->setDrawCursor(_options.drawCursor);
+    connect(_capture.get(), &VideoFrameSource::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        if (frame.isValid()) {
+            onCaptured(frame);
+        }
+    });
+    _capture->setDevice(device);
+    if (!_capture->captureDevice()) {
+        return fail("the capture could not be made");
+    }
+    return true;
+}
+
+void VideoPipe::listDevices()
+{
+    _manager = std::make_unique<VideoDeviceManager>();
+    const auto print = [this] {
+        for (const VideoDeviceInfo* device : _manager->devices()) {
+            const QJsonObject row { { QStringLiteral("index"), QString::number(device->index()) },
+                { QStringLiteral("type"),
+                    QString::fromLatin1(
+                        QMetaEnum::fromType<VideoDeviceInfo::Type>().valueToKey(device->type())) },
+                { QStringLiteral("name"), device->name() },
+                { QStringLiteral("uniqueName"), device->uniqueName() } };
+            std::printf("%s\n", QJsonDocument(row).toJson(QJsonDocument::Compact).constData());
+        }
+        std::fflush(stdout);
+        connect(&_shutdown, &ShutdownHandler::shutdownCompleted, this, &VideoPipe::finished);
+        _shutdown.shutdown();
+    };
+    // The window discovery started with the list; its rows come when it is done.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll, print] {
+        if (!_manager->isDiscoveryRunning()) {
+            poll->stop();
+            print();
+        }
+    });
+    poll->start(10);
 }
 
 void VideoPipe::writeIvfHeader(QSize size)

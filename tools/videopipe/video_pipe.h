@@ -16,14 +16,19 @@
 
 #include "shutdown/shutdown_handler.h"
 #include "video/capture_device_base.h"
+#include "video/camera_capture.h"
 #include "video/capture_recorder.h"
 #include "video/video_decoder.h"
 #include "video/video_encoder.h"
 #include "video/video_frame_source.h"
+#include "video/video_capture.h"
+#include "video/video_device_manager.h"
 #include "video/video_thread_manager.h"
 
 struct VideoPipeOptions {
-    QString source; // "flag:<format text>" or "files:<folder>"
+    // "flag:<format text>", "files:<folder>", "camera:<unique name>", "screen:<n>",
+    // "region:<x,y,w,h>[@<n>]" or "window:<id>"
+    QString source;
     int fps = 30;
     QSize size { -1, -1 };
     std::optional<VideoCodec::Type> codec;
@@ -33,6 +38,8 @@ struct VideoPipeOptions {
     QString recordDir;
     int frames = -1; // all
     int seconds = 60;
+    bool drawCursor = false;
+    bool listDevices = false;
 };
 
 class VideoPipe : public QObject {
@@ -44,6 +51,8 @@ public:
 
     // Builds and starts the pipeline; false (with a message on stderr) when the source is unusable.
     bool start();
+    // Prints every listed device as a JSON line once the window discovery is done, then ends.
+    void listDevices();
 
 signals:
     void finished();
@@ -55,12 +64,18 @@ private:
     void checkIdle();
     void finish();
     void writeIvfHeader(QSize size);
+    // The front end over a listed device for the desktop and camera sources; false when unusable.
+    bool startDeviceCapture();
 
     VideoPipeOptions _options;
     ShutdownHandler& _shutdown;
     VideoThreadManager _threads;
     QThread _captureThread;
     QPointer<CaptureDeviceBase> _device;
+    std::unique_ptr<CameraAccessManager> _cameraAccess;
+    std::unique_ptr<VideoDeviceManager> _manager;
+    std::unique_ptr<VideoDeviceInfo> _ownDevice;
+    std::unique_ptr<VideoCapture> _capture;
     VideoFrameSource _source;
     std::unique_ptr<VideoEncoder> _encoder;
     std::unique_ptr<VideoDecoder> _decoder;

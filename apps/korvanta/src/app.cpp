@@ -86,7 +86,8 @@ App::SecondInstanceGuard::SecondInstanceGuard()
 }
 
 App::App(QApplication* application)
-    : AppCore(application, true)
+    // The guard runs before the core too: some of the core's members are one per process.
+    : AppCore((SecondInstanceGuard(), application), true)
 {
     livingApp = this;
 

@@ -30,6 +30,8 @@ TestCase {
             { tag: "VideoOutputAdapter", source: "VideoOutputAdapter {}" },
             { tag: "VideoSinkBlackHole", source: "VideoSinkBlackHole {}" },
             { tag: "VideoSizeChangeLimiter", source: "VideoSizeChangeLimiter { maxChangesPerSecond: 1 }" },
+            { tag: "VideoCapture", source: "VideoCapture { timeoutInterval: 5000 }" },
+            { tag: "VideoDeviceFilterProxyModel", source: "VideoDeviceFilterProxyModel { allowedTypes: [VideoDeviceInfo.Camera] }" },
         ]
     }
 
@@ -44,6 +46,33 @@ TestCase {
         compare(CaptureDeviceBase.Stopped, 0)
         compare(VpxConfig.CpuUsedMax, 16)
         compare(VpxConfig.VP8NoiseSensitivity_Adaptive, 4)
+        compare(VideoDeviceInfo.Application, 4)
+        compare(VideoDeviceInfo.RGBFlagGenerator, 8)
+        compare(CameraPosition.FrontFace, 2)
+        compare(VideoDeviceFilterProxyModel.Name, 1)
+    }
+
+    function test_deviceTypesAreNotCreatable_data() {
+        return [ { tag: "VideoDeviceInfo" }, { tag: "VideoDeviceManager" } ]
+    }
+
+    function test_deviceTypesAreNotCreatable(data) {
+        var failure = ""
+        try {
+            Qt.createQmlObject("import qtvexo 1.0; " + data.tag + " {}", testCase)
+        } catch (e) {
+            failure = e.qmlErrors[0].message
+        }
+        verify(failure.indexOf("Provided by the dark side") >= 0, failure)
+    }
+
+    function test_captureWithoutADeviceIsStopped() {
+        var capture = Qt.createQmlObject("import qtvexo 1.0; VideoCapture { timeoutInterval: 0 }", testCase)
+        compare(capture.status, CaptureDeviceBase.Stopped)
+        compare(capture.captureId, -1)
+        compare(capture.timeoutInterval, 1)
+        compare(capture.isAudioCaptureAvailable, false)
+        capture.destroy()
     }
 
     function test_decoderIsNotCreatable() {

@@ -69,6 +69,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     , _launchUrl(*_options, this)
     , _shutdownHandler(this)
     , _videoThreadManager(_shutdownHandler.registry(), this)
+    , _videoDeviceManager(this)
     , _streamManager(&_shutdownHandler.registry(), this)
     , _wasmSettings(WasmSettings::instance())
     , _appInfo(this)
@@ -78,6 +79,7 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     , _directMessageModel(&_userModel, this)
     , _subroomModel(this)
     , _deployChannelModel(this)
+    , _cameraAccessManager(_shutdownHandler.registry(), this)
 {
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     libvexo::registerAllTypes();

@@ -29,6 +29,8 @@
 #include "media/proxy_manager.h"
 #include "media/stream_manager.h"
 #include "roomstate/chat_language_model.h"
+#include "video/camera_capture.h"
+#include "video/video_device_manager.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/interpreter_manager.h"
 #include "roomstate/subroom_model.h"
@@ -65,6 +67,7 @@ class AppCore : public QObject {
     Q_PROPERTY(ChatModel* chatModel READ chatModel CONSTANT)
     Q_PROPERTY(ChatLanguageModel* chatLanguageModel READ chatLanguageModel CONSTANT)
     Q_PROPERTY(ChatModel* directMessageModel READ directMessageModel CONSTANT)
+    Q_PROPERTY(VideoDeviceManager* videoDeviceManager READ videoDeviceManager CONSTANT)
     Q_PROPERTY(DynSettings* coreSettings READ coreSettings CONSTANT)
     Q_PROPERTY(AppInfo* appInfo READ appInfo CONSTANT)
     Q_PROPERTY(StreamManager* streamManager READ streamManager CONSTANT)
@@ -164,6 +167,8 @@ public:
     SubroomModel* subroomModel() { return &_subroomModel; }
     UserModel* userModel() { return &_userModel; }
     StreamManager* streamManager() { return &_streamManager; }
+    VideoDeviceManager* videoDeviceManager() { return &_videoDeviceManager; }
+    CameraAccessManager* cameraAccessManager() { return &_cameraAccessManager; }
     BandwidthManager* bandwidthManager() const { return _bandwidthManager; }
     ChatModel* chatModel() { return &_chatModel; }
     ChatLanguageModel* chatLanguageModel() { return &_chatLanguageModel; }
@@ -231,6 +236,7 @@ private:
     ShutdownHandler _shutdownHandler;
     QString _bandwidthProfile = QStringLiteral("default.webcam");
     VideoThreadManager _videoThreadManager;
+    VideoDeviceManager _videoDeviceManager;
     StreamManager _streamManager;
     WasmSettings* _wasmSettings = nullptr;
     AudioDeviceManager* _audioDeviceManager = nullptr;
@@ -251,6 +257,7 @@ private:
     PlatformManager* _platformManager = nullptr;
     BandwidthManager* _bandwidthManager = nullptr;
     DeployChannelModel _deployChannelModel;
+    CameraAccessManager _cameraAccessManager;
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
     GPUDetector _gpuDetector;

@@ -174,6 +174,14 @@ bool SystemUtilities::raiseWindow(WId winId) const
     return appservices::xwindow::raiseWindow(static_cast<unsigned long>(winId));
 }
 
+bool SystemUtilities::raiseDeviceWindow(VideoDeviceInfo* device) const
+{
+    if (!device || device->type() != VideoDeviceInfo::Application) {
+        return false;
+    }
+    return raiseWindow(static_cast<WId>(device->index()));
+}
+
 QString SystemUtilities::takeScreenshot(QQuickWindow* window, const QString& customName)
 {
     if (!window) {

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWindow>
 
+#include "video/video_device_info.h"
+
 class QQuickWindow;
 class SystemLockListener;
 
@@ -79,6 +81,8 @@ public slots:
     void openOSPrivacySettingsScreenshare() const { }
     // Brings a native window to the front (X11 only; false elsewhere and on any X error).
     bool raiseWindow(WId winId) const;
+    // The same for the window of an application-capture device; false for any other device.
+    bool raiseDeviceWindow(VideoDeviceInfo* device) const;
 
 private slots:
     void setSystemLocked(bool locked);

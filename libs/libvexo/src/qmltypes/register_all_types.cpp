@@ -102,6 +102,9 @@
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
 #include "video/video_decoder.h"
+#include "video/video_capture.h"
+#include "video/video_device_filter_proxy_model.h"
+#include "video/video_device_manager.h"
 #include "video/video_encoder.h"
 #include "video/video_output_adapter.h"
 #include "video/video_sink_black_hole.h"
@@ -378,6 +381,14 @@ void registerVideoTypes()
     qmlRegisterUncreatableType<VideoFrameSource>(
         uri, versionMajor, versionMinor, "VideoFrameSource", uncreatableReason());
     qmlRegisterUncreatableType<VpxConfig>(uri, versionMajor, versionMinor, "VpxConfig", uncreatableReason());
+    qmlRegisterType<VideoCapture>(uri, versionMajor, versionMinor, "VideoCapture");
+    qmlRegisterType<VideoDeviceFilterProxyModel>(uri, versionMajor, versionMinor, "VideoDeviceFilterProxyModel");
+    qmlRegisterUncreatableType<VideoDeviceInfo>(
+        uri, versionMajor, versionMinor, "VideoDeviceInfo", uncreatableReason());
+    qmlRegisterUncreatableType<VideoDeviceManager>(
+        uri, versionMajor, versionMinor, "VideoDeviceManager", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(
+        CameraPosition::staticMetaObject, uri, versionMajor, versionMinor, "CameraPosition", uncreatableReason());
 
     qRegisterMetaType<VideoFrameTransforms>("VideoFrameTransforms");
     qRegisterMetaType<VpxConfig::Config>("VpxConfig::Config");
@@ -385,6 +396,11 @@ void registerVideoTypes()
     qRegisterMetaType<CaptureDeviceBase::ErrorType>("ErrorType");
     qRegisterMetaType<QVideoFrame::MapMode>("VideoMapMode");
     qRegisterMetaType<QVideoFrameFormat::PixelFormat>("PixelFormat");
+    qRegisterMetaType<VideoDeviceInfo::Data>("VideoDeviceInfo::Data");
+    qRegisterMetaType<QList<VideoDeviceInfo::Data>>("QList<VideoDeviceInfo::Data>");
+    qRegisterMetaType<VideoDeviceInfo::Type>("VideoDeviceInfo::Type");
+    qRegisterMetaType<CameraPosition::Position>("CameraPosition::Position");
+    qRegisterMetaType<VideoDeviceInfo::IndexT>("VideoDeviceInfo::IndexT");
 
     qmlRegisterType<VideoAutoGrid>(uri, versionMajor, versionMinor, "VideoAutoGrid");
     qmlRegisterType<BackgroundBlurSettings>(uri, versionMajor, versionMinor, "BackgroundBlurSettings");

@@ -26,6 +26,14 @@ void ApplicationCapture::setDrawCursor(bool drawCursor)
     _drawCursor = drawCursor;
 }
 
+void ApplicationCapture::reportCaptureRegion(const QRect& region)
+{
+    if (region != _reportedRegion) {
+        _reportedRegion = region;
+        emit captureRegionChanged(region);
+    }
+}
+
 void ApplicationCapture::onStatusChanged(CaptureDeviceBase::Status status)
 {
     if (status == Status::Capturing) {

@@ -6,6 +6,7 @@
 // a user can share.
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWindow>
 
@@ -23,14 +24,19 @@ public:
 
 signals:
     void enableUserInputCapture(bool enable);
+    // The shared window's rectangle in desktop coordinates, at the first tick and when it moves.
+    void captureRegionChanged(QRect region);
 
 public slots:
     void setDrawCursor(bool drawCursor);
     void onStatusChanged(CaptureDeviceBase::Status status);
 
 protected:
+    void reportCaptureRegion(const QRect& region);
+
     WId _window;
     bool _drawCursor;
+    QRect _reportedRegion;
 };
 
 // One window the user can choose, with the name shown for it.

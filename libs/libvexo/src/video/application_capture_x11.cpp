@@ -158,6 +158,7 @@ bool ApplicationCaptureX11::captureFrame(VideoDataConverter& converter)
         stopCapture();
         return false;
     }
+    reportCaptureRegion(main);
     const QList<WId> windows = windowsToCapture(w);
     if (windows.isEmpty() || !ensureDisplay()) {
         FLOG_ERROR << "failed to update window list" << flog::field("windowHandle", handleField(w))

@@ -203,6 +203,17 @@ TEST(UtilsBase, DestroyingTheWorkerEndsItsThreadAndLogsIt)
     EXPECT_EQ(record->field("threadPtr"), threadPtr);
 }
 
+TEST(UtilsBase, TheThreadEndsWithItsWorkerWithoutTheCreatorsEventLoop)
+{
+    auto* worker = new QObject();
+    utils::runOnNewThread(worker, QStringLiteral("TestWorkerThread"), QThread::NormalPriority);
+    QThread* thread = worker->thread();
+    // The creating thread handles no event from here until the thread has ended.
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; });
+    EXPECT_TRUE(thread->wait(QDeadlineTimer(30000)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class RunningMark : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(_dir.isValid()); }

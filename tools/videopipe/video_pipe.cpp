@@ -1,6 +1,7 @@
 #include "video_pipe.h"
 
 #include <QDir>
+#include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -174,8 +175,14 @@ void VideoPipe::finish()
         _device->deleteLater();
     }
     if (_capture) {
+        // The device ends on its capture thread; the program waits for it, so that nothing of the
+        // device still runs while the program itself is taken down.
+        QThread* deviceThread = _capture->captureDevice() ? _capture->captureDevice()->thread() : nullptr;
         _capture->setDevice(nullptr);
         _capture.reset();
+        if (deviceThread && deviceThread != QThread::currentThread()) {
+            deviceThread->wait(QDeadlineTimer(10000));
+        }
     }
     _captureThread.quit();
     _captureThread.wait();

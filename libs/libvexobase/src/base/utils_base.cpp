@@ -27,7 +27,9 @@ void runOnNewThread(QObject* object, const QString& name, QThread::Priority prio
     QObject::connect(thread, &QObject::destroyed, [name, threadPtr]() {
         FLOG_DEBUG << (name + QStringLiteral(" destroyed")) << flog::field("threadPtr", threadPtr);
     });
-    QObject::connect(object, &QObject::destroyed, thread, &QThread::quit);
+    // Direct: the worker is destroyed on its own thread, and the thread must end then even when the
+    // creating thread's event loop has already stopped (at the end of a program).
+    QObject::connect(object, &QObject::destroyed, thread, &QThread::quit, Qt::DirectConnection);
     object->moveToThread(thread);
     thread->start(priority);
 }

@@ -471,7 +471,11 @@ TEST_F(AudioThroughRelay, LossAndConcealmentShowUnderRelayFaultsWhileAudioPlaysO
     const auto heard = std::count_if(periods.begin(), periods.end(), [](const Period& p) { return p.audible; });
     EXPECT_GE(heard, static_cast<long>(periods.size() * 9 / 10)) << "the audio did not play on";
     EXPECT_EQ(media->streamState(), StreamState::Live);
-    EXPECT_EQ(errors.size(), 0);
+    // A late connection of the downstream reports "no error" (false) again; only true is an error.
+    const auto reported = std::count_if(errors.begin(), errors.end(), [](const QList<QVariant>& args) {
+        return args.value(0).toBool();
+    });
+    EXPECT_EQ(reported, 0);
 }
 
 } // namespace

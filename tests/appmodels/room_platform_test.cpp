@@ -154,13 +154,16 @@ TEST(DebugToolsInARoom, FakeUsersComeAndGoThroughThePlatform)
     ada.tool.setEnableFakeUsers(false);
     EXPECT_FALSE(StreamManager::allowDuplicateDownstreams());
     ASSERT_TRUE(spinUntil([&] { return ada.count(isFake) == 0; }));
-    std::vector<QJsonObject> removals;
-    for (const QJsonObject& call : calls("/FakeUser", mark)) {
-        if (!call.value("request").toObject().value("removeUserId").toString().isEmpty()) {
-            removals.push_back(call);
+    // The platform may announce a departure before the call's journal line is written.
+    const auto removals = [&] {
+        std::size_t n = 0;
+        for (const QJsonObject& call : calls("/FakeUser", mark)) {
+            n += call.value("request").toObject().value("removeUserId").toString().isEmpty() ? 0 : 1;
         }
-    }
-    EXPECT_EQ(removals.size(), 3u);
+        return n;
+    };
+    EXPECT_TRUE(spinUntil([&] { return removals() >= 3; }));
+    EXPECT_EQ(removals(), 3u);
 
     // The refresh-token log-in: the company and the secret's length only.
     const std::size_t loginMark = platform->journal().size();

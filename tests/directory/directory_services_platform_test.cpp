@@ -491,7 +491,8 @@ TEST_F(DirectoryServicesPlatform, TranscriptionWritesAndTheLiveEvent)
             && grace.translations.last()[0].value<QSet<QString>>().contains("it-IT");
     }));
     EXPECT_TRUE(grace.active[0][0].toBool());
-    EXPECT_GE(settingsEvents.count(), 2);
+    // Grace's first refresh may already carry both changes; the second event still comes.
+    EXPECT_TRUE(spinUntil([&] { return settingsEvents.count() >= 2; })) << settingsEvents.count();
 
     // Her own spoken language grace may set.
     grace.service.setUserSpokenLanguage("de-DE");

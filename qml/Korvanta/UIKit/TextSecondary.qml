@@ -1,0 +1,6 @@
+import Korvanta.Style.Tokens
+
+// Text of lesser importance.
+Text {
+    color: DesignTokens.colorFontSecondary
+}

@@ -1,0 +1,4 @@
+// A button in the accent colour scheme.
+Button {
+    type: ComponentStyle.ButtonType.Accent
+}

@@ -1,0 +1,4 @@
+// A button in the danger colour scheme.
+Button {
+    type: ComponentStyle.ButtonType.Danger
+}

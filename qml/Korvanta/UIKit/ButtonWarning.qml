@@ -1,0 +1,4 @@
+// A button in the warning colour scheme.
+Button {
+    type: ComponentStyle.ButtonType.Warning
+}

@@ -248,6 +248,30 @@ TestCase {
         }
     }
 
+    // The scheme's colours reach the drawn background through the library's states.
+    function test_drawn_states_data() {
+        const t = ComponentStyle.ButtonType
+        return [
+            { tag: "base pressed", type: t.Base, state: "pressed", drawn: "colorBackgroundButtonDefaultPressed" },
+            { tag: "accent rest", type: t.Accent, state: "rest", drawn: "colorBackgroundButtonAccentBase" },
+            { tag: "accent pressed", type: t.Accent, state: "pressed", drawn: "colorBackgroundButtonAccentPressed" },
+            { tag: "warning pressed", type: t.Warning, state: "pressed", drawn: "colorBackgroundButtonWarningPressed" },
+            { tag: "danger pressed", type: t.Danger, state: "pressed", drawn: "colorBackgroundButtonDangerPressed" },
+            { tag: "accent disabled", type: t.Accent, state: "disabled", drawn: "colorBackgroundButtonDisabledBase" },
+            { tag: "danger disabled", type: t.Danger, state: "disabled", drawn: "colorBackgroundButtonDisabledBase" },
+        ]
+    }
+
+    function test_drawn_states(data) {
+        const b = createTemporaryObject(button, testCase, { type: data.type })
+        b.animationBackgroundColor = null
+        if (data.state === "pressed")
+            b.interactionKeyIsPressed = true
+        else if (data.state === "disabled")
+            b.enabled = false
+        sameColor(b.backgroundRectangle.gradient.color, data.drawn, "drawn background")
+    }
+
     // A type change leaves the previous scheme entirely.
     function test_scheme_changes_back() {
         const b = createTemporaryObject(button, testCase, { type: ComponentStyle.ButtonType.Danger })

@@ -4,8 +4,8 @@ import Korvanta.Style
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
-// The kit's buttons and chips: each colour scheme at rest, hovered or pressed (through the
-// checked colours where a state cannot be forced), flat, checked and disabled; every token
+// The kit's buttons and chips: each colour scheme at rest, pressed (through the interaction key
+// flag; hovering cannot be forced), flat, checked and disabled; every token
 // height; the round variants; the stage's menu buttons with notification chips.
 Item {
     id: page
@@ -57,6 +57,7 @@ Item {
                 }
                 Button { type: parent.modelData.type; text: "Enabled" }
                 Button { type: parent.modelData.type; text: "With icon"; icon.source: Icons.iconClose }
+                Button { type: parent.modelData.type; text: "Pressed"; interactionKeyIsPressed: true }
                 Button { type: parent.modelData.type; text: "Bold"; boldLabel: true }
                 Button { type: parent.modelData.type; text: "Flat"; flat: true }
                 Button { type: parent.modelData.type; text: "Disabled"; enabled: false }

@@ -57,6 +57,11 @@ Item {
             }
             TextField {
                 width: 360
+                text: "Focused"
+                displayFocus: true
+            }
+            TextField {
+                width: 360
                 text: "Disabled"
                 enabled: false
             }

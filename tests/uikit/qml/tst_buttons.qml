@@ -145,6 +145,25 @@ TestCase {
         }
     }
 
+    // A 24-high button keeps radius 18, which the rectangle draws clamped to half the height:
+    // fully round ends, with the corner region left clear.
+    function test_radius_drawn_clamped_to_half_height() {
+        const b = createTemporaryObject(button, testCase, { x: 20, y: 20, preferredWidth: 100 })
+        b.height = 24
+        compare(b.radius, 18)
+        waitForRendering(b)
+        const image = grabImage(b)
+        const clear = image.pixel(0, 0)
+        const fill = image.pixel(b.width / 2, 12)
+        verify(!Qt.colorEqual(clear, fill), "the button is drawn: " + fill)
+        // Outside a 12-pixel end circle, but inside a smaller corner radius.
+        verify(Qt.colorEqual(image.pixel(4, 2), clear), "corner clear: " + image.pixel(4, 2))
+        verify(Qt.colorEqual(image.pixel(b.width - 5, 21), clear), "far corner clear")
+        // Inside the end circle (the background is a slight vertical gradient).
+        verify(!Qt.colorEqual(image.pixel(12, 4), clear), "end filled: " + image.pixel(12, 4))
+        verify(!Qt.colorEqual(image.pixel(2, 12), clear), "left end filled: " + image.pixel(2, 12))
+    }
+
     // A height change moves the button between the radius states, and back.
     function test_radius_follows_height_changes() {
         const b = createTemporaryObject(button, testCase)

@@ -178,6 +178,17 @@ TestCase {
         compare(b.radius, 12)
         b.shape = ComponentStyle.ButtonShape.Custom
         compare(b.radius, 18)
+        // A theme switch reaches an existing button: square under the accessible theme but at 56.
+        b.shape = ComponentStyle.ButtonShape.Base
+        b.height = 36
+        useTheme("a11y")
+        compare(b.radius, 0)
+        b.height = 56
+        compare(b.radius, 28)
+        useTheme("light")
+        compare(b.radius, 28)
+        b.height = 32
+        compare(b.radius, 16)
     }
 
     // The colour schemes: a rectangular coloured button has coloured backgrounds and a bold

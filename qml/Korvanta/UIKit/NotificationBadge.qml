@@ -14,20 +14,28 @@ Rectangle {
 
     color: DesignTokens.colorFeedbackDangerBase
     height: DesignTokens.sizeWidthNotificationBadgeMedium
-    width: displayCount ? Math.max(height, label.implicitWidth) : height
+    // A fraction of a pixel more than the height is no reason to leave the circle.
+    width: displayCount ? Math.max(height, Math.floor(label.implicitWidth)) : height
     radius: DesignTokens.sizeRadiusNotificationBadgeMedium
     opacity: show ? 1 : 0
     scale: show ? 1 : 0.5
 
     Behavior on opacity {
         OpacityAnimator {
-            objectName: "appearanceOpacity"
+            id: fade
         }
     }
     Behavior on scale {
         ScaleAnimator {
-            objectName: "appearanceScale"
+            id: grow
         }
+    }
+
+    // The appearance animations by name, for whoever inspects the badge.
+    QtObject {
+        objectName: "appearance"
+        readonly property Animation fade: fade
+        readonly property Animation grow: grow
     }
 
     // The first item and the last one leaving are shown by the appearance alone.

@@ -38,10 +38,18 @@ Rectangle {
         readonly property Animation grow: grow
     }
 
-    // The first item and the last one leaving are shown by the appearance alone.
+    // The first item and the last one leaving are shown by the appearance alone; a badge made with
+    // a count has seen no change of it.
     onCountChanged: {
-        if (count > 1)
+        if (count > 1 && internal.completed)
             pulse.restart()
+    }
+
+    Component.onCompleted: internal.completed = true
+
+    QtObject {
+        id: internal
+        property bool completed: false
     }
 
     Rectangle {

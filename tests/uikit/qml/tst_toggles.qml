@@ -392,6 +392,16 @@ TestCase {
         tryCompare(badge, "scale", 0.5)
     }
 
+    // A badge made with a count has seen no change of it.
+    function test_badge_created_with_count_does_not_pulse() {
+        const badge = createTemporaryObject(notificationBadge, holder, { count: 7, displayCount: true })
+        verify(badge)
+        verify(!pulseOf(badge).running)
+        compare(findChild(badge, "pulseRing").opacity, 0)
+        badge.count = 8
+        verify(pulseOf(badge).running)
+    }
+
     // The badge can be kept hidden while it counts.
     function test_badge_show_overrides_count() {
         const badge = createTemporaryObject(notificationBadge, holder, { count: 3, show: false, displayCount: true })

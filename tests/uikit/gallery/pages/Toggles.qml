@@ -28,19 +28,19 @@ Item {
             spacing: DesignTokens.sizeSpacingSmall
             Caption { text: "CheckBox" }
             CheckBox { text: "Unchecked" }
-            CheckBox { text: "Checked"; checked: true }
+            CheckBox { text: "Checked"; checked: true; remoteChecked: true }
             CheckBox { text: "Partially"; tristate: true; checkState: Qt.PartiallyChecked }
             CheckBox { text: "Disabled"; enabled: false }
-            CheckBox { text: "Disabled checked"; enabled: false; checked: true }
+            CheckBox { text: "Disabled checked"; enabled: false; checked: true; remoteChecked: true }
         }
 
         Row {
             spacing: DesignTokens.sizeSpacingSmall
             Caption { text: "RadioButton" }
             RadioButton { text: "Unchecked"; autoExclusive: false }
-            RadioButton { text: "Checked"; autoExclusive: false; checked: true }
+            RadioButton { text: "Checked"; autoExclusive: false; checked: true; remoteChecked: true }
             RadioButton { text: "Disabled"; autoExclusive: false; enabled: false }
-            RadioButton { text: "Disabled checked"; autoExclusive: false; enabled: false; checked: true }
+            RadioButton { text: "Disabled checked"; autoExclusive: false; enabled: false; checked: true; remoteChecked: true }
         }
 
         Row {

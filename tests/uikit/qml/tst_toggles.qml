@@ -418,6 +418,6 @@ TestCase {
         verify(page)
         verify(page.implicitWidth > 0 && page.implicitWidth <= 1600, "width " + page.implicitWidth)
         verify(page.implicitHeight > 0 && page.implicitHeight <= 1200, "height " + page.implicitHeight)
-        wait(0)
+        waitForRendering(page)
     }
 }

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quintel as Q
+import Korvanta.Style.Tokens
+
+// The library's single-line list item with the list tokens. A truncated label shows its full text
+// in a tool tip while hovered.
+Q.ListItemSingleLine {
+    id: item
+
+    property bool boldLabel: false
+    property bool denseLayout: false
+    property int style: ComponentStyle.ListItem.Base
+    readonly property bool accordionStyle: style === ComponentStyle.ListItem.Accordion
+
+    colorBackground.up: accordionStyle ? DesignTokens.colorBackgroundPanelAccordionListItemChildListItemUp
+                                       : DesignTokens.colorBackgroundPanelListItemUp
+    colorBackground.hover: accordionStyle ? DesignTokens.colorBackgroundPanelAccordionListItemChildListItemHover
+                                          : DesignTokens.colorBackgroundPanelListItemHover
+    colorBackground.pressed: accordionStyle ? DesignTokens.colorBackgroundPanelAccordionListItemChildListItemPressed
+                                            : DesignTokens.colorBackgroundPanelListItemPressed
+    // A highlighted item on the stage's sidebar shows the panel colour.
+    colorBackground.highlight: style === ComponentStyle.ListItem.Stage ? DesignTokens.colorBackgroundPanelBase
+                                                                       : colorBackground.hover
+    background.radius: DesignTokens.sizeRadiusMedium
+    background.anchors.leftMargin: DesignTokens.sizeSpacingXSmall
+    background.anchors.rightMargin: DesignTokens.sizeSpacingXSmall
+    background.border.color: DesignTokens.colorBorderListItemBase
+    background.border.width: DesignTokens.sizeBorderListItemBase
+    divider.color: accordionStyle ? DesignTokens.colorBackgroundPanelAccordionListItemChildListItemDividerBase
+                                  : DesignTokens.colorBackgroundPanelListItemDividerBase
+    divider.height: DesignTokens.sizeHeightListItemDividerBase
+    leftPadding: DesignTokens.sizeSpacingSmall
+    rightPadding: DesignTokens.sizeSpacingSmall
+    contentLeftMargin: DesignTokens.sizeSpacingSmall
+    contentRightMargin: DesignTokens.sizeSpacingSmall
+    preferredHeight: denseLayout ? DesignTokens.sizeHeightListItemXxSmall : DesignTokens.sizeHeightListItemXSmall
+    primarySize: DesignTokens.sizeWidthListItemPrimarySmall
+    primaryText.color: DesignTokens.colorFontPrimary
+    primaryText.size: DesignTokens.sizeFontMedium
+    primaryText.weight: checked || boldLabel ? DesignTokens.weightFontMedium : DesignTokens.weightFontNormal
+    secondaryText.color: DesignTokens.colorFontSecondary
+    secondaryText.size: primaryText.size
+    secondaryText.weight: DesignTokens.weightFontNormal
+    textSpacing: DesignTokens.sizeSpacingXSmall
+
+    T.ToolTip.text: text
+    T.ToolTip.visible: hoverTracker.hovered && primaryText.truncated
+
+    // Tracks the pointer also over items that take no clicks.
+    Item {
+        parent: item
+        anchors.fill: parent
+
+        HoverHandler {
+            id: hoverTracker
+        }
+    }
+}

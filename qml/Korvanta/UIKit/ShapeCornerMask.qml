@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 
 // Paints the outside of a rounded lower-left corner: the part of the radius × radius square that
-// lies outside the quarter circle around its upper-right point. Drawn as antialiased geometry.
+// lies outside the quarter circle around its upper-right point. Drawn by the default (geometry)
+// renderer with antialiasing.
 Shape {
     id: mask
 
@@ -15,7 +16,6 @@ Shape {
     height: radius
     visible: radius > 0
     antialiasing: true
-    preferredRendererType: Shape.GeometryRenderer
 
     ShapePath {
         fillColor: mask.color

@@ -4,6 +4,7 @@ import Quintel.Accessibility
 import Quintel.Controls as QC
 import Korvanta.Assets.Icons
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The library's select field in the kit's look. A mouse click, an interaction key or the Right
 // arrow opens its menu, the Left arrow closes it, and the menu closes when the field is disabled.

@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel.Controls as QC
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The library's modal dialog in the kit's look: a panel with the large shadow over a dimmed window.
 QC.Dialog {

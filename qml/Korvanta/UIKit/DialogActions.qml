@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel.Controls as QC
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A dialog's action rows, inset from the dialog's sides.
 QC.DialogActions {

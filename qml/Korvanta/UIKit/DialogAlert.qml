@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel.Controls as QC
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The library's alert dialog (icon, title, description, actions) in the kit's look; its content
 // margin narrows while the window squeezes it.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Korvanta.UIKit
 
 // A glyph of the icon font or, when no glyph is set, an emoji image decoded at the screen's
 // pixel density.

@@ -1,4 +1,6 @@
 import QtQuick
+import Quintel
+import Korvanta.UIKit
 
 // A select-menu entry with a leading check box.
 ListItemSelectMenuCheckable {

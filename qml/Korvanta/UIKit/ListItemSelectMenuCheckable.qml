@@ -1,4 +1,6 @@
 import QtQuick
+import Quintel
+import Korvanta.UIKit
 
 // A select-menu entry that can be checked; screen readers hear a radio button.
 ListItemSelectMenuSingleLine {

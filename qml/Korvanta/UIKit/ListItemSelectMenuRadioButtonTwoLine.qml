@@ -1,5 +1,7 @@
 import QtQuick
+import Quintel
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A two-line select-menu entry with a leading radio button; it takes the focus when checked.
 ListItemSelectMenuTwoLine {

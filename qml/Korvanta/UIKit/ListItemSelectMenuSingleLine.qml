@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A one-line entry of a select menu or context menu: low on desktops, taller on touch devices,
 // reachable by Tab and highlighted while checked.

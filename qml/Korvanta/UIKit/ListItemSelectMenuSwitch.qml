@@ -1,5 +1,7 @@
 import QtQuick
+import Quintel
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A select-menu entry with an optional leading icon and a trailing switch.
 ListItemSelectMenuCheckable {

@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A two-line entry of a select menu: primary and secondary text, reachable by Tab, highlighted
 // while checked.

@@ -1,4 +1,6 @@
 import QtQuick
+import Quintel
+import Korvanta.UIKit
 
 // A two-line select-menu entry with wrapping texts and a leading radio button.
 ListItemSelectMenuTwoLine {

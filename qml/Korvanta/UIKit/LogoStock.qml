@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel as Q
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The product logo, recoloured in the secondary icon colour, as high as a large text.
 Q.SVG {

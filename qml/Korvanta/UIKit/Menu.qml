@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as QQC
 import Quintel
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A context menu of actions on the kit's menu panel; each entry is a select-menu row whose mouse
 // area takes no buttons, so that clicks reach the menu item under it.
@@ -29,8 +30,9 @@ QQC.Menu {
     delegate: QQC.MenuItem {
         id: entry
 
-        implicitHeight: menu.itemHeight
-        height: menu.itemHeight
+        // The menu is gone before its entries while it is destroyed.
+        implicitHeight: menu ? menu.itemHeight : 0
+        height: implicitHeight
         padding: 0
         background: null
 
@@ -38,9 +40,9 @@ QQC.Menu {
             text: entry.text
             enabled: entry.enabled
             highlight: entry.highlighted
-            preferredHeight: menu.itemHeight
-            background.anchors.topMargin: menu.topPadding
-            background.anchors.bottomMargin: menu.topPadding
+            preferredHeight: entry.implicitHeight
+            background.anchors.topMargin: menu ? menu.topPadding : 0
+            background.anchors.bottomMargin: menu ? menu.topPadding : 0
             acceptedButtons: Qt.NoButton
             cursorShape: Qt.PointingHandCursor
         }

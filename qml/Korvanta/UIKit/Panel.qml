@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel as Q
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The library's panel in the kit's colours; elevation 1 to 3 casts the extra-small, medium or
 // large shadow (any other positive elevation the extra-small one).

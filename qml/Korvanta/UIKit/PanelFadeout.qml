@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A gradient strip at the top (or, inverted, the bottom) edge of a scrolling panel that fades its
 // content out. Hidden while the keyboard moves the focus, so it never covers the focused item.

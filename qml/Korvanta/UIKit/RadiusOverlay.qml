@@ -1,4 +1,5 @@
 import QtQuick
+import Korvanta.UIKit
 
 // Rounds a rectangular picture that cannot clip itself by painting the colour behind it over its
 // four corners. Loads nothing while the radius is 0.

@@ -2,6 +2,7 @@ import QtQuick
 import Quintel
 import Quintel.Controls as QC
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A select field with its own menu: the items declared inside it fill the menu, which opens
 // below the field, as wide as it, and as a centred popup while the field is narrower than the

@@ -3,6 +3,7 @@ import Quintel
 import Quintel.Accessibility
 import Quintel.Controls as QC
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The library's select menu in the kit's look: attached on desktops, a bottom sheet on phones, a
 // panel with the large shadow, and fade-outs at the edges while there is more to scroll to.
@@ -11,13 +12,15 @@ QC.SelectMenu {
 
     property bool enableBottomFadeout: true
     property bool enableTopFadeout: true
+    // The library attaches a dialog to itself until it is given a target of its own.
+    readonly property bool hasAttachTarget: behavior.attached.target !== null && behavior.attached.target !== menu
     readonly property bool isAttached: behavior.currentStyle === QC.DialogBehavior.DialogStyle.Attached
     readonly property alias topFadeout: topFadeout
     readonly property alias bottomFadeout: bottomFadeout
 
     behavior.preferredStyleDesktop: QC.DialogBehavior.DialogStyle.Attached
     behavior.preferredStylePhone: QC.DialogBehavior.DialogStyle.BottomSheet
-    behavior.preferredStyleTablet: behavior.attached.target !== null ? QC.DialogBehavior.DialogStyle.Attached
+    behavior.preferredStyleTablet: hasAttachTarget ? QC.DialogBehavior.DialogStyle.Attached
                                                                      : QC.DialogBehavior.DialogStyle.PopupCentered
     colorOverlay: isAttached ? Qt.rgba(0, 0, 0, 0) : DesignTokens.colorBackgroundModalOverlayBase
     bottomSheetPadding: DesignTokens.sizeSpacingXSmall

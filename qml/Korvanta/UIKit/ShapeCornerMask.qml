@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Korvanta.UIKit
 
 // Paints the outside of a rounded lower-left corner: the part of the radius × radius square that
 // lies outside the quarter circle around its upper-right point. Drawn by the default (geometry)

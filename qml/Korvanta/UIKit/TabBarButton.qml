@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel as Q
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A segmented button bar: a rounded strip holding TabBarButtonItems, one keyboard stop.
 Q.ControlRow {

@@ -2,6 +2,7 @@ import QtQuick
 import Quintel.Controls
 import Quintel as Q
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // One segment of a TabBarButton: flat at rest, white with a small shadow while checked, in every
 // theme.

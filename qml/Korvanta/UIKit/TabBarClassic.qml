@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick as QQ
 import Quintel as Q
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A plain, horizontally scrolling tab row over a divider, with an indicator line under the
 // selected item. The user sets the item's selected flag and selectedButton together.

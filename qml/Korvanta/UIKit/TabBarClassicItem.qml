@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel.Controls
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // One entry of a TabBarClassic: a transparent flat text button whose label turns medium while
 // selected.

@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel as Q
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // A row of folder tabs sharing the bar's width equally, at least minimumItemWidth each; only the
 // bar's top corners are round.

@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel.Controls
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // One folder tab: flat at rest; while checked it takes the panel colour and joins the panel
 // below. As wide as the nearest enclosing bar's share.

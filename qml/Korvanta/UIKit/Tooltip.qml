@@ -1,6 +1,7 @@
 import QtQuick
 import Quintel.Controls as QC
 import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 // The application's one tooltip in the kit's colours, shown below (or above) its item.
 QC.Tooltip {

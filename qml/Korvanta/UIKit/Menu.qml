@@ -41,8 +41,8 @@ QQC.Menu {
             enabled: entry.enabled
             highlight: entry.highlighted
             preferredHeight: entry.implicitHeight
-            background.anchors.topMargin: menu ? menu.topPadding : 0
-            background.anchors.bottomMargin: menu ? menu.topPadding : 0
+            background.anchors.leftMargin: menu ? menu.topPadding : 0
+            background.anchors.rightMargin: menu ? menu.topPadding : 0
             acceptedButtons: Qt.NoButton
             cursorShape: Qt.PointingHandCursor
         }

@@ -303,6 +303,9 @@ TestCase {
         compare(item.panel.borderWidth, data.popupBorder)
         compare(item.panel.background.border.width, data.panelBorder)
         compare(item.panel.enableDropShadow, true)
+        // The kit's animation presets, not Qt Quick's plain ones.
+        compare(item.animatorOverlayOpacity.easing.type, Easing.Bezier)
+        compare(item.animatorOverlayOpacity.duration, DesignTokens.timeDurationFast)
         const row = createTemporaryObject(actions, holder)
         compare(row.anchors.leftMargin, 32)
         compare(row.topPadding, 32)
@@ -341,6 +344,9 @@ TestCase {
         compare(entry.height, data.height)
         compare(entry.contentItem.text, "Copy")
         compare(entry.contentItem.acceptedButtons, Qt.NoButton)
+        compare(entry.contentItem.cursorShape, Qt.PointingHandCursor)
+        compare(entry.contentItem.background.anchors.leftMargin, 4)
+        compare(entry.contentItem.background.anchors.rightMargin, 4)
         let triggered = ""
         menu.actionAt(1).triggered.connect(function () { triggered = "Open" })
         mouseClick(menu.itemAt(1))

@@ -188,8 +188,13 @@ TestCase {
         flick.contentY = flick.contentHeight - flick.height + flick.bottomMargin
         tryCompare(menu.bottomFadeout, "visible", false)
         compare(menu.topFadeout.visible, true)
+        flick.contentY = (flick.contentHeight - flick.height) / 2
+        tryCompare(menu.bottomFadeout, "visible", true)
+        compare(menu.topFadeout.visible, true)
         FocusTool.setLastFocusReasonAsKeyboard()
         compare(menu.topFadeout.visible, false)
+        compare(menu.bottomFadeout.visible, false)
+        compare(menu.bottomFadeout.show, true)
         menu.close()
         tryCompare(menu, "isOpen", false)
     }

@@ -123,7 +123,13 @@ TestCase {
         window.width = width
         tryCompare(field.screenBreakpointHelper, "widthBelowSM", false)
         // The declared entries are the menu's items.
-        compare(field.selectMenu.menuItems.children.length >= 2, true)
+        const texts = []
+        const children = field.selectMenu.menuItems.children
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].text !== undefined)
+                texts.push(children[i].text)
+        }
+        compare(texts, ["One", "Two"])
         compare(field.selectMenu.preferredWidth, 300)
         verify(field.selectMenu.behavior.attached.target === field.background)
         compare(field.selectMenu.behavior.attached.verticalMargin, field.background.height)
@@ -151,9 +157,10 @@ TestCase {
         tryCompare(menu, "isOpen", false)
         field.forceActiveFocus()
         keyClick(Qt.Key_Right)
-        tryCompare(field, "isOpen", true)
-        menu.close()
-        tryCompare(menu, "isOpen", false)
+        tryCompare(menu, "isOpen", true)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Left)
+        tryCompare(field, "isOpen", false)
         menu.open()
         tryCompare(menu, "isOpen", true)
         field.enabled = false

@@ -22,14 +22,14 @@ Item {
             spacing: 24
             TabBarButton {
                 width: 300
-                TabBarButtonItem { text: "Grid"; checked: true }
+                TabBarButtonItem { text: "Grid"; remoteChecked: true }
                 TabBarButtonItem { text: "Speaker" }
                 TabBarButtonItem { text: "Disabled"; enabled: false }
             }
             TabBarButton {
                 width: 200
                 enabled: false
-                TabBarButtonItem { text: "Off"; checked: true }
+                TabBarButtonItem { text: "Off"; remoteChecked: true }
                 TabBarButtonItem { text: "On" }
             }
         }
@@ -40,7 +40,7 @@ Item {
 
             TabBarTabs {
                 id: folderTabs
-                TabBarTabsItem { text: "General"; checked: true }
+                TabBarTabsItem { text: "General"; remoteChecked: true }
                 TabBarTabsItem { text: "Audio" }
                 TabBarTabsItem { text: "Video" }
                 TabBarTabsItem { text: "Disabled"; enabled: false }

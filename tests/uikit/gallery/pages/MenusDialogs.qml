@@ -12,7 +12,7 @@ import Korvanta.UIKit
 Item {
     id: page
 
-    implicitWidth: 1200
+    implicitWidth: 1280
     implicitHeight: content.implicitHeight + 48
 
     component Label: Q.Text {

@@ -279,17 +279,22 @@ TestCase {
 
     function test_dialog_alert_title_padding_data() {
         return [
-            { tag: "without icon", icon: "", padding: 0 },
-            { tag: "with icon", icon: "x", padding: 16 },
+            { tag: "without icon", icon: "", padding: 0, maximumWidth: Infinity, margin: 32 },
+            { tag: "with icon", icon: "x", padding: 16, maximumWidth: Infinity, margin: 32 },
+            { tag: "squeezed", icon: "x", padding: 16, maximumWidth: 300, margin: 16 },
         ]
     }
 
     function test_dialog_alert_title_padding(data) {
         const dialog = createTemporaryObject(alert, holder)
         dialog.icon.source = data.icon
+        dialog.maximumWidth = data.maximumWidth
         compare(dialog.title.topPadding, data.padding)
         compare(dialog.preferredWidth, 480)
-        compare(dialog.contentMargin, dialog.squeezedHorizontally ? 16 : 32)
+        compare(dialog.squeezedHorizontally, data.margin === 16)
+        compare(dialog.contentMargin, data.margin)
+        compare(dialog.headerColumn.topPadding, data.margin)
+        compare(dialog.dialogActions.topPadding, data.margin)
         compare(dialog.title.leftPadding, dialog.contentMargin)
         compare(dialog.icon.size, 48)
         compare(dialog.animatorOverlayOpacity.duration, DesignTokens.timeDurationXFast)

@@ -2,16 +2,18 @@
 #
 # korvanta_add_qml_module(<target> URI <uri> [QML_FILES <f...>] [SINGLETONS <f...>]
 #                         [GENERATED_QML_FILES <f...>] [GENERATED_SINGLETONS <f...>]
-#                         [RESOURCES <f...>] [DEPENDENCIES <target...>])
+#                         [RESOURCES <f...>] [GENERATED_RESOURCES <f...>]
+#                         [DEPENDENCIES <target...>])
 # Makes the folder a static QML module at 254.0 under the resource prefix /qt/qml: its qmldir
 # names the module, prefers its resource folder and lists its types, singletons marked. The
 # folder must mirror the URI (qml/Korvanta/Style/Tokens is Korvanta.Style.Tokens). Generated
-# documents are absolute paths in the build tree, placed in the module's folder by file name.
+# documents and resources are absolute paths in the build tree, placed in the module's folder by
+# file name.
 # The module's plugin <target>plugin joins the link target korvanta_qml_modules and the header
 # korvanta_qml_plugins.h, written by korvanta_finish_qml_modules(), imports every plugin.
 function(korvanta_add_qml_module target)
     cmake_parse_arguments(M "" "URI"
-        "QML_FILES;SINGLETONS;GENERATED_QML_FILES;GENERATED_SINGLETONS;RESOURCES;DEPENDENCIES" ${ARGN})
+        "QML_FILES;SINGLETONS;GENERATED_QML_FILES;GENERATED_SINGLETONS;RESOURCES;GENERATED_RESOURCES;DEPENDENCIES" ${ARGN})
     if(NOT M_URI)
         message(FATAL_ERROR "korvanta_add_qml_module(${target}): URI is missing")
     endif()
@@ -24,15 +26,15 @@ function(korvanta_add_qml_module target)
     if(_singletons)
         set_source_files_properties(${_singletons} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
     endif()
-    foreach(_file IN LISTS M_GENERATED_QML_FILES M_GENERATED_SINGLETONS)
+    foreach(_file IN LISTS M_GENERATED_QML_FILES M_GENERATED_SINGLETONS M_GENERATED_RESOURCES)
         get_filename_component(_name "${_file}" NAME)
         set_source_files_properties("${_file}" PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS "${_name}")
     endforeach()
     string(REPLACE "." "_" _class "${M_URI}")
     set(_qml ${M_QML_FILES} ${M_SINGLETONS} ${M_GENERATED_QML_FILES} ${M_GENERATED_SINGLETONS})
     set(_resources)
-    if(M_RESOURCES)
-        set(_resources RESOURCES ${M_RESOURCES})
+    if(M_RESOURCES OR M_GENERATED_RESOURCES)
+        set(_resources RESOURCES ${M_RESOURCES} ${M_GENERATED_RESOURCES})
     endif()
     qt_add_qml_module(${target}
         URI ${M_URI}

@@ -98,6 +98,7 @@ python3-pil
 fonts-material-design-icons-iconfont
 fonts-materialdesignicons-webfont
 fonts-noto-color-emoji
+fonts-roboto-unhinted
 libxcb1-dev
 libxcb-shm0-dev
 libxcb-composite0-dev

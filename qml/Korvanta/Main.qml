@@ -5,7 +5,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import qtvexo 1.0
+import Quintel as Q
 import Korvanta.Style
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
 
 ApplicationWindow {
     id: app
@@ -86,10 +89,14 @@ ApplicationWindow {
         }
     }
 
-    ToolTip {
-        id: sharedToolTip
-        delay: 500
-        Component.onCompleted: App.registerTooltipInstance(sharedToolTip)
+    // The one tooltip that every item's attached tooltip shows; touch devices have none.
+    Loader {
+        active: Q.Platform.deviceDesktop
+        sourceComponent: Tooltip {
+            id: sharedToolTip
+            delayInterval: DesignTokens.timeDelayTooltipBase
+            Component.onCompleted: App.registerTooltipInstance(sharedToolTip)
+        }
     }
 
     Connections {

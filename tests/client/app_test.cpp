@@ -100,7 +100,11 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     EXPECT_EQ(window->title(), "korvanta");
     auto* tooltip = engine.property("_q_QQuickToolTip").value<QObject*>();
     ASSERT_NE(tooltip, nullptr);
-    EXPECT_TRUE(QString::fromLatin1(tooltip->metaObject()->className()).contains("ToolTip"));
+    EXPECT_TRUE(tooltip->inherits("QQuickToolTip"));
+    // The kit's tooltip (the library's has radius and padding 0) with the token's delay.
+    EXPECT_EQ(tooltip->property("delayInterval").toInt(), 220);
+    EXPECT_EQ(tooltip->property("radius").toReal(), 12.0);
+    EXPECT_EQ(tooltip->property("leftPadding").toReal(), 16.0);
     EXPECT_EQ(readFromQml(engine, "App.appInfo.version"),
         QStringLiteral("%1 (%2)").arg(qEnvironmentVariable("KORVANTA_EXPECTED_VERSION"),
             qEnvironmentVariable("KORVANTA_EXPECTED_BUILD_NUMBER")));

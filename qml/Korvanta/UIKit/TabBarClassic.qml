@@ -19,11 +19,8 @@ Item {
     implicitHeight: row.implicitHeight
     width: parent ? parent.width : 0
 
-    Q.Divider {
+    DividerFullBleed {
         anchors.bottom: parent.bottom
-        color: DesignTokens.colorBackgroundDividerBase
-        Accessible.role: Accessible.Separator
-        Accessible.ignored: true
     }
 
     Q.Flickable {

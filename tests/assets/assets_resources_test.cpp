@@ -347,6 +347,12 @@ TEST(AssetsResources, QmldirsNameTheirModulesAndTypesAt254) {
             });
             EXPECT_TRUE(listed) << path << " lacks " << type;
         }
+        // The asset modules but Icons declare no types: documents name their files by path.
+        if (module.types.isEmpty() && QLatin1String(module.uri).startsWith(QLatin1String("Korvanta.Assets"))) {
+            const QRegularExpression typeLine(QStringLiteral("^(singleton )?\\w+ \\d+\\.\\d+ "));
+            for (const QString& line : lines)
+                EXPECT_FALSE(typeLine.match(line).hasMatch()) << path << " declares a type: " << line;
+        }
     }
     // Every client module found in the resources, those above and later ones alike: a module
     // line, a prefer line, and each type line at 254.0.

@@ -49,4 +49,15 @@ TestCase {
         id: imageComponent
         Image { asynchronous: false }
     }
+
+    function test_gallery_page_loads() {
+        // the page's own warnings (the component library warns of its own import cycles)
+        failOnWarning(/Pictures\.qml|Korvanta\/Assets/)
+        const component = Qt.createComponent(Qt.resolvedUrl("../gallery/pages/Pictures.qml"))
+        compare(component.status, Component.Ready, component.errorString())
+        const page = createTemporaryObject(component, testCase)
+        verify(page !== null)
+        verify(page.implicitWidth > 0 && page.implicitWidth <= 1600, "width " + page.implicitWidth)
+        verify(page.implicitHeight > 0 && page.implicitHeight <= 1200, "height " + page.implicitHeight)
+    }
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -125,6 +126,8 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         "1");
     EXPECT_NE(GlobalKeyListener::instance(), nullptr);
     EXPECT_EQ(readFromQml(engine, "App.gpuDetector.gpuInfo.split(';')[0]"), "drivers:not_installed");
+    // Style, read by the main window, loaded the icon font from the resources.
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("KorvantaIcons")));
     // Outside a room there is no attendance list to copy.
     LogCapture::instance().clear();
     EXPECT_EQ(readFromQml(engine, "App.copyAttendanceListToClipboard()"), "false");

@@ -236,7 +236,7 @@ def main(argv):
             save(colour_tile(name), os.path.join(out, name + ".jpg"))
     elif family == "blur":
         source = room(0, study=False)
-        for name, radius in (("medium", 10), ("strong", 28)):
+        for name, radius in (("medium", 24), ("strong", 60)):
             tile = source.filter(ImageFilter.GaussianBlur(radius)).resize(BLUR_SIZE, Image.LANCZOS)
             save(tile, os.path.join(out, name + ".jpg"))
     else:

@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import wave
 
 
 def rows(path):
@@ -59,6 +60,14 @@ def main(argv):
         result = subprocess.run(command, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:
             sys.stderr.write("make_sounds: %s: %s\n" % (name, result.stderr.strip()))
+            return 1
+        with wave.open(tmp, "rb") as written:
+            frames, rate, channels = written.getnframes(), written.getframerate(), written.getnchannels()
+        if rate != 44100 or channels != 2 or abs(frames - round(float(length) * 44100)) > 1:
+            os.remove(tmp)
+            sys.stderr.write("make_sounds: %s: sox wrote %d frames at %d Hz in %d channels, not %s s "
+                             "at 44100 Hz in 2 (an effect cuts the sound short?)\n"
+                             % (name, frames, rate, channels, length))
             return 1
         os.replace(tmp, target)
     return 0

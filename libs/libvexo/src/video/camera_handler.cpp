@@ -14,6 +14,7 @@
 #include "core/flog.h"
 #include "segmentation/ml_background_filter.h"
 #include "segmentation/ml_background_filter_settings_manager.h"
+#include "video/background_blur_processor.h"
 #include "video/v4l2_discovery_v4l2.h"
 #include "video/video_frame_queue_eliminator.h"
 
@@ -87,6 +88,24 @@ void CameraHandlerBase::onPreferredResolutionChanged(QSize resolution)
     updateCameraResolution();
 }
 
+void CameraHandlerBase::setBackgroundBlurSettingsInfo(BackgroundBlurSettingsInfo settings)
+{
+    _blurSettingsInfo = settings;
+    if (settings.enabled) {
+        if (!_blurProcessor) {
+            FLOG_INFO << "creating background blur processor" << flog::objField(this)
+                      << flog::field("blurSettingsInfo", settings.toString());
+            _blurProcessor = new BackgroundBlurProcessor(this);
+        }
+        _blurProcessor->setSettings(settings);
+    } else if (_blurProcessor) {
+        FLOG_INFO << "destroying background blur processor" << flog::objField(this)
+                  << flog::field("blurSettingsInfo", settings.toString());
+        delete _blurProcessor;
+        _blurProcessor = nullptr;
+    }
+}
+
 void CameraHandlerBase::setMlBlurRequired(bool required)
 {
     if (required != _mlBlurRequired) {
@@ -130,11 +149,28 @@ void CameraHandlerBase::processVideoFrame(const QVideoFrame& frame)
     default:
         break;
     }
-    QVideoFrame out = frame;
-    if (_mlFilter) {
-        out = _mlFilter->processFrame(frame);
+    if (!_blurProcessor) {
+        emit videoFrameOut(_mlFilter ? _mlFilter->processFrame(frame) : frame, transforms);
+        return;
     }
-    emit videoFrameOut(out, transforms);
+    // The classic blur works on upright pictures: RGB frames arrive bottom-up and are turned
+    // first; the blurred frame then needs no transform. It is never combined with the filter.
+    if (transforms.verticalFlip || transforms.mirrored) {
+        if (!_frameConverter) {
+            _frameConverter = std::make_unique<VideoDataConverter>();
+        }
+        QVideoFrame upright;
+        try {
+            _frameConverter->convert(frame, transforms);
+            upright = _frameConverter->toVideoFrame();
+        } catch (flog::exception& e) {
+            FLOG_ERROR << std::move(e) << flog::objField(this);
+            return;
+        }
+        emit videoFrameOut(_blurProcessor->processFrame(upright), VideoFrameTransforms {});
+        return;
+    }
+    emit videoFrameOut(_blurProcessor->processFrame(frame), transforms);
 }
 
 void CameraHandlerBase::onCameraTimeout()

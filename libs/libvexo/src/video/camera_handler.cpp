@@ -1,5 +1,6 @@
 #include "video/camera_handler.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <sstream>
@@ -16,12 +17,15 @@
 #include "segmentation/ml_background_filter_settings_manager.h"
 #include "video/background_blur_processor.h"
 #include "video/v4l2_discovery_v4l2.h"
+#include "video/video_clock.h"
 #include "video/video_frame_queue_eliminator.h"
 
 namespace {
 
 std::mutex cameraMutex;
 std::recursive_mutex openCvMutex;
+std::atomic<int> cameraTimeoutSeam { 0 };
+std::atomic<int> retryIntervalSeam { 0 };
 
 std::string printed(const VideoDeviceInfo::Data& data)
 {
@@ -56,6 +60,24 @@ std::string handlerObj(const CameraHandlerQt* handler)
 
 } // namespace
 
+void CameraHandlerBase::setIntervalsForTesting(int cameraTimeout, int retryInterval)
+{
+    cameraTimeoutSeam = cameraTimeout;
+    retryIntervalSeam = retryInterval;
+}
+
+int CameraHandlerBase::cameraTimeoutInterval()
+{
+    const int seam = cameraTimeoutSeam;
+    return seam > 0 ? seam : cameraTimeoutMs;
+}
+
+int CameraHandlerBase::retryInterval()
+{
+    const int seam = retryIntervalSeam;
+    return seam > 0 ? seam : CameraHandlerOpenCV::retryIntervalMs;
+}
+
 CameraHandlerBase::CameraHandlerBase(const VideoDeviceInfo::Data& device, QObject* parent)
     : QObject(parent)
     , _device(device)
@@ -63,7 +85,7 @@ CameraHandlerBase::CameraHandlerBase(const VideoDeviceInfo::Data& device, QObjec
     , _eliminator(new VideoFrameQueueEliminator(this))
     , _sink(this)
 {
-    _cameraTimeoutTimer.setInterval(cameraTimeoutMs);
+    _cameraTimeoutTimer.setInterval(cameraTimeoutInterval());
     connect(&_cameraTimeoutTimer, &QTimer::timeout, this, &CameraHandlerBase::onCameraTimeout);
     _eliminator->setProcessFunction([this](const QVideoFrame& frame) {
         _cameraTimeoutTimer.start();
@@ -176,7 +198,7 @@ void CameraHandlerBase::processVideoFrame(const QVideoFrame& frame)
 void CameraHandlerBase::onCameraTimeout()
 {
     FLOG_WARNING << "camera timed out" << flog::objField(this) << flog::field("device", printed(_device))
-                 << flog::field("timeout", std::to_string(cameraTimeoutMs) + " ms");
+                 << flog::field("timeout", std::to_string(_cameraTimeoutTimer.interval()) + " ms");
     recreateCamera();
 }
 
@@ -473,7 +495,7 @@ QImage CameraHandlerOpenCV::imageFromMat(const cv::Mat& mat)
 
 void CameraHandlerOpenCV::captureImage()
 {
-    QElapsedTimer elapsed;
+    VideoElapsedTimer elapsed;
     elapsed.start();
     std::lock_guard<std::recursive_mutex> lock(openCvMutex);
     if (!_capture) {
@@ -490,7 +512,7 @@ void CameraHandlerOpenCV::captureImage()
         if (!found) {
             FLOG_ERROR << "cannot find camera device" << flog::objField(this)
                        << flog::field("device", printed(_device));
-            _captureTimer.start(retryIntervalMs);
+            _captureTimer.start(retryInterval());
             return;
         }
         _capture = new cv::VideoCapture(node.toStdString(), cv::CAP_V4L2);
@@ -499,7 +521,7 @@ void CameraHandlerOpenCV::captureImage()
                        << flog::field("device", printed(_device)) << flog::field("deviceIndex", node);
             delete _capture;
             _capture = nullptr;
-            _captureTimer.start(retryIntervalMs);
+            _captureTimer.start(retryInterval());
             return;
         }
         updateCameraResolution();

@@ -32,6 +32,12 @@ class CameraHandlerBase : public QObject {
 public:
     static constexpr int cameraTimeoutMs = 10000;
 
+    // Test seam: the camera timeout and the OpenCV handler's retry interval of handlers made from
+    // now on; 0 restores the defaults (10000 and 5000 ms).
+    static void setIntervalsForTesting(int cameraTimeout, int retryInterval);
+    static int cameraTimeoutInterval();
+    static int retryInterval();
+
     CameraHandlerBase(const VideoDeviceInfo::Data& device, QObject* parent);
     ~CameraHandlerBase() override;
 

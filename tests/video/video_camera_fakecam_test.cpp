@@ -1,0 +1,335 @@
+// Cameras on the test camera (korvanta-fakecam): the device list, the OpenCV handler behind the
+// access manager and the capture front end, the camera's sizes, a stalled and an unplugged camera,
+// and the Qt handler's refusal. Skipped where FUSE cannot mount.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include "fake_camera_fixture.h"
+#include "log_capture.h"
+#include "shutdown/shutdown_handler.h"
+#include "spin_until.h"
+#include "video/camera_capture.h"
+#include "video/camera_handler.h"
+#include "video/v4l2_discovery_v4l2.h"
+#include "video/video_capture.h"
+#include "video/video_device_manager.h"
+
+namespace {
+
+// Shortened through the handlers' seam; the camera itself sends a frame every 33 ms.
+constexpr int kCameraTimeoutMs = 600;
+constexpr int kRetryIntervalMs = 200;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pattern's three vertical bands at mid-height (away from its moving square at the top).
+void expectBands(const QVideoFrame& frame)
+{
+    const QImage image = frame.toImage();
+    ASSERT_FALSE(image.isNull());
+    const int w = image.width();
+    const int y = image.height() / 2;
+    const struct {
+        int x;
+        Rgb colour;
+        const char* where;
+    } spots[] = { { w / 6, { 255, 0, 0 }, "left band" }, { w / 2, { 0, 255, 0 }, "middle band" },
+        { w * 5 / 6, { 0, 0, 255 }, "right band" } };
+    for (const auto& spot : spots) {
+        const QColor seen = image.pixelColor(spot.x, y);
+        EXPECT_NEAR(seen.red(), spot.colour.r, 12) << spot.where;
+        EXPECT_NEAR(seen.green(), spot.colour.g, 12) << spot.where;
+        EXPECT_NEAR(seen.blue(), spot.colour.b, 12) << spot.where;
+    }
+}
+
+// The listed record of a camera node; an empty record when it is not listed.
+VideoDeviceInfo::Data recordOf(const FakeCamera& camera)
+{
+    for (const VideoDeviceInfo::Data& data : v4l2Discovery::discoverVideoDevices(true)) {
+        if (data.nodePath == camera.nodePath()) {
+            return data;
+        }
+    }
+    return {};
+}
+
+// Handles the camera holds open: opens minus closes among its lines so far.
+int heldHandles(const FakeCamera& camera)
+{
+    int held = 0;
+    for (const QString& line : camera.lines()) {
+        held += line.startsWith(QStringLiteral("open ")) ? 1 : line.startsWith(QStringLiteral("close ")) ? -1 : 0;
+    }
+    return held;
+}
+
+int linesStartingWith(const FakeCamera& camera, const QString& prefix)
+{
+    int count = 0;
+    for (const QString& line : camera.lines()) {
+        count += line.startsWith(prefix) ? 1 : 0;
+    }
+    return count;
+}
+
+class FakecamCameras : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LogCapture::instance().clear();
+        shutdown = std::make_unique<ShutdownHandler>(nullptr);
+        access = std::make_unique<CameraAccessManager>(shutdown->registry(), nullptr);
+    }
+    void TearDown() override
+    {
+        captures.clear();
+        // The handlers go on their own threads.
+        spinUntil([&] { return !anyHandler(); });
+        access.reset();
+        shutdown.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool anyHandler() { return !handlers.isEmpty() && std::any_of(handlers.begin(), handlers.end(), [](auto& h) { return !h.isNull(); }); }
+
+    // A front end showing `device` at `preferred`.
+    VideoCapture* show(VideoDeviceInfo* device, QSize preferred)
+    {
+        captures.push_back(std::make_unique<VideoCapture>(10000, nullptr));
+        VideoCapture* capture = captures.back().get();
+        capture->setPreferredResolution(preferred);
+        capture->setDevice(device);
+        if (CameraAgent* agent = access->getCameraAgent(device->data())) {
+            handlers.append(agent->cameraHandler());
+        }
+        return capture;
+    }
+    void release(VideoCapture* capture)
+    {
+        for (auto it = captures.begin(); it != captures.end(); ++it) {
+            if (it->get() == capture) {
+                captures.erase(it);
+                return;
+            }
+        }
+    }
+    static bool showsFrameOf(VideoCapture* capture, QSize size)
+    {
+        return capture->videoFrame().isValid() && capture->videoSize() == size;
+    }
+
+    std::unique_ptr<ShutdownHandler> shutdown;
+    std::unique_ptr<CameraAccessManager> access;
+    std::vector<std::unique_ptr<VideoCapture>> captures;
+    QList<QPointer<CameraHandlerBase>> handlers;
+};
+
+TEST_F(FakecamCameras, ListedWithoutAPathInBothModesAndTwoNamedAlikeDiffer)
+{
+    FakeCamera first({ "--name", "Twin Cam" }, QStringLiteral("video0"));
+    KORVANTA_START_FAKECAM_OR_SKIP(first);
+    FakeCamera second({ "--name", "Twin Cam" }, QStringLiteral("video1"));
+    KORVANTA_START_FAKECAM_OR_SKIP(second);
+
+    VideoDeviceManager manager;
+    manager.setEnableScreenCaptureDevices(false);
+    for (const bool legacy : { false, true }) {
+        SCOPED_TRACE(legacy ? "legacy mode" : "normal mode");
+        manager.setEnableLegacyMode(legacy);
+        manager.updateDeviceList();
+        QStringList names;
+        for (VideoDeviceInfo* row : manager.devices()) {
+            if (row->data().type == VideoDeviceInfo::Camera && row->data().name == QStringLiteral("Twin Cam")) {
+                names << row->uniqueName();
+                EXPECT_EQ(row->data().api, VideoDeviceInfo::Api::V4L2);
+                EXPECT_TRUE(row->uniqueName().startsWith(QStringLiteral("korvanta:/virtualcamera/")))
+                    << row->uniqueName().toStdString();
+            }
+        }
+        ASSERT_EQ(names.size(), 2) << names.join(", ").toStdString();
+        EXPECT_NE(names[0], names[1]);
+    }
+}
+
+TEST_F(FakecamCameras, TwoCapturesShareOneOpenCameraAndShowItsBands)
+{
+    FakeCamera camera;
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo device(recordOf(camera));
+    ASSERT_FALSE(device.uniqueName().isEmpty());
+
+    VideoCapture* a = show(&device, QSize(1280, 720));
+    VideoCapture* b = show(&device, QSize(1280, 720));
+    ASSERT_NE(a->captureDevice(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(a, QSize(1280, 720)) && showsFrameOf(b, QSize(1280, 720)); }));
+    EXPECT_NO_FATAL_FAILURE(expectBands(a->videoFrame()));
+    EXPECT_NO_FATAL_FAILURE(expectBands(b->videoFrame()));
+    EXPECT_EQ(a->status(), CaptureDeviceBase::Status::Capturing);
+
+    CameraHandlerBase* handler = access->getCameraAgent(device.data())->cameraHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->usesOpenCV());
+    EXPECT_EQ(handler->thread()->objectName(), QStringLiteral("CameraHandlerThread"));
+    camera.waitForLine(QStringLiteral("stream on "));
+    EXPECT_EQ(linesStartingWith(camera, QStringLiteral("stream on ")), 1) << camera.lines().join('\n').toStdString();
+    EXPECT_EQ(heldHandles(camera), 1) << "one camera handle for both captures";
+}
+
+TEST_F(FakecamCameras, TheLargestRequestThenTheRemainingOneThenClosed)
+{
+    FakeCamera camera({ "--format", "YUYV:1280x720@30", "--format", "YUYV:640x360@30" });
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo device(recordOf(camera));
+
+    VideoCapture* big = show(&device, QSize(1280, 720));
+    VideoCapture* small = show(&device, QSize(640, 360));
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(small, QSize(1280, 720)); }));
+    ASSERT_TRUE(camera.waitForLine(QStringLiteral("stream on 1280x720")));
+
+    release(big);
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(small, QSize(640, 360)); }));
+    EXPECT_TRUE(camera.waitForLine(QStringLiteral("stream on 640x360")));
+    EXPECT_NO_FATAL_FAILURE(expectBands(small->videoFrame()));
+
+    release(small);
+    EXPECT_TRUE(spinUntil([&] { return !anyHandler(); })) << "no request left, no handler";
+    EXPECT_TRUE(camera.waitForLine(QStringLiteral("stream off")));
+    EXPECT_TRUE(camera.waitForLine(QStringLiteral("close ")));
+    EXPECT_EQ(heldHandles(camera), 0);
+}
+
+TEST_F(FakecamCameras, ACameraWithoutTheRequestedSizeSendsWhatItHas)
+{
+    FakeCamera camera({ "--format", "YUYV:640x480@30" });
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo device(recordOf(camera));
+
+    VideoCapture* capture = show(&device, QSize(1280, 720));
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(capture, QSize(640, 480)); }));
+    EXPECT_NO_FATAL_FAILURE(expectBands(capture->videoFrame()));
+    const auto record = LogCapture::instance().find("camera preferred resolution is different than actual resolution");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->field("preferred"), "QSize[1280x720]");
+    EXPECT_EQ(record->field("actual"), "QSize[640x480]");
+    EXPECT_EQ(record->field("camera"), "Test Camera");
+}
+
+TEST_F(FakecamCameras, AStalledCameraTimesOutAndIsOpenedAgain)
+{
+    FakeCamera camera;
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo device(recordOf(camera));
+    VideoCapture* capture = show(&device, QSize(640, 480));
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(capture, QSize(640, 480)); }));
+    ASSERT_TRUE(camera.waitForLine(QStringLiteral("stream on ")));
+
+    std::atomic<int> frames { 0 };
+    CameraHandlerBase* handler = access->getCameraAgent(device.data())->cameraHandler();
+    ASSERT_NE(handler, nullptr);
+    QObject::connect(handler, &CameraHandlerBase::videoFrameOut, handler, [&frames] { ++frames; }, Qt::DirectConnection);
+
+    LogCapture::instance().clear();
+    camera.send(QStringLiteral("stall"));
+    ASSERT_TRUE(camera.waitForLine(QStringLiteral("stalled")));
+    ASSERT_TRUE(spinUntil([] { return LogCapture::instance().find("camera timed out").has_value(); }));
+    const auto record = LogCapture::instance().find("camera timed out");
+    EXPECT_EQ(record->field("timeout"), std::to_string(kCameraTimeoutMs) + " ms");
+    // Released and opened again.
+    EXPECT_TRUE(camera.waitForLine(QStringLiteral("close ")));
+    EXPECT_TRUE(camera.waitForLine(QStringLiteral("stream on ")));
+    EXPECT_EQ(capture->status(), CaptureDeviceBase::Status::Capturing) << "the capture repeats its last picture";
+
+    camera.send(QStringLiteral("resume"));
+    ASSERT_TRUE(camera.waitForLine(QStringLiteral("resumed")));
+    const int before = frames;
+    EXPECT_TRUE(spinUntil([&] { return frames > before + 2; })) << "frames again after the reopen";
+    EXPECT_NO_FATAL_FAILURE(expectBands(capture->videoFrame()));
+}
+
+TEST_F(FakecamCameras, AnUnpluggedCameraLeavesTheListAndAPluggedOneComesBack)
+{
+    FakeCamera camera;
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceManager manager;
+    manager.setEnableScreenCaptureDevices(false);
+    manager.updateDeviceList();
+    const QString name = recordOf(camera).uniqueName;
+    ASSERT_FALSE(name.isEmpty());
+    QPointer<VideoDeviceInfo> row = manager.getDeviceById(name);
+    ASSERT_TRUE(row);
+
+    VideoCapture* capture = show(row, QSize(640, 480));
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(capture, QSize(640, 480)); }));
+    QSignalSpy deviceChanged(capture, &VideoCapture::deviceChanged);
+
+    LogCapture::instance().clear();
+    camera.send(QStringLiteral("unplug"));
+    ASSERT_TRUE(camera.waitForLine(QStringLiteral("unplugged")));
+    ASSERT_TRUE(spinUntil([] { return LogCapture::instance().find("cannot find camera device").has_value(); }));
+    EXPECT_TRUE(LogCapture::instance().find("camera timed out").has_value());
+
+    manager.updateDeviceList();
+    EXPECT_EQ(manager.getDeviceById(name), nullptr) << "the row is gone";
+    ASSERT_TRUE(spinUntil([&] { return row.isNull(); }));
+    EXPECT_EQ(capture->device(), nullptr);
+    ASSERT_EQ(deviceChanged.count(), 1);
+    EXPECT_EQ(deviceChanged.at(0).at(0).value<VideoDeviceInfo*>(), nullptr);
+    EXPECT_FALSE(capture->videoFrame().isValid()) << "the sinks got an empty frame";
+    EXPECT_EQ(capture->status(), CaptureDeviceBase::Status::Stopped);
+
+    camera.send(QStringLiteral("plug"));
+    ASSERT_TRUE(camera.waitForLine(QStringLiteral("ready ")));
+    QSignalSpy added(&manager, &VideoDeviceManager::deviceAdded);
+    manager.updateDeviceList();
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.at(0).at(0).value<VideoDeviceInfo*>()->uniqueName(), name);
+}
+
+TEST_F(FakecamCameras, QtListsOnlyKernelCamerasSoItsHandlerRefusesThisOne)
+{
+    FakeCamera camera;
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo::Data data = recordOf(camera);
+    ASSERT_FALSE(data.uniqueName.isEmpty());
+    data.api = VideoDeviceInfo::Api::Default;
+    try {
+        CameraHandlerQt handler(data, nullptr);
+        ADD_FAILURE() << "not refused";
+    } catch (const flog::exception& e) {
+        EXPECT_STREQ(e.what(), "invalid cameraInfo given to CameraHandler");
+    }
+
+    // The front end keeps the device but has no capture.
+    VideoDeviceInfo device(data);
+    VideoCapture capture;
+    LogCapture::instance().clear();
+    capture.setDevice(&device);
+    EXPECT_EQ(capture.captureDevice(), nullptr);
+    EXPECT_EQ(capture.status(), CaptureDeviceBase::Status::Stopped);
+    EXPECT_EQ(capture.captureId(), -1);
+    EXPECT_TRUE(LogCapture::instance().mentions("invalid cameraInfo given to CameraHandler"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A stalled camera makes OpenCV's read wait this long (seconds) before it gives up.
+    qputenv("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", "1");
+    FakeCamera::folder();
+    QGuiApplication app(argc, argv);
+    CameraHandlerBase::setIntervalsForTesting(kCameraTimeoutMs, kRetryIntervalMs);
+    VideoDeviceManager::setWindowDiscoveryForTesting([] { return QList<VideoDeviceInfo::Data> {}; });
+    return RUN_ALL_TESTS();
+}

@@ -6,18 +6,27 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <opencv2/imgproc.hpp>
 
 #include "fake_camera_fixture.h"
 #include "log_capture.h"
+#include "segmentation/ml_background_filter.h"
+#include "segmentation/ml_background_filter_settings_manager.h"
+#include "segmentation/resources.h"
 #include "shutdown/shutdown_handler.h"
 #include "spin_until.h"
+#include "synthetic_scene.h"
 #include "video/camera_capture.h"
 #include "video/camera_handler.h"
 #include "video/v4l2_discovery_v4l2.h"
+#include "video/video_data_converter.h"
 #include "video/video_capture.h"
 #include "video/video_device_manager.h"
 
@@ -294,6 +303,121 @@ TEST_F(FakecamCameras, AnUnpluggedCameraLeavesTheListAndAPluggedOneComesBack)
     EXPECT_EQ(added.at(0).at(0).value<VideoDeviceInfo*>()->uniqueName(), name);
 }
 
+// Any frame's picture as 8-bit BGR.
+cv::Mat bgrOf(const QVideoFrame& frame)
+{
+    cv::Mat argb(frame.height(), frame.width(), CV_8UC4);
+    VideoDataConverter::convertFrom(frame, ARGBView { argb.data, static_cast<int>(argb.step[0]) }, {});
+    cv::Mat bgr;
+    cv::cvtColor(argb, bgr, cv::COLOR_BGRA2BGR);
+    return bgr;
+}
+
+// The newest frame a handler hands out, read from its own thread.
+class HandlerOutput {
+public:
+    explicit HandlerOutput(CameraHandlerBase* handler)
+    {
+        QObject::connect(
+            handler, &CameraHandlerBase::videoFrameOut, handler,
+            [this](const QVideoFrame& frame) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _frame = frame;
+                ++_count;
+            },
+            Qt::DirectConnection);
+    }
+    QVideoFrame frame() const
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _frame;
+    }
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _count;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    QVideoFrame _frame;
+    int _count = 0;
+};
+
+// Reads the handler's filter pointer on the handler's thread.
+bool hasFilter(CameraHandlerBase* handler)
+{
+    bool present = false;
+    QMetaObject::invokeMethod(handler, [&] { present = handler->mlFilter() != nullptr; }, Qt::BlockingQueuedConnection);
+    return present;
+}
+
+TEST_F(FakecamCameras, TheFilterHookBlursTheBackgroundAroundTheFigure)
+{
+    const QSize size(640, 480);
+    const SyntheticScene scene = makeSyntheticScene(size);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QImage(scene.bgr.data, scene.bgr.cols, scene.bgr.rows, static_cast<qsizetype>(scene.bgr.step[0]),
+        QImage::Format_BGR888)
+        .save(pictures.filePath(QStringLiteral("scene.png")));
+    FakeCamera camera({ "--images", pictures.path(), "--format", "YUYV:640x480@30" });
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo device(recordOf(camera));
+
+    // The filter is wanted, but its configuration is off: no filter, the pictures pass.
+    MLBackgroundFilterSettingsManager filterSettings;
+    MLBackgroundFilterSettings::Config config = filterSettings.settingsConfig();
+    config.enabled = false;
+    config.blurSize = 30;
+    filterSettings.setSettingsConfig(config);
+    VideoCapture* capture = show(&device, size);
+    capture->setMlBackgroundFilterRequired(true);
+    CameraHandlerBase* handler = access->getCameraAgent(device.data())->cameraHandler();
+    ASSERT_NE(handler, nullptr);
+    HandlerOutput output(handler);
+    ASSERT_TRUE(spinUntil([&] { return output.count() > 3; }));
+    ASSERT_TRUE(spinUntil([&] { return handler->mlBlurRequired(); }));
+    EXPECT_FALSE(hasFilter(handler)) << "wanted but disabled";
+    const cv::Mat plain = bgrOf(output.frame());
+    ASSERT_EQ(plain.size(), cv::Size(size.width(), size.height()));
+
+    // Turning the configuration on makes the filter without any new request.
+    // The filter's feathering grows with the picture: 12 pixels here are its 6 at 320x240.
+    const cv::Mat inside = insideBy(scene.figure, 12);
+    const cv::Mat outside = outsideBy(scene.figure, 12);
+    const double plainEnergy = gradientEnergy(plain, outside);
+    ASSERT_GT(plainEnergy, 0);
+    config.enabled = true;
+    filterSettings.setSettingsConfig(config);
+    ASSERT_TRUE(spinUntil([&] { return hasFilter(handler); }));
+    cv::Mat filtered;
+    ASSERT_TRUE(spinUntil([&] {
+        filtered = bgrOf(output.frame());
+        return gradientEnergy(filtered, outside) <= 0.2 * plainEnergy;
+    })) << "background energy " << gradientEnergy(filtered, outside) << " of " << plainEnergy;
+    // The mask follows the pictures with some smoothing over time: judge a settled one.
+    const int settled = output.count() + 10;
+    ASSERT_TRUE(spinUntil([&] { return output.count() >= settled; }));
+    filtered = bgrOf(output.frame());
+    EXPECT_LE(gradientEnergy(filtered, outside), 0.2 * plainEnergy) << "the background smoothed";
+
+    cv::Mat diff;
+    cv::absdiff(filtered, plain, diff);
+    std::vector<cv::Mat> channels;
+    cv::split(diff, channels);
+    for (const cv::Mat& channel : channels) {
+        double largest = 0;
+        cv::minMaxLoc(channel, nullptr, &largest, nullptr, nullptr, inside);
+        EXPECT_LE(largest, 2.0) << "the figure stays as the camera sends it";
+    }
+    // The capture shows the filtered picture.
+    EXPECT_TRUE(spinUntil([&] {
+        return showsFrameOf(capture, size)
+            && gradientEnergy(bgrOf(capture->videoFrame()), outside) <= 0.3 * plainEnergy;
+    }));
+}
+
 TEST_F(FakecamCameras, QtListsOnlyKernelCamerasSoItsHandlerRefusesThisOne)
 {
     FakeCamera camera;
@@ -329,6 +453,7 @@ int main(int argc, char** argv)
     qputenv("OPENCV_VIDEOIO_V4L_SELECT_TIMEOUT", "1");
     FakeCamera::folder();
     QGuiApplication app(argc, argv);
+    vexo::initResources();
     CameraHandlerBase::setIntervalsForTesting(kCameraTimeoutMs, kRetryIntervalMs);
     VideoDeviceManager::setWindowDiscoveryForTesting([] { return QList<VideoDeviceInfo::Data> {}; });
     return RUN_ALL_TESTS();

@@ -91,6 +91,51 @@ int linesStartingWith(const FakeCamera& camera, const QString& prefix)
     return count;
 }
 
+// The newest frame a handler hands out and their count, taken on the handler's thread. It stops
+// listening when it goes, after any frame step in progress there.
+class HandlerOutput {
+public:
+    explicit HandlerOutput(CameraHandlerBase* handler)
+        : _handler(handler)
+    {
+        _connection = QObject::connect(
+            handler, &CameraHandlerBase::videoFrameOut, handler,
+            [this](const QVideoFrame& frame) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _frame = frame;
+                ++_count;
+            },
+            Qt::DirectConnection);
+    }
+    ~HandlerOutput()
+    {
+        QObject::disconnect(_connection);
+        if (_handler) {
+            QMetaObject::invokeMethod(_handler, [] {}, Qt::BlockingQueuedConnection);
+        }
+    }
+    HandlerOutput(const HandlerOutput&) = delete;
+    HandlerOutput& operator=(const HandlerOutput&) = delete;
+
+    QVideoFrame frame() const
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _frame;
+    }
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _count;
+    }
+
+private:
+    QPointer<CameraHandlerBase> _handler;
+    QMetaObject::Connection _connection;
+    mutable std::mutex _mutex;
+    QVideoFrame _frame;
+    int _count = 0;
+};
+
 class FakecamCameras : public ::testing::Test {
 protected:
     void SetUp() override
@@ -241,10 +286,9 @@ TEST_F(FakecamCameras, AStalledCameraTimesOutAndIsOpenedAgain)
     ASSERT_TRUE(spinUntil([&] { return showsFrameOf(capture, QSize(640, 480)); }));
     ASSERT_TRUE(camera.waitForLine(QStringLiteral("stream on ")));
 
-    std::atomic<int> frames { 0 };
     CameraHandlerBase* handler = access->getCameraAgent(device.data())->cameraHandler();
     ASSERT_NE(handler, nullptr);
-    QObject::connect(handler, &CameraHandlerBase::videoFrameOut, handler, [&frames] { ++frames; }, Qt::DirectConnection);
+    HandlerOutput output(handler);
 
     LogCapture::instance().clear();
     camera.send(QStringLiteral("stall"));
@@ -259,8 +303,8 @@ TEST_F(FakecamCameras, AStalledCameraTimesOutAndIsOpenedAgain)
 
     camera.send(QStringLiteral("resume"));
     ASSERT_TRUE(camera.waitForLine(QStringLiteral("resumed")));
-    const int before = frames;
-    EXPECT_TRUE(spinUntil([&] { return frames > before + 2; })) << "frames again after the reopen";
+    const int before = output.count();
+    EXPECT_TRUE(spinUntil([&] { return output.count() > before + 2; })) << "frames again after the reopen";
     EXPECT_NO_FATAL_FAILURE(expectBands(capture->videoFrame()));
 }
 
@@ -312,37 +356,6 @@ cv::Mat bgrOf(const QVideoFrame& frame)
     cv::cvtColor(argb, bgr, cv::COLOR_BGRA2BGR);
     return bgr;
 }
-
-// The newest frame a handler hands out, read from its own thread.
-class HandlerOutput {
-public:
-    explicit HandlerOutput(CameraHandlerBase* handler)
-    {
-        QObject::connect(
-            handler, &CameraHandlerBase::videoFrameOut, handler,
-            [this](const QVideoFrame& frame) {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _frame = frame;
-                ++_count;
-            },
-            Qt::DirectConnection);
-    }
-    QVideoFrame frame() const
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _frame;
-    }
-    int count() const
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _count;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    QVideoFrame _frame;
-    int _count = 0;
-};
 
 // Reads the handler's filter pointer on the handler's thread.
 bool hasFilter(CameraHandlerBase* handler)

@@ -32,7 +32,8 @@
 
 namespace {
 
-// Shortened through the handlers' seam; the camera itself sends a frame every 33 ms.
+// Shortened through the handlers' seam where a test waits for them; the camera itself sends a
+// frame every 33 ms.
 constexpr int kCameraTimeoutMs = 600;
 constexpr int kRetryIntervalMs = 200;
 
@@ -152,7 +153,10 @@ protected:
         access.reset();
         shutdown.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CameraHandlerBase::setIntervalsForTesting(0, 0);
     }
+    // Handlers made from now on notice a silent camera sooner.
+    static void shortenIntervals() { CameraHandlerBase::setIntervalsForTesting(kCameraTimeoutMs, kRetryIntervalMs); }
     bool anyHandler() { return !handlers.isEmpty() && std::any_of(handlers.begin(), handlers.end(), [](auto& h) { return !h.isNull(); }); }
 
     // A front end showing `device` at `preferred`.
@@ -279,6 +283,7 @@ TEST_F(FakecamCameras, ACameraWithoutTheRequestedSizeSendsWhatItHas)
 
 TEST_F(FakecamCameras, AStalledCameraTimesOutAndIsOpenedAgain)
 {
+    shortenIntervals();
     FakeCamera camera;
     KORVANTA_START_FAKECAM_OR_SKIP(camera);
     VideoDeviceInfo device(recordOf(camera));
@@ -310,6 +315,7 @@ TEST_F(FakecamCameras, AStalledCameraTimesOutAndIsOpenedAgain)
 
 TEST_F(FakecamCameras, AnUnpluggedCameraLeavesTheListAndAPluggedOneComesBack)
 {
+    shortenIntervals();
     FakeCamera camera;
     KORVANTA_START_FAKECAM_OR_SKIP(camera);
     VideoDeviceManager manager;
@@ -467,7 +473,6 @@ int main(int argc, char** argv)
     FakeCamera::folder();
     QGuiApplication app(argc, argv);
     vexo::initResources();
-    CameraHandlerBase::setIntervalsForTesting(kCameraTimeoutMs, kRetryIntervalMs);
     VideoDeviceManager::setWindowDiscoveryForTesting([] { return QList<VideoDeviceInfo::Data> {}; });
     return RUN_ALL_TESTS();
 }

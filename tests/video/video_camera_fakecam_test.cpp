@@ -24,6 +24,8 @@
 #include "spin_until.h"
 #include "synthetic_scene.h"
 #include "video/camera_capture.h"
+#include "video/background_blur_processor.h"
+#include "video/background_blur_settings.h"
 #include "video/camera_handler.h"
 #include "video/v4l2_discovery_v4l2.h"
 #include "video/video_data_converter.h"
@@ -435,6 +437,67 @@ TEST_F(FakecamCameras, TheFilterHookBlursTheBackgroundAroundTheFigure)
         return showsFrameOf(capture, size)
             && gradientEnergy(bgrOf(capture->videoFrame()), outside) <= 0.3 * plainEnergy;
     }));
+}
+
+// The handler's blur settings, read on the handler's thread.
+BackgroundBlurSettingsInfo blurOf(CameraHandlerBase* handler)
+{
+    BackgroundBlurSettingsInfo info;
+    QMetaObject::invokeMethod(handler, [&] { info = handler->blurSettingsInfo(); }, Qt::BlockingQueuedConnection);
+    return info;
+}
+
+// Whether the picture's red-green edge at mid-height is soft: both colours mixed a pixel or two
+// either side of it.
+bool softEdge(const QVideoFrame& frame)
+{
+    const QImage image = frame.toImage();
+    const int y = image.height() / 2;
+    int mixed = 0;
+    for (int x = image.width() / 3 - 2; x <= image.width() / 3 + 2; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        mixed += c.red() > 60 && c.red() < 195 && c.green() > 60 && c.green() < 195 ? 1 : 0;
+    }
+    return mixed >= 4;
+}
+
+TEST_F(FakecamCameras, TheStrongestBlurOfTwoCapturesBlursTheCamera)
+{
+    FakeCamera camera({ "--format", "YUYV:640x480@30" });
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    VideoDeviceInfo device(recordOf(camera));
+    const auto settingsOf = [](double radius) {
+        auto settings = std::make_unique<BackgroundBlurSettings>();
+        settings->setRadius(radius);
+        settings->setScaleDownFactor(2);
+        settings->setSmoothDownscale(true);
+        settings->setSmoothUpscale(true);
+        settings->setEnabled(true);
+        return settings;
+    };
+    const auto weak = settingsOf(2);
+    const auto strong = settingsOf(8);
+
+    VideoCapture* plain = show(&device, QSize(640, 480));
+    ASSERT_TRUE(spinUntil([&] { return showsFrameOf(plain, QSize(640, 480)); }));
+    EXPECT_FALSE(softEdge(plain->videoFrame())) << "no blur asked for yet";
+    VideoCapture* a = show(&device, QSize(640, 480));
+    a->setBackgroundBlurSettings(weak.get());
+    VideoCapture* b = show(&device, QSize(640, 480));
+    b->setBackgroundBlurSettings(strong.get());
+    CameraHandlerBase* handler = access->getCameraAgent(device.data())->cameraHandler();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return blurOf(handler).radius == 8; }));
+    // Every capture of the camera shows the blurred picture, the one without settings too.
+    EXPECT_TRUE(spinUntil([&] { return plain->videoFrame().isValid() && softEdge(plain->videoFrame()); }));
+
+    release(b);
+    EXPECT_TRUE(spinUntil([&] { return blurOf(handler).radius == 2; }));
+    weak->setEnabled(false);
+    EXPECT_TRUE(spinUntil([&] { return !blurOf(handler).enabled; }));
+    EXPECT_TRUE(spinUntil([&] { return plain->videoFrame().isValid() && !softEdge(plain->videoFrame()); }))
+        << "sharp again without blur";
+    EXPECT_NO_FATAL_FAILURE(expectBands(plain->videoFrame()));
 }
 
 TEST_F(FakecamCameras, QtListsOnlyKernelCamerasSoItsHandlerRefusesThisOne)

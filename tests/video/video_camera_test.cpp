@@ -14,6 +14,8 @@
 
 #include "log_capture.h"
 #include "segmentation/ml_background_filter.h"
+#include "video/background_blur_processor.h"
+#include "video/background_blur_settings.h"
 #include "segmentation/ml_background_filter_settings_manager.h"
 #include "shutdown/shutdown_handler.h"
 #include "spin_until.h"
@@ -255,6 +257,84 @@ TEST_F(CameraAgentTest, TheFilterIsWantedWhileAnyCaptureAsks)
     EXPECT_FALSE(last->mlBlurRequired());
 }
 
+BackgroundBlurSettingsInfo blurOf(double radius, int cutoutSizeFactor = 75)
+{
+    BackgroundBlurSettingsInfo info;
+    info.enabled = true;
+    info.radius = radius;
+    info.scaleDownFactor = 2;
+    info.smoothDownscale = true;
+    info.smoothUpscale = true;
+    info.cutoutSizeFactor = cutoutSizeFactor;
+    info.cutoutXOffset = 50;
+    info.cutoutYOffset = 50;
+    return info;
+}
+
+TEST_F(CameraAgentTest, TheStrongestBlurReachesTheHandler)
+{
+    CameraCapture* a = open(QSize(640, 480));
+    CameraCapture* b = open(QSize(640, 480));
+    CameraCapture* c = open(QSize(640, 480));
+    QSignalSpy best(agent(), &CameraAgent::bestBackgroundBlurSettingsInfoChanged);
+    const BackgroundBlurSettingsInfo off {};
+
+    // Each step: one capture's new settings, then the merged value the handler holds.
+    struct Step {
+        const char* name;
+        CameraCapture* capture;
+        BackgroundBlurSettingsInfo settings;
+        BackgroundBlurSettingsInfo merged;
+        int emissions; // of bestBackgroundBlurSettingsInfoChanged by this step
+    };
+    const Step steps[] = {
+        { "radius 2", a, blurOf(2), blurOf(2), 1 },
+        { "radius 4 wins", b, blurOf(4), blurOf(4), 1 },
+        { "a weaker one changes nothing", c, blurOf(3), blurOf(4), 0 },
+        { "disabled it is no candidate", c, off, blurOf(4), 0 },
+        { "the radius-4 capture turns it off", b, off, blurOf(2), 1 },
+        { "both off", a, off, off, 1 },
+        { "off again is no change", a, off, off, 0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        best.clear();
+        step.capture->setBackgroundBlurSettings(step.settings);
+        EXPECT_EQ(best.count(), step.emissions);
+        EXPECT_EQ(agent()->bestBackgroundBlurSettingsInfo(), step.merged);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->blurSettingsInfo(), step.merged);
+        EXPECT_EQ(last->blurProcessor() != nullptr, step.merged.enabled) << "a processor exactly while on";
+        if (last->blurProcessor()) {
+            EXPECT_EQ(last->blurProcessor()->settings(), step.merged);
+        }
+    }
+}
+
+TEST_F(CameraAgentTest, EqualRadiiGoToTheLowerAddressAndADestroyedCaptureWithdrawsItsBlur)
+{
+    CameraCapture* a = open(QSize(640, 480));
+    CameraCapture* b = open(QSize(640, 480));
+    a->setBackgroundBlurSettings(blurOf(3, 60));
+    b->setBackgroundBlurSettings(blurOf(3, 90));
+    CameraCapture* lower = std::less<CameraCapture*>()(a, b) ? a : b;
+    CameraCapture* higher = lower == a ? b : a;
+    EXPECT_EQ(agent()->bestBackgroundBlurSettingsInfo(), lower->backgroundBlurSettingsInfo());
+
+    close(lower);
+    EXPECT_EQ(agent()->bestBackgroundBlurSettingsInfo(), higher->backgroundBlurSettingsInfo());
+    const BackgroundBlurSettingsInfo kept = higher->backgroundBlurSettingsInfo();
+
+    // The agent outlives its handlers: a camera opened again starts with the merged blur.
+    higher->setPreferredResolution(QSize(-1, -1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(handlerOpen());
+    open(QSize(1280, 720));
+    ASSERT_TRUE(handlerOpen());
+    EXPECT_EQ(last->blurSettingsInfo(), kept);
+    EXPECT_NE(last->blurProcessor(), nullptr);
+}
+
 TEST_F(CameraAgentTest, RefusedCapturesAndTheShutdown)
 {
     struct Row {
@@ -344,6 +424,95 @@ TEST(CameraHandlerFrames, RgbFramesLeaveWithTheFlipAndTheTimeoutRestarts)
     const auto record = LogCapture::instance().find("camera timed out");
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->field("timeout"), "10000 ms");
+}
+
+TEST(CameraHandlerFrames, TheBlurTakesUprightPicturesAndIsNeverCombinedWithTheFilter)
+{
+    MLBackgroundFilterSettingsManager settings;
+    MLBackgroundFilterSettings::Config config = settings.settingsConfig();
+    config.enabled = true;
+    settings.setSettingsConfig(config);
+    FakeHandler handler(cameraRecord());
+    handler.setMlBlurRequired(true);
+    ASSERT_NE(handler.mlFilter(), nullptr);
+    LogCapture::instance().clear();
+    handler.setBackgroundBlurSettingsInfo(blurOf(2, 0));
+    ASSERT_NE(handler.blurProcessor(), nullptr);
+    EXPECT_TRUE(LogCapture::instance().find("creating background blur processor").has_value());
+    QSignalSpy out(&handler, &CameraHandlerBase::videoFrameOut);
+
+    // Red on top and blue below in memory order: an RGB frame arrives bottom-up, so upright its
+    // top is blue; a YUV frame is upright already.
+    struct Row {
+        PF format;
+        QColor uprightTop;
+    };
+    for (const Row& row : { Row { PF::Format_BGRA8888, Qt::blue }, Row { PF::Format_XRGB8888, Qt::blue },
+             Row { PF::Format_YUV420P, Qt::red } }) {
+        SCOPED_TRACE(static_cast<int>(row.format));
+        out.clear();
+        handler.deliver(makeSolidFrame(row.format, QSize(64, 48), Qt::red, Qt::blue));
+        ASSERT_EQ(out.count(), 1);
+        const auto transforms = out.at(0).at(1).value<VideoFrameTransforms>();
+        EXPECT_FALSE(transforms.verticalFlip);
+        EXPECT_FALSE(transforms.mirrored);
+        const QImage picture = out.at(0).at(0).value<QVideoFrame>().toImage();
+        ASSERT_EQ(picture.size(), QSize(64, 48));
+        const QColor top = picture.pixelColor(32, 2);
+        EXPECT_NEAR(top.red(), row.uprightTop.red(), 12);
+        EXPECT_NEAR(top.blue(), row.uprightTop.blue(), 12);
+    }
+    EXPECT_EQ(handler.blurProcessor()->blurSize(), QSize(32, 24)) << "the frames went through the blur";
+
+    LogCapture::instance().clear();
+    handler.setBackgroundBlurSettingsInfo({});
+    EXPECT_EQ(handler.blurProcessor(), nullptr);
+    EXPECT_TRUE(LogCapture::instance().find("destroying background blur processor").has_value());
+}
+
+TEST_F(CameraAgentTest, TheFrontEndRelaysItsBlurSettingsToTheCamera)
+{
+    VideoDeviceInfo device(cameraRecord());
+    BackgroundBlurSettings blur;
+    blur.setRadius(2);
+    blur.setScaleDownFactor(2);
+    blur.setCutoutSizeFactor(75);
+    blur.setEnabled(true);
+
+    VideoCapture capture;
+    QSignalSpy relayed(&capture, &VideoCapture::backgroundBlurSettingsInfoChanged);
+    QSignalSpy changed(&capture, &VideoCapture::backgroundBlurSettingsChanged);
+    capture.setBackgroundBlurSettings(&blur);
+    capture.setBackgroundBlurSettings(&blur);
+    EXPECT_EQ(changed.count(), 1) << "the same object again changes nothing";
+    ASSERT_EQ(relayed.count(), 1);
+    EXPECT_EQ(relayed.at(0).at(0).value<BackgroundBlurSettingsInfo>(), blur.info());
+    EXPECT_EQ(capture.backgroundBlurSettings(), &blur);
+
+    capture.setDevice(&device);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->blurSettingsInfo(), blur.info()) << "the camera starts with the blur";
+
+    blur.setRadius(5);
+    EXPECT_TRUE(spinUntil([&] { return last && last->blurSettingsInfo().radius == 5; }));
+
+    // Without a settings object the camera gets the all-zero settings.
+    capture.setBackgroundBlurSettings(nullptr);
+    EXPECT_EQ(relayed.last().at(0).value<BackgroundBlurSettingsInfo>(), BackgroundBlurSettingsInfo {});
+    EXPECT_TRUE(spinUntil([&] { return last && !last->blurSettingsInfo().enabled; }));
+    EXPECT_EQ(last->blurProcessor(), nullptr);
+
+    // A settings object destroyed while set reads as none.
+    {
+        BackgroundBlurSettings shortLived;
+        shortLived.setRadius(3);
+        shortLived.setEnabled(true);
+        capture.setBackgroundBlurSettings(&shortLived);
+        EXPECT_TRUE(spinUntil([&] { return last && last->blurSettingsInfo().enabled; }));
+    }
+    EXPECT_EQ(capture.backgroundBlurSettings(), nullptr);
+    EXPECT_TRUE(spinUntil([&] { return last && !last->blurSettingsInfo().enabled; }));
+    capture.setDevice(nullptr);
 }
 
 TEST(CameraHandlers, QtRefusesACameraItDoesNotList)

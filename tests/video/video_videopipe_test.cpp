@@ -1,14 +1,18 @@
 // korvanta-videopipe: 30 VP8 frames from the flag generator, the refusal of an unknown format or
-// device, the device list, and a screen and a region of an X server of the test's own.
+// device, the device list, a screen and a region of an X server of the test's own, and the test
+// camera with and without the classic blur.
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "fake_camera_fixture.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -161,5 +165,107 @@ TEST(VideoPipeTool, SharesAScreenAndARegionOfAnXServer)
         const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
         const QJsonObject counts = QJsonDocument::fromJson(lines.last()).object();
         EXPECT_EQ(counts.value(QStringLiteral("captured")).toInt(), row.frames);
+    }
+}
+
+// The camera's unique name as the device list gives it; empty when it is not listed.
+QString listedCamera(const QString& cameraName)
+{
+    const PipeRun run = runPipe({ QStringLiteral("--list-devices") });
+    for (const QJsonObject& line : run.lines) {
+        if (line.value(QStringLiteral("type")).toString() == QStringLiteral("Camera")
+            && line.value(QStringLiteral("name")).toString() == cameraName) {
+            return line.value(QStringLiteral("uniqueName")).toString();
+        }
+    }
+    return {};
+}
+
+TEST(VideoPipeOnTheTestCamera, ReadsTheCameraAndBlursItOnRequest)
+{
+    FakeCamera camera({ "--name", "Pipe Cam", "--format", "YUYV:640x480@30" });
+    KORVANTA_START_FAKECAM_OR_SKIP(camera);
+    const QString name = listedCamera(QStringLiteral("Pipe Cam"));
+    ASSERT_FALSE(name.isEmpty());
+
+    // The pictures as recorded: the pattern's red, green and blue bands; with the blur the edge
+    // between red and green is a mix of both, away from it the bands keep their colours.
+    struct Row {
+        const char* name;
+        QStringList extra;
+        bool blurred;
+    };
+    const Row rows[] = {
+        { "plain, through VP8", { QStringLiteral("--codec"), QStringLiteral("vp8") }, false },
+        { "blurred", { QStringLiteral("--blur"), QStringLiteral("8,2") }, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir pictures;
+        const PipeRun run = runPipe(QStringList { QStringLiteral("--source"), QStringLiteral("camera:") + name,
+                                        QStringLiteral("--size"), QStringLiteral("640x480"), QStringLiteral("--frames"),
+                                        QStringLiteral("5"), QStringLiteral("--record"), pictures.path() }
+            + row.extra);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_FALSE(run.lines.isEmpty());
+        const QJsonObject counts = run.lines.last();
+        EXPECT_EQ(counts.value(QStringLiteral("captured")).toInt(), 5);
+        EXPECT_GE(counts.value(QStringLiteral("recorded")).toInt(), 1);
+
+        QStringList files;
+        for (QDirIterator it(pictures.path(), { QStringLiteral("*.png") }, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            files << it.next();
+        }
+        ASSERT_FALSE(files.isEmpty()) << "no recorded picture";
+        files.sort();
+        const QImage picture(files.last());
+        ASSERT_EQ(picture.size(), QSize(640, 480));
+        const int y = picture.height() / 2;
+        const int edge = picture.width() / 3;
+        for (const auto& [x, colour] : { std::pair { picture.width() / 6, QColor(Qt::red) },
+                 std::pair { picture.width() / 2, QColor(Qt::green) },
+                 std::pair { picture.width() * 5 / 6, QColor(Qt::blue) } }) {
+            const QColor seen = picture.pixelColor(x, y);
+            EXPECT_NEAR(seen.red(), colour.red(), 12) << x;
+            EXPECT_NEAR(seen.green(), colour.green(), 12) << x;
+            EXPECT_NEAR(seen.blue(), colour.blue(), 12) << x;
+        }
+        // At the edge: both colours mixed (blurred), or one of them pure (plain), a pixel either side.
+        int mixed = 0;
+        for (int x = edge - 2; x <= edge + 2; ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            mixed += seen.red() > 60 && seen.red() < 195 && seen.green() > 60 && seen.green() < 195 ? 1 : 0;
+        }
+        if (row.blurred) {
+            EXPECT_GE(mixed, 4) << "the edge is soft";
+        } else {
+            EXPECT_LE(mixed, 1) << "the edge is sharp";
+        }
+        EXPECT_EQ(run.errors.contains("creating background blur processor"), row.blurred);
+    }
+}
+
+TEST(VideoPipeTool, RefusesABlurItCannotApply)
+{
+    struct Row {
+        QStringList arguments;
+        const char* said;
+    };
+    const Row rows[] = {
+        { { QStringLiteral("--blur"), QStringLiteral("0.5,2") }, "invalid --blur" },
+        { { QStringLiteral("--blur"), QStringLiteral("2") }, "invalid --blur" },
+        { { QStringLiteral("--blur"), QStringLiteral("nan,2") }, "invalid --blur" },
+        { { QStringLiteral("--blur"), QStringLiteral("2,-1") }, "invalid --blur" },
+        { { QStringLiteral("--blur"), QStringLiteral("2,2"), QStringLiteral("--source"), QStringLiteral("flag:Image_RGB32") },
+            "--blur needs a camera source" },
+        { { QStringLiteral("--blur"), QStringLiteral("2,2"), QStringLiteral("--source"), QStringLiteral("region:1,2,3,4") },
+            "--blur needs a camera source" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        const PipeRun run = runPipe(row.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.contains(row.said)) << run.errors.toStdString();
     }
 }

@@ -73,8 +73,12 @@ int main(int argc, char** argv)
         QStringLiteral("draw-cursor"), QStringLiteral("paint the pointer into shared pictures"));
     const QCommandLineOption listDevices(QStringLiteral("list-devices"),
         QStringLiteral("print the listed video devices as JSON lines and end"));
-    parser.addOptions(
-        { source, fps, size, codec, bitrate, layers, ivf, record, frames, seconds, drawCursor, listDevices });
+    const QCommandLineOption blur(QStringLiteral("blur"),
+        QStringLiteral("blur camera pictures with the classic background blur: radius R (at least 1), "
+                       "scale-down factor F"),
+        QStringLiteral("R,F"));
+    parser.addOptions({ source, fps, size, codec, bitrate, layers, ivf, record, frames, seconds, drawCursor,
+        listDevices, blur });
     parser.process(app);
 
     VideoPipeOptions options;
@@ -126,6 +130,19 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("invalid --seconds"));
     }
 
+    if (parser.isSet(blur)) {
+        const QStringList parts = parser.value(blur).split(QLatin1Char(','));
+        bool okRadius = false;
+        bool okFactor = false;
+        if (parts.size() == 2) {
+            options.blurRadius = parts[0].toDouble(&okRadius);
+            options.blurScaleDownFactor = parts[1].toInt(&okFactor);
+        }
+        if (!okRadius || !okFactor || !(options.blurRadius >= 1) || options.blurRadius > 1000
+            || options.blurScaleDownFactor < 0 || options.blurScaleDownFactor > 100) {
+            return usage(QStringLiteral("invalid --blur"));
+        }
+    }
     options.drawCursor = parser.isSet(drawCursor);
     options.listDevices = parser.isSet(listDevices);
 

@@ -47,6 +47,10 @@ VideoPipe::~VideoPipe()
 
 bool VideoPipe::start()
 {
+    if (_options.blurRadius > 0 && !_options.source.startsWith(QLatin1String("camera:"))) {
+        std::fprintf(stderr, "--blur needs a camera source: %s\n", qPrintable(_options.source));
+        return false;
+    }
     if (_options.source.startsWith(QLatin1String("flag:"))) {
         const QString format = _options.source.mid(5);
         if (RGBFlagGenerator::imageFormatFromString(format) == QImage::Format_Invalid
@@ -228,6 +232,20 @@ bool VideoPipe::startDeviceCapture()
         }
         if (_options.size.isValid()) {
             _capture->setPreferredResolution(_options.size);
+        }
+        if (_options.blurRadius > 0) {
+            // The whole picture blurred (no sharp cutout), smoothed both ways, as the client's
+            // presets do.
+            _blur = std::make_unique<BackgroundBlurSettings>();
+            _blur->setRadius(_options.blurRadius);
+            _blur->setScaleDownFactor(_options.blurScaleDownFactor);
+            _blur->setSmoothDownscale(true);
+            _blur->setSmoothUpscale(true);
+            _blur->setCutoutSizeFactor(0);
+            _blur->setCutoutXOffset(50);
+            _blur->setCutoutYOffset(50);
+            _blur->setEnabled(true);
+            _capture->setBackgroundBlurSettings(_blur.get());
         }
     } else if (kind == QLatin1String("screen")) {
         const int index = value.toInt(&ok);

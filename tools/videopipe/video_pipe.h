@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "shutdown/shutdown_handler.h"
+#include "video/background_blur_settings.h"
 #include "video/capture_device_base.h"
 #include "video/camera_capture.h"
 #include "video/capture_recorder.h"
@@ -40,6 +41,9 @@ struct VideoPipeOptions {
     int seconds = 60;
     bool drawCursor = false;
     bool listDevices = false;
+    // The classic background blur of a camera (radius, scale-down factor); off without a radius.
+    double blurRadius = 0;
+    int blurScaleDownFactor = 0;
 };
 
 class VideoPipe : public QObject {
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<CameraAccessManager> _cameraAccess;
     std::unique_ptr<VideoDeviceManager> _manager;
     std::unique_ptr<VideoDeviceInfo> _ownDevice;
+    std::unique_ptr<BackgroundBlurSettings> _blur;
     std::unique_ptr<VideoCapture> _capture;
     VideoFrameSource _source;
     std::unique_ptr<VideoEncoder> _encoder;

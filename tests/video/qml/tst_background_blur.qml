@@ -35,4 +35,34 @@ TestCase {
         settings.smoothUpscale = true
         tryCompare(published, "count", 8)
     }
+
+    Component {
+        id: captureComponent
+        VideoCapture {
+            property alias blur: ownSettings
+            backgroundBlurSettings: BackgroundBlurSettings {
+                id: ownSettings
+                enabled: true
+                radius: 3
+            }
+        }
+    }
+
+    SignalSpy {
+        id: relayed
+        signalName: "backgroundBlurSettingsInfoChanged"
+    }
+
+    // A capture takes a settings object as QML hands it out and passes its changes on.
+    function test_captureTakesTheSettings() {
+        var capture = createTemporaryObject(captureComponent, testCase)
+        compare(capture.backgroundBlurSettings, capture.blur)
+        relayed.target = capture
+        capture.blur.radius = 4
+        tryVerify(function() { return relayed.count >= 1 })
+        var before = relayed.count
+        capture.backgroundBlurSettings = null
+        compare(capture.backgroundBlurSettings, null)
+        compare(relayed.count, before + 1, "the all-zero settings once the object is gone")
+    }
 }

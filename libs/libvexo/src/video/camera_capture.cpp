@@ -79,8 +79,11 @@ void CameraAgent::createHandler(QSize firstResolution)
         handler = new CameraHandlerQt(_device, nullptr);
     }
     _cameraHandler = handler;
+    handler->setBackgroundBlurSettingsInfo(_bestBlurSettings);
     connect(this, &CameraAgent::mlBlurRequestsChanged, handler,
         [handler](int count) { handler->setMlBlurRequired(count > 0); });
+    connect(this, &CameraAgent::bestBackgroundBlurSettingsInfoChanged, handler,
+        &CameraHandlerBase::setBackgroundBlurSettingsInfo);
     connect(this, &CameraAgent::preferredResolutionChanged, handler,
         &CameraHandlerBase::onPreferredResolutionChanged);
     if (CameraAccessManager* manager = CameraAccessManager::instance()) {
@@ -106,9 +109,12 @@ void CameraAgent::registerCapture(CameraCapture* capture)
         createHandler(resolution);
     }
     _captures.insert(capture);
+    connect(capture, &CameraCapture::backgroundBlurSettingsInfoChanged, this,
+        [this, capture](BackgroundBlurSettingsInfo settings) { updateBlurSetting(capture, settings); });
     connect(capture, &CameraCapture::mlBackgroundFilterRequiredChanged, this,
         [this, capture](bool required) { updateMlBlurRequest(capture, required); });
     connect(capture, &QObject::destroyed, this, [this, capture] {
+        updateBlurSetting(capture, BackgroundBlurSettingsInfo {});
         updateMlBlurRequest(capture, false);
         _captures.erase(static_cast<CameraCapture*>(capture));
     });
@@ -173,6 +179,31 @@ void CameraAgent::handleCapturePreferredResolutionChange(QSize oldPreferred, QSi
         FLOG_DEBUG << "preferred resolutions reached zero; scheduling destruction of CameraHandler"
                    << agentObj(this) << flog::field("device", printed(_device));
         releaseHandler();
+    }
+}
+
+void CameraAgent::updateBlurSetting(QObject* capture, BackgroundBlurSettingsInfo settings)
+{
+    FLOG_INFO << "updateBlurSetting" << agentObj(this)
+              << flog::field("ptr", static_cast<const void*>(capture))
+              << flog::field("settings", settings.toString());
+    if (settings.enabled) {
+        _blurSettings[capture] = settings;
+    } else if (_blurSettings.erase(capture) == 0) {
+        return;
+    }
+    // The greatest radius; among equal radii the first in address order.
+    BackgroundBlurSettingsInfo best;
+    bool found = false;
+    for (const auto& [owner, entry] : _blurSettings) {
+        if (!found || entry.radius > best.radius) {
+            best = entry;
+            found = true;
+        }
+    }
+    if (best != _bestBlurSettings) {
+        _bestBlurSettings = best;
+        emit bestBackgroundBlurSettingsInfoChanged(best);
     }
 }
 
@@ -289,6 +320,17 @@ void CameraCapture::setPreferredResolution(QSize resolution)
     const QSize old = _preferredResolution;
     _preferredResolution = resolution;
     emit preferredResolutionChanged(old, resolution);
+}
+
+void CameraCapture::setBackgroundBlurSettings(BackgroundBlurSettingsInfo settings)
+{
+    if (settings == _backgroundBlurSettingsInfo) {
+        return;
+    }
+    _backgroundBlurSettingsInfo = settings;
+    emit backgroundBlurSettingsInfoChanged(settings);
+    FLOG_DEBUG << "blur settings changed" << flog::objField(this)
+               << flog::field("blurSettings", settings.toString());
 }
 
 void CameraCapture::setMlBackgroundFilterRequired(bool required)

@@ -2,7 +2,7 @@
 // Cameras shown by several captures at once are opened once: every camera capture registers with
 // the process-wide access manager, which keeps one agent per camera (by unique name). The agent
 // owns the camera's one handler, merges its captures' wishes (the largest resolution, the
-// machine-learning filter while any capture asks for it) and fans each frame out to them.
+// strongest classic blur, the machine-learning filter while any capture asks for it) and fans each frame out to them.
 #include <functional>
 #include <map>
 #include <set>
@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QVideoFrame>
 
+#include "video/background_blur_settings_info.h"
 #include "video/capture_device_base.h"
 #include "video/video_device_info.h"
 
@@ -28,6 +29,7 @@ public:
     void registerCapture(CameraCapture* capture);
     void addPreferredResolution(QSize resolution);
     void removePreferredResolution(QSize resolution);
+    void updateBlurSetting(QObject* capture, BackgroundBlurSettingsInfo settings);
     void updateMlBlurRequest(QObject* capture, bool required);
     QSize preferredResolution() const;
 
@@ -36,6 +38,7 @@ public:
     // The count of requests under the key of `resolution`'s area; 0 when none.
     int requestCount(QSize resolution) const;
     int mlBlurRequestCount() const { return static_cast<int>(_mlBlurRequests.size()); }
+    const BackgroundBlurSettingsInfo& bestBackgroundBlurSettingsInfo() const { return _bestBlurSettings; }
     // Drops the handler (scheduled for deletion); the shutdown does this for every agent.
     void releaseHandler();
 
@@ -45,6 +48,7 @@ public:
 
 signals:
     void preferredResolutionChanged(QSize preferredResolution);
+    void bestBackgroundBlurSettingsInfoChanged(BackgroundBlurSettingsInfo blurSettingsInfo);
     void mlBlurRequestsChanged(int count);
 
 public slots:
@@ -63,6 +67,9 @@ private:
     VideoDeviceInfo::Data _device;
     CameraHandlerBase* _cameraHandler = nullptr;
     std::map<QSize, int, AreaLess> _preferredResolutions;
+    // Only enabled settings, by capture address.
+    std::map<QObject*, BackgroundBlurSettingsInfo> _blurSettings;
+    BackgroundBlurSettingsInfo _bestBlurSettings;
     std::set<QObject*> _mlBlurRequests;
     std::set<CameraCapture*> _captures;
 };
@@ -96,14 +103,17 @@ public:
     const VideoDeviceInfo::Data& device() const { return _device; }
     QSize preferredResolution() const { return _preferredResolution; }
     bool mlBackgroundFilterRequired() const { return _mlBackgroundFilterRequired; }
+    const BackgroundBlurSettingsInfo& backgroundBlurSettingsInfo() const { return _backgroundBlurSettingsInfo; }
 
 signals:
     void preferredResolutionChanged(QSize oldPreferred, QSize newPreferred);
+    void backgroundBlurSettingsInfoChanged(BackgroundBlurSettingsInfo blurSettings);
     void mlBackgroundFilterRequiredChanged(bool required);
 
 public slots:
     void receiveVideoFrame(QVideoFrame vf, VideoFrameTransforms frameTransforms);
     void setPreferredResolution(QSize resolution);
+    void setBackgroundBlurSettings(BackgroundBlurSettingsInfo settings);
     void setMlBackgroundFilterRequired(bool required);
 
 protected:
@@ -114,5 +124,6 @@ private:
     QVideoFrame _lastFrame;
     VideoFrameTransforms _lastTransforms {};
     QSize _preferredResolution;
+    BackgroundBlurSettingsInfo _backgroundBlurSettingsInfo;
     bool _mlBackgroundFilterRequired = false;
 };

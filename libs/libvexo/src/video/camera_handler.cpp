@@ -1,5 +1,6 @@
 #include "video/camera_handler.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <sstream>
@@ -14,13 +15,17 @@
 #include "core/flog.h"
 #include "segmentation/ml_background_filter.h"
 #include "segmentation/ml_background_filter_settings_manager.h"
+#include "video/background_blur_processor.h"
 #include "video/v4l2_discovery_v4l2.h"
+#include "video/video_clock.h"
 #include "video/video_frame_queue_eliminator.h"
 
 namespace {
 
 std::mutex cameraMutex;
 std::recursive_mutex openCvMutex;
+std::atomic<int> cameraTimeoutSeam { 0 };
+std::atomic<int> retryIntervalSeam { 0 };
 
 std::string printed(const VideoDeviceInfo::Data& data)
 {
@@ -55,6 +60,24 @@ std::string handlerObj(const CameraHandlerQt* handler)
 
 } // namespace
 
+void CameraHandlerBase::setIntervalsForTesting(int cameraTimeout, int retryInterval)
+{
+    cameraTimeoutSeam = cameraTimeout;
+    retryIntervalSeam = retryInterval;
+}
+
+int CameraHandlerBase::cameraTimeoutInterval()
+{
+    const int seam = cameraTimeoutSeam;
+    return seam > 0 ? seam : cameraTimeoutMs;
+}
+
+int CameraHandlerBase::retryInterval()
+{
+    const int seam = retryIntervalSeam;
+    return seam > 0 ? seam : CameraHandlerOpenCV::retryIntervalMs;
+}
+
 CameraHandlerBase::CameraHandlerBase(const VideoDeviceInfo::Data& device, QObject* parent)
     : QObject(parent)
     , _device(device)
@@ -62,7 +85,7 @@ CameraHandlerBase::CameraHandlerBase(const VideoDeviceInfo::Data& device, QObjec
     , _eliminator(new VideoFrameQueueEliminator(this))
     , _sink(this)
 {
-    _cameraTimeoutTimer.setInterval(cameraTimeoutMs);
+    _cameraTimeoutTimer.setInterval(cameraTimeoutInterval());
     connect(&_cameraTimeoutTimer, &QTimer::timeout, this, &CameraHandlerBase::onCameraTimeout);
     _eliminator->setProcessFunction([this](const QVideoFrame& frame) {
         _cameraTimeoutTimer.start();
@@ -85,6 +108,24 @@ void CameraHandlerBase::onPreferredResolutionChanged(QSize resolution)
     FLOG_DEBUG << "preferred resolution changed" << flog::objField(this)
                << flog::field("device", printed(_device)) << flog::field("resolution", sizeText(resolution));
     updateCameraResolution();
+}
+
+void CameraHandlerBase::setBackgroundBlurSettingsInfo(BackgroundBlurSettingsInfo settings)
+{
+    _blurSettingsInfo = settings;
+    if (settings.enabled) {
+        if (!_blurProcessor) {
+            FLOG_INFO << "creating background blur processor" << flog::objField(this)
+                      << flog::field("blurSettingsInfo", settings.toString());
+            _blurProcessor = new BackgroundBlurProcessor(this);
+        }
+        _blurProcessor->setSettings(settings);
+    } else if (_blurProcessor) {
+        FLOG_INFO << "destroying background blur processor" << flog::objField(this)
+                  << flog::field("blurSettingsInfo", settings.toString());
+        delete _blurProcessor;
+        _blurProcessor = nullptr;
+    }
 }
 
 void CameraHandlerBase::setMlBlurRequired(bool required)
@@ -130,17 +171,34 @@ void CameraHandlerBase::processVideoFrame(const QVideoFrame& frame)
     default:
         break;
     }
-    QVideoFrame out = frame;
-    if (_mlFilter) {
-        out = _mlFilter->processFrame(frame);
+    if (!_blurProcessor) {
+        emit videoFrameOut(_mlFilter ? _mlFilter->processFrame(frame) : frame, transforms);
+        return;
     }
-    emit videoFrameOut(out, transforms);
+    // The classic blur works on upright pictures: RGB frames arrive bottom-up and are turned
+    // first; the blurred frame then needs no transform. It is never combined with the filter.
+    if (transforms.verticalFlip || transforms.mirrored) {
+        if (!_frameConverter) {
+            _frameConverter = std::make_unique<VideoDataConverter>();
+        }
+        QVideoFrame upright;
+        try {
+            _frameConverter->convert(frame, transforms);
+            upright = _frameConverter->toVideoFrame();
+        } catch (flog::exception& e) {
+            FLOG_ERROR << std::move(e) << flog::objField(this);
+            return;
+        }
+        emit videoFrameOut(_blurProcessor->processFrame(upright), VideoFrameTransforms {});
+        return;
+    }
+    emit videoFrameOut(_blurProcessor->processFrame(frame), transforms);
 }
 
 void CameraHandlerBase::onCameraTimeout()
 {
     FLOG_WARNING << "camera timed out" << flog::objField(this) << flog::field("device", printed(_device))
-                 << flog::field("timeout", std::to_string(cameraTimeoutMs) + " ms");
+                 << flog::field("timeout", std::to_string(_cameraTimeoutTimer.interval()) + " ms");
     recreateCamera();
 }
 
@@ -437,7 +495,7 @@ QImage CameraHandlerOpenCV::imageFromMat(const cv::Mat& mat)
 
 void CameraHandlerOpenCV::captureImage()
 {
-    QElapsedTimer elapsed;
+    VideoElapsedTimer elapsed;
     elapsed.start();
     std::lock_guard<std::recursive_mutex> lock(openCvMutex);
     if (!_capture) {
@@ -454,7 +512,7 @@ void CameraHandlerOpenCV::captureImage()
         if (!found) {
             FLOG_ERROR << "cannot find camera device" << flog::objField(this)
                        << flog::field("device", printed(_device));
-            _captureTimer.start(retryIntervalMs);
+            _captureTimer.start(retryInterval());
             return;
         }
         _capture = new cv::VideoCapture(node.toStdString(), cv::CAP_V4L2);
@@ -463,7 +521,7 @@ void CameraHandlerOpenCV::captureImage()
                        << flog::field("device", printed(_device)) << flog::field("deviceIndex", node);
             delete _capture;
             _capture = nullptr;
-            _captureTimer.start(retryIntervalMs);
+            _captureTimer.start(retryInterval());
             return;
         }
         updateCameraResolution();

@@ -1,7 +1,8 @@
 #pragma once
 // Camera handlers: each opens one physical camera, keeps it at the resolution its agent asks for,
-// reopens it when it stays silent for 10 s, applies the machine-learning background filter while
-// some capture wants it, and hands every finished frame out through videoFrameOut. The Qt handler
+// reopens it when it stays silent for 10 s, applies the classic background blur while the merged
+// blur settings are on or else the machine-learning background filter while some capture wants
+// it, and hands every finished frame out through videoFrameOut. The Qt handler
 // opens the camera through Qt Multimedia; the OpenCV handler reads the V4L2 node through OpenCV
 // on a thread of its own.
 #include <memory>
@@ -14,9 +15,11 @@
 #include <QVideoSink>
 
 #include "segmentation/ml_background_filter_settings.h"
+#include "video/background_blur_settings_info.h"
 #include "video/video_data_converter.h"
 #include "video/video_device_info.h"
 
+class BackgroundBlurProcessor;
 class MLBackgroundFilter;
 class VideoFrameQueueEliminator;
 namespace cv {
@@ -29,6 +32,12 @@ class CameraHandlerBase : public QObject {
 public:
     static constexpr int cameraTimeoutMs = 10000;
 
+    // Test seam: the camera timeout and the OpenCV handler's retry interval of handlers made from
+    // now on; 0 restores the defaults (10000 and 5000 ms).
+    static void setIntervalsForTesting(int cameraTimeout, int retryInterval);
+    static int cameraTimeoutInterval();
+    static int retryInterval();
+
     CameraHandlerBase(const VideoDeviceInfo::Data& device, QObject* parent);
     ~CameraHandlerBase() override;
 
@@ -36,6 +45,7 @@ public:
     virtual void recreateCamera() = 0;
     virtual void updateCameraResolution() = 0;
 
+    void setBackgroundBlurSettingsInfo(BackgroundBlurSettingsInfo settings);
     void setMlBlurRequired(bool required);
     void setMlFilterConfig(MLBackgroundFilterSettings::Config config);
 
@@ -43,6 +53,8 @@ public:
     QSize preferredResolution() const { return _preferredResolution; }
     bool mlBlurRequired() const { return _mlBlurRequired; }
     MLBackgroundFilter* mlFilter() const { return _mlFilter; }
+    BackgroundBlurProcessor* blurProcessor() const { return _blurProcessor; }
+    const BackgroundBlurSettingsInfo& blurSettingsInfo() const { return _blurSettingsInfo; }
     const MLBackgroundFilterSettings::Config& mlFilterConfig() const { return _mlFilterConfig; }
     const QTimer& cameraTimeoutTimer() const { return _cameraTimeoutTimer; }
     QVideoSink* videoSink() { return &_sink; }
@@ -63,11 +75,14 @@ protected:
     VideoDeviceInfo::Data _device;
     QSize _preferredResolution { -1, -1 };
     QTimer _cameraTimeoutTimer;
+    BackgroundBlurProcessor* _blurProcessor = nullptr;
+    BackgroundBlurSettingsInfo _blurSettingsInfo;
     VideoFrameQueueEliminator* _eliminator;
     QVideoSink _sink;
     MLBackgroundFilter* _mlFilter = nullptr;
     MLBackgroundFilterSettings::Config _mlFilterConfig;
     bool _mlBlurRequired = false;
+    std::unique_ptr<VideoDataConverter> _frameConverter;
 };
 
 // One offered camera format as a plain record (Qt cannot build a QCameraFormat of its own).

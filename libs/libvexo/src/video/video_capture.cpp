@@ -149,10 +149,15 @@ void VideoCapture::createNewCapture()
             capture = new RGBFlagGenerator();
             break;
         case VideoDeviceInfo::Camera: {
+            const BackgroundBlurSettingsInfo blur
+                = _backgroundBlurSettings ? _backgroundBlurSettings->info() : BackgroundBlurSettingsInfo {};
             auto* camera = new CameraCapture(_device->data(), _preferredResolution);
             camera->setMlBackgroundFilterRequired(_mlBackgroundFilterRequired);
+            camera->setBackgroundBlurSettings(blur);
             connect(this, &VideoCapture::preferredResolutionChanged, camera,
                 &CameraCapture::setPreferredResolution);
+            connect(this, &VideoCapture::backgroundBlurSettingsInfoChanged, camera,
+                &CameraCapture::setBackgroundBlurSettings);
             connect(this, &VideoCapture::mlBackgroundFilterRequiredChanged, camera,
                 &CameraCapture::setMlBackgroundFilterRequired);
             capture = camera;
@@ -339,6 +344,31 @@ void VideoCapture::setWasmMaxCanvasWidth(int width)
         _wasmMaxCanvasWidth = width;
         emit wasmMaxCanvasWidthChanged(width);
     }
+}
+
+void VideoCapture::setBackgroundBlurSettings(BackgroundBlurSettings* settings)
+{
+    if (settings == _backgroundBlurSettings) {
+        return;
+    }
+    if (_backgroundBlurSettings) {
+        disconnect(_backgroundBlurSettings, nullptr, this, nullptr);
+    }
+    disconnect(_blurSettingsDestroyed);
+    _backgroundBlurSettings = settings;
+    if (settings) {
+        connect(settings, &BackgroundBlurSettings::backgroundBlurSettingsInfoChanged, this,
+            &VideoCapture::backgroundBlurSettingsInfoChanged);
+        // A settings object that goes while set leaves the capture without blur, as no settings
+        // object would.
+        _blurSettingsDestroyed = connect(settings, &QObject::destroyed, this, [this] {
+            _backgroundBlurSettings = nullptr;
+            emit backgroundBlurSettingsChanged(nullptr);
+            emit backgroundBlurSettingsInfoChanged(BackgroundBlurSettingsInfo {});
+        });
+    }
+    emit backgroundBlurSettingsChanged(settings);
+    emit backgroundBlurSettingsInfoChanged(settings ? settings->info() : BackgroundBlurSettingsInfo {});
 }
 
 void VideoCapture::setMlBackgroundFilterRequired(bool required)

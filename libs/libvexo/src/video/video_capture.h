@@ -13,6 +13,7 @@
 
 #include "media/user_input_mouse_state.h"
 #include "media/vandrel_stream.h"
+#include "video/background_blur_settings.h"
 #include "video/capture_device_base.h"
 #include "video/video_device_info.h"
 #include "video/video_frame_source.h"
@@ -31,6 +32,8 @@ class VideoCapture : public VideoFrameSource {
     Q_PROPERTY(QSize maxFrameSize READ maxFrameSize WRITE setMaxFrameSize NOTIFY maxFrameSizeChanged)
     Q_PROPERTY(int wasmMaxCanvasWidth READ wasmMaxCanvasWidth WRITE setWasmMaxCanvasWidth NOTIFY
             wasmMaxCanvasWidthChanged)
+    Q_PROPERTY(BackgroundBlurSettings* backgroundBlurSettings READ backgroundBlurSettings WRITE
+            setBackgroundBlurSettings NOTIFY backgroundBlurSettingsChanged)
     Q_PROPERTY(bool mlBackgroundFilterRequired READ mlBackgroundFilterRequired WRITE
             setMlBackgroundFilterRequired NOTIFY mlBackgroundFilterRequiredChanged)
     Q_PROPERTY(CaptureDeviceBase::Status status READ status NOTIFY statusChanged)
@@ -73,6 +76,7 @@ public:
     QSize frameSize() const { return _frameSize; }
     QSize maxFrameSize() const { return _maxFrameSize; }
     int wasmMaxCanvasWidth() const { return _wasmMaxCanvasWidth; }
+    BackgroundBlurSettings* backgroundBlurSettings() const { return _backgroundBlurSettings; }
     bool mlBackgroundFilterRequired() const { return _mlBackgroundFilterRequired; }
     CaptureDeviceBase::Status status() const { return _status; }
     VandrelStream* mouseStateReceiver() const { return _mouseStateReceiver; }
@@ -103,6 +107,7 @@ public:
     void setFrameSize(QSize size);
     void setMaxFrameSize(QSize size);
     void setWasmMaxCanvasWidth(int width);
+    void setBackgroundBlurSettings(BackgroundBlurSettings* settings);
     void setMlBackgroundFilterRequired(bool required);
     void setMouseStateReceiver(VandrelStream* receiver);
     void setCaptureRegion(QRect region);
@@ -127,6 +132,8 @@ signals:
     void frameSizeChanged(QSize size);
     void maxFrameSizeChanged(QSize size);
     void wasmMaxCanvasWidthChanged(int maxCanvasWidth);
+    void backgroundBlurSettingsChanged(BackgroundBlurSettings* backgroundBlurSettings);
+    void backgroundBlurSettingsInfoChanged(BackgroundBlurSettingsInfo backgroundBlurSettingsInfo);
     void statusChanged(CaptureDeviceBase::Status status);
     void activeChanged(bool active);
     void error(CaptureDeviceBase::ErrorType errorType);
@@ -178,6 +185,9 @@ private:
     CaptureDeviceBase::Status _status = CaptureDeviceBase::Status::Stopped;
     CaptureDeviceBase* _capture = nullptr;
     VandrelStream* _mouseStateReceiver = nullptr;
+    // Not owned; a settings object destroyed while set reads as none.
+    QPointer<BackgroundBlurSettings> _backgroundBlurSettings;
+    QMetaObject::Connection _blurSettingsDestroyed;
     bool _mlBackgroundFilterRequired = false;
     QRect _captureRegion { 100, 100, 600, 400 };
     int _captureRegionScreen = 0;

@@ -82,10 +82,12 @@ Item {
                     color: DesignTokens.colorFontPrimary
                     font.pixelSize: 14
                 }
-                Component.onCompleted: {
-                    list.contentY = 8 * 32
-                    // Shown as while the list moves.
-                    T.ScrollBar.vertical.active = true
+                Component.onCompleted: list.contentY = 8 * 32
+                // The kit's scroll bar as it is while the list moves, at once: the page is grabbed
+                // right after it is made.
+                T.ScrollBar.vertical: ScrollBarStyled {
+                    policy: T.ScrollBar.AlwaysOn
+                    opacityAnimation: null
                 }
             }
         }

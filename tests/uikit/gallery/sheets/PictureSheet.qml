@@ -2,7 +2,8 @@ import QtQuick
 import Korvanta.Style.Tokens
 
 // Pictures of the asset modules, each fitted into a cell with its path below
-// qrc:/qt/qml/Korvanta/Assets, five to a row; an SVG at its default size where that fits.
+// qrc:/qt/qml/Korvanta/Assets, five to a row, on a grey checker so that white, black and
+// transparent parts all show.
 Item {
     id: sheet
 
@@ -40,6 +41,20 @@ Item {
                     color: "transparent"
                     border.width: 1
                     border.color: DesignTokens.colorBorderPanelBase
+                    clip: true
+                    Grid {
+                        x: 1
+                        y: 1
+                        columns: 19
+                        Repeater {
+                            model: 19 * 12
+                            Rectangle {
+                                width: 16
+                                height: 16
+                                color: (index % 19 + Math.floor(index / 19)) % 2 ? "#a6a6a6" : "#cfcfcf"
+                            }
+                        }
+                    }
                     Image {
                         anchors.centerIn: parent
                         width: Math.min(parent.width - 8, implicitWidth)

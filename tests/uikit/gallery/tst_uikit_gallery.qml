@@ -77,30 +77,52 @@ Item {
             return rows
         }
 
-        function test_pages(data) {
-            const component = Qt.createComponent(data.url)
-            compare(component.status, Component.Ready, component.errorString())
+        // Draws the page in each theme; returns nothing, fails on a fault.
+        function drawPage(tag, component, properties) {
             for (const theme of themes) {
                 DesignTokens.darkTheme = theme.dark
                 DesignTokens.accessibleTheme = theme.accessible
-                const page = createTemporaryObject(component, canvas, Object.assign({ x: margin, y: margin }, data.properties))
-                verify(page, data.tag + " could not be created")
+                const page = createTemporaryObject(component, canvas, Object.assign({ x: margin, y: margin }, properties))
+                verify(page, tag + " could not be created")
                 page.width = Math.max(page.implicitWidth, 1)
                 page.height = Math.max(page.implicitHeight, 1)
                 verify(page.width <= maximumWidth && page.height <= maximumHeight,
-                       data.tag + " is " + page.width + " x " + page.height + ", larger than " + maximumWidth + " x " + maximumHeight)
+                       tag + " is " + page.width + " x " + page.height + ", larger than " + maximumWidth + " x " + maximumHeight)
                 canvas.width = page.width + 2 * margin
                 canvas.height = page.height + 2 * margin
                 waitForItemPolished(page)
                 waitForRendering(canvas)
-                const name = theme.name + "/" + data.tag
-                verify(GalleryWriter.save(canvas, name, data.tag + " in the " + theme.name + " theme"))
+                const name = theme.name + "/" + tag
+                verify(GalleryWriter.save(canvas, name, tag + " in the " + theme.name + " theme"))
                 compare(String(GalleryWriter.pixel(name, 0, 0)), theme.background, name + ": corner pixel")
                 page.destroy()
                 wait(0)
             }
-            verify(!GalleryWriter.identical("light/" + data.tag, "dark/" + data.tag),
-                   data.tag + " looks the same in the light and the dark theme")
+            verify(!GalleryWriter.identical("light/" + tag, "dark/" + tag),
+                   tag + " looks the same in the light and the dark theme")
+        }
+
+        function test_pages(data) {
+            const component = Qt.createComponent(data.url)
+            compare(component.status, Component.Ready, component.errorString())
+            drawPage(data.tag, component, data.properties)
+        }
+
+        // Below an elevated panel its shadow darkens the background in the light theme; the
+        // accessible theme draws no shadow.
+        function test_panel_shadow() {
+            const component = Qt.createComponent(Qt.resolvedUrl("sheets/PanelProbe.qml"))
+            if (component.status === Component.Error && component.errorString().indexOf("Panel is not a type") >= 0)
+                skip("the kit has no Panel")
+            compare(component.status, Component.Ready, component.errorString())
+            drawPage("PanelElevation", component, {})
+            // A few pixels below the middle of the panel's lower edge (the shadow falls downwards).
+            const x = margin + 80 + 100
+            const y = margin + 60 + 100 + 6
+            verify(String(GalleryWriter.pixel("light/PanelElevation", x, y)) !== "#ececed",
+                   "no shadow below the elevated panel in the light theme")
+            compare(String(GalleryWriter.pixel("a11y/PanelElevation", x, y)), "#cccccc",
+                    "a shadow below the elevated panel in the accessible theme")
         }
     }
 }

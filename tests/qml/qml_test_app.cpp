@@ -14,16 +14,16 @@
 
 namespace {
 
-// What the application object parses from the Qt application's arguments: no welcome page, no
-// update check, no settings file, no single-instance hand-over, no network check.
-char programName[] = "korvanta_qml_test";
+// What the application object parses from the Qt application's arguments (after the program's
+// name): no welcome page, no update check, no settings file, no single-instance hand-over, no
+// network check.
 char autoAcceptWelcome[] = "--autoacceptwelcome";
 char noUpdate[] = "--noupdate";
 char bypassSettings[] = "--bypasssettings";
 char allowMultiple[] = "--allowmultiple";
 char skipPortCheck[] = "--skipportcheck";
 char* applicationArgv[]
-    = { programName, autoAcceptWelcome, noUpdate, bypassSettings, allowMultiple, skipPortCheck, nullptr };
+    = { nullptr, autoAcceptWelcome, noUpdate, bypassSettings, allowMultiple, skipPortCheck, nullptr };
 int applicationArgc = 6;
 
 } // namespace
@@ -32,6 +32,7 @@ namespace qmltest {
 
 int runWithApp(int argc, char** argv, const char* name, const char* sourceDir, QObject* setup)
 {
+    applicationArgv[0] = argv[0];
     QApplication application(applicationArgc, applicationArgv);
 
     // The main document creates nothing that reads the application singleton: the tests' engine

@@ -12,10 +12,11 @@
 # korvanta_tsan_tests builds (tests/CMakeLists.txt).
 #
 # korvanta_add_qml_tests(RUNNER <target> FILES <tst_*.qml...> [LABELS ...] [ENVIRONMENT ...]
-#                        [TIMEOUT <s>])
+#                        [TIMEOUT <s>] [WRAPPER <cmd...>])
 # Registers one CTest per QML test file, run by the Quick Test runner in a process of its own,
 # twice: once with the engine's compiled-unit cache ("<file>_cache") and once with
-# QML_DISABLE_DISK_CACHE=1 as the client runs ("<file>_nocache").
+# QML_DISABLE_DISK_CACHE=1 as the client runs ("<file>_nocache"). A WRAPPER command runs the
+# runner (e.g. sh tools/with-session-bus.sh for a private session bus).
 find_package(GTest REQUIRED)
 
 set(KORVANTA_RUN_ISOLATED "${CMAKE_SOURCE_DIR}/tools/run-isolated.sh")
@@ -96,13 +97,15 @@ function(korvanta_add_subfolders base)
 endfunction()
 
 function(korvanta_add_qml_tests)
-    cmake_parse_arguments(T "" "RUNNER;TIMEOUT" "FILES;LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "" "RUNNER;TIMEOUT" "FILES;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
     foreach(_file IN LISTS T_FILES)
         get_filename_component(_path "${_file}" ABSOLUTE)
         get_filename_component(_name "${_file}" NAME_WE)
-        korvanta_add_test(NAME ${T_RUNNER}_${_name}_cache COMMAND $<TARGET_FILE:${T_RUNNER}> -input "${_path}"
+        korvanta_add_test(NAME ${T_RUNNER}_${_name}_cache
+                          COMMAND ${T_WRAPPER} $<TARGET_FILE:${T_RUNNER}> -input "${_path}"
                           LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT} ENVIRONMENT ${T_ENVIRONMENT})
-        korvanta_add_test(NAME ${T_RUNNER}_${_name}_nocache COMMAND $<TARGET_FILE:${T_RUNNER}> -input "${_path}"
+        korvanta_add_test(NAME ${T_RUNNER}_${_name}_nocache
+                          COMMAND ${T_WRAPPER} $<TARGET_FILE:${T_RUNNER}> -input "${_path}"
                           LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT}
                           ENVIRONMENT ${T_ENVIRONMENT} QML_DISABLE_DISK_CACHE=1)
     endforeach()

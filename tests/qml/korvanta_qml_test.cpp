@@ -1,20 +1,14 @@
-// The Quick Test runner of the client's QML modules, set up as the client sets up its engine: a
-// QApplication, the static plugins of the component library and of the client's modules, the
-// resource import path and the native types; a stand-in for the application singleton.
+// The Quick Test runner of the client's QML modules, set up as the client sets up its engine: the
+// client's real application object (its QML singleton, the shell's types, the catalogue of the
+// "Language" setting), the static plugins of the component library and of the client's modules,
+// the resource import path and the native types. It runs on a private session bus
+// (tools/with-session-bus.sh), as the application object reaches the bus.
 
-#include <QApplication>
 #include <QFile>
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
+#include <QtQml/qqml.h>
 
-#include "korvanta_qml_plugins.h"
-#include "qmltypes/register_all_types.h"
-#include "registration/register_quintel_types.h"
-
-Q_IMPORT_QML_PLUGIN(QuintelPlugin)
-Q_IMPORT_QML_PLUGIN(Quintel_AnalyticsPlugin)
-Q_IMPORT_QML_PLUGIN(Quintel_DatavisPlugin)
+#include "qml_test_app.h"
 
 namespace {
 
@@ -30,32 +24,6 @@ public:
     }
 };
 
-// Stands in for the application singleton where a kit document reads it: developer mode and the
-// language marker.
-class AppStandIn : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool devMode READ devMode WRITE setDevMode NOTIFY devModeChanged)
-    Q_PROPERTY(QString languageChangeMarker READ languageChangeMarker NOTIFY languageChanged)
-
-public:
-    bool devMode() const { return _devMode; }
-    void setDevMode(bool on)
-    {
-        if (on == _devMode)
-            return;
-        _devMode = on;
-        emit devModeChanged();
-    }
-    QString languageChangeMarker() const { return QString(); }
-
-signals:
-    void devModeChanged();
-    void languageChanged();
-
-private:
-    bool _devMode = false;
-};
-
 class Setup : public QObject {
     Q_OBJECT
 
@@ -65,8 +33,6 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
-        qmlRegisterSingletonType<AppStandIn>(
-            "qtvexo", 1, 0, "App", [](QQmlEngine*, QJSEngine*) -> QObject* { return new AppStandIn; });
     }
 };
 
@@ -74,11 +40,8 @@ public slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    libvexo::registerAllTypes();
-    registerQuintelTypes();
     Setup setup;
-    return quick_test_main_with_setup(argc, argv, "korvanta", nullptr, &setup);
+    return qmltest::runWithApp(argc, argv, "korvanta", nullptr, &setup);
 }
 
 #include "korvanta_qml_test.moc"

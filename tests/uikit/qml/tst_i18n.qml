@@ -34,11 +34,49 @@ TestCase {
         }
     }
 
+    // The core setting "Language" of the application object.
+    function languageSetting() {
+        const settings = App.coreSettings.data
+        for (let i = 0; i < settings.length; ++i) {
+            if (settings[i].key === "Language")
+                return settings[i]
+        }
+        return null
+    }
+
+    function cleanupTestCase() {
+        const language = languageSetting()
+        if (language)
+            language.value = "en"
+    }
+
+    // Each row switches the setting; the caller's binding is evaluated anew although none of its
+    // properties changed.
+    function test_language_setting_data() {
+        return [
+            { tag: "English", language: "en", expected: "Close" },
+            { tag: "German", language: "de", expected: "Schlie\u00dfen" },
+            { tag: "back to English", language: "en", expected: "Close" },
+            { tag: "no catalogue falls back to English", language: "xx", expected: "Close" },
+        ]
+    }
+
+    function test_language_setting(data) {
+        const language = languageSetting()
+        verify(language, "the core settings have no \"Language\" entry")
+        // A row starts from the other language, so that every row is a change.
+        language.value = data.language === "de" ? "en" : "de"
+        const before = caller.evaluations.count
+        language.value = data.language
+        verify(caller.evaluations.count > before)
+        compare(caller.text, data.expected)
+    }
+
     function test_language_change_reevaluates_the_binding() {
         const before = caller.evaluations.count
         App.languageChanged()
         compare(caller.evaluations.count, before + 1)
-        compare(caller.text, "tr_close")
+        compare(caller.text, I18n.dTr("control", "tr_close"))
     }
 
     Component {

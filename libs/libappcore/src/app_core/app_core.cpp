@@ -310,6 +310,11 @@ void AppCore::setDevMode(bool on)
     emit devModeChanged();
 }
 
+void AppCore::allowDevModeForTesting()
+{
+    _options->devMode = true;
+}
+
 void AppCore::setVerboseLogs(bool on)
 {
     const bool special = !buildinfo::specialDeployChannel().isEmpty();

@@ -136,6 +136,9 @@ public:
     static void setProcessEndForTesting(std::function<void(int)> end);
 
     const CommandLineOptions& options() const { return *_options; }
+    // Lets setDevMode switch developer mode on, as no option does; the QML test runners use it
+    // for the developer-only documents. The flag itself stays as it is.
+    void allowDevModeForTesting();
     LaunchUrlHandler& launchUrl() { return _launchUrl; }
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }

@@ -241,6 +241,47 @@ TEST_F(Backend, LostDevicesAreReportedAndClosed)
     EXPECT_EQ(LogCapture::instance().withMessage("Lost playback device").size(), 1u);
 }
 
+// The manager asks for a lost device again as soon as the loss is reported, while the close of
+// the lost one may not have been applied yet: the two must not fold into "nothing changed".
+TEST_F(Backend, ALostDeviceAskedForAgainAtOnceIsReopened)
+{
+    AudioDevice input("null-input", "Null Input", false, false, false);
+    AudioDevice output("null-output", "Null Output", false, false, false);
+    QSignalSpy in(b.get(), &BassAudioBackend::inputDeviceStateChanged);
+    QSignalSpy out(b.get(), &BassAudioBackend::outputDeviceStateChanged);
+    QObject::connect(b.get(), &BassAudioBackend::inputDeviceStateChanged, b.get(),
+        [&](audio::DeviceOpenResult r) {
+            if (r == audio::DeviceLost) {
+                b->setInputDevice(&input, true);
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(b.get(), &BassAudioBackend::outputDeviceStateChanged, b.get(),
+        [&](audio::DeviceOpenResult r) {
+            if (r == audio::DeviceLost) {
+                b->setOutputDevice(&output, true);
+            }
+        },
+        Qt::DirectConnection);
+    b->setInputDevice(&input, true);
+    b->setOutputDevice(&output, true);
+    ASSERT_TRUE(spinUntil([&] { return in.count() == 1 && out.count() == 1; }));
+    for (int round = 0; round < 20; ++round) {
+        in.clear();
+        out.clear();
+        at::loseCapture();
+        at::losePlayback();
+        ASSERT_TRUE(spinUntil([&] {
+            return !in.isEmpty() && results(in).back() == audio::Opened && !out.isEmpty()
+                && results(out).back() == audio::Opened;
+        })) << "round " << round;
+        EXPECT_EQ(results(in).front(), audio::DeviceLost);
+        EXPECT_EQ(results(out).front(), audio::DeviceLost);
+        EXPECT_TRUE(at::captureOpen());
+        EXPECT_TRUE(at::playbackOpen());
+    }
+}
+
 TEST_F(Backend, OutputVolumeMapsAndClampsTheModifier)
 {
     ASSERT_TRUE(b->setOutputDeviceInternal("null-output", "Null Output", true));

@@ -17,6 +17,7 @@
 
 #include "audio/audio_device_manager.h"
 #include "audio/audio_device_proxy_model.h"
+#include "audio/bass_audio_backend.h"
 #include "audio/bass_device_manager.h"
 #include "audio_test_signals.h"
 #include "log_capture.h"
@@ -105,6 +106,7 @@ TEST_F(PulseManager, OpensByNameLosesTheUnloadedSinkAndTakesItBack)
 
     QSignalSpy states(manager.get(), &AudioDeviceManager::outputStateChanged);
     QSignalSpy lost(manager.get(), &AudioDeviceManager::currentOutputDeviceLost);
+    QSignalSpy results(manager->backend(), &BassAudioBackend::outputDeviceStateChanged);
     LogCapture::instance().clear();
     ASSERT_TRUE(server.unloadModule(module));
     ASSERT_TRUE(spinUntil([&] { return lost.count() == 1; }));
@@ -149,16 +151,21 @@ TEST_F(PulseManager, TheRetryReopensALostSinkOnceItIsBackWithTheTestTone)
     QTimer* retry = manager->outputRetryTimerForTesting();
     QSignalSpy states(manager.get(), &AudioDeviceManager::outputStateChanged);
     QSignalSpy lost(manager.get(), &AudioDeviceManager::currentOutputDeviceLost);
+    QSignalSpy results(manager->backend(), &BassAudioBackend::outputDeviceStateChanged);
     LogCapture::instance().clear();
     ASSERT_TRUE(server.unloadModule(module));
-    ASSERT_TRUE(spinUntil([&] { return !LogCapture::instance().withMessage("Lost playback device").empty(); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return !LogCapture::instance().withMessage("Lost playback device").empty(); }));
     ASSERT_TRUE(spinUntil([&] { return states.count() >= 1; }));
+    ASSERT_GE(results.count(), 1);
+    EXPECT_EQ(results.at(0).at(0).value<audio::DeviceOpenResult>(), audio::DeviceLost);
     EXPECT_EQ(states.at(0).at(0).value<AudioDeviceManager::State>(), AudioDeviceManager::Error);
     EXPECT_EQ(manager->testSoundPlayerForTesting(), nullptr) << "the tone went with the device";
     // The immediate new request for the lost sink closes what is left of it and fails: its Error
     // arms the retry again.
     ASSERT_TRUE(spinUntil([&] {
-        return !LogCapture::instance().withMessage("no output device match found").empty() && retry->isActive();
+        return !LogCapture::instance().withMessage("no output device match found").empty()
+            && retry->isActive();
     })) << LogCapture::instance().dump();
     EXPECT_EQ(manager->outputState(), AudioDeviceManager::Error);
     EXPECT_EQ(retry->interval(), AudioDeviceManager::retryIntervalMs);
@@ -168,7 +175,8 @@ TEST_F(PulseManager, TheRetryReopensALostSinkOnceItIsBackWithTheTestTone)
     ASSERT_FALSE(server.loadModule("module-null-sink", sinkArgs).empty());
     retry->start(0);
     ASSERT_TRUE(spinUntil([&] {
-        return manager->outputState() == AudioDeviceManager::Open && manager->testSoundPlayerForTesting() != nullptr;
+        return manager->outputState() == AudioDeviceManager::Open
+            && manager->testSoundPlayerForTesting() != nullptr;
     }));
     EXPECT_EQ(playingSink(), "korvanta_c");
     // Error at the loss (the close of what is left of the sink may show as Closed on the way), and

@@ -249,14 +249,16 @@ TEST_F(Backend, ALostDeviceAskedForAgainAtOnceIsReopened)
     AudioDevice output("null-output", "Null Output", false, false, false);
     QSignalSpy in(b.get(), &BassAudioBackend::inputDeviceStateChanged);
     QSignalSpy out(b.get(), &BassAudioBackend::outputDeviceStateChanged);
-    QObject::connect(b.get(), &BassAudioBackend::inputDeviceStateChanged, b.get(),
+    QObject::connect(
+        b.get(), &BassAudioBackend::inputDeviceStateChanged, b.get(),
         [&](audio::DeviceOpenResult r) {
             if (r == audio::DeviceLost) {
                 b->setInputDevice(&input, true);
             }
         },
         Qt::DirectConnection);
-    QObject::connect(b.get(), &BassAudioBackend::outputDeviceStateChanged, b.get(),
+    QObject::connect(
+        b.get(), &BassAudioBackend::outputDeviceStateChanged, b.get(),
         [&](audio::DeviceOpenResult r) {
             if (r == audio::DeviceLost) {
                 b->setOutputDevice(&output, true);
@@ -274,7 +276,8 @@ TEST_F(Backend, ALostDeviceAskedForAgainAtOnceIsReopened)
         ASSERT_TRUE(spinUntil([&] {
             return !in.isEmpty() && results(in).back() == audio::Opened && !out.isEmpty()
                 && results(out).back() == audio::Opened;
-        })) << "round " << round;
+        })) << "round "
+            << round;
         EXPECT_EQ(results(in).front(), audio::DeviceLost);
         EXPECT_EQ(results(out).front(), audio::DeviceLost);
         EXPECT_TRUE(at::captureOpen());

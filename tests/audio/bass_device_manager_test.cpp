@@ -168,7 +168,7 @@ TEST_F(DeviceManager, LogDevicesMarksUnusableOnes)
 TEST_F(DeviceManager, AHoldPutsRescansOffAndTheReleaseRunsOne)
 {
     at::NullScript s;
-    s.sinks = {{"spk", "Speakers", ae::deviceDefault}};
+    s.sinks = { { "spk", "Speakers", ae::deviceDefault } };
     at::setScript(s);
     BassDeviceManager manager;
     QSignalSpy changed(&manager, &BassDeviceManager::deviceListChanged);
@@ -176,7 +176,7 @@ TEST_F(DeviceManager, AHoldPutsRescansOffAndTheReleaseRunsOne)
     // Released without a rescan asked for: nothing runs.
     manager.holdRescans();
     manager.releaseRescans();
-    s.sinks.push_back({"usb", "USB Speakers", 0});
+    s.sinks.push_back({ "usb", "USB Speakers", 0 });
     at::setScript(s);
     EXPECT_EQ(manager.devices(true).size(), 2) << "no rescan yet";
 

@@ -47,7 +47,8 @@ public:
         bool cloaked = false;
         bool appWindow = true;
     };
-    explicit FakeWindows(std::vector<Window> windows) : _windows(std::move(windows))
+    explicit FakeWindows(std::vector<Window> windows)
+        : _windows(std::move(windows))
     {
         WindowSystemInterface::setInstanceForTesting(this);
     }
@@ -59,7 +60,10 @@ public:
     QRect getWindowRect(WId) override { return {}; }
     QString getWindowTitle(WId) override { return {}; }
     // A file manager's class on another system: it must not count here.
-    QString getWindowClassName(WId w) override { return find(w) ? QStringLiteral("CabinetWClass") : QString(); }
+    QString getWindowClassName(WId w) override
+    {
+        return find(w) ? QStringLiteral("CabinetWClass") : QString();
+    }
     bool isWindowCloaked(WId w) override { return find(w) && find(w)->cloaked; }
     bool isWindowMinimized(WId) override { return false; }
     bool isAppWindow(WId w) override { return find(w) && find(w)->appWindow; }

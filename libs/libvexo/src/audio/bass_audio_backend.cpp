@@ -97,8 +97,10 @@ BassAudioBackend::BassAudioBackend(QObject* parent)
         &BassAudioDeviceHandler::setInputDevice);
     connect(this, &BassAudioBackend::requestOutputDeviceChange, _deviceHandler,
         &BassAudioDeviceHandler::setOutputDevice);
-    connect(this, &BassAudioBackend::inputDeviceGone, _deviceHandler, &BassAudioDeviceHandler::forgetInputDevice);
-    connect(this, &BassAudioBackend::outputDeviceGone, _deviceHandler, &BassAudioDeviceHandler::forgetOutputDevice);
+    connect(
+        this, &BassAudioBackend::inputDeviceGone, _deviceHandler, &BassAudioDeviceHandler::forgetInputDevice);
+    connect(this, &BassAudioBackend::outputDeviceGone, _deviceHandler,
+        &BassAudioDeviceHandler::forgetOutputDevice);
     utils::runOnNewThread(_deviceHandler, QStringLiteral("BassAudioDeviceHandler"), QThread::InheritPriority);
     _recordingCopy.reserve(recordingCopyCapacity);
     setParameters(*_mediaCompressor, mediaParameters);

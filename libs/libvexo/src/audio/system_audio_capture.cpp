@@ -147,7 +147,8 @@ bool SystemAudioCapture::processHasMultipleTopLevelWindows(qint64 windowId) cons
     // left out of the task bar), on this desktop, of the same process.
     const QList<WId> windows = ws.topLevelWindows();
     for (WId other : windows) {
-        if (other == window || !ws.isWindowVisible(other) || ws.isWindowCloaked(other) || !ws.isAppWindow(other)) {
+        if (other == window || !ws.isWindowVisible(other) || ws.isWindowCloaked(other)
+            || !ws.isAppWindow(other)) {
             continue;
         }
         if (ws.getWindowProcessId(other) == processId) {

@@ -247,39 +247,40 @@ TEST_F(Backend, ALostDeviceAskedForAgainAtOnceIsReopened)
 {
     AudioDevice input("null-input", "Null Input", false, false, false);
     AudioDevice output("null-output", "Null Output", false, false, false);
-    QSignalSpy in(b.get(), &BassAudioBackend::inputDeviceStateChanged);
-    QSignalSpy out(b.get(), &BassAudioBackend::outputDeviceStateChanged);
+    // The results as the manager sees them, on this thread, where it asks again at the loss.
+    std::vector<audio::DeviceOpenResult> in;
+    std::vector<audio::DeviceOpenResult> out;
+    const auto reopened = [&] {
+        return !in.empty() && in.back() == audio::Opened && !out.empty() && out.back() == audio::Opened;
+    };
+    // Declared after the lists, so gone before them: the back end's last result (its
+    // destructor's) finds no connection.
+    QObject context;
     QObject::connect(
-        b.get(), &BassAudioBackend::inputDeviceStateChanged, b.get(),
-        [&](audio::DeviceOpenResult r) {
+        b.get(), &BassAudioBackend::inputDeviceStateChanged, &context, [&](audio::DeviceOpenResult r) {
+            in.push_back(r);
             if (r == audio::DeviceLost) {
                 b->setInputDevice(&input, true);
             }
-        },
-        Qt::DirectConnection);
+        });
     QObject::connect(
-        b.get(), &BassAudioBackend::outputDeviceStateChanged, b.get(),
-        [&](audio::DeviceOpenResult r) {
+        b.get(), &BassAudioBackend::outputDeviceStateChanged, &context, [&](audio::DeviceOpenResult r) {
+            out.push_back(r);
             if (r == audio::DeviceLost) {
                 b->setOutputDevice(&output, true);
             }
-        },
-        Qt::DirectConnection);
+        });
     b->setInputDevice(&input, true);
     b->setOutputDevice(&output, true);
-    ASSERT_TRUE(spinUntil([&] { return in.count() == 1 && out.count() == 1; }));
+    ASSERT_TRUE(spinUntil(reopened));
     for (int round = 0; round < 20; ++round) {
         in.clear();
         out.clear();
         at::loseCapture();
         at::losePlayback();
-        ASSERT_TRUE(spinUntil([&] {
-            return !in.isEmpty() && results(in).back() == audio::Opened && !out.isEmpty()
-                && results(out).back() == audio::Opened;
-        })) << "round "
-            << round;
-        EXPECT_EQ(results(in).front(), audio::DeviceLost);
-        EXPECT_EQ(results(out).front(), audio::DeviceLost);
+        ASSERT_TRUE(spinUntil(reopened)) << "round " << round;
+        EXPECT_EQ(in.front(), audio::DeviceLost);
+        EXPECT_EQ(out.front(), audio::DeviceLost);
         EXPECT_TRUE(at::captureOpen());
         EXPECT_TRUE(at::playbackOpen());
     }

@@ -241,6 +241,51 @@ TEST_F(Backend, LostDevicesAreReportedAndClosed)
     EXPECT_EQ(LogCapture::instance().withMessage("Lost playback device").size(), 1u);
 }
 
+// The manager asks for a lost device again as soon as the loss is reported, while the close of
+// the lost one may not have been applied yet: the two must not fold into "nothing changed".
+TEST_F(Backend, ALostDeviceAskedForAgainAtOnceIsReopened)
+{
+    AudioDevice input("null-input", "Null Input", false, false, false);
+    AudioDevice output("null-output", "Null Output", false, false, false);
+    // The results as the manager sees them, on this thread, where it asks again at the loss.
+    std::vector<audio::DeviceOpenResult> in;
+    std::vector<audio::DeviceOpenResult> out;
+    const auto reopened = [&] {
+        return !in.empty() && in.back() == audio::Opened && !out.empty() && out.back() == audio::Opened;
+    };
+    // Declared after the lists, so gone before them: the back end's last result (its
+    // destructor's) finds no connection.
+    QObject context;
+    QObject::connect(
+        b.get(), &BassAudioBackend::inputDeviceStateChanged, &context, [&](audio::DeviceOpenResult r) {
+            in.push_back(r);
+            if (r == audio::DeviceLost) {
+                b->setInputDevice(&input, true);
+            }
+        });
+    QObject::connect(
+        b.get(), &BassAudioBackend::outputDeviceStateChanged, &context, [&](audio::DeviceOpenResult r) {
+            out.push_back(r);
+            if (r == audio::DeviceLost) {
+                b->setOutputDevice(&output, true);
+            }
+        });
+    b->setInputDevice(&input, true);
+    b->setOutputDevice(&output, true);
+    ASSERT_TRUE(spinUntil(reopened));
+    for (int round = 0; round < 20; ++round) {
+        in.clear();
+        out.clear();
+        at::loseCapture();
+        at::losePlayback();
+        ASSERT_TRUE(spinUntil(reopened)) << "round " << round;
+        EXPECT_EQ(in.front(), audio::DeviceLost);
+        EXPECT_EQ(out.front(), audio::DeviceLost);
+        EXPECT_TRUE(at::captureOpen());
+        EXPECT_TRUE(at::playbackOpen());
+    }
+}
+
 TEST_F(Backend, OutputVolumeMapsAndClampsTheModifier)
 {
     ASSERT_TRUE(b->setOutputDeviceInternal("null-output", "Null Output", true));

@@ -164,3 +164,30 @@ TEST_F(DeviceManager, LogDevicesMarksUnusableOnes)
     }
     EXPECT_TRUE(monitorSeen);
 }
+
+TEST_F(DeviceManager, AHoldPutsRescansOffAndTheReleaseRunsOne)
+{
+    at::NullScript s;
+    s.sinks = { { "spk", "Speakers", ae::deviceDefault } };
+    at::setScript(s);
+    BassDeviceManager manager;
+    QSignalSpy changed(&manager, &BassDeviceManager::deviceListChanged);
+
+    // Released without a rescan asked for: nothing runs.
+    manager.holdRescans();
+    manager.releaseRescans();
+    s.sinks.push_back({ "usb", "USB Speakers", 0 });
+    at::setScript(s);
+    EXPECT_EQ(manager.devices(true).size(), 2) << "no rescan yet";
+
+    manager.holdRescans();
+    manager.rescan();
+    manager.rescan();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(manager.devices(true).size(), 2) << "held: the lists stay";
+    manager.releaseRescans();
+    EXPECT_EQ(changed.count(), 1) << "one rescan for those put off";
+    EXPECT_EQ(manager.devices(true).size(), 3);
+    manager.rescan();
+    EXPECT_EQ(changed.count(), 1);
+}

@@ -20,6 +20,7 @@
 #include "audioengine/process_tree.h"
 #include "log_capture.h"
 #include "spin_until.h"
+#include "video/window_system_interface.h"
 
 namespace ae = audioengine;
 namespace at = audioengine::testing;
@@ -34,6 +35,66 @@ std::vector<float> level(float value, int frames)
 {
     return std::vector<float>(static_cast<std::size_t>(frames) * 2, value);
 }
+
+// A window system of the test's own: windows with their process, visibility, desktop and kind;
+// installed for the life of the object.
+class FakeWindows : public WindowSystemInterface {
+public:
+    struct Window {
+        WId id;
+        ProcessId processId;
+        bool visible = true;
+        bool cloaked = false;
+        bool appWindow = true;
+    };
+    explicit FakeWindows(std::vector<Window> windows)
+        : _windows(std::move(windows))
+    {
+        WindowSystemInterface::setInstanceForTesting(this);
+    }
+    ~FakeWindows() override { WindowSystemInterface::setInstanceForTesting(nullptr); }
+
+    ProcessId getWindowProcessId(WId w) override { return find(w) ? find(w)->processId : 0; }
+    QString getProcessFileName(ProcessId) override { return {}; }
+    QString getAppDescription(const QString&) override { return {}; }
+    QRect getWindowRect(WId) override { return {}; }
+    QString getWindowTitle(WId) override { return {}; }
+    // A file manager's class on another system: it must not count here.
+    QString getWindowClassName(WId w) override
+    {
+        return find(w) ? QStringLiteral("CabinetWClass") : QString();
+    }
+    bool isWindowCloaked(WId w) override { return find(w) && find(w)->cloaked; }
+    bool isWindowMinimized(WId) override { return false; }
+    bool isAppWindow(WId w) override { return find(w) && find(w)->appWindow; }
+    bool isPopupWindow(WId) override { return false; }
+    bool isDesktopOrDock(WId) override { return false; }
+    WId getParentWindow(WId) override { return 0; }
+    QList<WId> topLevelWindows() override
+    {
+        QList<WId> ids;
+        for (const Window& w : _windows) {
+            ids << w.id;
+        }
+        return ids;
+    }
+    QList<WId> stackingOrder() override { return topLevelWindows(); }
+    bool isWindow(WId w) override { return find(w) != nullptr; }
+    bool isWindowVisible(WId w) override { return find(w) && find(w)->visible; }
+    WId windowUnderPointer() override { return 0; }
+
+private:
+    const Window* find(WId w) const
+    {
+        for (const Window& window : _windows) {
+            if (window.id == w) {
+                return &window;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<Window> _windows;
+};
 
 // What the worker emitted, in order, from whichever thread.
 struct Events {
@@ -475,26 +536,95 @@ TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
     upstream.clear();
 }
 
-TEST_F(NullCapture, WhatTheElementDoesWithoutCaptureOrWithoutAWindowSystem)
+TEST_F(NullCapture, TheProcessChecksAskTheWindowSystem)
 {
-    LogCapture::instance().clear();
-    {
-        SystemAudioCapture capture;
-        // An application start needs the window's process: until the window system says it,
-        // the start reports an error; the checks answer as for no window.
-        capture.startApplicationCapture(0x4200001);
-        EXPECT_EQ(capture.type(), SystemAudioCapture::SingleApplication);
+    const auto own = static_cast<WindowSystemInterface::ProcessId>(getpid());
+    FakeWindows windows({
+        { 0x100, 10 },
+        { 0x200, 20 },
+        { 0x201, 20 },
+        { 0x300, 30 },
+        { 0x301, 30, false }, // hidden
+        { 0x302, 30, true, true }, // on another desktop
+        { 0x303, 30, true, false, false }, // a pop-up or panel, not an application window
+        { 0x400, own },
+        { 0x500, 0 }, // no process known
+        { 0x501, 0 },
+    });
+    struct Row {
+        const char* name;
+        qint64 window;
+        bool allowed;
+        bool multiple;
+    };
+    const Row rows[] = {
+        { "no window", 0, true, false },
+        { "an application's only window", 0x100, true, false },
+        { "one of two windows of a process", 0x200, true, true },
+        { "the other one", 0x201, true, true },
+        { "siblings hidden, elsewhere or no application windows", 0x300, true, false },
+        { "the client's own window", 0x400, false, false },
+        { "a window without a known process", 0x500, false, false },
+        { "not a window", 0x999, false, false },
+    };
+    SystemAudioCapture capture;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(capture.processIsAllowedToShareAudio(row.window), row.allowed);
+        EXPECT_EQ(capture.processHasMultipleTopLevelWindows(row.window), row.multiple);
+        EXPECT_FALSE(capture.processMayIncludeSoundFromOtherProcesses(row.window));
+    }
+}
+
+TEST_F(NullCapture, AnApplicationCaptureTakesTheWindowsProcessTree)
+{
+    FakeWindows windows({ { 0x100, 10 }, { 0x500, 0 } });
+    SystemAudioCapture capture;
+    const int target = stream(10);
+    const int child = stream(12);
+    const int other = stream(20);
+    capture.startApplicationCapture(0x100);
+    EXPECT_EQ(capture.type(), SystemAudioCapture::SingleApplication);
+    ASSERT_TRUE(spinUntil([&] { return capture.running(); }));
+    Worker* worker = capture.worker();
+    ASSERT_NE(worker, nullptr);
+    Events events;
+    events.watch(worker);
+    at::pushApplicationAudio(target, level(0.5f, period * 8));
+    at::pushApplicationAudio(child, level(0.25f, period * 8));
+    at::pushApplicationAudio(other, level(0.125f, period * 8));
+    at::advance(6);
+    ASSERT_TRUE(spinUntil([&] {
+        std::lock_guard<std::mutex> lock(events.mutex);
+        return events.blocks.size() >= 2;
+    }));
+    const std::vector<AudioData> blocks = events.takeBlocks();
+    EXPECT_FLOAT_EQ(blocks[1].samples.front(), 0.5f + 0.25f) << "the process and its child, not the other";
+
+    // The same window again: the capture starts anew with another worker.
+    QPointer<Worker> first(worker);
+    capture.startApplicationCapture(0x100);
+    ASSERT_TRUE(spinUntil([&] { return first.isNull() && capture.running(); }));
+    EXPECT_NE(capture.worker(), nullptr);
+    EXPECT_EQ(at::appCapturesOpen(), 1);
+
+    // A window without a known process cannot be captured, and neither can no window at all.
+    for (qint64 window : { qint64(0x500), qint64(0) }) {
+        LogCapture::instance().clear();
+        capture.startApplicationCapture(window);
         EXPECT_TRUE(capture.hasError());
         EXPECT_FALSE(capture.running());
         EXPECT_EQ(capture.worker(), nullptr);
-        for (qint64 window : { qint64(0), qint64(0x4200001) }) {
-            EXPECT_TRUE(capture.processIsAllowedToShareAudio(window));
-            EXPECT_FALSE(capture.processMayIncludeSoundFromOtherProcesses(window));
-            EXPECT_FALSE(capture.processHasMultipleTopLevelWindows(window));
-        }
-        capture.stopCapture();
-        EXPECT_FALSE(capture.hasError());
+        EXPECT_EQ(LogCapture::instance().withMessage("no process known for the window").size(), 1u);
     }
+    ASSERT_TRUE(spinUntil([&] { return at::appCapturesOpen() == 0; }));
+    capture.stopCapture();
+    EXPECT_FALSE(capture.hasError());
+}
+
+TEST_F(NullCapture, WhatTheElementDoesWithoutCapture)
+{
+    LogCapture::instance().clear();
     at::NullScript script = at::script();
     script.offersAppCapture = false;
     at::setScript(script);

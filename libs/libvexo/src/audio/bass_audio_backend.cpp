@@ -97,6 +97,10 @@ BassAudioBackend::BassAudioBackend(QObject* parent)
         &BassAudioDeviceHandler::setInputDevice);
     connect(this, &BassAudioBackend::requestOutputDeviceChange, _deviceHandler,
         &BassAudioDeviceHandler::setOutputDevice);
+    connect(
+        this, &BassAudioBackend::inputDeviceGone, _deviceHandler, &BassAudioDeviceHandler::forgetInputDevice);
+    connect(this, &BassAudioBackend::outputDeviceGone, _deviceHandler,
+        &BassAudioDeviceHandler::forgetOutputDevice);
     utils::runOnNewThread(_deviceHandler, QStringLiteral("BassAudioDeviceHandler"), QThread::InheritPriority);
     _recordingCopy.reserve(recordingCopyCapacity);
     setParameters(*_mediaCompressor, mediaParameters);
@@ -475,12 +479,17 @@ void BassAudioBackend::playbackDeviceLostProc(
 
 void BassAudioBackend::recordingDeviceLost()
 {
+    // Closing the lost device may still be pending when a request for the same device comes
+    // (the manager asks for it again at once): without forgetting, the two would fold into
+    // "nothing changed" and neither be applied, leaving no result to act on.
+    emit inputDeviceGone();
     emit requestInputDeviceChange(QString(), QString(), false);
     emit inputDeviceStateChanged(audio::DeviceLost);
 }
 
 void BassAudioBackend::playbackDeviceLost()
 {
+    emit outputDeviceGone();
     emit requestOutputDeviceChange(QString(), QString(), false);
     emit outputDeviceStateChanged(audio::DeviceLost);
 }

@@ -130,6 +130,9 @@ signals:
     void outputDeviceStateChanged(audio::DeviceOpenResult result);
     void requestOutputDeviceChange(QString id, QString name, bool outputOpen);
     void requestInputDeviceChange(QString id, QString name, bool inputOpen);
+    // The device in use was lost: the handler forgets what it applied.
+    void inputDeviceGone();
+    void outputDeviceGone();
     // Declared for the mobile platforms' audio interruptions; no Linux source emits it.
     void callInterruptionEnded();
     void audioDataOut(AudioData audioData);

@@ -26,6 +26,16 @@ void BassAudioDeviceHandler::setOutputDevice(QString id, QString name, bool outp
     emit requestOutputDeviceChange();
 }
 
+void BassAudioDeviceHandler::forgetInputDevice()
+{
+    _appliedInput = DeviceRequest { QString(), QString(), false, true };
+}
+
+void BassAudioDeviceHandler::forgetOutputDevice()
+{
+    _appliedOutput = DeviceRequest { QString(), QString(), false, true };
+}
+
 void BassAudioDeviceHandler::setInputDeviceInternal()
 {
     if (!_backend || _wantedInput == _appliedInput) {

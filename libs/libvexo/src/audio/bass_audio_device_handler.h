@@ -16,9 +16,12 @@ public:
         QString id;
         QString name;
         bool open = false;
+        // What is left after the device was lost: equal to no request, so that whatever comes
+        // next is applied, also the lost device itself again.
+        bool lost = false;
         bool operator==(const DeviceRequest& other) const
         {
-            return id == other.id && name == other.name && open == other.open;
+            return id == other.id && name == other.name && open == other.open && lost == other.lost;
         }
         bool operator!=(const DeviceRequest& other) const { return !(*this == other); }
     };
@@ -31,6 +34,9 @@ public:
 public slots:
     void setInputDevice(QString id, QString name, bool inputOpen);
     void setOutputDevice(QString id, QString name, bool outputOpen);
+    // The device in use went away: the next request is applied even when it names that device.
+    void forgetInputDevice();
+    void forgetOutputDevice();
 
 signals:
     void requestInputDeviceChange();

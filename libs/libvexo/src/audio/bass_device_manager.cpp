@@ -1,6 +1,7 @@
 #include "audio/bass_device_manager.h"
 
 #include <mutex>
+#include <utility>
 
 #include <QTimer>
 
@@ -89,8 +90,32 @@ BassDeviceManager::BassDeviceManager(QObject* parent) : QObject(parent), _timer(
     _timer->start(rescanIntervalMs);
 }
 
+void BassDeviceManager::holdRescans()
+{
+    std::lock_guard<std::mutex> lock(_rescanMutex);
+    _rescansHeld = true;
+}
+
+void BassDeviceManager::releaseRescans()
+{
+    bool pending = false;
+    {
+        std::lock_guard<std::mutex> lock(_rescanMutex);
+        _rescansHeld = false;
+        pending = std::exchange(_rescanPending, false);
+    }
+    if (pending) {
+        rescan();
+    }
+}
+
 void BassDeviceManager::rescan()
 {
+    std::unique_lock<std::mutex> rescanLock(_rescanMutex);
+    if (_rescansHeld) {
+        _rescanPending = true;
+        return;
+    }
     QList<Device> inputs = scan(false);
     QList<Device> outputs = scan(true);
     bool changed = false;
@@ -105,6 +130,7 @@ void BassDeviceManager::rescan()
             changed = true;
         }
     }
+    rescanLock.unlock();
     if (changed) {
         emit deviceListChanged();
     }

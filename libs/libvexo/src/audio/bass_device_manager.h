@@ -3,6 +3,8 @@
 // The usable capture and playback devices of the audio engine, rescanned every 2000 ms; finds
 // the device number of a stored device and logs every device at start.
 
+#include <mutex>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -31,6 +33,13 @@ public:
     static int findDeviceIndex(bool output, const QString& id, const QString& name);
     static void logDevices();
 
+    // Puts rescans off, the timer's and the direct ones alike, until releaseRescans: the lists
+    // stay as they are while a test changes the devices under them. Returns once a rescan in
+    // progress has finished. Any thread.
+    void holdRescans();
+    // Ends the hold; a rescan asked for meanwhile runs now, on the calling thread.
+    void releaseRescans();
+
 public slots:
     void rescan();
 
@@ -41,6 +50,10 @@ private:
     QTimer* _timer;
     QList<Device> _inputs;
     QList<Device> _outputs;
+    // Held for a whole rescan, so that two never overlap and a hold waits for the one running.
+    std::mutex _rescanMutex;
+    bool _rescansHeld = false;
+    bool _rescanPending = false;
 };
 
 Q_DECLARE_METATYPE(BassDeviceManager::Device)

@@ -1,10 +1,27 @@
 #include "audio/system_audio_capture.h"
 
+#include <unistd.h>
+
 #include "audio/bass_audio_backend.h"
 #include "audio/system_audio_capture_pulse.h"
 #include "audioengine/engine.h"
 #include "base/utils_base.h"
 #include "core/flog.h"
+#include "video/window_system_interface.h"
+
+namespace {
+
+WId toWindow(qint64 windowId)
+{
+    return static_cast<WId>(windowId);
+}
+
+WindowSystemInterface& windowSystem()
+{
+    return *WindowSystemInterface::instance();
+}
+
+} // namespace
 
 SystemAudioCapture::SystemAudioCapture(QObject* parent)
     : QObject(parent)
@@ -74,12 +91,18 @@ void SystemAudioCapture::start()
         FLOG_WARNING << "trying to start audio capture on unsupported system" << flog::objField(this);
         return;
     }
+    qint64 processId = 0;
     if (_type == SingleApplication) {
-        // Which process owns the window is the window-system layer's to say.
-        FLOG_WARNING << "no process known for the window" << flog::objField(this)
-                     << flog::field("windowId", _windowId);
-        setHasError(true);
-        return;
+        processId = _windowId == 0 ? 0 : windowSystem().getWindowProcessId(toWindow(_windowId));
+        if (processId == 0) {
+            // Without its process the window's sound cannot be told from anyone else's.
+            FLOG_WARNING << "no process known for the window" << flog::objField(this)
+                         << flog::field("windowId", _windowId);
+            setHasError(true);
+            return;
+        }
+        FLOG_DEBUG << "capturing the sound of the window's process" << flog::objField(this)
+                   << flog::field("windowId", _windowId) << flog::field("processId", processId);
     }
     auto* worker = new SystemAudioCapturePulse();
     _worker = worker;
@@ -105,22 +128,49 @@ void SystemAudioCapture::start()
     connect(this, &SystemAudioCapture::pausedChanged, worker, &SystemAudioCapturePulse::setPaused);
     worker->setPaused(_paused);
     utils::runOnNewThread(worker, QStringLiteral("SystemAudioCaptureThread"), QThread::InheritPriority);
-    QMetaObject::invokeMethod(worker, "startCapture", Qt::QueuedConnection, Q_ARG(qint64, 0));
+    QMetaObject::invokeMethod(worker, "startCapture", Qt::QueuedConnection, Q_ARG(qint64, processId));
 }
 
-bool SystemAudioCapture::processHasMultipleTopLevelWindows(qint64) const
+bool SystemAudioCapture::processHasMultipleTopLevelWindows(qint64 windowId) const
 {
+    if (windowId == 0) {
+        return false;
+    }
+    WindowSystemInterface& ws = windowSystem();
+    const WId window = toWindow(windowId);
+    const WindowSystemInterface::ProcessId processId = ws.getWindowProcessId(window);
+    // Windows whose process is unknown all answer 0: they are no one's siblings.
+    if (processId == 0) {
+        return false;
+    }
+    // Another window the user sees as its own application window (no pop-up, panel or window
+    // left out of the task bar), on this desktop, of the same process.
+    const QList<WId> windows = ws.topLevelWindows();
+    for (WId other : windows) {
+        if (other == window || !ws.isWindowVisible(other) || ws.isWindowCloaked(other)
+            || !ws.isAppWindow(other)) {
+            continue;
+        }
+        if (ws.getWindowProcessId(other) == processId) {
+            return true;
+        }
+    }
     return false;
 }
 
 bool SystemAudioCapture::processMayIncludeSoundFromOtherProcesses(qint64) const
 {
+    // Only a file manager's window class says so, and no X11 window carries that class.
     return false;
 }
 
-bool SystemAudioCapture::processIsAllowedToShareAudio(qint64) const
+bool SystemAudioCapture::processIsAllowedToShareAudio(qint64 windowId) const
 {
-    return true;
+    if (windowId == 0) {
+        return true;
+    }
+    const WindowSystemInterface::ProcessId processId = windowSystem().getWindowProcessId(toWindow(windowId));
+    return processId != 0 && processId != static_cast<WindowSystemInterface::ProcessId>(::getpid());
 }
 
 void SystemAudioCapture::setRunning(bool running)

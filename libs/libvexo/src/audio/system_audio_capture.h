@@ -5,8 +5,10 @@
 // media input. Each start makes a new worker (SystemAudioCapturePulse) on a thread of its own;
 // every start and stop ends the previous one first.
 //
-// Windows are resolved to processes by the window-system layer; until it is there, a start
-// for a window reports hasError and the process checks answer as for no window.
+// A shared window is resolved to its process by the window system (WindowSystemInterface); a
+// window whose process is unknown cannot be captured and reports hasError. On X11 no window is a
+// frame hosting another process's window, so every window stands for itself, and no window class
+// marks a window that plays other processes' sound.
 
 #include <QObject>
 

@@ -141,7 +141,10 @@ TEST_F(PulseManager, TheRetryReopensALostSinkOnceItIsBackWithTheTestTone)
     manager->setOutputDevice(spare);
     manager->setPlayTestSound(true);
     manager->setOutputOpen(true);
-    ASSERT_TRUE(spinUntil([&] { return manager->testSoundPlayerForTesting() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] {
+        return manager->testSoundPlayerForTesting() != nullptr
+            && manager->outputState() == AudioDeviceManager::Open;
+    }));
     EXPECT_EQ(playingSink(), "korvanta_c");
 
     // The lists stay as they are while the sink goes and comes back: the lost sink stays the
@@ -157,8 +160,12 @@ TEST_F(PulseManager, TheRetryReopensALostSinkOnceItIsBackWithTheTestTone)
     ASSERT_TRUE(
         spinUntil([&] { return !LogCapture::instance().withMessage("Lost playback device").empty(); }));
     ASSERT_TRUE(spinUntil([&] { return states.count() >= 1; }));
-    ASSERT_GE(results.count(), 1);
-    EXPECT_EQ(results.at(0).at(0).value<audio::DeviceOpenResult>(), audio::DeviceLost);
+    // The open's own result may still be on its way when the sink goes: look for the loss.
+    ASSERT_TRUE(spinUntil([&] {
+        return std::any_of(results.begin(), results.end(), [](const QList<QVariant>& args) {
+            return args.at(0).value<audio::DeviceOpenResult>() == audio::DeviceLost;
+        });
+    }));
     EXPECT_EQ(states.at(0).at(0).value<AudioDeviceManager::State>(), AudioDeviceManager::Error);
     EXPECT_EQ(manager->testSoundPlayerForTesting(), nullptr) << "the tone went with the device";
     // The immediate new request for the lost sink closes what is left of it and fails: its Error

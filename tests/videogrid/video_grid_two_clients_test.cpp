@@ -1,7 +1,7 @@
 // Ada's stage grid in a room with grace and two fake users, through the local platform and its
 // media relay in process: every tile shows the user's face decoder, ada's own tile her capture.
 // Grace's flag reaches her tile, a grab shows its bands in her rectangle; promoted to VIP she gets
-// a VIP tile; her leaving deletes her tile only. The grab lands in the build tree as a PNG.
+// a VIP tile; her leaving deletes her tile only. The grabs land in the build tree as PNGs.
 
 #include <QDir>
 #include <QImage>
@@ -184,6 +184,9 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
         EXPECT_EQ(grid->itemForUser(graceUser), graceItem.data());
         EXPECT_EQ(rectOf(graceUser), QRect(vipRect.x, vipRect.y, vipRect.width, vipRect.height));
         EXPECT_EQ(vipRect.width, grid->gridLogic().itemAt(0).width);
+        const QImage vipGrab = window->grabWindow();
+        EXPECT_TRUE(vipGrab.save(out.filePath(QStringLiteral("video_grid_two_clients_vip.png"))));
+        expectBandsIn(vipGrab, rectOf(graceUser), "grace's VIP tile");
 
         // Grace leaves: her tile goes, the three others stay, the same objects.
         graceCamera.encoder.setEnabled(false);

@@ -63,7 +63,8 @@ protected:
         StreamManager& manager = ada->manager;
         manager.setScreenUpstreamEnabled(true);
         ASSERT_TRUE(spinUntil([&] {
-            return manager.screenVandrelUpstream() && manager.screenVandrelUpstream()->status() == VandrelStream::Live;
+            return manager.screenVandrelUpstream()
+                && manager.screenVandrelUpstream()->status() == VandrelStream::Live;
         }));
         capture.setMouseStateReceiver(manager.screenVandrelUpstream());
         MediaStreamInfo adaScreen;
@@ -75,7 +76,8 @@ protected:
         QObject::connect(grace->vandrelDown.data(), &VandrelStream::mouseStateOut, grace->vandrelDown.data(),
             [this](UserInputMouseState state) { atGrace.push_back(state); });
         receiver.setSource(grace->vandrelDown);
-        ASSERT_TRUE(spinUntil([&] { return grace->vandrelDown && grace->vandrelDown->status() == VandrelStream::Live; }));
+        ASSERT_TRUE(spinUntil(
+            [&] { return grace->vandrelDown && grace->vandrelDown->status() == VandrelStream::Live; }));
     }
 
     // Shares `device` and waits until its pointer sampling runs.
@@ -131,7 +133,8 @@ TEST_F(VideoPointerTwoClients, PressAndReleaseReachGraceRelativeToTheSharedArea)
         WireState pressed;
         WireState released;
     } rows[] = {
-        { "the screen, its centre", screen.get(), {}, { 960, 540 }, { 0.5, 0.5 }, { 500, 500, 1 }, { 500, 500, 0 } },
+        { "the screen, its centre", screen.get(), {}, { 960, 540 }, { 0.5, 0.5 }, { 500, 500, 1 },
+            { 500, 500, 0 } },
         { "a region, the pointer inside", region.get(), { 100, 100, 600, 400 }, { 400, 300 }, { 0.5, 0.5 },
             { 500, 500, 1 }, { 500, 500, 0 } },
         { "a region, the pointer outside", region.get(), { 100, 100, 600, 400 }, { 960, 540 }, { -1.0, -1.0 },

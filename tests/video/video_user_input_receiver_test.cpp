@@ -41,7 +41,8 @@ TEST(UserInputReceiver, EachStateGivesThePositionAndTheButtonsThatChanged)
 {
     UserInputReceiver receiver;
     EXPECT_EQ(receiver.mousePositionRelative(), QPointF(-1.0, -1.0));
-    EXPECT_FALSE(receiver.mouseButtonLeftDown() || receiver.mouseButtonRightDown() || receiver.mouseButtonOtherDown());
+    EXPECT_FALSE(
+        receiver.mouseButtonLeftDown() || receiver.mouseButtonRightDown() || receiver.mouseButtonOtherDown());
     struct Row {
         const char* name;
         UserInputMouseState in;

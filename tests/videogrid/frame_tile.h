@@ -70,4 +70,3 @@ private:
     QImage _image;
     int _frames = 0;
 };
-

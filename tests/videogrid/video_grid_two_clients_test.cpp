@@ -13,9 +13,9 @@
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
 
+#include "frame_tile.h"
 #include "roomstate/user_proxy_model.h"
 #include "service/grpc_helpers_common.h"
-#include "frame_tile.h"
 #include "two_clients_fixture.h"
 #include "video/video_capture.h"
 #include "video/video_device_info.h"
@@ -43,13 +43,15 @@ struct BandSample {
     QPoint point;
     QColor colour;
 };
-const BandSample bandSamples[] = { { { 60, 130 }, Qt::red }, { { 600, 80 }, Qt::red }, { { 60, 200 }, Qt::green },
-    { { 600, 290 }, Qt::green }, { { 60, 400 }, Qt::blue }, { { 600, 450 }, Qt::blue } };
+const BandSample bandSamples[]
+    = { { { 60, 130 }, Qt::red }, { { 600, 80 }, Qt::red }, { { 60, 200 }, Qt::green },
+          { { 600, 290 }, Qt::green }, { { 60, 400 }, Qt::blue }, { { 600, 450 }, Qt::blue } };
 
 void expectBandsIn(const QImage& grab, const QRect& tile, const char* what)
 {
     for (const BandSample& s : bandSamples) {
-        const QPoint at(tile.x() + s.point.x() * tile.width() / 640, tile.y() + s.point.y() * tile.height() / 480);
+        const QPoint at(
+            tile.x() + s.point.x() * tile.width() / 640, tile.y() + s.point.y() * tile.height() / 480);
         const QColor got = grab.pixelColor(at);
         SCOPED_TRACE(testing::Message() << what << " at " << at.x() << "," << at.y());
         EXPECT_NEAR(got.red(), s.colour.red(), 12);
@@ -131,11 +133,13 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
         EXPECT_EQ(tileOf(adaUser)->source(), &adaCapture);
 
         // Grace sends her face over her announced vandrel upstream; ada's tile of her shows its decoder.
-        const MediaStreamInfo own = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream);
+        const MediaStreamInfo own
+            = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream);
         ASSERT_FALSE(own.url.isEmpty());
         grace->vandrelUp = new VandrelStream(own.url, false);
         grace->vandrelUp->setSource(&graceCamera.encoder);
-        ASSERT_TRUE(spinUntil([&] { return grace->vandrelUp && grace->vandrelUp->status() == VandrelStream::Live; }));
+        ASSERT_TRUE(
+            spinUntil([&] { return grace->vandrelUp && grace->vandrelUp->status() == VandrelStream::Live; }));
         User* graceUser = userById("user-grace");
         ASSERT_NE(graceUser, nullptr);
         ASSERT_TRUE(spinUntil([&] {
@@ -178,7 +182,8 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
         ASSERT_EQ(others.size(), 3u);
         ASSERT_NO_THROW(clientService::SetPermissionRPC(
             platform.channel(), adaToken, room, "user-grace", UserPermissionType::Vip, true));
-        ASSERT_TRUE(spinUntil([&] { return graceUser->vip() && rowOf(graceUser) >= 0 && rowOf(graceUser) < 2; }));
+        ASSERT_TRUE(
+            spinUntil([&] { return graceUser->vip() && rowOf(graceUser) >= 0 && rowOf(graceUser) < 2; }));
         ASSERT_TRUE(spinUntil([&] { return grid->gridLogic().itemAt(rowOf(graceUser)).vip; }));
         const GridItemRect vipRect = grid->gridLogic().itemAt(rowOf(graceUser));
         EXPECT_EQ(grid->itemForUser(graceUser), graceItem.data());
@@ -211,4 +216,3 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
 }
 
 } // namespace
-

@@ -1,6 +1,5 @@
 #include "video/user_input_receiver.h"
 
-
 UserInputReceiver::UserInputReceiver(QObject* parent)
     : QObject(parent)
 {

@@ -10,7 +10,6 @@
 #include "media/user_input_mouse_state.h"
 #include "media/vandrel_stream.h"
 
-
 class UserInputReceiver : public QObject {
     Q_OBJECT
     Q_PROPERTY(VandrelStream* source READ source WRITE setSource NOTIFY sourceChanged)

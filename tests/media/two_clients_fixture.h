@@ -99,32 +99,6 @@ struct Camera {
     VideoEncoder encoder;
 };
 
-QColor colourAt(const QVideoFrame& picture, QPoint point)
-{
-    VideoDataConverter converter;
-    converter.convert(picture, {});
-    return QColor(converter.toImage().pixel(point));
-}
-
-// The three bands at points clear of their labels and of the info text.
-void expectFlagBands(const QVideoFrame& picture, const char* what)
-{
-    ASSERT_TRUE(picture.isValid()) << what;
-    ASSERT_EQ(picture.size(), QSize(640, 480)) << what;
-    struct Sample {
-        QPoint point;
-        QColor colour;
-    };
-    const Sample samples[] = { { { 60, 130 }, Qt::red }, { { 600, 80 }, Qt::red }, { { 60, 200 }, Qt::green },
-        { { 600, 290 }, Qt::green }, { { 60, 400 }, Qt::blue }, { { 600, 450 }, Qt::blue } };
-    for (const Sample& s : samples) {
-        const QColor got = colourAt(picture, s.point);
-        EXPECT_NEAR(got.red(), s.colour.red(), 12) << what << " at " << s.point.x() << "," << s.point.y();
-        EXPECT_NEAR(got.green(), s.colour.green(), 12) << what << " at " << s.point.x() << "," << s.point.y();
-        EXPECT_NEAR(got.blue(), s.colour.blue(), 12) << what << " at " << s.point.x() << "," << s.point.y();
-    }
-}
-
 // Ada's side: the client's media as the application wires it.
 struct FullClient {
     FullClient(testplatform::Platform& platform, const std::string& token)

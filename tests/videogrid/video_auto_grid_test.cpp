@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -37,7 +39,13 @@ public:
             }
         }
         seen.push_back(s);
+        if (onCreated) {
+            onCreated(user);
+        }
     }
+
+    // Runs after each creation, for delegates that change the model.
+    std::function<void(QObject* user)> onCreated;
 };
 
 namespace {
@@ -203,6 +211,44 @@ TEST_F(VideoAutoGridTest, RemovedRowsDeleteOnlyTheirInstances)
     EXPECT_FALSE(amy);
     EXPECT_TRUE(ben);
     expectPlacedByRow();
+}
+
+TEST_F(VideoAutoGridTest, RowsChangedWhileInstancesAreMadeAreReadAfresh)
+{
+    // Aaron's delegate, made at the first row while the grid places the rows it counted, changes
+    // the rows: the rows after it are read again.
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        int rows;
+    } rows[] = {
+        { "a re-sort", [this] { proxy.setSortOrder(Qt::DescendingOrder); }, 4 },
+        { "a departure", [this] { model.userLeft(QStringLiteral("1")); }, 3 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model.clearUsers();
+        proxy.setSortOrder(Qt::AscendingOrder);
+        grid.setModel(nullptr);
+        drainEvents();
+        add(makeUser("1", "Amy"));
+        add(makeUser("2", "Ben"));
+        add(makeUser("3", "Cal"));
+        grid.setModel(&proxy);
+        grid.setDelegate(&items);
+        ASSERT_EQ(grid.itemCount(), 3);
+        tracker.onCreated = [&](QObject* created) {
+            if (created == user("4")) {
+                row.change();
+            }
+        };
+        add(makeUser("4", "Aaron"));
+        tracker.onCreated = nullptr;
+        drainEvents();
+        ASSERT_EQ(proxy.rowCount(), row.rows);
+        EXPECT_EQ(grid.itemCount(), row.rows);
+        expectPlacedByRow();
+    }
 }
 
 TEST_F(VideoAutoGridTest, ReplacingTheDelegateRecreatesAndAnEqualModelDoesNothing)

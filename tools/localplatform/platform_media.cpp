@@ -45,8 +45,12 @@ bool perPacketLine(const QJsonObject& entry)
         return false;
     }
     const QString message = entry.value(QStringLiteral("message")).toString();
+    // The sharer's pointer states are kept: one per button change, else at most ten a second.
+    if (message == QLatin1String("customPayload")) {
+        return !entry.contains(QStringLiteral("mouseState"));
+    }
     return message == QLatin1String("ping") || message == QLatin1String("pong")
-        || message == QLatin1String("videoFrame") || message == QLatin1String("customPayload");
+        || message == QLatin1String("videoFrame");
 }
 
 } // namespace

@@ -1002,6 +1002,14 @@ void MediaRelay::handleVandrel(Connection* c, const std::string& body)
     }
     case M::kVideoFrame:
     case M::kCustomPayload: {
+        if (message.has_custompayload() && message.custompayload().has_mousestate()) {
+            // The sharer's pointer beside the shared screen, as it came.
+            const vandrel::MouseState& mouse = message.custompayload().mousestate();
+            entry.insert(QStringLiteral("mouseState"),
+                QJsonObject { { QStringLiteral("relativeX"), mouse.relativex() },
+                    { QStringLiteral("relativeY"), mouse.relativey() },
+                    { QStringLiteral("buttons"), static_cast<qint64>(mouse.buttons()) } });
+        }
         journal(entry);
         if (!c->member) {
             return;

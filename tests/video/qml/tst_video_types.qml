@@ -32,6 +32,7 @@ TestCase {
             { tag: "VideoSizeChangeLimiter", source: "VideoSizeChangeLimiter { maxChangesPerSecond: 1 }" },
             { tag: "VideoCapture", source: "VideoCapture { timeoutInterval: 5000 }" },
             { tag: "VideoDeviceFilterProxyModel", source: "VideoDeviceFilterProxyModel { allowedTypes: [VideoDeviceInfo.Camera] }" },
+            { tag: "UserInputReceiver", source: "UserInputReceiver {}" },
         ]
     }
 

@@ -101,6 +101,7 @@
 #include "video/background_blur_settings.h"
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
+#include "video/user_input_receiver.h"
 #include "video/video_decoder.h"
 #include "video/video_capture.h"
 #include "video/video_device_filter_proxy_model.h"
@@ -403,6 +404,7 @@ void registerVideoTypes()
     qRegisterMetaType<VideoDeviceInfo::IndexT>("VideoDeviceInfo::IndexT");
 
     qmlRegisterType<VideoAutoGrid>(uri, versionMajor, versionMinor, "VideoAutoGrid");
+    qmlRegisterType<UserInputReceiver>(uri, versionMajor, versionMinor, "UserInputReceiver");
     qmlRegisterType<BackgroundBlurSettings>(uri, versionMajor, versionMinor, "BackgroundBlurSettings");
     qRegisterMetaType<BackgroundBlurSettingsInfo>("BackgroundBlurSettingsInfo");
 }

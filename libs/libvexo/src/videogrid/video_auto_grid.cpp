@@ -42,6 +42,19 @@ void VideoAutoGrid::setModel(UserProxyModel* model)
     _model = model;
     clearItems();
     if (_model) {
+        // Any change of the rows makes the users that the counts read stale (connected first, so
+        // that it runs before the slots below).
+        const auto stale = [this] { _countedUsersValid = false; };
+        connect(_model, &QAbstractItemModel::rowsAboutToBeInserted, this, stale);
+        connect(_model, &QAbstractItemModel::rowsInserted, this, stale);
+        connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, stale);
+        connect(_model, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(_model, &QAbstractItemModel::rowsMoved, this, stale);
+        connect(_model, &QAbstractItemModel::layoutAboutToBeChanged, this, stale);
+        connect(_model, &QAbstractItemModel::layoutChanged, this, stale);
+        connect(_model, &QAbstractItemModel::modelAboutToBeReset, this, stale);
+        connect(_model, &QAbstractItemModel::modelReset, this, stale);
+        connect(_model, &QAbstractItemModel::dataChanged, this, stale);
         connect(_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &VideoAutoGrid::handleRemovedRows);
         connect(_model, &QAbstractItemModel::layoutChanged, this, &VideoAutoGrid::refreshItems);
         connect(_model, &SortFilterProxyModelWithSize::sizeChanged, this, &VideoAutoGrid::updateLogicGridItemCounts);
@@ -63,7 +76,8 @@ void VideoAutoGrid::setDelegate(QQmlComponent* delegate)
 
 User* VideoAutoGrid::userAtRow(int row) const
 {
-    return qobject_cast<User*>(_model->index(row, 0).data(Qt::DisplayRole).value<QObject*>());
+    // Read straight from the value: the counts and every refresh read each row of the stage.
+    return User::fromVariant(_model->index(row, 0).data(Qt::DisplayRole));
 }
 
 void VideoAutoGrid::updateLogicGridItemCounts()
@@ -74,15 +88,23 @@ void VideoAutoGrid::updateLogicGridItemCounts()
     }
     const int rows = _model->rowCount();
     int vips = 0;
-    if (_model->vipsAlwaysOnTop()) {
+    const bool readRows = _model->vipsAlwaysOnTop();
+    if (readRows) {
+        _countedUsers.clear();
+        _countedUsers.reserve(static_cast<std::size_t>(rows));
         for (int row = 0; row < rows; ++row) {
-            const User* user = userAtRow(row);
+            User* user = userAtRow(row);
+            _countedUsers.push_back(user);
             if (user && user->vip()) {
                 ++vips;
             }
         }
     }
+    // A new layout refreshes the items at once, inside setItems: that refresh takes the users just
+    // read, unless the rows change in between.
+    _countedUsersValid = readRows;
     _grid.setItems(vips, rows - vips);
+    _countedUsersValid = false;
 }
 
 void VideoAutoGrid::updateGridCanvasSize()
@@ -129,7 +151,9 @@ void VideoAutoGrid::refreshItems()
         return;
     }
     for (int row = 0; row < _model->rowCount(); ++row) {
-        User* user = userAtRow(row);
+        User* user = _countedUsersValid && static_cast<std::size_t>(row) < _countedUsers.size()
+            ? _countedUsers[static_cast<std::size_t>(row)]
+            : userAtRow(row);
         QQuickItem* item = _items.value(user);
         if (!item) {
             item = createInstance(row, user);
@@ -146,7 +170,7 @@ void VideoAutoGrid::refreshItems()
 void VideoAutoGrid::handleRemovedRows(const QModelIndex& parent, int first, int last)
 {
     for (int row = first; row <= last; ++row) {
-        User* user = qobject_cast<User*>(_model->index(row, 0, parent).data(Qt::DisplayRole).value<QObject*>());
+        User* user = User::fromVariant(_model->index(row, 0, parent).data(Qt::DisplayRole));
         QPointer<QQuickItem> item = _items.take(user);
         if (item) {
             item->setParentItem(nullptr);

@@ -11,6 +11,8 @@
 #include <QQuickItem>
 #include <QSize>
 
+#include <vector>
+
 #include "roomstate/user_proxy_model.h"
 #include "videogrid/grid_logic.h"
 
@@ -84,5 +86,9 @@ private:
     QPointer<UserProxyModel> _model;
     QPointer<QQmlComponent> _delegate;
     QHash<User*, QPointer<QQuickItem>> _items;
+    // The users of the rows as the last count read them; valid only while that count hands its
+    // numbers to the grid logic and no row has changed since.
+    std::vector<User*> _countedUsers;
+    bool _countedUsersValid = false;
     GridLogic _grid;
 };

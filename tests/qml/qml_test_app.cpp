@@ -30,9 +30,9 @@ int applicationArgc = 6;
 
 namespace qmltest {
 
-int runWithApp(int argc, char** argv, const char* name, const char* sourceDir, QObject* setup)
+int withApp(char* program, const char* name, const std::function<int()>& body)
 {
-    applicationArgv[0] = argv[0];
+    applicationArgv[0] = program;
     QApplication application(applicationArgc, applicationArgv);
 
     // The main document creates nothing that reads the application singleton: the tests' engine
@@ -60,7 +60,7 @@ int runWithApp(int argc, char** argv, const char* name, const char* sourceDir, Q
     // Developer mode stays off until a test switches it on (the developer-only documents).
     app->allowDevModeForTesting();
 
-    const int result = quick_test_main_with_setup(argc, argv, name, sourceDir, setup);
+    const int result = body();
 
     // The event loop ends once the shutdown has completed, as in the client.
     QTimer::singleShot(0, app.get(), &AppCore::shutdown);
@@ -68,6 +68,11 @@ int runWithApp(int argc, char** argv, const char* name, const char* sourceDir, Q
     app.reset();
     App::setMainQmlUrlForTesting(QUrl());
     return result;
+}
+
+int runWithApp(int argc, char** argv, const char* name, const char* sourceDir, QObject* setup)
+{
+    return withApp(argv[0], name, [&] { return quick_test_main_with_setup(argc, argv, name, sourceDir, setup); });
 }
 
 } // namespace qmltest

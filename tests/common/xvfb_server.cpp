@@ -30,7 +30,9 @@ bool XvfbServer::start(const QStringList& extraArguments)
         arguments << QStringLiteral("-screen") << QString::number(i)
                   << QStringLiteral("%1x%2x24").arg(_screens[i].width()).arg(_screens[i].height());
     }
-    arguments << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+    // -noreset: without it the server resets whenever its last client leaves, and a test that
+    // connects in that moment is refused.
+    arguments << QStringLiteral("-nolisten") << QStringLiteral("tcp") << QStringLiteral("-noreset");
     _process.start(QStringLiteral("Xvfb"), arguments + extraArguments);
     if (!_process.waitForStarted(startTimeoutMs)) {
         _error = QStringLiteral("cannot start Xvfb: ") + _process.errorString();

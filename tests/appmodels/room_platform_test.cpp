@@ -143,6 +143,8 @@ TEST(DebugToolsInARoom, FakeUsersComeAndGoThroughThePlatform)
     EXPECT_TRUE(ada.tool.enableFakeUsers());
     EXPECT_TRUE(StreamManager::allowDuplicateDownstreams()) << "enabling switched the stream manager";
     ASSERT_TRUE(spinUntil([&] { return ada.count(isFake) == 3; }));
+    // As with the departures below, the arrivals may come before the call's journal line.
+    ASSERT_TRUE(spinUntil([&] { return !calls("/FakeUser", mark).empty(); }));
     const auto added = calls("/FakeUser", mark);
     ASSERT_EQ(added.size(), 1u);
     const QJsonObject request = added[0].value("request").toObject();

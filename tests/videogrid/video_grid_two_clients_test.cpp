@@ -52,7 +52,23 @@ void expectBandsIn(const QImage& grab, const QRect& tile, const char* what)
     for (const BandSample& s : bandSamples) {
         const QPoint at(
             tile.x() + s.point.x() * tile.width() / 640, tile.y() + s.point.y() * tile.height() / 480);
-        const QColor got = grab.pixelColor(at);
+        // The mean of a 5 x 5 patch: a decoded picture's single pixels carry the codec's noise.
+        int sum[3] = { 0, 0, 0 };
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (tile.contains(p) && grab.rect().contains(p)) {
+                    const QColor c = grab.pixelColor(p);
+                    sum[0] += c.red();
+                    sum[1] += c.green();
+                    sum[2] += c.blue();
+                    ++n;
+                }
+            }
+        }
+        ASSERT_GT(n, 0);
+        const QColor got(sum[0] / n, sum[1] / n, sum[2] / n);
         SCOPED_TRACE(testing::Message() << what << " at " << at.x() << "," << at.y());
         EXPECT_NEAR(got.red(), s.colour.red(), 12);
         EXPECT_NEAR(got.green(), s.colour.green(), 12);
@@ -154,7 +170,7 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
         ASSERT_TRUE(spinUntil([&] {
             clock.advance(frameMs);
             graceCamera.generator.tick();
-            return tileOf(graceUser)->framesShown() >= 3 && tileOf(adaUser)->framesShown() >= 1;
+            return tileOf(graceUser)->framesShown() >= 10 && tileOf(adaUser)->framesShown() >= 1;
         }));
 
         const QImage grab = window->grabWindow();

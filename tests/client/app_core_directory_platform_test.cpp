@@ -59,7 +59,8 @@ TEST(AppCoreDirectoryPlatform, LoggedInDirectoryAndMeetingsFill)
             && meetings->initialFetchCompleted() && meetings->meetingModel()->meetings().size() == 7
             && !directory->userModel()->users().isEmpty();
     }));
-    EXPECT_TRUE(meetings->canCreateMeeting());
+    // The create right is a call of its own, which may answer after the lists.
+    EXPECT_TRUE(spinUntil([&] { return meetings->canCreateMeeting(); }));
 
     LogCapture::instance().clear();
     QSignalSpy completed(&core->shutdownHandler(), &ShutdownHandler::shutdownCompleted);

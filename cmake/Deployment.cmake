@@ -58,6 +58,24 @@ set(KORVANTA_PRODUCTION_PROXY_QUERY_HOST "www.korvanta.example" CACHE STRING
     "Production: host of the system proxy query URLs")
 set(KORVANTA_LOCAL_PROXY_QUERY_HOST "www.korvanta.test" CACHE STRING "Local deployment: host of the system proxy query URLs")
 
+# Web pages the client opens in the user's browser: the maker's web site, the support site, the
+# platform's web application (a company's own subdomain lies under the domain) and the survey
+# service with its three surveys. Hosts may carry a port. A local deployment serves them all from
+# the local platform's web listener.
+set(KORVANTA_PRODUCTION_WEBSITE_HOST "www.korvanta.example" CACHE STRING "Production: host of the maker's web site")
+set(KORVANTA_PRODUCTION_SUPPORT_HOST "support.korvanta.example" CACHE STRING "Production: host of the support site")
+set(KORVANTA_PRODUCTION_WEBAPP_DOMAIN "app.korvanta.example" CACHE STRING
+    "Production: domain of the web application (a company's subdomain lies under it)")
+set(KORVANTA_PRODUCTION_WEBAPP_HOST "app.korvanta.example" CACHE STRING
+    "Production: web application host of production builds")
+set(KORVANTA_PRODUCTION_WEBAPP_STAGING_HOST "app.staging.korvanta.example" CACHE STRING
+    "Production: web application host of all other builds")
+set(KORVANTA_PRODUCTION_SURVEY_ORIGIN "https://survey.korvanta.example" CACHE STRING
+    "Production: HTTPS origin of the survey service")
+set(KORVANTA_SURVEY_AUDIO_QUALITY_ID "audio-quality" CACHE STRING "Id of the audio quality survey")
+set(KORVANTA_SURVEY_MEETING_QUALITY_ID "meeting-quality" CACHE STRING "Id of the meeting quality survey")
+set(KORVANTA_SURVEY_VIRTUAL_BACKGROUND_ID "virtual-background" CACHE STRING "Id of the virtual background survey")
+
 foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT VANDREL_PORT WEB_PORT)
     if(NOT KORVANTA_${_korvanta_port} MATCHES "^[0-9]+$" OR KORVANTA_${_korvanta_port} GREATER 65535
        OR KORVANTA_${_korvanta_port} LESS 1)
@@ -242,6 +260,41 @@ korvanta_cxx_string(KORVANTA_INTERNAL_COMPANY_ID_LITERAL "${KORVANTA_INTERNAL_CO
 if(KORVANTA_EXTRA_ROOT_PEM MATCHES "\\)korvanta_pem\"")
     message(FATAL_ERROR "the extra root certificate cannot be embedded")
 endif()
+
+# The web pages of the chosen deployment, checked here and handed to the QML module Korvanta.Util
+# (qml/Korvanta/Util generates its script from them).
+if(KORVANTA_DEPLOYMENT STREQUAL "local")
+    foreach(_korvanta_key WEBSITE_HOST SUPPORT_HOST WEBAPP_HOST WEBAPP_STAGING_HOST)
+        set(KORVANTA_LINK_${_korvanta_key} "127.0.0.1:${KORVANTA_WEB_PORT}")
+    endforeach()
+    set(KORVANTA_LINK_WEBAPP_DOMAIN "localhost:${KORVANTA_WEB_PORT}")
+    set(KORVANTA_LINK_SURVEY_ORIGIN "https://127.0.0.1:${KORVANTA_WEB_PORT}")
+else()
+    foreach(_korvanta_key WEBSITE_HOST SUPPORT_HOST WEBAPP_DOMAIN WEBAPP_HOST WEBAPP_STAGING_HOST SURVEY_ORIGIN)
+        set(KORVANTA_LINK_${_korvanta_key} "${KORVANTA_PRODUCTION_${_korvanta_key}}")
+    endforeach()
+endif()
+# A host name of dot-separated labels (letters, digits, inner hyphens) or an IPv4 address, with an
+# optional port.
+set(_korvanta_label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
+set(_korvanta_host_regex "^${_korvanta_label}(\\.${_korvanta_label})*(:[0-9]+)?$")
+foreach(_korvanta_key WEBSITE_HOST SUPPORT_HOST WEBAPP_DOMAIN WEBAPP_HOST WEBAPP_STAGING_HOST)
+    if(NOT KORVANTA_LINK_${_korvanta_key} MATCHES "${_korvanta_host_regex}")
+        message(FATAL_ERROR "the ${KORVANTA_DEPLOYMENT} deployment's ${_korvanta_key} must be a host name "
+                            "(with an optional port), not '${KORVANTA_LINK_${_korvanta_key}}'")
+    endif()
+endforeach()
+string(REGEX REPLACE "^https://" "" _korvanta_survey_host "${KORVANTA_LINK_SURVEY_ORIGIN}")
+if(NOT KORVANTA_LINK_SURVEY_ORIGIN MATCHES "^https://" OR NOT _korvanta_survey_host MATCHES "${_korvanta_host_regex}")
+    message(FATAL_ERROR "the ${KORVANTA_DEPLOYMENT} deployment's SURVEY_ORIGIN must be https:// and a host "
+                        "name (with an optional port), not '${KORVANTA_LINK_SURVEY_ORIGIN}'")
+endif()
+foreach(_korvanta_key AUDIO_QUALITY MEETING_QUALITY VIRTUAL_BACKGROUND)
+    if(NOT KORVANTA_SURVEY_${_korvanta_key}_ID MATCHES "^[A-Za-z0-9_-]+$")
+        message(FATAL_ERROR "KORVANTA_SURVEY_${_korvanta_key}_ID must be letters, digits, '_' or '-', "
+                            "not '${KORVANTA_SURVEY_${_korvanta_key}_ID}'")
+    endif()
+endforeach()
 
 set(KORVANTA_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_values.cpp.in"

@@ -4,10 +4,14 @@
 // the resource import path and the native types. It runs on a private session bus
 // (tools/with-session-bus.sh), as the application object reaches the bus.
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QtQml/qqml.h>
 
+#include "appservices/global_key_listener.h"
+#include "audio/audio_device.h"
 #include "qml_test_app.h"
 
 namespace {
@@ -17,11 +21,66 @@ class KorvantaTestHelper : public QObject {
     Q_OBJECT
 
 public:
+    KorvantaTestHelper()
+    {
+        for (const char* scheme : { "http", "https", "mailto", "file", "korvanta" })
+            recordUrlScheme(QString::fromLatin1(scheme));
+    }
+
+    ~KorvantaTestHelper() override
+    {
+        for (const QString& scheme : _schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
     Q_INVOKABLE QString readResource(const QString& path) const
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+
+    // The URLs handed to Qt.openUrlExternally (or the desktop services), in order. The helper is
+    // the desktop services' handler of http, https, mailto, file and korvanta links and of every
+    // scheme given to recordUrlScheme, so such links never leave the process.
+    Q_INVOKABLE QStringList openedUrls() const { return _openedUrls; }
+    Q_INVOKABLE void clearOpenedUrls() { _openedUrls.clear(); }
+    Q_INVOKABLE void recordUrlScheme(const QString& scheme)
+    {
+        if (_schemes.contains(scheme))
+            return;
+        _schemes.append(scheme);
+        QDesktopServices::setUrlHandler(scheme, this, "recordUrl");
+    }
+
+    // An audio device as the device lists hold it, owned by the helper.
+    Q_INVOKABLE QObject* createAudioDevice(const QString& id, const QString& name, bool isDefault)
+    {
+        return new AudioDevice(id, name, isDefault, false, false, this);
+    }
+    // Null maps the device to itself.
+    Q_INVOKABLE void setMappedDevice(QObject* device, QObject* mapped)
+    {
+        if (auto* audioDevice = qobject_cast<AudioDevice*>(device))
+            audioDevice->setMappedDevice(qobject_cast<AudioDevice*>(mapped));
+    }
+
+    // A key event as the desktop-wide key hook reports it (for keys someone registered with the
+    // process's global key listener); false when there is no listener.
+    Q_INVOKABLE bool globalKeyEvent(int key, bool down)
+    {
+        GlobalKeyListener* listener = GlobalKeyListener::instance();
+        if (listener == nullptr)
+            return false;
+        listener->onKeyEvent(static_cast<Qt::Key>(key), down);
+        return true;
+    }
+
+public slots:
+    void recordUrl(const QUrl& url) { _openedUrls.append(QString::fromUtf8(url.toEncoded())); }
+
+private:
+    QStringList _openedUrls;
+    QStringList _schemes;
 };
 
 class Setup : public QObject {

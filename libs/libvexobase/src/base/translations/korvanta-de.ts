@@ -116,6 +116,14 @@
         <source>tr_open</source>
         <translation>Öffnen</translation>
     </message>
+    <message>
+        <source>tr_default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>tr_automatic</source>
+        <translation>Automatisch</translation>
+    </message>
 </context>
 <context>
     <name>report</name>
@@ -197,6 +205,37 @@
     <message>
         <source>tr_type_UNKNOWN</source>
         <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>tr_select_label_microphone</source>
+        <translation>Mikrofon (%1)</translation>
+    </message>
+    <message>
+        <source>tr_select_label_speaker</source>
+        <translation>Lautsprecher (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_notifications_off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>tr_notifications_discreet</source>
+        <translation>Dezent</translation>
+    </message>
+    <message>
+        <source>tr_notifications_normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>tr_language_en</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>tr_language_de</source>
+        <translation>Deutsch</translation>
     </message>
 </context>
 </TS>

@@ -116,6 +116,14 @@
         <source>tr_open</source>
         <translation>Open</translation>
     </message>
+    <message>
+        <source>tr_default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>tr_automatic</source>
+        <translation>Automatic</translation>
+    </message>
 </context>
 <context>
     <name>report</name>
@@ -197,6 +205,37 @@
     <message>
         <source>tr_type_UNKNOWN</source>
         <translation>Unknown device</translation>
+    </message>
+    <message>
+        <source>tr_select_label_microphone</source>
+        <translation>Microphone (%1)</translation>
+    </message>
+    <message>
+        <source>tr_select_label_speaker</source>
+        <translation>Speaker (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_notifications_off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>tr_notifications_discreet</source>
+        <translation>Discreet</translation>
+    </message>
+    <message>
+        <source>tr_notifications_normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>tr_language_en</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>tr_language_de</source>
+        <translation>Deutsch</translation>
     </message>
 </context>
 </TS>

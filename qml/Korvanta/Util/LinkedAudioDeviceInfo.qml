@@ -11,7 +11,7 @@ QtObject {
     readonly property QtObject linkedDeviceModel: typeof app !== "undefined" && app && app.audio
                                                   ? app.audio.linkedAudioDeviceProxyModel : null
     readonly property AudioDevice companionInputDevice: linkedDeviceModel && outputDevice
-        ? linkedDeviceModel.getCompanionInputDevice(outputDevice) : null
+        ? linkedDeviceModel.getCompanionInputDevice(outputDevice) || null : null
 
     readonly property string inputDeviceName: nameProcessor.getUserFriendlyDeviceName(companionInputDevice)
     readonly property string outputDeviceName: nameProcessor.getUserFriendlyDeviceName(outputDevice)

@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 #include "appservices/global_key_listener.h"
 #include "audio/audio_device.h"
 #include "qml_test_app.h"
+#include "roomstate/user_info.h"
+#include "roomstate/user_model.h"
 
 namespace {
 
@@ -77,6 +80,46 @@ public:
 
 public slots:
     void recordUrl(const QUrl& url) { _openedUrls.append(QString::fromUtf8(url.toEncoded())); }
+
+    // Adds a participant to a user model, or updates the one with that id, as the user stream
+    // would: "id" and the UserInfo field names; a user is connected unless "state" says otherwise.
+    Q_INVOKABLE bool updateUser(QObject* model, const QVariantMap& fields) const
+    {
+        auto* users = qobject_cast<UserModel*>(model);
+        if (!users || fields.value(QStringLiteral("id")).toString().isEmpty()) {
+            return false;
+        }
+        const auto flag = [&fields](const char* name) { return fields.value(QLatin1String(name)).toBool(); };
+        UserInfo info;
+        info.id = fields.value(QStringLiteral("id")).toString();
+        info.name = fields.value(QStringLiteral("name"), info.id).toString();
+        info.city = fields.value(QStringLiteral("city")).toString();
+        info.subroomId = fields.value(QStringLiteral("subroomId")).toString();
+        info.self = flag("self");
+        info.vip = flag("vip");
+        info.admin = flag("admin");
+        info.canPromote = flag("canPromote");
+        info.canScreenshare = flag("canScreenshare");
+        info.audioAllowed = flag("audioAllowed");
+        info.videoAllowed = flag("videoAllowed");
+        info.chatAllowed = flag("chatAllowed");
+        info.inWaitingRoom = flag("inWaitingRoom");
+        info.stageAppearanceTime = fields.value(QStringLiteral("stageAppearanceTime")).toLongLong();
+        info.handState = static_cast<UserHandState::State>(
+            fields.value(QStringLiteral("handState"), int(UserHandState::Hidden)).toInt());
+        info.handStateChangeTime = fields.value(QStringLiteral("handStateChangeTime")).toLongLong();
+        info.state = static_cast<UserState::Enum>(
+            fields.value(QStringLiteral("state"), int(UserState::Connected)).toInt());
+        users->userUpdate(info);
+        return true;
+    }
+
+    Q_INVOKABLE void clearUsers(QObject* model) const
+    {
+        if (auto* users = qobject_cast<UserModel*>(model)) {
+            users->clearUsers();
+        }
+    }
 
 private:
     QStringList _openedUrls;

@@ -5,9 +5,11 @@
 // (tools/with-session-bus.sh), as the application object reaches the bus.
 
 #include <QFile>
+#include <QMetaType>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
+#include "log_recorder.h"
 #include "qml_test_app.h"
 
 namespace {
@@ -22,6 +24,11 @@ public:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+
+    Q_INVOKABLE bool metaTypeKnown(const QString& name) const
+    {
+        return QMetaType::fromName(name.toUtf8()).isValid();
+    }
 };
 
 class Setup : public QObject {
@@ -33,6 +40,8 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
+        qmlRegisterSingletonType<LogRecorder>("KorvantaTest", 1, 0, "KorvantaTestLog",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new LogRecorder; });
     }
 };
 
@@ -40,6 +49,7 @@ public slots:
 
 int main(int argc, char** argv)
 {
+    LogRecorder::installHook();
     Setup setup;
     return qmltest::runWithApp(argc, argv, "korvanta", nullptr, &setup);
 }

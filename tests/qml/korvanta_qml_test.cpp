@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QMetaType>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantMap>
@@ -13,6 +14,7 @@
 
 #include "appservices/global_key_listener.h"
 #include "audio/audio_device.h"
+#include "log_recorder.h"
 #include "qml_test_app.h"
 #include "roomstate/user_info.h"
 #include "roomstate/user_model.h"
@@ -121,6 +123,11 @@ public slots:
         }
     }
 
+    Q_INVOKABLE bool metaTypeKnown(const QString& name) const
+    {
+        return QMetaType::fromName(name.toUtf8()).isValid();
+    }
+
 private:
     QStringList _openedUrls;
     QStringList _schemes;
@@ -135,6 +142,8 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
+        qmlRegisterSingletonType<LogRecorder>("KorvantaTest", 1, 0, "KorvantaTestLog",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new LogRecorder; });
     }
 };
 
@@ -142,6 +151,7 @@ public slots:
 
 int main(int argc, char** argv)
 {
+    LogRecorder::installHook();
     Setup setup;
     return qmltest::runWithApp(argc, argv, "korvanta", nullptr, &setup);
 }

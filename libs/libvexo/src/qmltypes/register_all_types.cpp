@@ -32,6 +32,7 @@
 #include "audio/system_audio_capture.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
+#include "base/updater.h"
 #include "core/build_env.h"
 #include "crash/crash_reporter.h"
 #include "directory/flat_platform_room_structure_model.h"
@@ -214,6 +215,13 @@ template <typename T> void uncreatable(const char* name)
 void enumNamespace(const QMetaObject& metaObject, const char* name)
 {
     qmlRegisterUncreatableMetaObject(metaObject, uri, versionMajor, versionMinor, name, uncreatableReason());
+}
+
+// The base library: the update client, whose status documents compare with its keys.
+void registerBaseLibraryTypes()
+{
+    uncreatable<Updater>("Updater");
+    qRegisterMetaType<Updater::Status>("Updater::Status");
 }
 
 // The client program: the build environment its build information reports.
@@ -519,6 +527,7 @@ void registerKeyAndNotificationTypes()
 
 void registerAllTypes()
 {
+    registerBaseLibraryTypes();
     registerApplicationServiceTypes();
     registerKeyAndNotificationTypes();
     registerSystemTypes();

@@ -27,6 +27,10 @@
         <source>tr_preview_version</source>
         <translation>public preview</translation>
     </message>
+    <message>
+        <source>tr_name</source>
+        <translation>korvanta</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>

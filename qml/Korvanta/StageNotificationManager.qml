@@ -1,6 +1,7 @@
 import QtQuick
 import qtvexo 1.0
 import Quintel
+import Korvanta.Util
 import Korvanta.Components
 
 // Turns room events into attention signals: the badge counts of the stage's menu buttons, the
@@ -56,7 +57,7 @@ Object {
     }
 
     function triggerSfx(sfx) {
-        if (!sfx || internal.notificationStyle === internal.notificationStyleOff)
+        if (!sfx || internal.notificationStyle === NotificationLevelModel.Style.Off)
             return
         internal.sfxQueue.push(sfx)
         if (!sfxTimer.running)
@@ -71,13 +72,13 @@ Object {
             internal.announce("announceNewGroupMessage", chatMsg)
         if (!reading && !isOwn)
             triggerMainWindowAlert()
-        if (internal.notificationStyle === internal.notificationStyleOff)
+        if (internal.notificationStyle === NotificationLevelModel.Style.Off)
             return
         if (isOwn) {
             triggerSfx(sfxGroupChatMessageSent)
             return
         }
-        if (!reading && internal.notificationStyle === internal.notificationStyleNormal) {
+        if (!reading && internal.notificationStyle === NotificationLevelModel.Style.Normal) {
             triggerSfx(sfxGroupChatMessageReceivedLoud)
             return
         }
@@ -88,9 +89,9 @@ Object {
         const focused = !!internal.mainWindow && internal.mainWindow.windowHasFocus
         if (!focused)
             triggerMainWindowAlert()
-        if (internal.notificationStyle === internal.notificationStyleOff)
+        if (internal.notificationStyle === NotificationLevelModel.Style.Off)
             return
-        if (!focused && internal.notificationStyle === internal.notificationStyleNormal) {
+        if (!focused && internal.notificationStyle === NotificationLevelModel.Style.Normal) {
             triggerSfx(sfxDirectMessageReceivedLoud)
             return
         }
@@ -119,9 +120,6 @@ Object {
 
         readonly property string soundFolder: "qrc:/qt/qml/Korvanta/Assets/Sounds/"
         // The values of the notification style setting.
-        readonly property int notificationStyleOff: 0
-        readonly property int notificationStyleDiscreet: 1
-        readonly property int notificationStyleNormal: 2
 
         readonly property QtObject mainWindow: (typeof app !== "undefined" && app) || null
         readonly property QtObject self: (mainWindow && mainWindow.selfUser) || null
@@ -136,7 +134,7 @@ Object {
         readonly property int notificationStyle: {
             const settings = mainWindow ? mainWindow.settings : null
             const setting = settings ? settings.notificationStyle : null
-            return setting && setting.value !== undefined ? setting.value : notificationStyleDiscreet
+            return setting && setting.value !== undefined ? setting.value : NotificationLevelModel.Style.Discreet
         }
         property var sfxQueue: []
 

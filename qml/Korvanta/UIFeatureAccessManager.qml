@@ -1,6 +1,7 @@
 import QtQuick
 import qtvexo 1.0
 import Quintel
+import Korvanta.Util
 
 // Which functions the interface offers, one flag per feature, from the room, the self user's rights
 // and place, the platform and the settings. The flags only shape the interface to the user's
@@ -41,7 +42,7 @@ QtObject {
                                                       && (selfUserIsAdmin || internal.companyRoomAdmin)
     readonly property bool featureJoinAndLeaveNotificationsAvailable: !(internal.room && internal.room.disableJoinAndLeaveNotifications)
                                                                       && selfUserIsConnected
-                                                                      && internal.notificationStyle !== internal.notificationStyleOff
+                                                                      && internal.notificationStyle !== NotificationLevelModel.Style.Off
     readonly property bool featureLegacyCameraAPIAvailable: Platform.osWindows
     readonly property bool featureMediaShareAvailable: selfUserIsInCollaborativeSubroom && !!internal.self
                                                        && internal.self.canScreenshare && internal.mediaShareSupported
@@ -83,9 +84,8 @@ QtObject {
     readonly property QtObject _internal: QtObject {
         id: internal
 
-        // The values of the notification style setting's "off" choice.
-        readonly property int notificationStyleOff: 0
-        readonly property int notificationStyleDefault: 1
+        // The notification style while there is no setting.
+        readonly property int notificationStyleDefault: NotificationLevelModel.Style.Discreet
 
         readonly property QtObject mainWindow: (typeof app !== "undefined" && app) || null
         readonly property QtObject self: (mainWindow && mainWindow.selfUser) || null

@@ -3,6 +3,7 @@ import qtvexo
 import Quintel
 import Quintel.Analytics as QuintelAnalytics
 import Korvanta.UIKit
+import Korvanta.Util
 import "AnalyticsDeployment.js" as AnalyticsDeployment
 
 // The client's one analytics instance: the library's event sender configured for this build and
@@ -146,21 +147,13 @@ QuintelAnalytics.Analytics {
         return value === undefined || value === null ? fallback : value
     }
 
-    // Ten random base-36 digits in upper case.
-    function __generateInstallationId() {
-        let id = ""
-        for (let i = 0; i < 10; ++i)
-            id += Math.floor(Math.random() * 36).toString(36)
-        return id.toUpperCase()
-    }
-
     Component.onCompleted: {
         if (affiliatedInstallation) {
             const stored = __setting("uniqueInstallationId")
             if (typeof stored === "string" && stored !== "") {
                 __installationId = stored
             } else {
-                __installationId = __generateInstallationId()
+                __installationId = MathHelper.generatePseudoRandomId()
                 if (settings && settings.uniqueInstallationId)
                     settings.uniqueInstallationId.value = __installationId
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import qtvexo 1.0
 import Quintel
+import Korvanta.Util
 
 // One short sound of the interface on the current output device. A sound asked for again within
 // its cool-down is dropped, so that a burst of events plays it once; a sound that counts as a
@@ -18,7 +19,7 @@ Object {
     function play() {
         if (coolDown.running)
             return
-        if (requiresNotificationSoundsToBeOn && internal.notificationStyle === internal.notificationStyleOff)
+        if (requiresNotificationSoundsToBeOn && internal.notificationStyle === NotificationLevelModel.Style.Off)
             return
         playback.play()
         coolDown.restart()
@@ -35,12 +36,11 @@ Object {
     readonly property QtObject _internal: QtObject {
         id: internal
 
-        // The value of the notification style setting's "off" choice.
-        readonly property int notificationStyleOff: 0
+        // The notification style setting, Discreet while there is none.
         readonly property int notificationStyle: {
             const settings = typeof app !== "undefined" && app ? app.settings : null
             const setting = settings ? settings.notificationStyle : null
-            return setting && setting.value !== undefined ? setting.value : 1
+            return setting && setting.value !== undefined ? setting.value : NotificationLevelModel.Style.Discreet
         }
         property bool playing: false
     }

@@ -24,6 +24,30 @@ TestCase {
         property QtObject directMessageProxyModel: QtObject {
             signal newMessage(var chatMsg)
         }
+        property QtObject helpers: QtObject {
+            property bool moderator: true
+            function localUserIsAllowedToDisplayRaisedHands() { return moderator }
+        }
+        property QtObject raisedHandsProxyModelWithoutSelf: QtObject {
+            property int size: 0
+            signal userRaisedHand(var user)
+        }
+        property QtObject audio: QtObject {
+            property bool inputEnabled: false
+        }
+        property QtObject video: QtObject {
+            property bool mediaShareInputEnabled: false
+            property bool enableScreenInput: false
+            property bool enableSecondCamInput: false
+            property bool enableApplicationInput: false
+            property var selectedScreenCaptureDevice: null
+            property var selectedSecondCamCaptureDevice: null
+            property var selectedApplicationCaptureDevice: null
+            property var selectedFaceVideoCameraCaptureDevice: ({ name: "HD Webcam" })
+            property QtObject faceCameraModeHandler: QtObject {
+                property bool selectedFaceCameraModeOff: false
+            }
+        }
     }
 
     DynSettingsApp { id: appSettings }
@@ -67,6 +91,12 @@ TestCase {
         appSettings.a11yIncludeGroupMessageContent.reset()
         appSettings.a11yIncludeDirectMessageContent.reset()
         appSettings.a11yIncludeTranscriptionMessageLiveReadout.reset()
+        appSettings.a11yIncludeHandRaiseReadout.reset()
+        mainWindowStandIn.helpers.moderator = true
+        mainWindowStandIn.video.mediaShareInputEnabled = false
+        mainWindowStandIn.video.enableScreenInput = false
+        mainWindowStandIn.video.enableApplicationInput = false
+        mainWindowStandIn.video.faceCameraModeHandler.selectedFaceCameraModeOff = false
     }
 
     // A burst waits until 350 ms after its last text; each next text follows after the reading
@@ -185,5 +215,74 @@ TestCase {
         compare(QuintelAccessibility.i18n.tr_press_to_go_back, "Press to go back")
         compare(QuintelAccessibility.i18n.tr_subview_header, "Header of %1")
         compare(QuintelAccessibility.i18n.tr_context_menu, "Context menu")
+    }
+
+    function test_raised_hands_data() {
+        return [
+            { tag: "first hand for a moderator", moderator: true, readout: true, hands: 1, announced: true },
+            { tag: "second hand while one is up", moderator: true, readout: true, hands: 2, announced: false },
+            { tag: "moderator with hand readout off", moderator: true, readout: false, hands: 1, announced: false },
+            { tag: "not a moderator", moderator: false, readout: true, hands: 1, announced: false },
+        ]
+    }
+
+    function test_raised_hands(data) {
+        mainWindowStandIn.helpers.moderator = data.moderator
+        appSettings.a11yIncludeHandRaiseReadout.value = data.readout
+        mainWindowStandIn.raisedHandsProxyModelWithoutSelf.size = data.hands
+        mainWindowStandIn.raisedHandsProxyModelWithoutSelf.userRaisedHand({ id: "u2", name: "Carol" })
+        compare(announcements.pendingCount, data.announced ? 1 : 0)
+        if (data.announced) {
+            tryCompare(passed, "count", 1, 3000)
+            compare(passed.signalArguments[0][0], "A participant has raised their hand")
+        }
+    }
+
+    function test_media_share_data() {
+        return [
+            { tag: "screen without a name at index 0", screen: { name: "", index: 0 }, expected: "Your screen is now shared. Screen: 1" },
+            { tag: "named screen", screen: { name: "DP-1", index: 1 }, expected: "Your screen is now shared. Screen: DP-1" },
+        ]
+    }
+
+    function test_media_share(data) {
+        const video = mainWindowStandIn.video
+        video.selectedScreenCaptureDevice = data.screen
+        video.enableScreenInput = true
+        video.mediaShareInputEnabled = true
+        tryCompare(passed, "count", 1, 3000)
+        compare(passed.signalArguments[0][0], data.expected)
+        video.enableScreenInput = false
+        video.mediaShareInputEnabled = false
+        tryCompare(passed, "count", 2, 3000)
+        compare(passed.signalArguments[1][0], "Your media share has been stopped.")
+    }
+
+    function test_camera_data() {
+        return [
+            { tag: "on for everyone", mode: BandwidthManager.Normal, off: false, expected: "Your camera has been turned on. Camera: HD Webcam" },
+            { tag: "on for VIPs", mode: BandwidthManager.Reduced, off: false, expected: "Your camera has been turned on, visible only to VIPs. Camera: HD Webcam" },
+            { tag: "spectator receiving video", mode: BandwidthManager.Normal, off: true, expected: "" },
+            { tag: "off", mode: BandwidthManager.Minimum, off: true, expected: "Your camera has been turned off." },
+        ]
+    }
+
+    // The bandwidth mode alone does not say the camera is on: the chosen camera mode decides.
+    function test_camera(data) {
+        mainWindowStandIn.video.faceCameraModeHandler.selectedFaceCameraModeOff = data.off
+        announcements.announceCamera(data.mode)
+        compare(announcements.pendingCount, data.expected ? 1 : 0)
+        if (data.expected) {
+            tryCompare(passed, "count", 1, 3000)
+            compare(passed.signalArguments[0][0], data.expected)
+        }
+    }
+
+    function test_microphone() {
+        mainWindowStandIn.audio.inputEnabled = true
+        mainWindowStandIn.audio.inputEnabled = false
+        tryCompare(passed, "count", 2, 3000)
+        verify(passed.signalArguments[0][0].startsWith("Your microphone has been turned on. Microphone: "))
+        compare(passed.signalArguments[1][0], "Your microphone has been turned off.")
     }
 }

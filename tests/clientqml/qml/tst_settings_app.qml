@@ -252,4 +252,17 @@ TestCase {
         compare(settings.language.key, "Language")
         compare(settings.language, App.coreSettings.setting("Language"))
     }
+
+    // Told to bypass loading and saving, the document works on defaults and writes nothing.
+    function test_bypass_reads_and_writes_nothing() {
+        KorvantaTestHelper.writeSettingsFile(fileName, "[General]\nDarkTheme=true\n")
+        KorvantaTestHelper.setSettingsBypass(true)
+        const settings = createSettings()
+        compare(settings.darkTheme.value, false)
+        settings.fullTabNavigation.value = false
+        settings.destroy()
+        wait(1300)
+        compare(writesOf(fileName), 0)
+        compare(KorvantaTestHelper.settingsFileKeys(fileName), ["DarkTheme"])
+    }
 }

@@ -33,6 +33,22 @@ set(KORVANTA_PRODUCTION_UPDATE_HOST "update.korvanta.example" CACHE STRING "Prod
 set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
     "Production: SHA-256 of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex each (a list)")
 
+# The developer tools' live-link server: its host name and its application key (32 letters and
+# digits). Empty in every deployment until a developer sets them; the client only stores them as
+# the defaults of its developer settings.
+set(KORVANTA_DEV_LINK_HOST "" CACHE STRING "Host name of the developer tools' live-link server (empty: none)")
+set(KORVANTA_DEV_LINK_APP_KEY "" CACHE STRING "Application key of the developer tools' live-link server (empty: none)")
+if(NOT KORVANTA_DEV_LINK_HOST MATCHES "^[A-Za-z0-9.-]*$")
+    message(FATAL_ERROR "KORVANTA_DEV_LINK_HOST must be a host name, not '${KORVANTA_DEV_LINK_HOST}'")
+endif()
+if(NOT KORVANTA_DEV_LINK_APP_KEY MATCHES "^[A-Za-z0-9]*$")
+    message(FATAL_ERROR "KORVANTA_DEV_LINK_APP_KEY must be letters and digits, not '${KORVANTA_DEV_LINK_APP_KEY}'")
+endif()
+string(LENGTH "${KORVANTA_DEV_LINK_APP_KEY}" _korvanta_dev_link_key_length)
+if(NOT _korvanta_dev_link_key_length EQUAL 0 AND NOT _korvanta_dev_link_key_length EQUAL 32)
+    message(FATAL_ERROR "KORVANTA_DEV_LINK_APP_KEY must have 32 letters and digits, not ${_korvanta_dev_link_key_length}")
+endif()
+
 # Network check before log-in: the DNS zones whose "_vexocheck" SRV names list the endpoints to
 # reach, the name server the first SRV attempt and the address look-ups ask (empty: the system
 # resolver) and the one an SRV look-up retries through. Locally both name servers are the local
@@ -321,6 +337,9 @@ list(APPEND KORVANTA_GENERATED_CORE_SOURCES "${KORVANTA_GENERATED_DIR}/core/depl
 # The analytics values of the QML documents (a script among the resources of Korvanta.Analytics).
 set(KORVANTA_ANALYTICS_DEPLOYMENT_JS "${KORVANTA_GENERATED_DIR}/qml/AnalyticsDeployment.js")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/analytics_deployment.js.in" "${KORVANTA_ANALYTICS_DEPLOYMENT_JS}" @ONLY)
+# The deployment values the client's documents read: a script resource of module Korvanta.Settings.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_values.js.in"
+               "${KORVANTA_GENERATED_DIR}/qml/DevLinkDeployment.js" @ONLY)
 
 # Paths of the generated keys and certificates for the tests: include "test_certificates.h".
 configure_file("${CMAKE_CURRENT_LIST_DIR}/test_certificates.h.in"

@@ -5,9 +5,13 @@
 // (tools/with-session-bus.sh), as the application object reaches the bus.
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 #include <QQmlEngine>
+#include <QSettings>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
@@ -18,6 +22,7 @@
 #include "qml_test_app.h"
 #include "roomstate/user_info.h"
 #include "roomstate/user_model.h"
+#include "settings/dyn_settings.h"
 
 namespace {
 
@@ -36,6 +41,8 @@ public:
     {
         for (const QString& scheme : _schemes)
             QDesktopServices::unsetUrlHandler(scheme);
+        if (_recording)
+            DynSettings::setSaveHookForTesting(nullptr);
     }
 
     Q_INVOKABLE QString readResource(const QString& path) const
@@ -128,9 +135,57 @@ public slots:
         return QMetaType::fromName(name.toUtf8()).isValid();
     }
 
+    // Settings files in the test's own settings folder. The application object starts with the
+    // settings bypass on; a test that reads or writes files turns it off.
+    Q_INVOKABLE void setSettingsBypass(bool bypass) const { DynSettings::setGlobalBypassSettings(bypass); }
+    Q_INVOKABLE bool settingsBypass() const { return DynSettings::globalBypassSettings(); }
+    Q_INVOKABLE void writeSettingsFile(const QString& name, const QString& text) const
+    {
+        const QString path = DynSettings::resolvePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(text.toUtf8());
+    }
+    Q_INVOKABLE bool settingsFileExists(const QString& name) const
+    {
+        return QFile::exists(DynSettings::resolvePath(name));
+    }
+    Q_INVOKABLE void removeSettingsFile(const QString& name) const
+    {
+        QFile::remove(DynSettings::resolvePath(name));
+    }
+    // The keys of a settings file, sorted; empty when there is no file.
+    Q_INVOKABLE QStringList settingsFileKeys(const QString& name) const
+    {
+        if (!settingsFileExists(name))
+            return {};
+        QSettings file(DynSettings::resolvePath(name), QSettings::IniFormat);
+        QStringList keys = file.allKeys();
+        keys.sort();
+        return keys;
+    }
+    Q_INVOKABLE QVariant settingsFileValue(const QString& name, const QString& key) const
+    {
+        QSettings file(DynSettings::resolvePath(name), QSettings::IniFormat);
+        return file.value(key);
+    }
+    // Every completed write of a settings file from now on, as file names in the order written.
+    Q_INVOKABLE void recordSettingsWrites()
+    {
+        _writes.clear();
+        _recording = true;
+        DynSettings::setSaveHookForTesting(
+            [this](const QString& path) { _writes.append(QFileInfo(path).fileName()); });
+    }
+    Q_INVOKABLE QStringList settingsWrites() const { return _writes; }
+
+
 private:
     QStringList _openedUrls;
     QStringList _schemes;
+    QStringList _writes;
+    bool _recording = false;
 };
 
 class Setup : public QObject {

@@ -5,6 +5,7 @@ import Quintel.Accessibility
 import Korvanta.UIKit
 import Korvanta.Style
 import Korvanta.Style.Tokens
+import Korvanta.Util
 
 // The client's own preferences, remembered window geometries, last chosen devices and feature
 // switches, stored in "app_settings_local.ini". Every setting is exposed as its Setting object:
@@ -309,7 +310,7 @@ Object {
             id: s_notificationStyle
             key: "NotificationStyle"
             type: Setting.Int
-            defaultValue: 1 // NotificationLevelModel.Discreet
+            defaultValue: NotificationLevelModel.Style.Discreet
         }
         Setting {
             id: s_transcriptionFontSize
@@ -477,7 +478,7 @@ Object {
             id: s_miniWindowStageLayout
             key: "MiniWindowStageLayout"
             type: Setting.Int
-            defaultValue: 1 // StageLayout.SpeakerView
+            defaultValue: StageLayout.Layout.SpeakerView
         }
         Setting {
             id: s_miniWindowGeometry
@@ -506,7 +507,7 @@ Object {
             id: s_stageLayout
             key: "StageLayout"
             type: Setting.Int
-            defaultValue: 0 // StageLayout.GalleryView
+            defaultValue: StageLayout.Layout.GalleryView
         }
         Setting {
             id: s_sidebarWidth
@@ -733,7 +734,7 @@ Object {
                 PropertyChanges { target: s_darkTheme; defaultValue: true }
                 PropertyChanges { target: s_alwaysShowSpeakerStatus; defaultValue: true }
                 PropertyChanges { target: s_enableVideoPostProcessing; defaultValue: false }
-                PropertyChanges { target: s_stageLayout; defaultValue: 1 } // StageLayout.SpeakerView
+                PropertyChanges { target: s_stageLayout; defaultValue: StageLayout.Layout.SpeakerView }
             },
             State {
                 name: "StateOsMacOS"
@@ -748,7 +749,7 @@ Object {
                     defaultValue: App.wasmSettings && App.wasmSettings.webCodecsAvailable ? "medium" : "low"
                 }
                 PropertyChanges { target: s_alwaysShowSpeakerStatus; defaultValue: true }
-                PropertyChanges { target: s_stageLayout; defaultValue: 1 } // StageLayout.SpeakerView
+                PropertyChanges { target: s_stageLayout; defaultValue: StageLayout.Layout.SpeakerView }
                 PropertyChanges { target: s_allowDownstreamCutOff; defaultValue: true }
                 PropertyChanges { target: s_videoPostProcessingSharpness; defaultValue: 0.1 }
             }

@@ -1,6 +1,7 @@
 import QtQml
 import qtvexo
 import Quintel
+import Korvanta
 import Korvanta.UIKit
 
 // The shortcuts of the main window: the advanced settings, the theme, the language and the
@@ -13,11 +14,11 @@ Object {
 
     property QtObject mainWindow: null
 
-    readonly property var windowAdvancedSettings: [ShortcutGlobals.modifier + ","]
-    readonly property var themeToggle: [ShortcutGlobals.extModifier + "T"]
-    readonly property var languageToggle: [ShortcutGlobals.extModifier + "L"]
-    readonly property var interfaceSizeIncrease: [ShortcutGlobals.modifier + "+"]
-    readonly property var interfaceSizeDecrease: [ShortcutGlobals.modifier + "-"]
+    readonly property var windowAdvancedSettings: UserShortcuts.windowAdvancedSettings
+    readonly property var themeToggle: UserShortcuts.themeToggle
+    readonly property var languageToggle: UserShortcuts.languageToggle
+    readonly property var interfaceSizeIncrease: UserShortcuts.interfaceSizeIncrease
+    readonly property var interfaceSizeDecrease: UserShortcuts.interfaceSizeDecrease
 
     function setting(name) {
         const settings = (root.mainWindow && root.mainWindow.settings) || null

@@ -1,6 +1,7 @@
 import QtQml
 import qtvexo
 import Quintel
+import Korvanta
 import Quintel.Accessibility
 import Korvanta.UIKit
 
@@ -15,9 +16,9 @@ Object {
     property QtObject mainWindow: null
     property bool stageEnabled: true
 
-    readonly property var regionShareWindowToggle: [ShortcutGlobals.extModifier + "R"]
-    readonly property var copyChatHistory: [ShortcutGlobals.extModifier + "N"]
-    readonly property var miniWindowToggle: [ShortcutGlobals.extModifier + "M"]
+    readonly property var regionShareWindowToggle: UserShortcuts.regionShareWindowToggle
+    readonly property var copyChatHistory: UserShortcuts.copyChatHistory
+    readonly property var miniWindowToggle: UserShortcuts.miniWindowToggle
 
     readonly property QtObject featureAccess: (root.mainWindow && root.mainWindow.uiFeatureAccessManager) || null
 

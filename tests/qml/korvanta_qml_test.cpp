@@ -5,6 +5,8 @@
 // (tools/with-session-bus.sh), as the application object reaches the bus.
 
 #include <QFile>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
@@ -17,11 +19,33 @@ class KorvantaTestHelper : public QObject {
     Q_OBJECT
 
 public:
+    explicit KorvantaTestHelper(QQmlEngine* engine)
+        : _engine(engine)
+    {
+    }
+
     Q_INVOKABLE QString readResource(const QString& path) const
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+
+    // Compiles a document given as text with the tests' engine, the types it names and their
+    // documents included, without creating anything. Returns the compiler's errors, or an empty
+    // string when the document is ready to be created.
+    Q_INVOKABLE QString compileErrors(const QString& source, const QUrl& url) const
+    {
+        if (!_engine)
+            return QStringLiteral("no engine");
+        QQmlComponent component(_engine);
+        component.setData(source.toUtf8(), url);
+        if (component.isLoading())
+            return QStringLiteral("still loading");
+        return component.isReady() ? QString() : component.errorString();
+    }
+
+private:
+    QPointer<QQmlEngine> _engine;
 };
 
 class Setup : public QObject {
@@ -32,7 +56,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
-            [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
+            [](QQmlEngine* engine, QJSEngine*) -> QObject* { return new KorvantaTestHelper(engine); });
     }
 };
 

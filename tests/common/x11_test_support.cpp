@@ -12,7 +12,7 @@
 #include "base/x11_wrapper.h"
 #include "xvfb_server.h"
 
-namespace quinteltest {
+namespace x11test {
 
 namespace {
 
@@ -202,4 +202,4 @@ QColor XClient::rootPixel(int x, int y)
         static_cast<int>(pixel & 0xFF));
 }
 
-} // namespace quinteltest
+} // namespace x11test

@@ -4,6 +4,7 @@
 // notifications, QML warnings). Each test is a fresh start of its own (CTest entry per filter).
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -118,6 +119,14 @@ TEST_F(ClientHarness, ProbeCommandsReachTheClient)
 
 TEST_F(ClientHarness, RecordsUrlsAnnouncementsNotificationsAndWarnings)
 {
+    // The platform's control, as an object and as a line.
+    const QJsonObject state = client.platformControl(QJsonObject { { "cmd", "state" } });
+    EXPECT_TRUE(state.value("ok").toBool()) << QJsonDocument(state).toJson().toStdString();
+    EXPECT_TRUE(client.platformControl(QStringLiteral(R"({"cmd":"clearFaults"})")).value("ok").toBool());
+    const QJsonObject refused = client.platformControl(QStringLiteral("{\"cmd\":"));
+    EXPECT_FALSE(refused.value("ok").toBool());
+    EXPECT_FALSE(refused.value("error").toString().isEmpty());
+
     // Opened URLs are kept, never handed to the desktop.
     client.eval(QStringLiteral("Qt.openUrlExternally('https://example.com/handbook')"));
     client.eval(QStringLiteral("Qt.openUrlExternally('mailto:support@example.com')"));

@@ -68,6 +68,10 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
+// Loopback calls never go through a proxy of the environment.
+constexpr const char* proxyVariables[]
+    = { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy", "ALL_PROXY" };
+
 // --- QML warnings of the start ---
 // App reports its engine's warnings through App::qmlWarning, but the first ones come while its
 // constructor loads Main, before anyone can connect. Until then they are read from Qt's message
@@ -118,10 +122,9 @@ AnnouncementHook* announcementHook = nullptr;
 QProcessEnvironment probeEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Loopback calls never go through a proxy of the environment; headless, no buses.
-    for (const char* name :
-        { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+    for (const char* name : proxyVariables)
         env.remove(QString::fromLatin1(name));
+    // Headless, without buses.
     env.insert(
         QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/korvanta-no-bus"));
     env.insert(
@@ -263,8 +266,7 @@ struct Platform {
 
     bool start(std::string* error)
     {
-        for (const char* name : { "grpc_proxy", "https_proxy", "http_proxy", "HTTPS_PROXY", "HTTP_PROXY",
-                 "all_proxy", "ALL_PROXY" })
+        for (const char* name : proxyVariables)
             qunsetenv(name);
         std::string cert;
         std::string key;
@@ -539,6 +541,12 @@ QJsonObject TestClient::platformControl(const QJsonObject& request)
     return _impl->platform->control->handle(request);
 }
 
+QJsonObject TestClient::platformControl(const QString& line)
+{
+    const std::string reply = _impl->platform->control->handleLine(line.toStdString());
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply)).object();
+}
+
 QVariant TestClient::eval(const QString& expression)
 {
     QQmlExpression script(qmlContext(window()), window(), expression);
@@ -716,9 +724,7 @@ int runClientTests(int argc, char** argv)
         std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.errorString()));
         return 1;
     }
-    qputenv("DISPLAY", xvfb.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("WAYLAND_DISPLAY");
+    xvfb.useForQt();
     qunsetenv("QT_QUICK_BACKEND"); // the scene graph on OpenGL, Mesa's under Xvfb
 
     const QString audio = qEnvironmentVariable("KORVANTA_TEST_AUDIO", QStringLiteral("null"));

@@ -150,6 +150,9 @@ public:
     // One request of the local platform's control (platform_control.h: "state", "push", "options",
     // "subroom", "fail", ...) and its reply.
     QJsonObject platformControl(const QJsonObject& request);
+    // The same as one line of the control socket ({"cmd":"state"}); a malformed line gets
+    // {"ok":false,"error":...}.
+    QJsonObject platformControl(const QString& line);
 
     // --- QML ---
     // Evaluates a JavaScript expression in the main window's context (`app`, `App` and the window's

@@ -32,8 +32,7 @@ int runTestsUnderXvfb(int argc, char** argv, const std::function<void()>& before
         std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
         return 1;
     }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    server.useForQt();
     if (beforeApplication) {
         beforeApplication();
     }

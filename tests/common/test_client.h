@@ -10,14 +10,17 @@
 // There is one `App` per process: a fresh start is a CTest entry of its own, one per gtest filter
 // (korvanta_add_client_tests in cmake/KorvantaTesting.cmake). The library brings its own main;
 // the audio back end is KORVANTA_TEST_AUDIO ("null", the default, or "pulse" for a private
-// PulseAudio server with the standard sinks, private_pulse.h).
+// PulseAudio server with the standard sinks, private_pulse.h), the platform's scenario the demo
+// or the file KORVANTA_TEST_SCENARIO names. The client gets the test program's arguments (the
+// CMake helper's defaults: --autoacceptwelcome --noupdate --bypasssettings --allowmultiple
+// --skipportcheck --skipquicksetup).
 //
 //     TEST_F(ClientTest, AdaSeesTheRoomInTheTitle)
 //     {
 //         ASSERT_TRUE(client.logInAsAda());
 //         ASSERT_TRUE(client.join("demo-room"));
 //         EXPECT_TRUE(client.waitForEval("app.title.indexOf('Demo Room') >= 0"));
-//         client.click("buttonLeaveRoom");
+//         EXPECT_TRUE(client.click("buttonLeaveRoom"));
 //     }
 //
 // Every QML warning fails the test it came in (ClientTest checks after each test; the start's
@@ -66,7 +69,8 @@ inline constexpr int defaultTimeoutMs = 30000;
 bool qmlWarningFails(const QString& warning);
 
 // A room_probe process (tests/userstream/room_probe.cpp): another user of the platform, logged in
-// and in a room, driven by its command lines; every JSON line it prints is kept.
+// and in a room, driven by its command lines; every JSON line it prints is kept. Tests get theirs
+// from TestClient::startProbeUser; its stderr and log go to files in `folder`.
 class ProbeUser {
 public:
     ProbeUser(const QString& name, const QStringList& arguments, const QString& folder);
@@ -136,6 +140,7 @@ public:
     // connection up. The default options skip the quick setup; with it shown, confirm it and use
     // waitForViewState.
     ::testing::AssertionResult join(const QString& roomId, const QString& subroomId = {});
+    // Waits until AppState shows `view` (Stage: with the connection up).
     ::testing::AssertionResult waitForViewState(AppState::ViewState view, int timeoutMs = defaultTimeoutMs);
 
     // --- Other users ---

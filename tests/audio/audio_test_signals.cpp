@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 
 #include <sndfile.h>
@@ -174,6 +175,16 @@ double rms(const std::vector<float>& samples)
         sum += static_cast<double>(v) * v;
     }
     return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+double amplitudeAt(const std::vector<float>& mono, double frequency, int rate)
+{
+    std::complex<double> sum;
+    for (std::size_t n = 0; n < mono.size(); ++n) {
+        sum += static_cast<double>(mono[n])
+            * std::polar(1.0, -2.0 * M_PI * frequency * static_cast<double>(n) / rate);
+    }
+    return mono.empty() ? 0.0 : 2.0 * std::abs(sum) / static_cast<double>(mono.size());
 }
 
 double db(double ratio)

@@ -30,6 +30,9 @@ CutSound cutSilentRuns(const std::vector<float>& heard);
 // breaks the signal's phase.
 double frequency(const std::vector<float>& samples, int rate, const std::vector<std::size_t>& joins);
 double rms(const std::vector<float>& samples);
+// The amplitude of one frequency in a mono signal (one bin of a discrete Fourier transform at
+// exactly that frequency); 0 for no samples.
+double amplitudeAt(const std::vector<float>& mono, double frequency, int rate = 48000);
 double db(double ratio);
 // A mono tone of `seconds` encoded in memory as "wav", "ogg" (Vorbis) or "flac".
 std::vector<unsigned char> encodeTone(

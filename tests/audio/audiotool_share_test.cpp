@@ -2,7 +2,6 @@
 // a pause and a resume, and a capture that cannot start.
 
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +18,8 @@
 #include "private_pulse.h"
 
 namespace {
+
+using testsignals::amplitudeAt;
 
 struct Result {
     int code = -1;
@@ -37,16 +38,6 @@ Result tool(const std::string& args)
     const int status = pipe ? pclose(pipe) : -1;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
-}
-
-double amplitudeAt(const std::vector<float>& mono, double frequency)
-{
-    std::complex<double> sum;
-    for (std::size_t n = 0; n < mono.size(); ++n) {
-        sum += static_cast<double>(mono[n])
-            * std::polar(1.0, -2.0 * M_PI * frequency * static_cast<double>(n) / 48000.0);
-    }
-    return mono.empty() ? 0.0 : 2.0 * std::abs(sum) / static_cast<double>(mono.size());
 }
 
 } // namespace

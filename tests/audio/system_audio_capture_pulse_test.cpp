@@ -5,7 +5,6 @@
 // the back end sends the captured sound upstream in stereo.
 
 #include <cmath>
-#include <complex>
 #include <mutex>
 #include <sstream>
 
@@ -32,20 +31,11 @@ using Worker = SystemAudioCapturePulse;
 
 namespace {
 
+using testsignals::amplitudeAt;
+
 constexpr double tonePaplay = 440.0;
 constexpr double toneOwn = 1000.0;
 constexpr int rate = 48000;
-
-// The amplitude of one frequency in a mono signal.
-double amplitudeAt(const std::vector<float>& mono, double frequency)
-{
-    std::complex<double> sum;
-    for (std::size_t n = 0; n < mono.size(); ++n) {
-        sum += static_cast<double>(mono[n])
-            * std::polar(1.0, -2.0 * M_PI * frequency * static_cast<double>(n) / rate);
-    }
-    return mono.empty() ? 0.0 : 2.0 * std::abs(sum) / static_cast<double>(mono.size());
-}
 
 // The left channel of the last `frames` frames of stereo blocks.
 std::vector<float> lastLeft(const std::vector<AudioData>& blocks, std::size_t frames)

@@ -3,7 +3,6 @@
 // while another one plays a different tone; the process checks answer from the X server's
 // windows.
 
-#include <complex>
 #include <cstdio>
 #include <mutex>
 
@@ -25,20 +24,11 @@
 
 namespace {
 
+using testsignals::amplitudeAt;
+
 constexpr double toneShared = 440.0;
 constexpr double toneOther = 1000.0;
 constexpr int rate = 48000;
-
-// The amplitude of one frequency in a mono signal.
-double amplitudeAt(const std::vector<float>& mono, double frequency)
-{
-    std::complex<double> sum;
-    for (std::size_t n = 0; n < mono.size(); ++n) {
-        sum += static_cast<double>(mono[n])
-            * std::polar(1.0, -2.0 * M_PI * frequency * static_cast<double>(n) / rate);
-    }
-    return mono.empty() ? 0.0 : 2.0 * std::abs(sum) / static_cast<double>(mono.size());
-}
 
 // The worker's blocks, from its capture thread; the left channel of the last `frames` frames.
 struct Heard {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
@@ -64,4 +65,21 @@ bool GalleryWriter::identical(const QString& first, const QString& second) const
     const QImage b(pathOf(second));
     return !a.isNull()
         && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+GallerySetup::GallerySetup(const QString& galleryName, const QString& buildDir, QObject* parent)
+    : QObject(parent)
+    , _galleryName(galleryName)
+    , _buildDir(buildDir)
+{
+}
+
+void GallerySetup::qmlEngineAvailable(QQmlEngine* engine)
+{
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlRegisterSingletonType<GalleryWriter>(uri, 1, 0, "GalleryWriter",
+        [name = _galleryName, dir = _buildDir](
+            QQmlEngine*, QJSEngine*) -> QObject* { return new GalleryWriter(name, dir); });
+    for (const std::function<void()>& registerSingleton : _singletons)
+        registerSingleton();
 }

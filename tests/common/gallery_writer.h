@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QDir>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
+#include <functional>
 
+class QQmlEngine;
 class QQuickItem;
 
 // Writes a gallery of PNG pictures for people to look at: the folder is emptied when the writer
@@ -32,4 +36,33 @@ private:
     QString pathOf(const QString& name) const;
 
     QDir _folder;
+};
+
+// The Quick Test set-up object of a gallery program: on the QML engine it adds the resources'
+// import path and registers, in the module KorvantaGallery 1.0, the gallery's GalleryWriter and
+// then the singletons added with addSingleton(), in that order.
+class GallerySetup : public QObject {
+    Q_OBJECT
+
+public:
+    GallerySetup(const QString& galleryName, const QString& buildDir, QObject* parent = nullptr);
+
+    // T, made with its default constructor, becomes the singleton `typeName` (a literal).
+    template <typename T> void addSingleton(const char* typeName)
+    {
+        _singletons.append([typeName] {
+            qmlRegisterSingletonType<T>(
+                uri, 1, 0, typeName, [](QQmlEngine*, QJSEngine*) -> QObject* { return new T; });
+        });
+    }
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine);
+
+private:
+    static constexpr const char* uri = "KorvantaGallery";
+
+    QString _galleryName;
+    QString _buildDir;
+    QList<std::function<void()>> _singletons;
 };

@@ -1,6 +1,8 @@
 #include <QSignalSpy>
+#include <QSize>
 #include <QStringList>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "model_tester.h"
@@ -86,6 +88,64 @@ TEST(ItemModelBaseTest, RowHelpersAnnounceChangesAndSizeIsComputed)
     EXPECT_EQ(removed.at(0).at(2).toInt(), 4);
     EXPECT_EQ(model.size(), 2);
     EXPECT_EQ(sizeSpy.count(), 3);
+}
+
+// One row whose value under the roles that Qt's tester expects text under (display, tool tip,
+// status tip, what's this) is whatever the test puts in; `set` announces the change.
+class ValueModel : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const bool textRole = role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::StatusTipRole
+            || role == Qt::WhatsThisRole;
+        return index.isValid() && textRole ? value : QVariant();
+    }
+
+    void set(const QVariant& v)
+    {
+        value = v;
+        emit dataChanged(index(0), index(0));
+    }
+
+    QVariant value;
+};
+
+// The model check lets the item models hand out their item object where Qt's tester expects text,
+// and nothing else: another value fails the test, whether the model starts with it or changes to it.
+TEST(ModelTesterTest, TextRolesHoldTextOrAnItemObject)
+{
+    QObject item;
+    for (const QVariant& fine :
+        { QVariant(QStringLiteral("name")), QVariant::fromValue(&item), QVariant(3) }) {
+        ValueModel model;
+        model.value = fine;
+        ModelTester tester(&model);
+        model.set(fine);
+        EXPECT_TRUE(tester.failures().isEmpty()) << fine.metaType().name();
+    }
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ValueModel model;
+            model.value = QSize(2, 3);
+            ModelTester tester(&model);
+        },
+        "first row: role 0 holds a QSize, role 3 holds a QSize, role 4 holds a QSize, role 5 holds a QSize; "
+        "neither text nor an item object");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ValueModel model;
+            model.value = QVariant::fromValue(&item);
+            ModelTester tester(&model);
+            EXPECT_TRUE(tester.failures().isEmpty());
+            model.set(QSize(2, 3));
+            EXPECT_FALSE(tester.failures().isEmpty());
+        },
+        "neither text nor an item object");
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMutex>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QtQml/qqmlextensionplugin.h>
@@ -66,22 +65,6 @@ public:
     }
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qmlRegisterSingletonType<GalleryWriter>(
-            "KorvantaGallery", 1, 0, "GalleryWriter", [](QQmlEngine*, QJSEngine*) -> QObject* {
-                return new GalleryWriter(QStringLiteral("quintel"), QStringLiteral(KORVANTA_BUILD_DIR));
-            });
-        qmlRegisterSingletonType<FrameClock>(
-            "KorvantaGallery", 1, 0, "FrameClock", [](QQmlEngine*, QJSEngine*) -> QObject* { return new FrameClock; });
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +85,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     libvexo::registerAllTypes();
     registerQuintelTypes();
-    Setup setup;
+    GallerySetup setup(QStringLiteral("quintel"), QStringLiteral(KORVANTA_BUILD_DIR));
+    setup.addSingleton<FrameClock>("FrameClock");
     const int result
         = quick_test_main_with_setup(argc, argv, "quintel_gallery", QUICK_TEST_SOURCE_DIR, &setup);
 

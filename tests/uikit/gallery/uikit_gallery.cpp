@@ -10,13 +10,11 @@
 #include <QFontDatabase>
 #include <QMetaProperty>
 #include <QMutex>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqml.h>
 #include <cstdio>
 
 #include "gallery_writer.h"
@@ -138,22 +136,6 @@ private:
     QString _iconFontFamily;
 };
 
-class Setup : public QObject {
-    Q_OBJECT
-
-public slots:
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qmlRegisterSingletonType<GalleryWriter>(
-            "KorvantaGallery", 1, 0, "GalleryWriter", [](QQmlEngine*, QJSEngine*) -> QObject* {
-                return new GalleryWriter(QStringLiteral("uikit"), QStringLiteral(KORVANTA_BUILD_DIR));
-            });
-        qmlRegisterSingletonType<UIKitGallery>(
-            "KorvantaGallery", 1, 0, "UIKitGallery", [](QQmlEngine*, QJSEngine*) -> QObject* { return new UIKitGallery; });
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,7 +155,8 @@ int main(int argc, char** argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
     previousHandler = qInstallMessageHandler(collectQmlWarnings);
-    Setup setup;
+    GallerySetup setup(QStringLiteral("uikit"), QStringLiteral(KORVANTA_BUILD_DIR));
+    setup.addSingleton<UIKitGallery>("UIKitGallery");
     const int result = qmltest::runWithApp(argc, argv, "uikit_gallery", QUICK_TEST_SOURCE_DIR, &setup);
 
     QMutexLocker lock(&warningsMutex);

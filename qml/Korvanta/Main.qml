@@ -1,7 +1,7 @@
 // The client's main window until the full interface arrives: the window title, the shared
 // tooltip, the reactions to command links and the refused close. The current view is shown by
-// its name. Its minimum size comes from Style, which also loads the icon font and binds the
-// focus indicator to the tokens.
+// its name, in the colours of the theme in force. Its minimum size comes from Style, which also
+// loads the icon font and binds the focus indicator to the tokens.
 import QtQuick
 import QtQuick.Controls.Basic
 import qtvexo 1.0
@@ -68,6 +68,7 @@ ApplicationWindow {
     height: 700
     minimumWidth: Style.appMinimumWidth
     minimumHeight: Style.appMinimumHeight
+    color: DesignTokens.colorBackgroundBase
     title: getWindowTitle()
 
     onTitleChanged: App.windowTitleChanged(app.title)
@@ -85,6 +86,7 @@ ApplicationWindow {
         Label {
             objectName: "viewStateLabel"
             anchors.centerIn: parent
+            color: DesignTokens.colorFontPrimary
             text: app.viewStateName
         }
     }

@@ -95,6 +95,41 @@ TEST(UtilsBase, MatchesSearchStringNeedsEveryWordAtAWordStart)
     }
 }
 
+// The pre-folded search must give what the case-insensitive one gives, including letters whose
+// case folding is not plain lower-casing.
+TEST(UtilsBase, FoldedSearchMatchesTheCaseInsensitiveOne)
+{
+    const QString texts[] = {
+        "Anna Smith",
+        "Smith, Anna",
+        "Joanna Anna",
+        QStringLiteral("Jürgen Ömer Straße"),
+        QStringLiteral("İlkay Işık"),
+        QStringLiteral("ΣΟΦΙΑ σοφία"),
+        QStringLiteral("\u212A\u00B5\uFB01le"), // Kelvin sign, micro sign, fi ligature
+        QStringLiteral("x\tAnna"),
+    };
+    const QString filters[] = { "an sm", "ANNA", QStringLiteral("jü öM"), QStringLiteral("strasse"),
+        QStringLiteral("straß"), QStringLiteral("ilkay"), QStringLiteral("i̇lkay"), QStringLiteral("işık"),
+        QStringLiteral("σοφια"), QStringLiteral("ςοφ"), QStringLiteral("k"), QStringLiteral("μ"),
+        QStringLiteral("\uFB01"), QStringLiteral("fi"), "   ", "" };
+    for (const QString& text : texts) {
+        const QString folded = utils::searchFolded(text);
+        ASSERT_FALSE(folded.isNull()) << text.toStdString();
+        ASSERT_EQ(folded.size(), text.size());
+        for (const QString& filter : filters) {
+            QStringList foldedWords;
+            for (const QString& word : utils::searchWords(filter)) {
+                foldedWords.append(utils::searchFolded(word));
+            }
+            EXPECT_EQ(utils::matchesFoldedSearchWords(text, folded, foldedWords),
+                utils::matchesSearchString(text, filter))
+                << text.toStdString() << " / " << filter.toStdString();
+        }
+    }
+    EXPECT_TRUE(utils::searchFolded(QStringLiteral("a\U0001F600")).isNull()) << "surrogates do not fold";
+}
+
 TEST(UtilsBase, KeyToStringNamesModifiersAndDeadKeys)
 {
     const struct {

@@ -204,4 +204,28 @@ TEST_F(PlatformUserModelTest, FlatProxyForRoomsAndSearch)
     EXPECT_EQ(flatIds(proxy), QStringList({ "u1@B", "u1@A" }));
 }
 
+// The proxy keeps each person's search text between searches; a rename or a move to another city
+// must still be found under the new text on the next search, never under the old one.
+TEST_F(PlatformUserModelTest, FlatProxySearchFollowsRenamedPeople)
+{
+    users.updateUsers({ userRecord("u1", "Ann", { { "A", nilId(), false } }, "Berlin"),
+        userRecord("u2", "Bob", { { "A", nilId(), false } }, "London") });
+    FlatPlatformUserProxyModel proxy;
+    ModelTester proxyTester(&proxy);
+    proxy.setSourceModel(&flat);
+    proxy.setFilterString("ann");
+    EXPECT_EQ(flatIds(proxy), QStringList({ "u1@A" }));
+    proxy.setFilterString("berlin");
+    EXPECT_EQ(flatIds(proxy), QStringList({ "u1@A" }));
+
+    users.updateUsers({ userRecord("u1", "Carla", { { "A", nilId(), false } }, "Paris"),
+        userRecord("u2", QStringLiteral("Ännchen"), { { "A", nilId(), false } }, "Berlin") });
+    proxy.setFilterString("ann");
+    EXPECT_TRUE(flatIds(proxy).isEmpty()) << "the old name no longer matches";
+    proxy.setFilterString(QStringLiteral("änn BER"));
+    EXPECT_EQ(flatIds(proxy), QStringList({ "u2@A" }));
+    proxy.setFilterString("carla paris");
+    EXPECT_EQ(flatIds(proxy), QStringList({ "u1@A" }));
+}
+
 } // namespace

@@ -17,11 +17,6 @@ QString itemIdOf(PlatformUserWithRoom* item)
     return itemIdOf(item->user(), item->userRoom());
 }
 
-PlatformUserWithRoom* itemAt(const QModelIndex& index)
-{
-    return index.data(Qt::DisplayRole).value<PlatformUserWithRoom*>();
-}
-
 } // namespace
 
 FlatPlatformUserModel::FlatPlatformUserModel(PlatformUserModel* userModel, QObject* parent)
@@ -179,6 +174,16 @@ void FlatPlatformUserProxyModel::setFilterString(const QString& value)
 {
     if (value != _filterString) {
         _filterString = value;
+        _filterWords = utils::searchWords(value);
+        _foldedFilterWords.clear();
+        for (const QString& word : std::as_const(_filterWords)) {
+            const QString folded = utils::searchFolded(word);
+            if (folded.isNull()) {
+                _foldedFilterWords.clear();
+                break;
+            }
+            _foldedFilterWords.append(folded);
+        }
         emit filterStringChanged(value);
     }
 }
@@ -206,7 +211,56 @@ void FlatPlatformUserProxyModel::setSourceModel(QAbstractItemModel* model)
                    << flog::objField(this);
         return;
     }
+    for (const QMetaObject::Connection& connection : std::as_const(_sourceConnections)) {
+        disconnect(connection);
+    }
+    _sourceConnections.clear();
+    _searchTexts.clear();
     QSortFilterProxyModel::setSourceModel(model);
+    if (model) {
+        // Removed rows may take their users along; forget them rather than grow without bound.
+        const auto forget = [this] { _searchTexts.clear(); };
+        _sourceConnections.append(connect(model, &QAbstractItemModel::rowsRemoved, this, forget));
+        _sourceConnections.append(connect(model, &QAbstractItemModel::modelReset, this, forget));
+    }
+}
+
+namespace {
+
+// The same characters for as long as `held` lives: an allocated string cannot change while it is
+// shared, and literal data never does.
+bool sameData(const QString& held, const QString& current)
+{
+    return held.constData() == current.constData() && held.size() == current.size();
+}
+
+} // namespace
+
+bool FlatPlatformUserProxyModel::matchesFilterWords(const PlatformUser* user) const
+{
+    SearchText& entry = _searchTexts[user];
+    const QString& name = user->name();
+    const QString& city = user->city();
+    if (entry.text.isNull() || !sameData(entry.name, name) || !sameData(entry.city, city)) {
+        entry.name = name;
+        entry.city = city;
+        entry.text = name + QLatin1Char(' ') + city;
+        entry.folded = utils::searchFolded(entry.text);
+    }
+    if (entry.folded.isNull() || (_foldedFilterWords.isEmpty() && !_filterWords.isEmpty())) {
+        return utils::matchesSearchWords(entry.text, _filterWords);
+    }
+    return utils::matchesFoldedSearchWords(entry.text, entry.folded, _foldedFilterWords);
+}
+
+const PlatformUserWithRoom* FlatPlatformUserProxyModel::itemAt(const QModelIndex& sourceIndex) const
+{
+    // setSourceModel admits no other source model.
+    const auto* source = static_cast<const FlatPlatformUserModel*>(sourceModel());
+    if (!source || sourceIndex.model() != source || sourceIndex.row() < 0 || sourceIndex.column() < 0) {
+        return nullptr;
+    }
+    return source->items().value(sourceIndex.row(), nullptr);
 }
 
 bool FlatPlatformUserProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
@@ -239,7 +293,7 @@ bool FlatPlatformUserProxyModel::filterAcceptsRow(int sourceRow, const QModelInd
     if (_filterString.isEmpty()) {
         return true;
     }
-    return utils::matchesSearchString(user->name() + QLatin1Char(' ') + user->city(), _filterString);
+    return matchesFilterWords(user);
 }
 
 bool FlatPlatformUserProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -4,6 +4,7 @@
 // in no room none), following the user model's additions, removals and each user's room changes;
 // and the sorting, filtering view QML lists a room's people and the directory search through.
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -82,9 +83,31 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // The item of a source index, read straight from the flat model's rows: the same pointer its
+    // display data holds, without a QVariant and a cast per call (the sort calls this twice per
+    // comparison).
+    const PlatformUserWithRoom* itemAt(const QModelIndex& sourceIndex) const;
+
     QString _filterRoomId;
     QString _filterSubroomId;
     QString _filterString;
+    // The "name city" text of a user as the search reads it, folded once instead of once per
+    // search. It is current while `name` and `city` still point at the user's string data: a
+    // renamed user holds new data, and data held here cannot change in place.
+    struct SearchText {
+        QString name;
+        QString city;
+        QString text;
+        QString folded; // null when the text cannot be folded unit by unit
+    };
+    bool matchesFilterWords(const PlatformUser* user) const;
+
+    // _filterString split once per change instead of once per row, as is and folded (null when
+    // a word cannot be folded).
+    QStringList _filterWords;
+    QStringList _foldedFilterWords;
+    mutable QHash<const PlatformUser*, SearchText> _searchTexts;
+    QList<QMetaObject::Connection> _sourceConnections;
     QStringList _excludedUserIds;
     bool _showResultsOnEmptyFilterString = true;
 };

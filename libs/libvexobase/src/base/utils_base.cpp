@@ -45,11 +45,12 @@ bool startsWord(const QString& text, qsizetype position)
     return before.isPunct() || before.isSpace();
 }
 
-bool hasWordStart(const QString& text, const QString& word)
+// `searched` is `text` itself or its searchFolded form; word starts are judged on `text`.
+bool hasWordStart(const QString& text, const QString& searched, const QString& word, Qt::CaseSensitivity cs)
 {
     qsizetype from = 0;
     while (true) {
-        const qsizetype hit = text.indexOf(word, from, Qt::CaseInsensitive);
+        const qsizetype hit = searched.indexOf(word, from, cs);
         if (hit < 0) {
             return false;
         }
@@ -73,12 +74,47 @@ QString modifierText(Qt::KeyboardModifier modifier)
 
 bool matchesSearchString(const QString& text, const QString& filter)
 {
-    const QStringList words = filter.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return matchesSearchWords(text, searchWords(filter));
+}
+
+QStringList searchWords(const QString& filter)
+{
+    return filter.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool matchesSearchWords(const QString& text, const QStringList& words)
+{
     if (words.isEmpty()) {
         return false;
     }
     for (const QString& word : words) {
-        if (!hasWordStart(text, word)) {
+        if (!hasWordStart(text, text, word, Qt::CaseInsensitive)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString searchFolded(const QString& text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : text) {
+        if (c.isSurrogate()) {
+            return {};
+        }
+        *out++ = c.toCaseFolded();
+    }
+    return folded;
+}
+
+bool matchesFoldedSearchWords(const QString& text, const QString& foldedText, const QStringList& foldedWords)
+{
+    if (foldedWords.isEmpty()) {
+        return false;
+    }
+    for (const QString& word : foldedWords) {
+        if (!hasWordStart(text, foldedText, word, Qt::CaseSensitive)) {
             return false;
         }
     }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 class QObject;
@@ -32,6 +33,18 @@ void runOnNewThread(QObject* object, const QString& name, QThread::Priority prio
 
 // True when every space-separated word of `filter` starts a word of `text` (case-insensitive).
 bool matchesSearchString(const QString& text, const QString& filter);
+// The words matchesSearchString looks for: `filter` split at spaces, empty parts dropped.
+QStringList searchWords(const QString& filter);
+// matchesSearchString with the filter already split by searchWords, for callers that test many
+// texts against one filter. No words match nothing.
+bool matchesSearchWords(const QString& text, const QStringList& words);
+// `text` case-folded one UTF-16 unit at a time, as the case-insensitive search compares it, so
+// the result has the same length and positions as `text`. Null when `text` holds surrogates,
+// which do not fold unit by unit.
+QString searchFolded(const QString& text);
+// matchesSearchWords for a text and words already folded by searchFolded (none of them null):
+// the same result without folding them again per search.
+bool matchesFoldedSearchWords(const QString& text, const QString& foldedText, const QStringList& foldedWords);
 // Display text of a Qt key code, with names for modifiers and dead keys.
 QString keyToString(int key);
 // "qrc:/..." (any case) to ":/...".

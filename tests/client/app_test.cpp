@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +62,15 @@ QString readFromQml(QQmlEngine& engine, const QByteArray& expression)
     return object ? object->property("value").toString() : QString();
 }
 
+// An expression evaluated in the main window's own scope (where "app" is the window).
+QVariant evaluateInWindow(QObject* window, const QString& expression)
+{
+    QQmlExpression probe(qmlContext(window), window, expression);
+    const QVariant value = probe.evaluate();
+    EXPECT_FALSE(probe.hasError()) << probe.error().toString().toStdString();
+    return value;
+}
+
 // Ends the application object's shutdown before it is destroyed, as the event loop does in main.
 void shutDown(App& app)
 {
@@ -99,6 +112,22 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     auto* window = qobject_cast<QWindow*>(engine.rootObjects().first());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), "korvanta");
+    // The keyboard control fills the window as the content's first child (the focus fallback);
+    // the view label, its navigation target, names the state machine's view.
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(quickWindow, nullptr);
+    const QList<QQuickItem*> content = quickWindow->contentItem()->childItems();
+    ASSERT_FALSE(content.isEmpty());
+    EXPECT_EQ(content.first()->objectName(), "App KeyboardControl");
+    auto* viewLabel = window->findChild<QQuickItem*>(QStringLiteral("viewStateLabel"));
+    ASSERT_NE(viewLabel, nullptr);
+    EXPECT_EQ(viewLabel->property("text").toString(), "Login");
+    EXPECT_EQ(
+        evaluateInWindow(window, QStringLiteral("app.keyboardControl.keyboardNavigationTarget.objectName")),
+        QVariant(QStringLiteral("viewStateLabel")));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.mainWindowStartupComplete")), QVariant(true));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(false));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.devLinkService === null")), QVariant(true));
     auto* tooltip = engine.property("_q_QQuickToolTip").value<QObject*>();
     ASSERT_NE(tooltip, nullptr);
     EXPECT_TRUE(tooltip->inherits("QQuickToolTip"));
@@ -223,6 +252,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     LogCapture::instance().clear();
     window->close();
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.isShuttingDown")), QVariant(true));
     const auto initiated = LogCapture::instance().withMessage("client shutdown initiated");
     ASSERT_EQ(initiated.size(), 1u);
     EXPECT_EQ(initiated[0].field("already_quitting"), "no");
@@ -255,6 +285,36 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 
 } // namespace
 
+// Developer mode from the test seam: the main window is loaded in developer mode, which no option
+// of the program allows; the seam affects only the application objects built while it is on.
+TEST(App, DeveloperModeThroughTheTestSeam)
+{
+    AppCore::releaseRunningInstance();
+    AppCore::setDevModeOptionForTesting(true);
+    auto app = std::make_unique<TestApp>(testApplication());
+    AppCore::setDevModeOptionForTesting(false);
+    EXPECT_TRUE(app->devMode());
+    ASSERT_EQ(app->engine().rootObjects().size(), 1);
+    QObject* window = app->engine().rootObjects().first();
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(true));
+    // Switched off it stays switchable, as the developers' shortcut needs.
+    app->setDevMode(false);
+    EXPECT_FALSE(app->devMode());
+    app->setDevMode(true);
+    EXPECT_TRUE(app->devMode());
+    shutDown(*app);
+    app.reset();
+    AppCore::releaseRunningInstance();
+
+    auto plain = std::make_unique<TestApp>(testApplication());
+    EXPECT_FALSE(plain->devMode());
+    plain->setDevMode(true);
+    EXPECT_FALSE(plain->devMode());
+    shutDown(*plain);
+    plain.reset();
+    AppCore::releaseRunningInstance();
+}
+
 // The kit's translation helper in the application's engine: a text bound through it follows the
 // "Language" setting at once, without any property of its caller changing; a count of 0 means no
 // plural form, as no count does.
@@ -283,8 +343,8 @@ TEST(App, KitTextsFollowTheLanguageSetting)
         const char* close;
         const char* more;
     };
-    for (const Row& row : { Row { "en", "Close", "More options" }, Row { "de", "Schließen", "Weitere Optionen" },
-             Row { "en", "Close", "More options" } }) {
+    for (const Row& row : { Row { "en", "Close", "More options" },
+             Row { "de", "Schließen", "Weitere Optionen" }, Row { "en", "Close", "More options" } }) {
         language->setValue(QString::fromLatin1(row.language));
         EXPECT_EQ(texts->property("close").toString(), QString::fromUtf8(row.close)) << row.language;
         EXPECT_EQ(texts->property("more").toString(), QString::fromUtf8(row.more)) << row.language;

@@ -33,6 +33,22 @@ set(KORVANTA_PRODUCTION_UPDATE_HOST "update.korvanta.example" CACHE STRING "Prod
 set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
     "Production: SHA-256 of the pinned servers' SubjectPublicKeyInfo, 64 lower-case hex each (a list)")
 
+# The developer tools' live-link server: its host name and its application key (32 letters and
+# digits). Empty in every deployment until a developer sets them; the client only stores them as
+# the defaults of its developer settings.
+set(KORVANTA_DEV_LINK_HOST "" CACHE STRING "Host name of the developer tools' live-link server (empty: none)")
+set(KORVANTA_DEV_LINK_APP_KEY "" CACHE STRING "Application key of the developer tools' live-link server (empty: none)")
+if(NOT KORVANTA_DEV_LINK_HOST MATCHES "^[A-Za-z0-9.-]*$")
+    message(FATAL_ERROR "KORVANTA_DEV_LINK_HOST must be a host name, not '${KORVANTA_DEV_LINK_HOST}'")
+endif()
+if(NOT KORVANTA_DEV_LINK_APP_KEY MATCHES "^[A-Za-z0-9]*$")
+    message(FATAL_ERROR "KORVANTA_DEV_LINK_APP_KEY must be letters and digits, not '${KORVANTA_DEV_LINK_APP_KEY}'")
+endif()
+string(LENGTH "${KORVANTA_DEV_LINK_APP_KEY}" _korvanta_dev_link_key_length)
+if(NOT _korvanta_dev_link_key_length EQUAL 0 AND NOT _korvanta_dev_link_key_length EQUAL 32)
+    message(FATAL_ERROR "KORVANTA_DEV_LINK_APP_KEY must have 32 letters and digits, not ${_korvanta_dev_link_key_length}")
+endif()
+
 # Network check before log-in: the DNS zones whose "_vexocheck" SRV names list the endpoints to
 # reach, the name server the first SRV attempt and the address look-ups ask (empty: the system
 # resolver) and the one an SRV look-up retries through. Locally both name servers are the local
@@ -75,6 +91,12 @@ set(KORVANTA_PRODUCTION_SURVEY_ORIGIN "https://survey.korvanta.example" CACHE ST
 set(KORVANTA_SURVEY_AUDIO_QUALITY_ID "audio-quality" CACHE STRING "Id of the audio quality survey")
 set(KORVANTA_SURVEY_MEETING_QUALITY_ID "meeting-quality" CACHE STRING "Id of the meeting quality survey")
 set(KORVANTA_SURVEY_VIRTUAL_BACKGROUND_ID "virtual-background" CACHE STRING "Id of the virtual background survey")
+# Usage analytics: the host of the analytics service's event endpoint (its path is always
+# "/api/event") and the site name the client's events are filed under. A local deployment posts
+# to the local platform's web listener.
+set(KORVANTA_PRODUCTION_ANALYTICS_HOST "analytics.korvanta.example" CACHE STRING "Production: analytics service host")
+set(KORVANTA_ANALYTICS_DOMAIN "desktop.korvanta.example" CACHE STRING
+    "Site name under which the analytics service files the client's events")
 
 foreach(_korvanta_port PLATFORM_API_PORT USER_STREAM_PORT MEDIA_PORT UPDATE_PORT VANDREL_PORT WEB_PORT)
     if(NOT KORVANTA_${_korvanta_port} MATCHES "^[0-9]+$" OR KORVANTA_${_korvanta_port} GREATER 65535
@@ -213,6 +235,8 @@ if(KORVANTA_DEPLOYMENT STREQUAL "local")
     set(_korvanta_check_prefix LOCAL)
     set(KORVANTA_PROXY_TEST_HOST_VALUE "localhost")
     set(KORVANTA_PROXY_TEST_PORT_VALUE "${KORVANTA_USER_STREAM_PORT}")
+    # The local platform's web listener takes the events.
+    set(KORVANTA_ANALYTICS_ENDPOINT "https://127.0.0.1:${KORVANTA_WEB_PORT}/api/event")
 else()
     foreach(_korvanta_service PLATFORM_API USER_STREAM MEDIA UPDATE)
         set(KORVANTA_${_korvanta_service}_HOST_VALUE "${KORVANTA_PRODUCTION_${_korvanta_service}_HOST}")
@@ -224,6 +248,7 @@ else()
     set(_korvanta_check_prefix PRODUCTION)
     set(KORVANTA_PROXY_TEST_HOST_VALUE "${KORVANTA_PRODUCTION_PROXY_TEST_HOST}")
     set(KORVANTA_PROXY_TEST_PORT_VALUE "${KORVANTA_PRODUCTION_PROXY_TEST_PORT}")
+    set(KORVANTA_ANALYTICS_ENDPOINT "https://${KORVANTA_PRODUCTION_ANALYTICS_HOST}/api/event")
 endif()
 
 if(_korvanta_pins STREQUAL "")
@@ -255,6 +280,14 @@ endforeach()
 if(KORVANTA_FALLBACK_NAMESERVER STREQUAL "")
     message(FATAL_ERROR "the deployment '${KORVANTA_DEPLOYMENT}' has no fallback name server")
 endif()
+foreach(_korvanta_key PRODUCTION_ANALYTICS_HOST ANALYTICS_DOMAIN)
+    if(NOT KORVANTA_${_korvanta_key} MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")
+        message(FATAL_ERROR "KORVANTA_${_korvanta_key} must be a host name, not '${KORVANTA_${_korvanta_key}}'")
+    endif()
+endforeach()
+# String literals of C++ are string literals of JavaScript too (the QML documents' values).
+korvanta_cxx_string(KORVANTA_ANALYTICS_ENDPOINT_LITERAL "${KORVANTA_ANALYTICS_ENDPOINT}")
+korvanta_cxx_string(KORVANTA_ANALYTICS_DOMAIN_LITERAL "${KORVANTA_ANALYTICS_DOMAIN}")
 korvanta_cxx_string(KORVANTA_PROXY_TEST_HOST_LITERAL "${KORVANTA_PROXY_TEST_HOST_VALUE}")
 korvanta_cxx_string(KORVANTA_INTERNAL_COMPANY_ID_LITERAL "${KORVANTA_INTERNAL_COMPANY_ID}")
 if(KORVANTA_EXTRA_ROOT_PEM MATCHES "\\)korvanta_pem\"")
@@ -300,6 +333,13 @@ set(KORVANTA_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_values.cpp.in"
                "${KORVANTA_GENERATED_DIR}/core/deployment_values.cpp" @ONLY)
 list(APPEND KORVANTA_GENERATED_CORE_SOURCES "${KORVANTA_GENERATED_DIR}/core/deployment_values.cpp")
+
+# The analytics values of the QML documents (a script among the resources of Korvanta.Analytics).
+set(KORVANTA_ANALYTICS_DEPLOYMENT_JS "${KORVANTA_GENERATED_DIR}/qml/AnalyticsDeployment.js")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/analytics_deployment.js.in" "${KORVANTA_ANALYTICS_DEPLOYMENT_JS}" @ONLY)
+# The deployment values the client's documents read: a script resource of module Korvanta.Settings.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_values.js.in"
+               "${KORVANTA_GENERATED_DIR}/qml/DevLinkDeployment.js" @ONLY)
 
 # Paths of the generated keys and certificates for the tests: include "test_certificates.h".
 configure_file("${CMAKE_CURRENT_LIST_DIR}/test_certificates.h.in"

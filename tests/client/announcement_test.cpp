@@ -26,8 +26,10 @@ struct Seen {
 };
 std::vector<Seen> seen;
 
-void recordEvent(QAccessibleEvent* event) { seen.push_back({ event->type(), event->object() }); }
-
+void recordEvent(QAccessibleEvent* event)
+{
+    seen.push_back({ event->type(), event->object() });
+}
 
 std::vector<Seen> alerts()
 {
@@ -101,6 +103,36 @@ TEST_F(Announcement, WaitsForItsDelayAndAWindowGoneMeanwhileCancelsIt)
     EXPECT_EQ(record->field("message"), "marker");
 }
 
+TEST_F(Announcement, ContentsReachTheLogOnlyWhenVerbose)
+{
+    QQuickWindow window;
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == &window; }));
+    const flog::level before = flog::global_logger.get_level();
+
+    // Not verbose: the announcement is made, but neither its record nor its text is logged.
+    flog::global_logger.set_level(flog::info_level);
+    seen.clear();
+    LogCapture::instance().clear();
+    manager.accessibilityAnnouncement(QStringLiteral("Alice: the secret plan"));
+    ASSERT_TRUE(spinUntil([] { return !alerts().empty(); }));
+    EXPECT_FALSE(LogCapture::instance().find("accessibility announcement"));
+    EXPECT_FALSE(LogCapture::instance().mentions("the secret plan")) << LogCapture::instance().dump();
+
+    // Verbose: one debug record with the text.
+    flog::global_logger.set_level(flog::debug_level);
+    seen.clear();
+    LogCapture::instance().clear();
+    manager.accessibilityAnnouncement(QStringLiteral("Bob has entered your room."));
+    ASSERT_TRUE(spinUntil([] { return !alerts().empty(); }));
+    flog::global_logger.set_level(before);
+    const auto records = LogCapture::instance().withMessage("accessibility announcement");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, flog::debug_level);
+    EXPECT_EQ(records[0].field("message"), "Bob has entered your room.");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,7 +152,8 @@ int main(int argc, char** argv)
 
     QProcess launcher;
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), { QStringLiteral("--launch-immediately") });
+    launcher.start(
+        QStringLiteral("/usr/libexec/at-spi-bus-launcher"), { QStringLiteral("--launch-immediately") });
     if (!launcher.waitForStarted()) {
         std::fprintf(stderr, "cannot start the assistive-technology bus launcher: %s\n",
             qPrintable(launcher.errorString()));

@@ -1,11 +1,15 @@
 // The application object as ada in demo-room of the in-process local platform (on the deployment's
-// platform port), grace in group B through a facade of her own: each attendance report kind lands
-// on the clipboard.
+// platform port), grace in group B through a facade of her own and a seated user in group A whose
+// name would be a spreadsheet formula: each attendance report kind lands on the clipboard, safe
+// for one cell per column; in the waiting room grace waits and is left out.
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include "app.h"
@@ -14,6 +18,7 @@
 #include "core/deployment.h"
 #include "log_capture.h"
 #include "platform_fixture.h"
+#include "qt_print.h"
 #include "roomstate/subroom_model.h"
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
@@ -52,10 +57,48 @@ struct Grace {
     ClientService service;
 };
 
+// The demo with eve seated in group A of demo-room: her name starts with "=" and holds a line break.
+localplatform::Scenario scenarioWithAFormulaName()
+{
+    QJsonObject root
+        = QJsonDocument::fromJson(QByteArray::fromStdString(localplatform::demoScenarioJson())).object();
+    QJsonArray users = root.value("users").toArray();
+    users.append(
+        QJsonObject { { "id", "user-eve" }, { "email", "eve@example.com" }, { "password", "korvanta-demo" },
+            { "name", "=Eve\nStone" }, { "city", "Oslo" }, { "companies", QJsonArray { "demo-company" } } });
+    root.insert("users", users);
+    QJsonArray companies = root.value("companies").toArray();
+    QJsonObject company = companies.at(0).toObject();
+    QJsonArray rooms = company.value("rooms").toArray();
+    for (int i = 0; i < rooms.size(); ++i) {
+        QJsonObject room = rooms.at(i).toObject();
+        if (room.value("id") == "demo-room") {
+            room.insert(
+                "present", QJsonArray { QJsonObject { { "user", "user-eve" }, { "subroom", "group-a" } } });
+            rooms.replace(i, room);
+        }
+    }
+    company.insert("rooms", rooms);
+    companies.replace(0, company);
+    root.insert("companies", companies);
+    std::string error;
+    auto scenario = localplatform::parseScenario(QJsonDocument(root).toJson().toStdString(), &error);
+    EXPECT_TRUE(scenario) << error;
+    return scenario.value_or(localplatform::demoScenario());
+}
+
+// The clipboard's lines without the time of report, which changes from run to run.
+QStringList clipboardLines()
+{
+    QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Time of report: ")); });
+    return lines;
+}
+
 TEST(AppAttendance, EachReportKindLandsOnTheClipboard)
 {
     testplatform::trustLocalCaByDefault();
-    testplatform::Platform platform(localplatform::demoScenario(), deployment::platformApiPort());
+    testplatform::Platform platform(scenarioWithAFormulaName(), deployment::platformApiPort());
     ASSERT_TRUE(testplatform::startedOnFixedPort(
         platform, deployment::platformApiPort(), "KORVANTA_PLATFORM_API_PORT"));
     localplatform::UserStreamServer streams(
@@ -93,21 +136,43 @@ TEST(AppAttendance, EachReportKindLandsOnTheClipboard)
                 && app->subroomModel()->getSubroom(QStringLiteral("group-b"));
         }));
 
+        ASSERT_TRUE(spinUntil([&] {
+            const User* eve = app->userModel()->getUserById(QStringLiteral("user-eve"));
+            return eve && eve->subroomId() == "group-a";
+        }));
+
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         ASSERT_TRUE(app->copyAttendanceListToClipboard(nullptr));
-        const QString whole = clipboard->text();
-        EXPECT_TRUE(whole.contains("Demo Company")) << whole.toStdString();
-        EXPECT_TRUE(whole.contains("Demo Room")) << whole.toStdString();
-        EXPECT_TRUE(whole.contains("\tGrace (Arlington)\t")) << whole.toStdString();
-        EXPECT_TRUE(whole.contains("\tAda (London)\t")) << whole.toStdString();
+        // The formula name gets its apostrophe and its line break becomes a space: one cell each.
+        EXPECT_EQ(clipboardLines(),
+            QStringList({ "korvanta meeting attendance list", "", "Company: Demo Company",
+                "Meeting room: Demo Room", "Number of attendees: 3", "", "Demo Room",
+                "\tAda (London)\tAdministrator\tVIP", "Group A", "\t'=Eve Stone (Oslo)\tParticipant",
+                "Group B", "\tGrace (Arlington)\tParticipant" }))
+            << clipboard->text().toStdString();
 
         ASSERT_TRUE(
             app->copyAttendanceListToClipboard(app->subroomModel()->getSubroom(QStringLiteral("group-b"))));
-        const QString group = clipboard->text();
-        EXPECT_TRUE(group.contains("Group B")) << group.toStdString();
-        EXPECT_TRUE(group.contains("Grace (Arlington)")) << group.toStdString();
-        EXPECT_FALSE(group.contains("Ada (London)")) << group.toStdString();
+        EXPECT_EQ(clipboardLines(),
+            QStringList(
+                { "korvanta meeting attendance list", "", "Company: Demo Company", "Meeting room: Demo Room",
+                    "Group: Group B", "Number of attendees: 1", "", "Grace (Arlington)\tParticipant" }))
+            << clipboard->text().toStdString();
+
+        // In the waiting room grace waits: ada, its admin, sees her; the report leaves her out.
+        service->joinRoom(QStringLiteral("waiting-room"));
+        grace.service.joinRoom(QStringLiteral("waiting-room"));
+        ASSERT_TRUE(spinUntil([&] {
+            const User* g = app->userModel()->getUserById(QStringLiteral("user-grace"));
+            return g && g->inWaitingRoom();
+        }));
+        ASSERT_TRUE(app->copyAttendanceListToClipboard(nullptr));
+        EXPECT_EQ(clipboardLines(),
+            QStringList({ "korvanta meeting attendance list", "", "Company: Demo Company",
+                "Meeting room: Waiting Room", "Number of attendees: 1", "", "Waiting Room",
+                "\tAda (London)\tAdministrator\tVIP" }))
+            << clipboard->text().toStdString();
     }
 
     LogCapture::instance().clear();

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -11,6 +12,7 @@
 #include "qmltypes/register_all_types.h"
 #include "qmltypes/translator_helper.h"
 #include "registration/register_quintel_types.h"
+#include "settings/dyn_settings.h"
 
 namespace {
 
@@ -67,6 +69,43 @@ TEST(ClientProgramTypes, BuildEnvironmentReadableFromQml)
     ASSERT_NE(created, nullptr) << component.errorString().toStdString();
     EXPECT_EQ(created->property("env").toInt(), 4);
     EXPECT_TRUE(QMetaType::fromName("BuildEnv::Type").isValid());
+}
+
+// Every decorated object gets a DynSettings of its own as its child, which goes with it.
+TEST(NativeTypes, DynSettingsAttachedToEachObjectAndGoneWithIt)
+{
+    libvexo::registerAllTypes();
+    DynSettings::setGlobalBypassSettings(true);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport qtvexo\nQtObject {\n"
+                      "    property QtObject first: QtObject { DynSettings.filename: \"first.ini\" }\n"
+                      "    property QtObject second: QtObject { DynSettings.filename: \"second.ini\" }\n"
+                      "}\n",
+        QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QObject* first = root->property("first").value<QObject*>();
+    QObject* second = root->property("second").value<QObject*>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    QPointer<DynSettings> firstSettings
+        = qobject_cast<DynSettings*>(qmlAttachedPropertiesObject<DynSettings>(first, false));
+    auto* secondSettings
+        = qobject_cast<DynSettings*>(qmlAttachedPropertiesObject<DynSettings>(second, false));
+    ASSERT_NE(firstSettings, nullptr);
+    ASSERT_NE(secondSettings, nullptr);
+    EXPECT_NE(firstSettings.data(), secondSettings);
+    EXPECT_EQ(firstSettings->parent(), first);
+    EXPECT_EQ(firstSettings->filename(), "first.ini");
+    EXPECT_EQ(secondSettings->filename(), "second.ini");
+    EXPECT_EQ(qmlAttachedPropertiesObject<DynSettings>(root.get(), false), nullptr);
+
+    delete first;
+    EXPECT_TRUE(firstSettings.isNull());
+    EXPECT_EQ(secondSettings->filename(), "second.ini");
+    DynSettings::setGlobalBypassSettings(false);
 }
 
 } // namespace

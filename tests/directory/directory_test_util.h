@@ -2,8 +2,12 @@
 
 // Small builders of directory records shared by the directory's tests.
 
+#include <functional>
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include <QAbstractItemModel>
 #include <QStringList>
@@ -50,4 +54,20 @@ template <typename T, typename F> QStringList rowIds(const QAbstractItemModel& m
         ids << idOf(model.index(row, 0).data().value<T*>());
     }
     return ids;
+}
+
+// Exceptions of the process that a worker's call may throw besides the platform's own, each with
+// the text its error record carries.
+struct UnexpectedError {
+    const char* what;
+    std::function<void()> raise;
+    const char* text;
+};
+
+inline std::vector<UnexpectedError> unexpectedErrors()
+{
+    return {
+        { "out of memory", [] { throw std::bad_alloc(); }, "std::bad_alloc" },
+        { "runtime error", [] { throw std::runtime_error("store corrupt"); }, "store corrupt" },
+    };
 }

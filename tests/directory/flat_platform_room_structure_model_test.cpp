@@ -1,3 +1,4 @@
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,41 @@ TEST_F(RoomStructureTest, SortChangesMoveRowsAndLeavingDepartmentsTakeTheirBranc
     other.updateRooms({ node("solo", RoomType::StaticRoom, nilId(), 0) });
     model.setSourceModel(&other);
     EXPECT_EQ(rows(model), QStringList({ "solo:1" }));
+}
+
+// A room model whose listed rooms give the tree no room object (the branch proxies still list
+// them, so the tree's child positions run ahead of its children).
+class RoomModelWithoutObjects : public RoomModel {
+public:
+    QSet<QString> withoutObject;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        QVariant value = RoomModel::data(index, role);
+        const auto* room = qobject_cast<const Room*>(value.value<QObject*>());
+        if (role == Qt::UserRole && room && withoutObject.contains(room->id())) {
+            return {};
+        }
+        return value;
+    }
+};
+
+TEST(RoomStructurePositions, AChildPositionPastTheEndAppends)
+{
+    RoomModelWithoutObjects rooms;
+    rooms.withoutObject = { "attic", "cellar" };
+    rooms.updateRooms({ node("attic", RoomType::StaticRoom, nilId(), 0),
+        node("cellar", RoomType::StaticRoom, nilId(), 1), node("lobby", RoomType::StaticRoom, nilId(), 2) });
+    FlatPlatformRoomStructureModel model;
+    ModelTester tester(&model);
+    model.setSourceModel(&rooms);
+    EXPECT_EQ(rows(model), QStringList({ "lobby:1" })) << "proxy row 2 becomes the first child";
+
+    // Proxy rows 3 and 4 arrive with one child and then two in the tree.
+    rooms.updateRooms({ node("hall", RoomType::StaticRoom, nilId(), 3) });
+    EXPECT_EQ(rows(model), QStringList({ "lobby:1", "hall:1" }));
+    rooms.updateRooms({ node("annex", RoomType::StaticRoom, nilId(), 4) });
+    EXPECT_EQ(rows(model), QStringList({ "lobby:1", "hall:1", "annex:1" }));
 }
 
 } // namespace

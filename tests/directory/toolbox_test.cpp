@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "directory/toolbox_manager.h"
+#include "directory_test_util.h"
 #include "log_capture.h"
 #include "model_tester.h"
 #include "spin_until.h"
@@ -245,6 +246,53 @@ TEST(ToolboxServiceTest, FetchesOnlyWithEverythingSetAndPostsOnlyOverHttp)
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_EQ(refused[0].field("scheme"), QUrl(url).scheme().toStdString());
     }
+}
+
+TEST(ToolboxServiceTest, AnUnexpectedErrorInTheCallIsLoggedAndPollingGoesOn)
+{
+    int calls = 0;
+    std::function<void()> fault;
+    toolboxService::ListToolsReply reply;
+    toolboxService::Card* shown = reply.add_cards();
+    shown->set_id("c1");
+    ToolboxIntervals fast;
+    fast.disconnected = std::chrono::milliseconds(20);
+    ToolboxService service(nullptr, fast, [&](auto&, auto&, auto&, auto&) {
+        ++calls;
+        if (fault) {
+            fault();
+        }
+        return reply;
+    });
+    QSignalSpy cardsUpdated(&service, &ToolboxService::cardsUpdated);
+    QSignalSpy cardsRemoved(&service, &ToolboxService::cardsRemoved);
+    service.setEnabled(true);
+    service.setToken("join");
+    service.setChannel(grpc::CreateChannel("127.0.0.1:1", grpc::InsecureChannelCredentials()));
+    service.setRoomId("room");
+    QMetaObject::invokeMethod(&service, "refresh", Qt::DirectConnection);
+    ASSERT_EQ(cardsUpdated.count(), 1);
+
+    reply.clear_cards();
+    for (const UnexpectedError& c : unexpectedErrors()) {
+        SCOPED_TRACE(c.what);
+        LogCapture::instance().clear();
+        fault = c.raise;
+        QMetaObject::invokeMethod(&service, "refresh", Qt::DirectConnection);
+        const auto records = LogCapture::instance().withMessage("unexpected error on tool list");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].level, flog::error_level);
+        EXPECT_EQ(records[0].field("error"), c.text);
+        EXPECT_EQ(cardsUpdated.count(), 1);
+        EXPECT_EQ(cardsRemoved.count(), 0) << "a failed call leaves the cards as they were";
+        const int before = calls;
+        ASSERT_TRUE(spinUntil([&] { return calls > before; })) << "the next poll comes";
+    }
+
+    // The card was still cached: the first answer without it removes it.
+    fault = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return cardsRemoved.count() == 1; }));
+    EXPECT_EQ(cardsRemoved[0][0].value<QSet<QString>>(), QSet<QString>({ "c1" }));
 }
 
 // A one-shot HTTP(S) peer on 127.0.0.1: keeps the first request's head and body, answers 200.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "directory/transcription_manager.h"
+#include "directory_test_util.h"
 #include "log_capture.h"
 #include "model_tester.h"
 #include "service/grpc_helpers_common.h"
@@ -23,10 +24,16 @@ struct FakeTranscription {
     transcriptionService::LanguagesReply languages;
     std::vector<std::string> writes;
     bool failWrites = false;
+    int languageCalls = 0;
+    // Thrown by every call while set.
+    std::function<void()> fault;
 
     void write(const std::string& what)
     {
         writes.push_back(what);
+        if (fault) {
+            fault();
+        }
         if (failWrites) {
             throw unavailable();
         }
@@ -35,8 +42,16 @@ struct FakeTranscription {
     TranscriptionCalls calls()
     {
         TranscriptionCalls calls;
-        calls.getSettings = [this](auto&, auto&, auto&) { return settings; };
-        calls.languages = [this](auto&, auto&, auto&) { return languages; };
+        calls.getSettings = [this](auto&, auto&, auto&) {
+            if (fault) {
+                fault();
+            }
+            return settings;
+        };
+        calls.languages = [this](auto&, auto&, auto&) {
+            ++languageCalls;
+            return languages;
+        };
         calls.setActive = [this](auto&, auto&, auto&, bool value) {
             write("active");
             settings.set_active(value);
@@ -183,6 +198,41 @@ TEST_F(TranscriptionServiceTest, WritesStoreOnlyWhatThePlatformTook)
     service->setAvailable(false);
     ASSERT_EQ(activeAfter.count(), 1);
     EXPECT_FALSE(activeAfter[0][0].toBool());
+}
+
+TEST_F(TranscriptionServiceTest, AnUnexpectedErrorFailsTheCallAndPollingGoesOn)
+{
+    service->setRoomId("room");
+    QSignalSpy available(service.get(), &TranscriptionService::availableChanged);
+    QSignalSpy active(service.get(), &TranscriptionService::activeChanged);
+    for (const UnexpectedError& c : unexpectedErrors()) {
+        SCOPED_TRACE(c.what);
+        LogCapture::instance().clear();
+        platform.fault = c.raise;
+        fetch();
+        const auto read = LogCapture::instance().withMessage("exception on transcription settings");
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].level, flog::error_level);
+        EXPECT_EQ(read[0].field("error"), c.text);
+        EXPECT_EQ(available.count(), 0);
+        EXPECT_EQ(platform.languageCalls, 0) << "the languages wait for settings that arrived";
+        EXPECT_TRUE(service->isRefreshTimerActive());
+        EXPECT_EQ(service->refreshTimerInterval(), 5000) << "re-armed with the polling interval";
+
+        service->setActive(true);
+        const auto write = LogCapture::instance().withMessage("exception on transcription set active call");
+        ASSERT_EQ(write.size(), 1u);
+        EXPECT_EQ(write[0].field("error"), c.text);
+        EXPECT_EQ(active.count(), 0) << "a failed write changes nothing";
+    }
+
+    platform.fault = nullptr;
+    fetch();
+    EXPECT_EQ(available.count(), 1);
+    EXPECT_EQ(platform.languageCalls, 1);
+    service->setActive(true);
+    ASSERT_EQ(active.count(), 1);
+    EXPECT_TRUE(active[0][0].toBool());
 }
 
 TEST_F(TranscriptionServiceTest, RoomChangesClearAndTheLiveStreamSlowsPolling)

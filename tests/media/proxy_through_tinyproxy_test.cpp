@@ -8,8 +8,10 @@
 #include "base/certificates.h"
 #include "log_capture.h"
 #include "network_check_fixture.h"
+#include "platform_fixture.h"
 #include "proxy_fakes.h"
 #include "scoped_env.h"
+#include "service/grpc_helpers_common.h"
 #include "spin_until.h"
 #include "tinyproxy_fixture.h"
 
@@ -180,6 +182,44 @@ TEST_F(ProxyThroughTinyproxy, ManagerWithRealTester)
     ASSERT_TRUE(spinUntil([&] { return manager.state() == ProxyManager::Finished; }));
     EXPECT_EQ(qgetenv("http_proxy"), "");
     EXPECT_EQ(qgetenv("grpc_proxy"), "");
+}
+
+// What gRPC makes of a manual apply: a channel from the client's helper reaches the platform
+// through the applied proxy with the entered credentials, although the user's own https_proxy is
+// dead.
+TEST_F(ProxyThroughTinyproxy, GrpcChannelsReachThePlatformThroughTheAppliedProxy)
+{
+    // The in-process platform clears the proxy variables; the ones below come after it.
+    testplatform::Platform platform;
+    ASSERT_TRUE(platform.started) << platform.startError;
+    ScopedEnv https(
+        "https_proxy", QStringLiteral("http://127.0.0.1:%1").arg(nettest::refusedPort()).toUtf8());
+    ScopedEnv http("http_proxy", std::nullopt);
+    ScopedEnv grpcProxy("grpc_proxy", std::nullopt);
+    ScopedEnv noProxy("no_proxy", std::nullopt);
+    ScopedEnv noGrpcProxy("no_grpc_proxy", std::nullopt);
+    ProxySettingsCallbacks callbacks;
+    callbacks.portCheckerCreateFunc = [](QObject* parent, PortCheckerDnsCache*) -> IPortChecker* {
+        return new proxytest::FakePortChecker(false, parent);
+    };
+    ProxyManager manager(nullptr, nullptr, callbacks, true, nullptr);
+    manager.applyManualProxy(QStringLiteral("127.0.0.1"), guarded.port(), proxyUser, proxyPassword);
+    ASSERT_TRUE(spinUntil([&] { return manager.state() == ProxyManager::Finished; }));
+    ASSERT_EQ(manager.statusCode(), ProxyManager::NoError);
+
+    const GrpcSharedChannel channel = platform.channel();
+    try {
+        const auto reply = companyService::GetVanityDomainRPC(channel, QStringLiteral("demo-company")).reply;
+        EXPECT_EQ(reply.domain(), "demo.korvanta.example");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the call failed: " << e.what();
+    }
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(platform.server.port());
+    EXPECT_TRUE(spinUntil([&] { return guarded.connectsTo(target) == 1; }))
+        << "one CONNECT to " << target.toStdString();
+
+    manager.applyNoProxy(true);
+    ASSERT_TRUE(spinUntil([&] { return manager.state() == ProxyManager::Finished; }));
 }
 
 } // namespace

@@ -5,14 +5,24 @@
 // (tools/with-session-bus.sh), as the application object reaches the bus.
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
 #include <QQmlEngine>
+#include <QSettings>
+#include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 #include "appservices/global_key_listener.h"
 #include "audio/audio_device.h"
+#include "log_recorder.h"
 #include "qml_test_app.h"
+#include "roomstate/user_info.h"
+#include "roomstate/user_model.h"
+#include "settings/dyn_settings.h"
 
 namespace {
 
@@ -31,6 +41,8 @@ public:
     {
         for (const QString& scheme : _schemes)
             QDesktopServices::unsetUrlHandler(scheme);
+        if (_recording)
+            DynSettings::setSaveHookForTesting(nullptr);
     }
 
     Q_INVOKABLE QString readResource(const QString& path) const
@@ -78,9 +90,102 @@ public:
 public slots:
     void recordUrl(const QUrl& url) { _openedUrls.append(QString::fromUtf8(url.toEncoded())); }
 
+    // Adds a participant to a user model, or updates the one with that id, as the user stream
+    // would: "id" and the UserInfo field names; a user is connected unless "state" says otherwise.
+    Q_INVOKABLE bool updateUser(QObject* model, const QVariantMap& fields) const
+    {
+        auto* users = qobject_cast<UserModel*>(model);
+        if (!users || fields.value(QStringLiteral("id")).toString().isEmpty()) {
+            return false;
+        }
+        const auto flag = [&fields](const char* name) { return fields.value(QLatin1String(name)).toBool(); };
+        UserInfo info;
+        info.id = fields.value(QStringLiteral("id")).toString();
+        info.name = fields.value(QStringLiteral("name"), info.id).toString();
+        info.city = fields.value(QStringLiteral("city")).toString();
+        info.subroomId = fields.value(QStringLiteral("subroomId")).toString();
+        info.self = flag("self");
+        info.vip = flag("vip");
+        info.admin = flag("admin");
+        info.canPromote = flag("canPromote");
+        info.canScreenshare = flag("canScreenshare");
+        info.audioAllowed = flag("audioAllowed");
+        info.videoAllowed = flag("videoAllowed");
+        info.chatAllowed = flag("chatAllowed");
+        info.inWaitingRoom = flag("inWaitingRoom");
+        info.stageAppearanceTime = fields.value(QStringLiteral("stageAppearanceTime")).toLongLong();
+        info.handState = static_cast<UserHandState::State>(
+            fields.value(QStringLiteral("handState"), int(UserHandState::Hidden)).toInt());
+        info.handStateChangeTime = fields.value(QStringLiteral("handStateChangeTime")).toLongLong();
+        info.state = static_cast<UserState::Enum>(
+            fields.value(QStringLiteral("state"), int(UserState::Connected)).toInt());
+        users->userUpdate(info);
+        return true;
+    }
+
+    Q_INVOKABLE void clearUsers(QObject* model) const
+    {
+        if (auto* users = qobject_cast<UserModel*>(model)) {
+            users->clearUsers();
+        }
+    }
+
+    Q_INVOKABLE bool metaTypeKnown(const QString& name) const
+    {
+        return QMetaType::fromName(name.toUtf8()).isValid();
+    }
+
+    // Settings files in the test's own settings folder. The application object starts with the
+    // settings bypass on; a test that reads or writes files turns it off.
+    Q_INVOKABLE void setSettingsBypass(bool bypass) const { DynSettings::setGlobalBypassSettings(bypass); }
+    Q_INVOKABLE bool settingsBypass() const { return DynSettings::globalBypassSettings(); }
+    Q_INVOKABLE void writeSettingsFile(const QString& name, const QString& text) const
+    {
+        const QString path = DynSettings::resolvePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(text.toUtf8());
+    }
+    Q_INVOKABLE bool settingsFileExists(const QString& name) const
+    {
+        return QFile::exists(DynSettings::resolvePath(name));
+    }
+    Q_INVOKABLE void removeSettingsFile(const QString& name) const
+    {
+        QFile::remove(DynSettings::resolvePath(name));
+    }
+    // The keys of a settings file, sorted; empty when there is no file.
+    Q_INVOKABLE QStringList settingsFileKeys(const QString& name) const
+    {
+        if (!settingsFileExists(name))
+            return {};
+        QSettings file(DynSettings::resolvePath(name), QSettings::IniFormat);
+        QStringList keys = file.allKeys();
+        keys.sort();
+        return keys;
+    }
+    Q_INVOKABLE QVariant settingsFileValue(const QString& name, const QString& key) const
+    {
+        QSettings file(DynSettings::resolvePath(name), QSettings::IniFormat);
+        return file.value(key);
+    }
+    // Every completed write of a settings file from now on, as file names in the order written.
+    Q_INVOKABLE void recordSettingsWrites()
+    {
+        _writes.clear();
+        _recording = true;
+        DynSettings::setSaveHookForTesting(
+            [this](const QString& path) { _writes.append(QFileInfo(path).fileName()); });
+    }
+    Q_INVOKABLE QStringList settingsWrites() const { return _writes; }
+
+
 private:
     QStringList _openedUrls;
     QStringList _schemes;
+    QStringList _writes;
+    bool _recording = false;
 };
 
 class Setup : public QObject {
@@ -92,6 +197,8 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
+        qmlRegisterSingletonType<LogRecorder>("KorvantaTest", 1, 0, "KorvantaTestLog",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new LogRecorder; });
     }
 };
 
@@ -99,6 +206,7 @@ public slots:
 
 int main(int argc, char** argv)
 {
+    LogRecorder::installHook();
     Setup setup;
     return qmltest::runWithApp(argc, argv, "korvanta", nullptr, &setup);
 }

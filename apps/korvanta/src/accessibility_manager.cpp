@@ -22,7 +22,8 @@ void AccessibilityManager::accessibilityAnnouncement(const QString& message, int
     QTimer::singleShot(delayMs, this, [window, message] {
         if (!window)
             return;
-        FLOG_INFO << "accessibility announcement" << flog::field("message", message);
+        // Announcements carry chat texts: their contents reach the log only with verbose logging.
+        FLOG_DEBUG << "accessibility announcement" << flog::field("message", message);
         QAccessibleEvent event(window.data(), QAccessible::Alert);
         QAccessible::updateAccessibility(&event);
     });

@@ -69,13 +69,20 @@ flog::field replyProperty(const QNetworkReply* reply, const char* name)
     return flog::field(name, reply->property(name));
 }
 
+toolboxService::ListToolsReply platformListTools(
+    const GrpcSharedChannel& channel, const QByteArray& token, const QString& roomId, const QString& locale)
+{
+    return toolboxService::ListToolsRPC(channel, token, roomId, locale).reply;
+}
+
 } // namespace
 
-ToolboxService::ToolboxService(QObject* parent, Intervals intervals)
+ToolboxService::ToolboxService(QObject* parent, Intervals intervals, ToolboxListTools listTools)
     : QObject(parent)
     , _refreshTimer(this)
     , _network(this)
     , _intervals(intervals)
+    , _listTools(listTools ? std::move(listTools) : ToolboxListTools(platformListTools))
     , _refreshInterval(intervals.disconnected.count())
 {
     connect(this, &ToolboxService::requestRefresh, this, [this] { scheduleRefresh(0); });
@@ -213,8 +220,7 @@ void ToolboxService::refresh()
     }
     FLOG_DEBUG << "fetching tool list" << flog::objField(this);
     try {
-        toolboxService::ListToolsRPC call(_channel, _token, _roomId, _locale);
-        const toolboxService::ListToolsReply reply = call.reply;
+        const toolboxService::ListToolsReply reply = _listTools(_channel, _token, _roomId, _locale);
         const bool partial = reply.has_replyinfo() && reply.replyinfo().statuscode() == common::PARTIAL_ERROR;
         processTools(reply.cards(), reply.controls(), !partial);
     } catch (const ReplyInfoException& e) {

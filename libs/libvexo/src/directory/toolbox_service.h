@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -46,13 +47,19 @@ struct ToolboxIntervals {
     std::chrono::milliseconds connected { 60000 };
 };
 
+// The ListTools call with channel, token, room id and locale; tests replace it.
+using ToolboxListTools = std::function<toolboxService::ListToolsReply(
+    const GrpcSharedChannel& channel, const QByteArray& token, const QString& roomId, const QString& locale)>;
+
 class ToolboxService : public QObject {
     Q_OBJECT
 
 public:
     using Intervals = ToolboxIntervals;
 
-    explicit ToolboxService(QObject* parent, Intervals intervals = Intervals());
+    // Without `listTools` the platform's ListTools call is made.
+    explicit ToolboxService(
+        QObject* parent, Intervals intervals = Intervals(), ToolboxListTools listTools = ToolboxListTools());
     ~ToolboxService() override;
 
     // Read from the UI thread by the manager; written on the service's thread.
@@ -105,6 +112,7 @@ private:
     QTimer _refreshTimer;
     QNetworkAccessManager _network;
     Intervals _intervals;
+    ToolboxListTools _listTools;
     qint64 _refreshInterval;
     QDeadlineTimer _nextRefresh { 0, Qt::CoarseTimer };
     bool _liveServiceConnected = false;

@@ -219,6 +219,13 @@ void enumNamespace(const QMetaObject& metaObject, const char* name)
     qmlRegisterUncreatableMetaObject(metaObject, uri, versionMajor, versionMinor, name, uncreatableReason());
 }
 
+// The base library: the update client, whose status documents compare with its keys.
+void registerBaseLibraryTypes()
+{
+    uncreatable<Updater>("Updater");
+    qRegisterMetaType<Updater::Status>("Updater::Status");
+}
+
 // The client program: the build environment its build information reports.
 void registerClientProgramTypes()
 {
@@ -523,6 +530,7 @@ void registerKeyAndNotificationTypes()
 
 void registerAllTypes()
 {
+    registerBaseLibraryTypes();
     registerApplicationServiceTypes();
     registerKeyAndNotificationTypes();
     registerSystemTypes();

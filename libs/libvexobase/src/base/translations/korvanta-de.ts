@@ -27,6 +27,10 @@
         <source>tr_preview_version</source>
         <translation>öffentliche Vorschau</translation>
     </message>
+    <message>
+        <source>tr_name</source>
+        <translation>korvanta</translation>
+    </message>
 </context>
 <context>
     <name>infomessage</name>
@@ -251,6 +255,171 @@
     <message>
         <source>tr_language_de</source>
         <translation>Deutsch</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_in_waiting_room</source>
+        <translation>Sie befinden sich im Warteraum von</translation>
+    </message>
+    <message>
+        <source>tr_ann_room_joined</source>
+        <translation>Sie sind jetzt in %1</translation>
+    </message>
+    <message>
+        <source>tr_room</source>
+        <translation>Raum</translation>
+    </message>
+    <message>
+        <source>tr_breakout_group</source>
+        <translation>Gruppenraum</translation>
+    </message>
+    <message>
+        <source>tr_ann_alone_in_room</source>
+        <translation>Sie sind allein in diesem Raum.</translation>
+    </message>
+    <message>
+        <source>tr_ann_there_is_one_participant_online</source>
+        <translation>außer Ihnen ist noch eine weitere Person im Raum.</translation>
+    </message>
+    <message>
+        <source>tr_ann_there_are_participants_online</source>
+        <translation>außer Ihnen sind noch %1 weitere Personen in diesem Raum.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_update_available_view</source>
+        <translation>Für korvanta ist ein Update verfügbar.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_room_error</source>
+        <translation>Diesem Raum kann leider nicht beigetreten werden.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_network_error</source>
+        <translation>Ein Netzwerkfehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_home_view</source>
+        <translation>Sie sind jetzt auf Ihrer Startseite.</translation>
+    </message>
+    <message>
+        <source>tr_ann_connecting_to_room</source>
+        <translation>Die Verbindung wird hergestellt ...</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_login_view</source>
+        <translation>Sie sind jetzt auf der Anmeldeseite.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_coffee_break</source>
+        <translation>Sie sind jetzt in der Kaffeepause. Niemand kann Sie hören oder sehen, bis Sie die Kaffeepause verlassen.</translation>
+    </message>
+    <message>
+        <source>tr_ann_left_coffee_break</source>
+        <translation>Sie haben die Kaffeepause verlassen.</translation>
+    </message>
+    <message>
+        <source>tr_ann_user_joined_room</source>
+        <translation>%1 hat Ihren Raum betreten.</translation>
+    </message>
+    <message>
+        <source>tr_ann_user_left_room</source>
+        <translation>%1 hat Ihren Raum verlassen.</translation>
+    </message>
+    <message>
+        <source>tr_ann_private_message_received</source>
+        <translation>Sie haben eine Direktnachricht von %1 erhalten.</translation>
+    </message>
+    <message>
+        <source>tr_message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>tr_ann_new_group_chat_message</source>
+        <translation>%1 hat eine neue Nachricht im Gruppenchat geschrieben.</translation>
+    </message>
+    <message>
+        <source>tr_ann_microphone_is_turned_on</source>
+        <translation>Ihr Mikrofon wurde eingeschaltet. Mikrofon: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_microphone_is_turned_off</source>
+        <translation>Ihr Mikrofon wurde ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>tr_ann_camera_is_turned_on</source>
+        <translation>Ihre Kamera wurde eingeschaltet. Kamera: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_camera_is_turned_on_vip</source>
+        <translation>Ihre Kamera wurde eingeschaltet und ist nur für VIPs sichtbar. Kamera: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_camera_is_turned_off</source>
+        <translation>Ihre Kamera wurde ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_off</source>
+        <translation>Ihre Medienfreigabe wurde beendet.</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_on_screen</source>
+        <translation>Ihr Bildschirm wird jetzt geteilt. Bildschirm: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_on_second_cam</source>
+        <translation>Ihre zweite Kamera wird jetzt geteilt. Kamera: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_on_application</source>
+        <translation>Die ausgewählte Anwendung wird jetzt geteilt. Anwendung: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_users_want_to_join_room</source>
+        <translation>Teilnehmende warten auf Einlass</translation>
+    </message>
+    <message>
+        <source>tr_ann_talking_participant</source>
+        <translation>%1 spricht</translation>
+    </message>
+    <message>
+        <source>tr_panel</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>tr_subiew_title</source>
+        <translation>Kopfzeile von %1</translation>
+    </message>
+    <message>
+        <source>tr_press_to_go_back</source>
+        <translation>Drücken, um zurückzugehen</translation>
+    </message>
+    <message>
+        <source>tr_press_to_close_dialog</source>
+        <translation>Drücken Sie Escape, um diesen Dialog zu schließen.</translation>
+    </message>
+    <message>
+        <source>tr_accordion_menu</source>
+        <translation>Aufklappmenü</translation>
+    </message>
+    <message>
+        <source>tr_context_menu</source>
+        <translation>Kontextmenü</translation>
+    </message>
+</context>
+<context>
+    <name>waitingroom</name>
+    <message>
+        <source>tr_waiting_room_description</source>
+        <translation>Wir haben die Moderation informiert, dass Sie warten</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_hands_raised_message</source>
+        <translation>Eine Person hat die Hand gehoben</translation>
     </message>
 </context>
 </TS>

@@ -27,6 +27,10 @@
         <source>tr_preview_version</source>
         <translation>public preview</translation>
     </message>
+    <message>
+        <source>tr_name</source>
+        <translation>korvanta</translation>
+    </message>
 </context>
 <context>
     <name>infomessage</name>
@@ -251,6 +255,171 @@
     <message>
         <source>tr_language_de</source>
         <translation>Deutsch</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_in_waiting_room</source>
+        <translation>You are in the waiting room of</translation>
+    </message>
+    <message>
+        <source>tr_ann_room_joined</source>
+        <translation>You are now in %1</translation>
+    </message>
+    <message>
+        <source>tr_room</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>tr_breakout_group</source>
+        <translation>Breakout group</translation>
+    </message>
+    <message>
+        <source>tr_ann_alone_in_room</source>
+        <translation>you are alone in this room.</translation>
+    </message>
+    <message>
+        <source>tr_ann_there_is_one_participant_online</source>
+        <translation>there is one other participant in the room with you.</translation>
+    </message>
+    <message>
+        <source>tr_ann_there_are_participants_online</source>
+        <translation>there are %1 other participants in this room with you.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_update_available_view</source>
+        <translation>There is an update available for korvanta.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_room_error</source>
+        <translation>Unfortunately this room can not be joined.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_network_error</source>
+        <translation>A network error has occurred.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_home_view</source>
+        <translation>You are now on your Home view.</translation>
+    </message>
+    <message>
+        <source>tr_ann_connecting_to_room</source>
+        <translation>Connection is being established ...</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_login_view</source>
+        <translation>You are now in the login screen.</translation>
+    </message>
+    <message>
+        <source>tr_ann_entered_coffee_break</source>
+        <translation>You have entered the coffee break. No one can hear or see you until you leave the coffee break.</translation>
+    </message>
+    <message>
+        <source>tr_ann_left_coffee_break</source>
+        <translation>You have left the coffee break.</translation>
+    </message>
+    <message>
+        <source>tr_ann_user_joined_room</source>
+        <translation>%1 has entered your room.</translation>
+    </message>
+    <message>
+        <source>tr_ann_user_left_room</source>
+        <translation>%1 has left your room.</translation>
+    </message>
+    <message>
+        <source>tr_ann_private_message_received</source>
+        <translation>You have received a direct message from %1.</translation>
+    </message>
+    <message>
+        <source>tr_message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>tr_ann_new_group_chat_message</source>
+        <translation>%1 posted a new message in the group chat.</translation>
+    </message>
+    <message>
+        <source>tr_ann_microphone_is_turned_on</source>
+        <translation>Your microphone has been turned on. Microphone: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_microphone_is_turned_off</source>
+        <translation>Your microphone has been turned off.</translation>
+    </message>
+    <message>
+        <source>tr_ann_camera_is_turned_on</source>
+        <translation>Your camera has been turned on. Camera: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_camera_is_turned_on_vip</source>
+        <translation>Your camera has been turned on, visible only to VIPs. Camera: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_camera_is_turned_off</source>
+        <translation>Your camera has been turned off.</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_off</source>
+        <translation>Your media share has been stopped.</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_on_screen</source>
+        <translation>Your screen is now shared. Screen: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_on_second_cam</source>
+        <translation>Your second camera is now shared. Camera: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_media_share_is_turned_on_application</source>
+        <translation>Your selected application is now shared. Application: %1</translation>
+    </message>
+    <message>
+        <source>tr_ann_users_want_to_join_room</source>
+        <translation>Participants are waiting to join</translation>
+    </message>
+    <message>
+        <source>tr_ann_talking_participant</source>
+        <translation>%1 is talking</translation>
+    </message>
+    <message>
+        <source>tr_panel</source>
+        <translation>Panel</translation>
+    </message>
+    <message>
+        <source>tr_subiew_title</source>
+        <translation>Header of %1</translation>
+    </message>
+    <message>
+        <source>tr_press_to_go_back</source>
+        <translation>Press to go back</translation>
+    </message>
+    <message>
+        <source>tr_press_to_close_dialog</source>
+        <translation>Press Escape to close this dialog.</translation>
+    </message>
+    <message>
+        <source>tr_accordion_menu</source>
+        <translation>Accordion menu</translation>
+    </message>
+    <message>
+        <source>tr_context_menu</source>
+        <translation>Context menu</translation>
+    </message>
+</context>
+<context>
+    <name>waitingroom</name>
+    <message>
+        <source>tr_waiting_room_description</source>
+        <translation>We have informed the moderator that you are waiting</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_hands_raised_message</source>
+        <translation>A participant has raised their hand</translation>
     </message>
 </context>
 </TS>

@@ -28,8 +28,8 @@
 #include "audio/communication_device.h"
 #include "audio/device_open_result.h"
 #include "audio/sound_playback.h"
-#include "audio/system_audio_capture.h"
 #include "audio/test_call.h"
+#include "audio/system_audio_capture.h"
 #include "audio/vad_detector.h"
 #include "audio/webrtc_audio_processor.h"
 #include "base/updater.h"
@@ -103,8 +103,8 @@
 #include "video/blue_video_frame_generator.h"
 #include "video/capture_device_base.h"
 #include "video/user_input_receiver.h"
-#include "video/video_capture.h"
 #include "video/video_decoder.h"
+#include "video/video_capture.h"
 #include "video/video_device_filter_proxy_model.h"
 #include "video/video_device_manager.h"
 #include "video/video_encoder.h"
@@ -156,8 +156,6 @@ void registerShellTypes()
 {
     qmlRegisterUncreatableType<CrashReporter>(
         uri, versionMajor, versionMinor, "CrashReporter", uncreatableReason());
-    // Documents compare App.updateStatus with the status names.
-    qmlRegisterUncreatableType<Updater>(uri, versionMajor, versionMinor, "Updater", uncreatableReason());
 }
 
 void registerPopoutTypes()
@@ -393,14 +391,13 @@ void registerVideoTypes()
         uri, versionMajor, versionMinor, "VideoFrameSource", uncreatableReason());
     qmlRegisterUncreatableType<VpxConfig>(uri, versionMajor, versionMinor, "VpxConfig", uncreatableReason());
     qmlRegisterType<VideoCapture>(uri, versionMajor, versionMinor, "VideoCapture");
-    qmlRegisterType<VideoDeviceFilterProxyModel>(
-        uri, versionMajor, versionMinor, "VideoDeviceFilterProxyModel");
+    qmlRegisterType<VideoDeviceFilterProxyModel>(uri, versionMajor, versionMinor, "VideoDeviceFilterProxyModel");
     qmlRegisterUncreatableType<VideoDeviceInfo>(
         uri, versionMajor, versionMinor, "VideoDeviceInfo", uncreatableReason());
     qmlRegisterUncreatableType<VideoDeviceManager>(
         uri, versionMajor, versionMinor, "VideoDeviceManager", uncreatableReason());
-    qmlRegisterUncreatableMetaObject(CameraPosition::staticMetaObject, uri, versionMajor, versionMinor,
-        "CameraPosition", uncreatableReason());
+    qmlRegisterUncreatableMetaObject(
+        CameraPosition::staticMetaObject, uri, versionMajor, versionMinor, "CameraPosition", uncreatableReason());
 
     qRegisterMetaType<VideoFrameTransforms>("VideoFrameTransforms");
     qRegisterMetaType<VpxConfig::Config>("VpxConfig::Config");

@@ -5,6 +5,7 @@
 // lock). Closing the window is always refused: the window goes away with the QML engine at
 // shutdown.
 import QtQuick
+import QtQml.Models
 import QtQuick.Window
 import qtvexo
 import Quintel
@@ -15,6 +16,12 @@ import Korvanta.Style
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import Korvanta.Util
+import Korvanta.Accessibility
+import Korvanta.Analytics
+import Korvanta.Models
+import Korvanta.Settings
+import Korvanta.Settings.Utils
+import Korvanta.Shortcuts
 
 QuintelWindowBase {
     id: app
@@ -23,12 +30,20 @@ QuintelWindowBase {
     readonly property int settingsPanelGeneral: 0
     readonly property int settingsPanelAudio: 1
 
+    readonly property alias accessibleAnnouncements: accessibleAnnouncements
     property int activeStageLayout: preferredStageLayout
     property bool advancedSettingsOpen: false
     property int advancedSettingsPanel: settingsPanelGeneral
     property bool allowMicrophoneAlertDialog: true
     readonly property bool allowTopLayerMediaView: Platform.deviceMobile || Platform.osWasm
+    readonly property Analytics analytics: Analytics {}
+    readonly property AudioDeviceSettingsMigration audioDeviceSettingsMigration: AudioDeviceSettingsMigration {
+        appSettings: app.settings
+        inputDeviceSettings: app.settingsAudioInputDevice
+        outputDeviceSettings: app.settingsAudioOutputDevice
+    }
     property bool autoShowCompanySwitchDialog: true
+    readonly property alias contentPanelManager: contentPanelManager
     readonly property QtObject currentPlatformRoom: App.platformManager && App.platformManager.roomModel
                                                     ? App.platformManager.roomModel.currentRoom : null
     readonly property QtObject currentRoom: App.clientService && App.clientService.roomModel
@@ -36,6 +51,8 @@ QuintelWindowBase {
     readonly property bool denseLayout: screenBreakpointHelper.widthBelowMD
     readonly property bool slimWindowMode: screenBreakpointHelper.widthBelowSM
     readonly property alias devLinkService: devLinkLoader.item
+    readonly property alias developerShortcuts: developerShortcuts
+    readonly property alias shortcutsMain: shortcutsMain
     property bool displayTopLayerMediaView: false
     property bool enableDebugTranscriptions: false
     readonly property alias fontScaleModelInterface: fontScaleModelInterface
@@ -47,6 +64,7 @@ QuintelWindowBase {
     readonly property bool phoneDeviceIsInLandscapeOrientation: Platform.devicePhone && width > height
     readonly property bool tabletDeviceIsInLandscapeOrientation: Platform.deviceTablet && width > height
     readonly property bool platformSupportsNetworkCheck: !Platform.deviceMobile && !Platform.osWasm
+    readonly property PopoutWindows popoutWindows: PopoutWindows {}
     readonly property int preferredStageLayout: stageLayoutFor(selfUserIsInWaitingRoom,
                                                                internal.modelSize(app.userProxyModelWithSpectators),
                                                                settingValue("stageLayout", StageLayout.GalleryView))
@@ -55,16 +73,46 @@ QuintelWindowBase {
     readonly property alias screenBreakpointHelper: screenBreakpointHelper
     readonly property QtObject selfUser: App.userModel ? App.userModel.self : null
     readonly property bool selfUserIsInWaitingRoom: selfUser ? selfUser.inWaitingRoom : false
+    readonly property DynSettingsApp settings: DynSettingsApp {}
+    readonly property DynSettingsDevelopment settingsDev: DynSettingsDevelopment {}
+    readonly property DynSettingsAudioDeviceInput settingsAudioInputDevice: DynSettingsAudioDeviceInput {
+        outputDeviceSettings: app.settingsAudioOutputDevice
+    }
+    readonly property DynSettingsAudioDeviceOutput settingsAudioOutputDevice: DynSettingsAudioDeviceOutput {}
     property bool showMiniWindow: false
     property bool showNotificationBar: false
     readonly property SpeakerViewSettings speakerViewSettings: SpeakerViewSettings {}
     readonly property alias spectatorUtilities: spectatorUtilities
+    readonly property alias stageNotificationManager: stageNotificationManager
+    readonly property UIFeatureAccessManager uiFeatureAccessManager: UIFeatureAccessManager {}
     readonly property bool updateAvailable: App.updateStatus === Updater.UpdateReady
                                             || App.updateStatus === Updater.UpdateAvailable
                                             || App.updateStatus === Updater.UpdateSkipped
     readonly property UserSurvey userSurvey: UserSurvey {}
     readonly property bool windowHasFocus: (active || Platform.osWasm) && activeFocusItem !== null
     readonly property bool windowIsMinimized: visibility === Window.Minimized
+
+    // The shared models, one instance each for every view, panel and pop-out.
+    readonly property alias digitalInterpreterProxyModel: digitalInterpreterProxyModel
+    readonly property alias directMessageProxyModel: directMessageProxyModel
+    readonly property QtObject flatPlatformRoomStructureModel: roomTreeInstantiator.object
+    readonly property alias groupChatMasterProxyModel: groupChatMasterProxyModel
+    readonly property alias groupChatUnreadProxyModel: groupChatUnreadProxyModel
+    readonly property alias raisedHandsProxyModelAll: raisedHandsProxyModelAll
+    readonly property alias raisedHandsProxyModelWithoutSelf: raisedHandsProxyModelWithoutSelf
+    readonly property alias subroomProxyModel: subroomProxyModel
+    readonly property alias toolboxCardProxyModel: toolboxCardProxyModel
+    readonly property alias transcriptionProxyModel: transcriptionProxyModel
+    readonly property alias translationProxyModel: translationProxyModel
+    readonly property alias userMediaSelector: userMediaSelector
+    readonly property alias userMediaSelectorProxyModel: userMediaSelectorProxyModel
+    readonly property alias userProxyModel: userProxyModel
+    readonly property alias userProxyModelStageVideo: userProxyModelStageVideo
+    readonly property alias userProxyModelWithSpectators: userProxyModelWithSpectators
+    readonly property alias vipUserProxyModel: vipUserProxyModel
+    readonly property alias waitingNonAdminProxyModel: waitingNonAdminProxyModel
+    readonly property alias waitingUserSubroomModel: waitingUserSubroomModel
+    readonly property alias waitingUserSubroomProxyModel: waitingUserSubroomProxyModel
 
     signal hidePopoutMediaView
     signal showPopoutMediaView
@@ -221,6 +269,7 @@ QuintelWindowBase {
 
     function performShutdown() {
         isShuttingDown = true
+        analytics.trackAppExitUser()
         QuintelDebug.runQuintelQA = false
         if (app.settings && app.settings.cleanAppUiShutdown)
             app.settings.cleanAppUiShutdown.value = true
@@ -229,6 +278,7 @@ QuintelWindowBase {
 
     function handleStartup() {
         Platform.mobileDeviceUtils.appWindow = app
+        analytics.trackAppLaunch()
         const cleanShutdown = app.settings ? app.settings.cleanAppUiShutdown : null
         if (cleanShutdown) {
             if (!cleanShutdown.value)
@@ -244,7 +294,7 @@ QuintelWindowBase {
         close.accepted = false
         if (Platform.deviceDesktop && App.clientService && App.clientService.connected) {
             console.debug("close rejected: user is still connected. prompting for room leave decision.")
-            internal.triggerMainWindowAlert()
+            stageNotificationManager.triggerMainWindowAlert()
             windowUtils.restoreFromMinimized()
             return
         }
@@ -347,6 +397,24 @@ QuintelWindowBase {
         }
     }
 
+    StageNotificationManager {
+        id: stageNotificationManager
+    }
+
+    ContentPanelManager {
+        id: contentPanelManager
+    }
+
+    DeveloperShortcuts {
+        id: developerShortcuts
+        mainWindow: app
+    }
+
+    ShortcutsMain {
+        id: shortcutsMain
+        mainWindow: app
+    }
+
     PTTKeyRecorderHelper {
         id: pttKeyRecorderHelper
         canEnableRecording: app.advancedSettingsOpen && app.advancedSettingsPanel === app.settingsPanelAudio
@@ -358,6 +426,11 @@ QuintelWindowBase {
         id: spectatorUtilities
     }
 
+    AccessibleAnnouncements {
+        id: accessibleAnnouncements
+        mainWindow: app
+    }
+
     SystemSessionRegistrationHelper {
         window: app
     }
@@ -365,6 +438,174 @@ QuintelWindowBase {
     NotificationContext {
         id: notificationContext
         name: "app"
+    }
+
+    // The shared models.
+    Instantiator {
+        id: roomTreeInstantiator
+        active: app.uiFeatureAccessManager.featureRoomListTreeViewAvailable
+        delegate: FlatPlatformRoomStructureModel {
+            sourceModel: App.platformManager ? App.platformManager.roomModel : null
+            Component.onCompleted: expandedNodes = app.settings.expandedTreeViewRoomListNodes.value
+            onExpandedNodesChanged: app.settings.expandedTreeViewRoomListNodes.value = expandedNodes
+        }
+    }
+
+    UserProxyModelBase {
+        id: userProxyModel
+    }
+
+    UserProxyModelStageVideo {
+        id: userProxyModelStageVideo
+    }
+
+    UserProxyModelWithSpectators {
+        id: userProxyModelWithSpectators
+    }
+
+    UserProxyModelVipParticipants {
+        id: vipUserProxyModel
+    }
+
+    UserProxyModelWaitingNonAdmin {
+        id: waitingNonAdminProxyModel
+    }
+
+    // When a second person starts sharing while the self user shares, the view moves to theirs.
+    UserProxyModelUserMediaSelector {
+        id: userMediaSelectorProxyModel
+        onUserAdded: function (user) {
+            if (size !== 2 || !user || user.self)
+                return
+            const selected = userMediaSelector.selectedUser
+            if (!selected || selected.self)
+                userMediaSelector.selectIndex(userMediaSelector.firstNonSelfIndex())
+        }
+    }
+
+    RaisedHandsProxyModelAll {
+        id: raisedHandsProxyModelAll
+        raisedHandsAlwaysOnTop: true
+        vipsAlwaysOnTop: false
+
+        // The 1-based queue position of the user's raised hand, -1 when not in the queue.
+        function getUserQueuePosition(targetUser) {
+            if (!targetUser)
+                return -1
+            for (let row = 0; row < rowCount(); ++row) {
+                if (data(index(row, 0), Qt.DisplayRole) === targetUser)
+                    return row + 1
+            }
+            return -1
+        }
+    }
+
+    RaisedHandsProxyModelWithoutSelf {
+        id: raisedHandsProxyModelWithoutSelf
+        onUserRaisedHand: function (user, isFirst) {
+            if (isFirst)
+                stageNotificationManager.onFirstHandRaised(user)
+        }
+    }
+
+    SubroomProxyModel {
+        id: subroomProxyModel
+        sourceModel: App.subroomModel
+    }
+
+    WaitingUserSubroomModel {
+        id: waitingUserSubroomModel
+        // A private model, so the other models' sort order does not reach it.
+        userProxyModel: UserProxyModelWaitingAll {}
+    }
+
+    SubroomProxyModelWaitingUser {
+        id: waitingUserSubroomProxyModel
+    }
+
+    ChatMasterProxyModel {
+        id: groupChatMasterProxyModel
+        acceptedMessageTypes: [ChatMsgType.RoomChat]
+        filterSubroomId: app.selfUser ? app.selfUser.subroomId : ""
+        sourceModel: App.chatModel
+        onNewMessage: function (msg) {
+            stageNotificationManager.onGroupMessageReceived(msg)
+        }
+
+        function copyChatHistoryToClipboard() {
+            copyToClipboard()
+            App.notificationManager.notify(notificationContext, NotificationInfo.Priority_Default,
+                                           I18n.dTr("infomessage", "tr_group_chat_messages_copied"), "")
+        }
+    }
+
+    // Counts the unread group messages: without source while the user reads the chat, and
+    // counting from zero again once the user stops reading.
+    ChatProxyModel {
+        id: groupChatUnreadProxyModel
+        readonly property bool userIsReadingChat: app.windowHasFocus
+                                                  && contentPanelManager.visibleContentType
+                                                     === ContentPanelManager.ContentPanel.Chat
+        acceptedMessageTypes: groupChatMasterProxyModel.acceptedMessageTypes
+        filterSubroomId: groupChatMasterProxyModel.filterSubroomId
+        filterReadMessages: true
+        sourceModel: userIsReadingChat ? null : groupChatMasterProxyModel
+        onSourceModelChanged: {
+            if (sourceModel)
+                markAllAsRead()
+        }
+    }
+
+    ChatProxyModel {
+        id: directMessageProxyModel
+        acceptedMessageTypes: [ChatMsgType.Direct]
+        filterReadMessages: true
+        subroomFilterEnabled: false
+        sourceModel: App.directMessageModel
+        onNewMessage: stageNotificationManager.onDirectMessageReceived()
+    }
+
+    ChatMasterProxyModel {
+        id: transcriptionProxyModel
+        acceptedMessageTypes: [ChatMsgType.Transcription]
+        filterLanguage: App.transcriptionManager ? App.transcriptionManager.transcriptionOnlyCode : ""
+        filterReadMessages: true
+        filterSubroomId: groupChatMasterProxyModel.filterSubroomId
+        sourceModel: App.chatModel
+    }
+
+    ChatMasterProxyModel {
+        id: translationProxyModel
+        acceptedMessageTypes: [ChatMsgType.Transcription]
+        filterLanguage: App.transcriptionManager ? App.transcriptionManager.translationLanguage : ""
+        filterReadMessages: true
+        filterSubroomId: groupChatMasterProxyModel.filterSubroomId
+        sourceModel: App.chatModel
+    }
+
+    ChatMasterProxyModel {
+        id: digitalInterpreterProxyModel
+        acceptedMessageTypes: [ChatMsgType.Transcription]
+        filterLanguage: App.transcriptionManager ? App.transcriptionManager.userSpokenLanguage : ""
+        filterReadMessages: true
+        filterSubroomId: groupChatMasterProxyModel.filterSubroomId
+        sourceModel: App.chatModel
+    }
+
+    ToolboxCardProxyModel {
+        id: toolboxCardProxyModel
+        sourceModel: App.toolboxManager ? App.toolboxManager.cardModel : null
+    }
+
+    UserSelector {
+        id: userMediaSelector
+        readonly property int mediaCount: userMediaSelectorProxyModel.size
+        readonly property bool mediaAvailable: mediaCount > 0
+        model: userMediaSelectorProxyModel
+        onMediaAvailableChanged: {
+            if (!mediaAvailable)
+                app.displayTopLayerMediaView = false
+        }
     }
 
     FontScaleModelInterface {
@@ -379,6 +620,10 @@ QuintelWindowBase {
         active: App.devMode && devSettingValue("enableDevLink", false)
         source: "qrc:/qt/qml/Dev/DevLink/DevLinkService.qml"
     }
+
+    AnalyticsPing {}
+
+    AnalyticsTrackerJitterBuffer {}
 
     // Settings onto the native objects and the library's singletons, for the window's whole life.
     Binding {
@@ -560,11 +805,6 @@ QuintelWindowBase {
             app.windowUtils.restoreFromMinimized()
             app.raise()
             app.requestActivate()
-        }
-
-        // Asks the window manager to draw attention to the window.
-        function triggerMainWindowAlert() {
-            app.alert(4000)
         }
 
         function notifyError(title, message) {

@@ -46,6 +46,10 @@
         <source>tr_please_try_again</source>
         <translation>Bitte versuchen Sie es erneut.</translation>
     </message>
+    <message>
+        <source>tr_group_chat_messages_copied</source>
+        <translation>Der Verlauf des Gruppenchats wurde in Ihre Zwischenablage kopiert</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>

@@ -46,6 +46,10 @@
         <source>tr_please_try_again</source>
         <translation>Please try again.</translation>
     </message>
+    <message>
+        <source>tr_group_chat_messages_copied</source>
+        <translation>The history of the group chat has been copied to your clipboard</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>

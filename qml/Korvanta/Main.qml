@@ -244,29 +244,6 @@ QuintelWindowBase {
         return storedLayout === StageLayout.SpeakerView ? StageLayout.SpeakerView : StageLayout.GalleryView
     }
 
-    // The stored keyboard map: seven lists of key codes. A stored text that is no such map
-    // gives the library's default map (and one warning for that text).
-    function parseKeyNavigationMap(text) {
-        const fallback = QuintelAccessibility.quintelDefaultKeyNavigationMap
-        if (typeof text !== "string" || text === "")
-            return fallback
-        let map = null
-        try {
-            map = JSON.parse(text)
-        } catch (error) {
-            map = null
-        }
-        const valid = Array.isArray(map) && map.length === fallback.length && map.every(function (keys) {
-            return Array.isArray(keys) && keys.every(function (key) {
-                return Number.isInteger(key)
-            })
-        })
-        if (valid)
-            return map
-        console.warn("the stored keyboard navigation map is invalid, the default map is used:", text)
-        return fallback
-    }
-
     function performShutdown() {
         isShuttingDown = true
         analytics.trackAppExitUser()
@@ -715,14 +692,45 @@ QuintelWindowBase {
     Binding {
         target: QuintelAccessibility
         property: "keyNavigationMap"
-        value: app.parseKeyNavigationMap(app.settingValue("keyNavigationMap", ""))
-        when: !!app.settings
+        // A corrupt stored text gives the library's default map (the settings warn once).
+        value: app.settings.parsedKeyNavigationMap
     }
     Binding {
         target: QuintelAccessibility
         property: "enableShortcuts"
         value: app.settingValue("enableKeyboardShortcuts", true)
         when: !!app.settings
+    }
+
+    Binding {
+        target: ShortcutGlobals
+        property: "windowFullScreenToggleSequence"
+        value: UserShortcuts.windowFullScreenToggleSequence
+    }
+    Binding {
+        target: ShortcutGlobals
+        property: "windowTopMostToggleSequence"
+        value: UserShortcuts.windowTopMostToggleSequence
+    }
+
+    Connections {
+        target: app.settings.enablePersistentMiniWindow
+        function onValueChanged() {
+            if (!app.settings.enablePersistentMiniWindow.value)
+                app.deactivateMiniWindowMode()
+        }
+    }
+
+    // Screen broadcasting is refused while the self user is alone in the waiting room (the
+    // broadcast extension exists on iOS only).
+    Connections {
+        target: app.uiFeatureAccessManager
+        enabled: Platform.actualOsIOS
+        function onSelfUserIsAloneInWaitingRoomChanged() {
+            if (App.extensionServerManager)
+                App.extensionServerManager.selfUserAloneInWaitingRoom
+                        = app.uiFeatureAccessManager.selfUserIsAloneInWaitingRoom
+        }
     }
 
     Connections {

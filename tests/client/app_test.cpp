@@ -25,6 +25,7 @@
 #include "base/interprocess_manager.h"
 #include "client_test_support.h"
 #include "core/deployment.h"
+#include "core/flog.h"
 #include "core/utils.h"
 #include "log_capture.h"
 #include "service/client_service.h"
@@ -83,6 +84,8 @@ void shutDown(App& app)
 // --autoacceptwelcome --noupdate --bypasssettings --allowmultiple --skipportcheck.
 TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 {
+    // The main window's console lines reach the log, as in the client.
+    flog::installQtMessageHandler();
     LogCapture::instance().clear();
     auto app = std::make_unique<TestApp>(testApplication());
     ClientService* service = app->clientService();
@@ -102,6 +105,10 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         const int disabled = indexOf(records, "PortChecker disabled");
         ASSERT_GE(disabled, 0);
         EXPECT_LT(disabled, launching);
+        // No settings file (bypassed): the start counts as one after an unclean end.
+        const int unclean = indexOf(records, "previous session ended without clean UI shutdown");
+        EXPECT_GT(unclean, launching);
+        EXPECT_LT(unclean, loaded);
     }
     ASSERT_NE(app->appState(), nullptr);
     EXPECT_TRUE(spinUntil([&] { return app->appState()->state() == AppState::StateLogin; }));
@@ -126,6 +133,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         evaluateInWindow(window, QStringLiteral("app.keyboardControl.keyboardNavigationTarget.objectName")),
         QVariant(QStringLiteral("viewStateLabel")));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.mainWindowStartupComplete")), QVariant(true));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(false));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(false));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.devLinkService === null")), QVariant(true));
     auto* tooltip = engine.property("_q_QQuickToolTip").value<QObject*>();
@@ -253,6 +261,7 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.isShuttingDown")), QVariant(true));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(true));
     const auto initiated = LogCapture::instance().withMessage("client shutdown initiated");
     ASSERT_EQ(initiated.size(), 1u);
     EXPECT_EQ(initiated[0].field("already_quitting"), "no");

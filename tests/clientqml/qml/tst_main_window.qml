@@ -4,6 +4,7 @@ import qtvexo 1.0
 import Quintel
 import Quintel.Accessibility
 import Korvanta.Style.Tokens
+import Korvanta
 import Korvanta.Util
 
 // The client's real main window, created as the program creates it, with the runner's
@@ -18,6 +19,8 @@ TestCase {
     property var mainWindow: null
 
     function initTestCase() {
+        // Nothing is stored, so creating the window must not warn about the stored map.
+        failOnWarning(new RegExp("stored key navigation map"))
         const component = Qt.createComponent("qrc:/qt/qml/Korvanta/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
         mainWindow = component.createObject(null)
@@ -174,24 +177,95 @@ TestCase {
         verify(control.keyboardNavigationTarget.text.length > 0)
     }
 
-    // A stored map is parsed; a corrupt text or a wrong shape gives the library's default map.
-    function test_keyNavigationMapParsing_data() {
+    // Each setting reaches the native object or library singleton the window binds it to, and
+    // its default comes back with the setting's reset.
+    function test_settingsReachTheirTargets_data() {
         const custom = [[Qt.Key_W], [Qt.Key_S], [Qt.Key_A], [Qt.Key_D], [Qt.Key_Return], [Qt.Key_Escape],
                         [Qt.Key_Menu]]
         return [
-            { tag: "stored map", text: JSON.stringify(custom), map: custom, warns: false },
-            { tag: "nothing stored", text: "", map: null, warns: false },
-            { tag: "corrupt text", text: "[[16777235],", map: null, warns: true },
-            { tag: "not a list", text: "{\"up\": 1}", map: null, warns: true },
-            { tag: "too short", text: "[[1],[2]]", map: null, warns: true },
-            { tag: "keys are no numbers", text: "[[\"a\"],[2],[3],[4],[5],[6],[7]]", map: null, warns: true }
+            { tag: "dark theme", name: "darkTheme", value: true, target: "tokens", property: "darkTheme" },
+            { tag: "accessible theme", name: "a11yTheme", value: true, target: "tokens", property: "accessibleTheme" },
+            { tag: "no gradients in the accessible theme", name: "a11yTheme", value: true, target: "config",
+              property: "disableGradientEffects" },
+            { tag: "light theme variant", name: "lightThemeVariant", value: 1, target: "tokens",
+              property: "lightThemeVariant" },
+            { tag: "font family", name: "fontFamily", value: "DejaVu Sans", target: "font",
+              property: "fontFamilyOverride" },
+            { tag: "font scale", name: "fontScaleFactor", value: 1.35, target: "font", property: "fontScaleFactor" },
+            { tag: "tab navigation", name: "fullTabNavigation", value: false, target: "a11y",
+              property: "fullTabNavigation" },
+            { tag: "shortcuts", name: "enableKeyboardShortcuts", value: false, target: "a11y",
+              property: "enableShortcuts" },
+            { tag: "key map", name: "keyNavigationMap", value: JSON.stringify(custom), target: "a11y",
+              property: "keyNavigationMap", expected: custom },
+            { tag: "downstream cut-off", name: "allowDownstreamCutOff", value: true, target: "features",
+              property: "allowDownstreamCutOff" },
+            { tag: "screen share sound", name: "macScreenShareWithAudio", value: true, target: "features",
+              property: "macScreenShareWithAudio" },
+            { tag: "redraw enforcer", name: "enableRedrawEnforcer", value: true, target: "window",
+              property: "enableRedrawEnforcer" },
+            { tag: "frame-rate overlay", name: "showFPSOverlay", value: true, target: "window",
+              property: "showFPSOverlay" },
+            { tag: "speaker view", name: "stageLayout", value: StageLayout.SpeakerView, target: "window",
+              property: "preferredStageLayout" },
+            { tag: "active layout follows", name: "stageLayout", value: StageLayout.SpeakerView, target: "window",
+              property: "activeStageLayout" },
+            { tag: "focus inspector", name: "showAFIInsight", dev: true, value: true, target: "debug",
+              property: "loadAFIDebugger" },
+            { tag: "layout bounds", name: "debugLayoutBounds", dev: true, value: true, target: "debug",
+              property: "debugLayoutBounds" },
+            { tag: "focus overlay", name: "showAFIOverlay", dev: true, value: true, target: "window",
+              property: "showAFIOverlay" }
         ]
     }
 
-    function test_keyNavigationMapParsing(data) {
-        if (data.warns)
-            ignoreWarning(new RegExp("the stored keyboard navigation map is invalid"))
-        const map = mainWindow.parseKeyNavigationMap(data.text)
-        compare(JSON.stringify(map), JSON.stringify(data.map || QuintelAccessibility.quintelDefaultKeyNavigationMap))
+    function test_settingsReachTheirTargets(data) {
+        const targets = { tokens: DesignTokens, config: QuintelConfig, font: SystemFont, a11y: QuintelAccessibility,
+                          features: App.featureManager, window: mainWindow, debug: QuintelDebug }
+        const target = targets[data.target]
+        const setting = (data.dev ? mainWindow.settingsDev : mainWindow.settings)[data.name]
+        verify(setting, data.name)
+        const before = JSON.stringify(target[data.property])
+        setting.value = data.value
+        compare(JSON.stringify(target[data.property]), JSON.stringify(data.expected !== undefined ? data.expected
+                                                                                                  : data.value))
+        setting.reset()
+        compare(JSON.stringify(target[data.property]), before)
+    }
+
+    // A corrupt stored map gives the library's default map, with one warning.
+    function test_corruptKeyNavigationMap() {
+        const setting = mainWindow.settings.keyNavigationMap
+        ignoreWarning(new RegExp("stored key navigation map"))
+        failOnWarning(new RegExp("stored key navigation map"))
+        setting.value = "[[16777235],"
+        compare(JSON.stringify(QuintelAccessibility.keyNavigationMap),
+                JSON.stringify(QuintelAccessibility.quintelDefaultKeyNavigationMap))
+        compare(QuintelAccessibility.keyUp.length, 1)
+        setting.reset()
+    }
+
+    // Dark theme only on the stage: outside it the light tokens stay.
+    function test_darkStageOnlyOutsideTheStage() {
+        verify(App.appState.viewState !== AppState.Stage)
+        mainWindow.settings.darkTheme.value = true
+        mainWindow.settings.darkStageOnly.value = true
+        compare(mainWindow.getDarkThemeState(), false)
+        compare(DesignTokens.darkTheme, false)
+        mainWindow.settings.darkStageOnly.reset()
+        compare(DesignTokens.darkTheme, true)
+        compare(QuintelUtils.themeHasDarkBackground, true)
+        mainWindow.settings.darkTheme.reset()
+        compare(DesignTokens.darkTheme, false)
+    }
+
+    // The window shortcuts take the user's sequences; start-up marks the session as not yet
+    // ended cleanly.
+    function test_windowShortcutsAndStartup() {
+        compare(ShortcutGlobals.windowFullScreenToggleSequence, UserShortcuts.windowFullScreenToggleSequence)
+        compare(ShortcutGlobals.windowTopMostToggleSequence, UserShortcuts.windowTopMostToggleSequence)
+        verify(ShortcutGlobals.windowFullScreenToggleSequence.length > 0)
+        compare(mainWindow.settings.cleanAppUiShutdown.value, false)
+        verify(mainWindow.analytics)
     }
 }

@@ -11,6 +11,16 @@
 # or a QApplication) and registers it. Executables of tests labelled "tsan" are what the target
 # korvanta_tsan_tests builds (tests/CMakeLists.txt).
 #
+# korvanta_add_client_tests(<target> TESTS <name>=<gtest filter>... [ARGS <arg...>]
+#                           [AUDIO null|pulse] [SCENARIO <file>] [ENVIRONMENT ...] [TIMEOUT <s>])
+# Registers one CTest per listed filter for a program that links korvanta_test_client (the client
+# in process, tests/common/test_client.h): each is a fresh start of the client, run under
+# tools/with-session-bus.sh and holding the platform port's lock. No unit label: each starts an
+# X server, D-Bus mocks, the platform and the client. ARGS replace the client's default options
+# (--autoacceptwelcome --noupdate --bypasssettings --allowmultiple --skipportcheck
+# --skipquicksetup); AUDIO picks the audio back end (null by default, pulse for a private
+# PulseAudio server); SCENARIO a scenario file of the local platform in place of the demo.
+#
 # korvanta_add_qml_tests(RUNNER <target> FILES <tst_*.qml...> [LABELS ...] [ENVIRONMENT ...]
 #                        [TIMEOUT <s>] [WRAPPER <cmd...>])
 # Registers one CTest per QML test file, run by the Quick Test runner in a process of its own,
@@ -93,6 +103,39 @@ function(korvanta_add_subfolders base)
         if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${base}/${_child}/CMakeLists.txt")
             add_subdirectory("${base}/${_child}")
         endif()
+    endforeach()
+endfunction()
+
+function(korvanta_add_client_tests target)
+    cmake_parse_arguments(T "" "AUDIO;SCENARIO;TIMEOUT" "TESTS;ARGS;ENVIRONMENT" ${ARGN})
+    if(NOT T_ARGS)
+        set(T_ARGS --autoacceptwelcome --noupdate --bypasssettings --allowmultiple --skipportcheck
+                   --skipquicksetup)
+    endif()
+    if(NOT T_AUDIO)
+        set(T_AUDIO null)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 180)
+    endif()
+    set(_env "KORVANTA_TEST_AUDIO=${T_AUDIO}" ${T_ENVIRONMENT})
+    if(T_SCENARIO)
+        list(APPEND _env "KORVANTA_TEST_SCENARIO=${T_SCENARIO}")
+    endif()
+    foreach(_entry IN LISTS T_TESTS)
+        string(FIND "${_entry}" "=" _at)
+        if(_at LESS 1)
+            message(FATAL_ERROR "korvanta_add_client_tests: '${_entry}' is not <name>=<gtest filter>")
+        endif()
+        string(SUBSTRING "${_entry}" 0 ${_at} _name)
+        math(EXPR _at "${_at} + 1")
+        string(SUBSTRING "${_entry}" ${_at} -1 _filter)
+        korvanta_add_test(NAME ${_name}
+            COMMAND sh "${CMAKE_SOURCE_DIR}/tools/with-session-bus.sh" $<TARGET_FILE:${target}>
+                    "--gtest_filter=${_filter}" ${T_ARGS}
+            ENVIRONMENT ${_env}
+            RESOURCE_LOCK KORVANTA_PLATFORM_API_PORT
+            TIMEOUT ${T_TIMEOUT})
     endforeach()
 endfunction()
 

@@ -9,9 +9,9 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
 
+// The client's modules, the root module among them, and the component library.
 #include "korvanta_qml_plugins.h"
 
-Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 Q_IMPORT_QML_PLUGIN(QuintelPlugin)
 
 int main(int argc, char** argv)

@@ -143,9 +143,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.errorString()));
         return 1;
     }
-    qputenv("DISPLAY", xvfb.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("WAYLAND_DISPLAY");
+    xvfb.useForQt();
     // Report as active as soon as the assistive-technology bus is there, without a screen reader.
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     QGuiApplication app(argc, argv);

@@ -303,7 +303,12 @@ bool DBusMockFixture::start()
     } else {
         d->systemAddress = d->deadAddress(QStringLiteral("system"));
     }
-    if (o.sessionBus) {
+    if (o.sessionBus && o.inheritSessionBus) {
+        d->sessionAddress = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        if (d->sessionAddress.isEmpty()) {
+            return d->fail(QStringLiteral("no session bus to inherit: DBUS_SESSION_BUS_ADDRESS is not set"));
+        }
+    } else if (o.sessionBus) {
         if (!d->startDaemon(d->sessionDaemon, QStringLiteral("session"), &d->sessionAddress)) {
             return false;
         }

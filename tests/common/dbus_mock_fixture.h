@@ -29,9 +29,9 @@
 // were made: the event calls and settle() run it first.)
 //
 // The fixture sets DBUS_SYSTEM_BUS_ADDRESS and DBUS_SESSION_BUS_ADDRESS for the process (an
-// address where no bus listens when a bus is switched off), sets or clears XDG_SESSION_ID, and
-// stops every process it started when it is destroyed; its children also end with the test
-// process if that dies.
+// address where no bus listens when a bus is switched off; an inherited session bus is kept), sets
+// or clears XDG_SESSION_ID, and stops every process it started when it is destroyed; its children
+// also end with the test process if that dies.
 
 #include <memory>
 
@@ -51,6 +51,9 @@ public:
         bool logind = true;
         // A private daemon at DBUS_SESSION_BUS_ADDRESS; false: the address names no bus.
         bool sessionBus = true;
+        // With sessionBus: the session bus this process was started on (DBUS_SESSION_BUS_ADDRESS,
+        // e.g. the keyring's bus of tools/with-session-bus.sh) in place of a private daemon.
+        bool inheritSessionBus = false;
         // A mock "org.freedesktop.ScreenSaver" on the session bus whose Inhibit answers
         // screenSaverCookie().
         bool screenSaver = true;

@@ -20,6 +20,13 @@ XvfbServer::~XvfbServer()
     }
 }
 
+void XvfbServer::useForQt() const
+{
+    qputenv("DISPLAY", _display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
 bool XvfbServer::start(const QStringList& extraArguments)
 {
     _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });

@@ -4,7 +4,7 @@
 // object goes; the server also ends with the test process if that dies.
 //     XvfbServer xvfb;
 //     if (!xvfb.start()) { ... xvfb.errorString() ... }
-//     qputenv("DISPLAY", xvfb.display().toLocal8Bit());
+//     xvfb.useForQt(); // before the application object
 
 #include <QList>
 #include <QProcess>
@@ -25,6 +25,8 @@ public:
     // The X screens to make, in screen-number order (24-bit depth); one 1024x768 screen unless set.
     void setScreens(const QList<QSize>& screens) { _screens = screens; }
     QString display() const { return _display; }
+    // Points this process's Qt at the server: DISPLAY, the xcb platform and no Wayland display.
+    void useForQt() const;
     QString errorString() const { return _error; }
 
 private:

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStringList>
@@ -31,7 +33,8 @@ class KorvantaTestHelper : public QObject {
     Q_OBJECT
 
 public:
-    KorvantaTestHelper()
+    explicit KorvantaTestHelper(QQmlEngine* engine)
+        : _engine(engine)
     {
         for (const char* scheme : { "http", "https", "mailto", "file", "korvanta" })
             recordUrlScheme(QString::fromLatin1(scheme));
@@ -181,11 +184,26 @@ public slots:
     Q_INVOKABLE QStringList settingsWrites() const { return _writes; }
 
 
+    // Compiles a document given as text with the tests' engine, the types it names and their
+    // documents included, without creating anything. Returns the compiler's errors, or an empty
+    // string when the document is ready to be created.
+    Q_INVOKABLE QString compileErrors(const QString& source, const QUrl& url) const
+    {
+        if (!_engine)
+            return QStringLiteral("no engine");
+        QQmlComponent component(_engine);
+        component.setData(source.toUtf8(), url);
+        if (component.isLoading())
+            return QStringLiteral("still loading");
+        return component.isReady() ? QString() : component.errorString();
+    }
+
 private:
     QStringList _openedUrls;
     QStringList _schemes;
     QStringList _writes;
     bool _recording = false;
+    QPointer<QQmlEngine> _engine;
 };
 
 class Setup : public QObject {
@@ -196,7 +214,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonType<KorvantaTestHelper>("KorvantaTest", 1, 0, "KorvantaTestHelper",
-            [](QQmlEngine*, QJSEngine*) -> QObject* { return new KorvantaTestHelper; });
+            [](QQmlEngine* engine, QJSEngine*) -> QObject* { return new KorvantaTestHelper(engine); });
         qmlRegisterSingletonType<LogRecorder>("KorvantaTest", 1, 0, "KorvantaTestLog",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new LogRecorder; });
     }

@@ -28,7 +28,7 @@
 
 namespace {
 
-using quinteltest::XClient;
+using x11test::XClient;
 
 class FakeWindowManager {
 public:
@@ -286,7 +286,7 @@ TEST(FakeWindowManagerTest, OneRestackPerRaiseButNoneForFullscreenOrStaysOnTop)
 int main(int argc, char** argv)
 {
     std::unique_ptr<FakeWindowManager> manager;
-    return quinteltest::runTestsUnderXvfb(
+    return x11test::runTestsUnderXvfb(
         argc, argv,
         [&manager] {
             // Announces its features before Qt reads them.

@@ -21,7 +21,7 @@
 
 namespace {
 
-using quinteltest::XClient;
+using x11test::XClient;
 
 // Presses on it start a move or resize of its frameless window; releases end it (what the
 // library's resize helper does in QML).
@@ -290,5 +290,5 @@ int main(int argc, char** argv)
 {
     // The graph test renders with OpenGL (Mesa).
     qunsetenv("QT_QUICK_BACKEND");
-    return quinteltest::runTestsUnderXvfb(argc, argv);
+    return x11test::runTestsUnderXvfb(argc, argv);
 }

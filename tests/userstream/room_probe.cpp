@@ -16,6 +16,10 @@
 // upstreams and bitrates once a second (probe_media.h). It exits 0 once the orderly shutdown
 // completed, 3 when the shutdown timed out. --directory adds the directory, meetings, toolbox and
 // transcription (room_probe_directory.h) and their commands; --room is then optional.
+// Moderation through the client's own calls: "permit USER RIGHT on|off" grants or withdraws one
+// right (a room permission name: VOICE, VIDEO, SCREEN, CHAT, VIP or JOIN) as the user list's
+// switches do, "dm user USER TEXT" sends a direct message to a user, "admit USER [lobby]" admits a
+// waiting user (the platform admits into the lobby only, so no other group can be named).
 // The debug tools are wired as the client wires them: "tool fake N [vip]" asks for N fake users,
 // "tool fake off" removes them, "tool clones N [waiting P]" makes N clones of the self user (P
 // percent of new ones in the waiting room), "attendance [GROUP]" prints {"attendance":TEXT}, the
@@ -41,6 +45,7 @@
 #include "appmodels/clone_users_provider.h"
 #include "appmodels/vexo_state_debug_tool.h"
 #include "base/certificates.h"
+#include "common/permissions.pb.h"
 #include "core/flog.h"
 #include "media/stream_manager.h"
 #include "qmltypes/register_all_types.h"
@@ -51,10 +56,12 @@
 #include "roomstate/live_events_manager.h"
 #include "roomstate/media_server_list_handler.h"
 #include "roomstate/room.h"
+#include "roomstate/subroom.h"
 #include "roomstate/subroom_model.h"
 #include "roomstate/user.h"
 #include "roomstate/user_model.h"
 #include "service/client_service.h"
+#include "service/grpc_helpers_common.h"
 #include "service/service_wiring.h"
 #include "shutdown/shutdown_handler.h"
 #include "probe_media.h"
@@ -290,6 +297,12 @@ private:
             print({ { "command", verb }, { "ok", toolCommand(rest.split(' ', Qt::SkipEmptyParts)) } });
         } else if (verb == "attendance") {
             print({ { "attendance", attendance(rest) } });
+        } else if (verb == "permit") {
+            print({ { "command", verb }, { "ok", permitCommand(rest.split(' ', Qt::SkipEmptyParts)) } });
+        } else if (verb == "dm") {
+            print({ { "command", verb }, { "ok", directMessage(rest) } });
+        } else if (verb == "admit") {
+            print({ { "command", verb }, { "ok", admitCommand(rest.split(' ', Qt::SkipEmptyParts)) } });
         } else if (verb == "join" && !rest.isEmpty()) {
             _service.joinRoom(rest);
             print({ { "command", verb }, { "ok", true } });
@@ -341,6 +354,52 @@ private:
             return true;
         }
         return false;
+    }
+
+    // "USER RIGHT on|off": the request a moderator's switch in the user list makes, sent even when
+    // this probe's copy of the user already shows the right as asked (it may lag behind).
+    bool permitCommand(const QStringList& words)
+    {
+        User* user = words.size() == 3 ? _userModel.getUserById(words[0]) : nullptr;
+        common::RoomPermission permission {};
+        if (!user || (words[2] != "on" && words[2] != "off")
+            || !common::RoomPermission_Parse(words[1].toStdString(), &permission)) {
+            return false;
+        }
+        for (UserPermissionType type : { UserPermissionType::Vip, UserPermissionType::Screenshare,
+                 UserPermissionType::Audio, UserPermissionType::Video, UserPermissionType::Chat,
+                 UserPermissionType::Join }) {
+            if (toRoomPermission(type) == permission) {
+                emit user->permissionChangeDesired(type, words[2] == "on");
+                return true;
+            }
+        }
+        return false; // no client call changes the other rights
+    }
+
+    // "user USER TEXT".
+    bool directMessage(const QString& rest)
+    {
+        const QStringList words = rest.split(' ', Qt::SkipEmptyParts);
+        User* self = _userModel.self();
+        if (!self || words.size() < 3 || words[0] != "user") {
+            return false;
+        }
+        const QString text = rest.section(' ', 2, -1, QString::SectionSkipEmpty);
+        return _service.sendDirectMsgToUser(text, self->id(), words[1]);
+    }
+
+    // "USER [lobby]": the waiting-room list's Admit button.
+    bool admitCommand(const QStringList& words)
+    {
+        const bool toLobby = words.size() == 1
+            || (words.size() == 2 && (words[1] == "lobby" || words[1] == Subroom::lobbyId()));
+        const User* user = words.isEmpty() ? nullptr : _userModel.getUserById(words[0]);
+        if (!toLobby || !user || !user->inWaitingRoom()) {
+            return false;
+        }
+        _service.moveUsersToLobby({ user->id() });
+        return true;
     }
 
     QString attendance(const QString& groupId)

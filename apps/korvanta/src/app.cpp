@@ -34,12 +34,11 @@
 #include "screen_orientation_manager.h"
 #include "service/client_service.h"
 
-// The client's own QML module and the component library's, linked in statically.
-Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
+// The component library's QML modules, linked in statically.
 Q_IMPORT_QML_PLUGIN(QuintelPlugin)
 Q_IMPORT_QML_PLUGIN(Quintel_AnalyticsPlugin)
 Q_IMPORT_QML_PLUGIN(Quintel_DatavisPlugin)
-// The client's sub-modules: Style, Style.Tokens, UIKit, the assets.
+// The client's own QML modules: the root module Korvanta and every sub-module.
 #include "korvanta_qml_plugins.h"
 
 namespace {

@@ -4,11 +4,8 @@
 // any other failure).
 
 #include <QApplication>
-#include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
-#include <QQuickWindow>
-#include <QSurfaceFormat>
 
 #include "app.h"
 #include "app_core/app_core.h"
@@ -33,15 +30,7 @@ int main(int argc, char** argv)
     if (!executable.isEmpty())
         QDir::setCurrent(QFileInfo(executable).absolutePath());
 
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setColorSpace(QColorSpace::SRgb);
-    QSurfaceFormat::setDefaultFormat(format);
-    QQuickWindow::setDefaultAlphaBuffer(true);
-
-    QCoreApplication::setApplicationName(buildinfo::productName());
-    QCoreApplication::setApplicationVersion(buildinfo::version());
-    QCoreApplication::setOrganizationDomain(buildinfo::organizationDomain());
-    QCoreApplication::setOrganizationName(buildinfo::companyName());
+    mainSteps::setApplicationDefaults();
 
     const QStringList args = utils::argumentsToStringList(argc, argv);
     const mainSteps::StartupSwitches switches = mainSteps::readSwitches(args);

@@ -3,9 +3,13 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QColorSpace>
+#include <QQuickWindow>
+#include <QSurfaceFormat>
 
 #include "base/error.h"
 #include "base/message_box.h"
+#include "core/buildinfo.h"
 #include "core/flog.h"
 #include "core/utils.h"
 #include "segmentation/resources.h"
@@ -35,6 +39,19 @@ void prepareProcess()
 {
     setQtEnvironment();
     vexo::initResources();
+}
+
+void setApplicationDefaults()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setColorSpace(QColorSpace::SRgb);
+    QSurfaceFormat::setDefaultFormat(format);
+    QQuickWindow::setDefaultAlphaBuffer(true);
+
+    QCoreApplication::setApplicationName(buildinfo::productName());
+    QCoreApplication::setApplicationVersion(buildinfo::version());
+    QCoreApplication::setOrganizationDomain(buildinfo::organizationDomain());
+    QCoreApplication::setOrganizationName(buildinfo::companyName());
 }
 
 int runGuarded(const std::function<int()>& body, const ShowMessage& showMessage)

@@ -30,6 +30,10 @@ void setQtEnvironment();
 // the native libraries (segmentation networks, OpenCL kernels, script template).
 void prepareProcess();
 
+// The defaults every window and the application object take, set before the application object
+// exists: sRGB surfaces with an alpha buffer, and the product's application and organisation names.
+void setApplicationDefaults();
+
 // Shows a warning to the user: title and text.
 using ShowMessage = std::function<void(const QString&, const QString&)>;
 

@@ -398,6 +398,8 @@ Item {
                 preferredWidth: 320
                 leftRightMargin: 16
                 colorOverlay: Qt.rgba(0, 0, 0, 0.4)
+                // Dimmed at once, so the picture does not catch the fade half way.
+                animatorOverlayOpacity: NumberAnimation { duration: 0 }
                 panel.background.color: "white"
                 panel.radius: 8
                 panel.topPadding: 12
@@ -635,6 +637,251 @@ Item {
             height: 30
             property alias fps: fps
             FPS { id: fps }
+        }
+    }
+
+    // A plain dialog, in a window of its own like the alert.
+    Component {
+        id: plainDialogHost
+        QuintelWindow {
+            width: 520
+            height: 300
+            visible: true
+            color: "#e8e8e8"
+            property alias dialog: dialog
+            Text { x: 16; y: 16; text: "Room lobby"; color: root.ink; size: 16 }
+            Dialog {
+                id: dialog
+                preferredWidth: 320
+                leftRightMargin: 16
+                colorOverlay: Qt.rgba(0, 0, 0, 0.4)
+                // Dimmed at once, so the picture does not catch the fade half way.
+                animatorOverlayOpacity: NumberAnimation { duration: 0 }
+                title: "Settings"
+                panel.background.color: "white"
+                panel.radius: 8
+                panel.topPadding: 12
+                panel.bottomPadding: 12
+                Text { x: 16; text: "Settings"; color: root.ink; size: 16; weight: 700 }
+                Text { x: 16; width: dialog.popup.width - 32; text: "Choose a camera and a microphone before you join."; wrapMode: Text.Wrap; color: root.ink; size: 14 }
+                Rectangle { x: 16; width: 120; height: 28; radius: 4; color: "#2f6fdb"; Text { anchors.centerIn: parent; text: "Done"; color: "white" } }
+            }
+        }
+    }
+    Component {
+        id: singleLineComponent
+        ListItemSingleLine {
+            width: 260
+            interactive: true
+            hoverEnabled: true
+            text: "Ada Lovelace"
+            description: "Host"
+            textSpacing: 8
+            contentLeftMargin: 12
+            contentRightMargin: 12
+            colorBackground.up: "white"
+            colorBackground.hover: "#dbe7fb"
+            colorBackground.pressed: "#b7cdf5"
+            colorBackground.highlight: "#fff3c4"
+            primaryText.color: root.ink
+            secondaryText.color: "#707070"
+        }
+    }
+    // Three check states and a switch in one row, each in a cell that takes the keyboard focus.
+    Component {
+        id: controlRowComponent
+        ControlRow {
+            id: controlRow
+            property int checkState: Qt.Unchecked
+            readonly property alias firstCell: firstCell
+            readonly property alias secondCell: secondCell
+            spacing: 8
+            background.color: "#e8eefb"
+            background.radius: 6
+            Rectangle {
+                id: firstCell
+                width: 44; height: 36; radius: 4; activeFocusOnTab: true
+                color: activeFocus ? "#dbe7fb" : "white"
+                border.color: activeFocus ? root.accent : "#c8c8c8"
+                border.width: activeFocus ? 2 : 1
+                ControlIndicatorIcon {
+                    anchors.centerIn: parent
+                    enabled: controlRow.enabled
+                    size: 22
+                    checkState: controlRow.checkState
+                    sourceUnchecked: "\u2610"
+                    sourceChecked: "\u2611"
+                    sourcePartiallyChecked: "\u229f"
+                    colorUnchecked: "#505050"
+                    colorChecked: "#2f6fdb"
+                    colorDisabled: "#b0b0b0"
+                }
+            }
+            Rectangle {
+                id: secondCell
+                width: 44; height: 36; radius: 4; activeFocusOnTab: true
+                color: activeFocus ? "#dbe7fb" : "white"
+                border.color: activeFocus ? root.accent : "#c8c8c8"
+                border.width: activeFocus ? 2 : 1
+                ControlIndicatorIcon {
+                    anchors.centerIn: parent
+                    enabled: controlRow.enabled
+                    size: 22
+                    checked: controlRow.checkState !== Qt.Unchecked
+                    sourceUnchecked: "\u25cb"
+                    sourceChecked: "\u25c9"
+                    colorUnchecked: "#505050"
+                    colorChecked: "#2f6fdb"
+                    colorDisabled: "#b0b0b0"
+                }
+            }
+            Rectangle {
+                width: 60; height: 36; radius: 4; activeFocusOnTab: true
+                color: activeFocus ? "#dbe7fb" : "white"
+                border.color: activeFocus ? root.accent : "#c8c8c8"
+                border.width: activeFocus ? 2 : 1
+                ControlIndicatorSwitch {
+                    anchors.centerIn: parent
+                    enabled: controlRow.enabled
+                    checked: controlRow.checkState !== Qt.Unchecked
+                    indicatorHeight: 20
+                    handleHeight: 16
+                    backgroundRadius: 10
+                    handleRadius: 8
+                    colorBackground: "#c0c0c0"
+                    colorBackgroundChecked: "#2e9e5b"
+                    colorBackgroundDisabled: "#e0e0e0"
+                    colorHandle: "white"
+                    colorHandleChecked: "white"
+                    colorHandleDisabled: "#f4f4f4"
+                }
+            }
+        }
+    }
+    Component {
+        id: dividerComponent
+        Column {
+            property alias divider: divider
+            width: 200
+            spacing: 6
+            Text { text: "Microphone"; color: root.ink; size: 14 }
+            Divider { id: divider; color: "#c8c8c8" }
+            Text { text: "Speaker"; color: root.ink; size: 14 }
+        }
+    }
+    Component {
+        id: dropShadowComponent
+        Item {
+            property alias shadow: shadow
+            width: 200
+            height: 140
+            Rectangle { id: card; x: 40; y: 30; width: 120; height: 70; radius: 8; color: "white"; border.color: "#e0e0e0" }
+            DropShadow {
+                id: shadow
+                anchors.fill: card
+                source: card
+                z: -1
+                color: Qt.rgba(0, 0, 0, 0.5)
+                horizontalOffset: 0
+                verticalOffset: 6
+                blur: 0
+            }
+        }
+    }
+    Component {
+        id: gradientComponent
+        Rectangle {
+            property alias background: background
+            width: 200
+            height: 48
+            radius: 6
+            gradient: GradientControlBackground { id: background; color: "#2f6fdb" }
+            Text { anchors.centerIn: parent; text: "Join room"; color: "white"; size: 14 }
+        }
+    }
+    Component {
+        id: debugRectangleComponent
+        Item {
+            property alias tint: tint
+            width: 200
+            height: 100
+            Rectangle { id: target; x: 30; y: 20; width: 140; height: 60; color: "white"; border.color: "#c8c8c8"
+                        Text { anchors.centerIn: parent; text: "Video tile"; color: root.ink } }
+            DebugRectangle { id: tint; target: target }
+        }
+    }
+    Component {
+        id: geometryOverlayComponent
+        Row {
+            width: 240
+            height: 60
+            spacing: 10
+            Rectangle { width: 70; height: 60; color: "white"; GeometryDebugOverlay {} }
+            Rectangle { width: 70; height: 40; color: "white"; GeometryDebugOverlay { index: 1 } }
+            Rectangle { width: 70; height: 50; color: "white"; GeometryDebugOverlay { index: 2; showSize: true } }
+        }
+    }
+    Component {
+        id: crosshairComponent
+        Item {
+            property alias crosshair: crosshair
+            width: 160
+            height: 110
+            Crosshair { id: crosshair; x: 30; y: 25; width: 101; height: 61 }
+        }
+    }
+    // The window's own overlays, switched on as the developer settings do.
+    Component {
+        id: overlayWindowHost
+        QuintelWindowBase {
+            width: 360
+            height: 200
+            visible: true
+            color: "#e8e8e8"
+            readonly property alias focusTarget: focusTarget
+            readonly property Item overlay: T.Overlay.overlay
+            // The frame-rate label, once the overlay has loaded it.
+            readonly property Item fpsLabel: {
+                var items = overlay ? overlay.children : []
+                for (var i = 0; i < items.length; ++i) {
+                    if (items[i].item && items[i].item.value !== undefined)
+                        return items[i].item
+                }
+                return null
+            }
+            Rectangle {
+                id: focusTarget
+                x: 60
+                y: 50
+                width: 140
+                height: 40
+                radius: 4
+                color: "white"
+                activeFocusOnTab: true
+                Text { anchors.centerIn: parent; text: "Share screen"; color: root.ink }
+            }
+        }
+    }
+    Component {
+        id: selectableTextComponent
+        SelectableText {
+            width: 260
+            color: root.ink
+            selectionColor: "#b7cdf5"
+            selectedTextColor: root.ink
+            linkColor: root.accent
+            font.pixelSize: 14
+            htmlText: "The meeting starts at <b>10:00</b>. Agenda: <a href='https://example.com/agenda'>shared notes</a>."
+        }
+    }
+    Component {
+        id: richTextComponent
+        RichText {
+            width: 260
+            color: root.ink
+            linkColor: root.accent
+            size: 14
+            richText: "Recording is <i>on</i>. Read the <a href='https://example.com/policy'>recording policy</a>."
         }
     }
 
@@ -979,6 +1226,167 @@ Item {
             var cut = GalleryWriter.pixel("OpacityMask/left half", 60, 40)
             verify(masked.b > 0.6, "kept where the mask is: " + masked)
             verify(cut.a < 0.1 || (cut.r > 0.9 && cut.g > 0.9 && cut.b > 0.9), "gone where it is not: " + cut)
+        }
+
+        function openDialog(host) {
+            host.dialog.popup.open()
+            tryVerify(function () { return host.dialog.isOpen })
+        }
+
+        function test_plainDialog() {
+            saveSheet("Dialog", "Quintel.Controls", [
+                shoot("Dialog", "closed", plainDialogHost),
+                shoot("Dialog", "open wide", plainDialogHost, {}, function (host) {
+                    openDialog(host)
+                    verify(!host.dialog.squeezedHorizontally)
+                    compare(host.dialog.popup.width, 320)
+                }),
+                shoot("Dialog", "open squeezed", plainDialogHost, { width: 300 }, function (host) {
+                    openDialog(host)
+                    verify(host.dialog.squeezedHorizontally)
+                    compare(host.dialog.popup.width, host.dialog.popupMaxWidth)
+                })
+            ])
+        }
+
+        function test_singleLineAndRow() {
+            saveSheet("ListItemSingleLine", "Quintel", [
+                shoot("ListItemSingleLine", "rest", singleLineComponent),
+                shoot("ListItemSingleLine", "hover", singleLineComponent, {}, hover),
+                shoot("ListItemSingleLine", "pressed", singleLineComponent, {}, press),
+                shoot("ListItemSingleLine", "highlight", singleLineComponent, { highlight: true }),
+                shoot("ListItemSingleLine", "keyboard focus", singleLineComponent, {}, tabTo),
+                shoot("ListItemSingleLine", "long text elided", singleLineComponent, {
+                    text: "Augusta Ada King, Countess of Lovelace", description: "Presenting the analytical engine"
+                }, function (item) { verify(item.secondaryText.truncated) })
+            ])
+            saveSheet("ControlRow", "Quintel", [
+                shoot("ControlRow", "unchecked", controlRowComponent),
+                shoot("ControlRow", "checked", controlRowComponent, { checkState: Qt.Checked }),
+                shoot("ControlRow", "partially checked", controlRowComponent, { checkState: Qt.PartiallyChecked }),
+                shoot("ControlRow", "disabled checked", controlRowComponent, { checkState: Qt.Checked, enabled: false }),
+                shoot("ControlRow", "background", controlRowComponent, {}, function (row) { row.background.visible = true }),
+                shoot("ControlRow", "right key", controlRowComponent, {}, function (row) {
+                    tabTo(row)
+                    verify(row.activeFocus || row.firstCell.activeFocus)
+                    keyClick(Qt.Key_Right)
+                    tryVerify(function () { return row.secondCell.activeFocus })
+                })
+            ])
+            saveSheet("Divider", "Quintel", [
+                shoot("Divider", "1 px", dividerComponent),
+                shoot("Divider", "2 px accent", dividerComponent, {}, function (item) {
+                    item.divider.implicitHeight = 2
+                    item.divider.color = root.accent
+                })
+            ])
+        }
+
+        function test_shadowAndGradient() {
+            saveSheet("DropShadow", "Quintel", [
+                shoot("DropShadow", "blur 0", dropShadowComponent),
+                shoot("DropShadow", "blur 8", dropShadowComponent, {}, function (item) { item.shadow.blur = 8 }),
+                shoot("DropShadow", "blur 20", dropShadowComponent, {}, function (item) { item.shadow.blur = 20 })
+            ])
+            // Below the card, inside the offset: the shadow; beside the card: the paper. Without a
+            // blur the shadow ends with the offset, a blurred one reaches further.
+            var paper = GalleryWriter.pixel("DropShadow/blur 0", 5, 60)
+            var under = GalleryWriter.pixel("DropShadow/blur 0", 100, 103)
+            verify(under.r < paper.r - 0.2, "shadow under the card: " + under + " on " + paper)
+            var sharpEdge = GalleryWriter.pixel("DropShadow/blur 0", 100, 116)
+            verify(Math.abs(sharpEdge.r - paper.r) < 0.01, "no shadow past the offset: " + sharpEdge)
+            var soft = GalleryWriter.pixel("DropShadow/blur 20", 100, 116)
+            verify(soft.r < paper.r - 0.02, "a blurred shadow reaches further: " + soft + " on " + paper)
+
+            saveSheet("GradientControlBackground", "Quintel", [
+                shoot("GradientControlBackground", "strength 1.06", gradientComponent),
+                shoot("GradientControlBackground", "strength 1.6", gradientComponent, {}, function (item) { item.background.strength = 1.6 }),
+                shoot("GradientControlBackground", "gradients off", gradientComponent, {}, function (item) {
+                    item.background.strength = 1.6
+                    QuintelConfig.disableGradientEffects = true
+                })
+            ])
+            QuintelConfig.disableGradientEffects = false
+            var left = GalleryWriter.pixel("GradientControlBackground/strength 1.6", 6, 24)
+            var right = GalleryWriter.pixel("GradientControlBackground/strength 1.6", 193, 24)
+            verify(right.b > left.b + 0.1, "lighter towards the right: " + left + " " + right)
+            var flatLeft = GalleryWriter.pixel("GradientControlBackground/gradients off", 6, 24)
+            var flatRight = GalleryWriter.pixel("GradientControlBackground/gradients off", 193, 24)
+            verify(Math.abs(flatRight.b - flatLeft.b) < 0.02, "one colour without gradients: " + flatLeft + " " + flatRight)
+        }
+
+        function focusOverlayTarget(host) {
+            host.requestActivate()
+            tryVerify(function () { return host.active })
+            host.focusTarget.forceActiveFocus()
+            tryCompare(host, "activeFocusItem", host.focusTarget)
+            waitForRendering(host.contentItem)
+        }
+
+        function test_debugOverlays() {
+            saveSheet("DebugRectangle", "Quintel", [
+                shoot("DebugRectangle", "index 0", debugRectangleComponent),
+                shoot("DebugRectangle", "index 4", debugRectangleComponent, {}, function (item) { item.tint.index = 4 }),
+                shoot("DebugRectangle", "own colour", debugRectangleComponent, {}, function (item) {
+                    item.tint.color = "#ff8c00"
+                    item.tint.index = -1
+                }),
+                shoot("DebugRectangle", "size", debugRectangleComponent, {}, function (item) { item.tint.showSize = true }),
+                shoot("DebugRectangle", "opacity 0.7", debugRectangleComponent, {}, function (item) { QuintelDebug.debugOverlayOpacity = 0.7 }),
+                shoot("DebugRectangle", "maxOpacity 0.1", debugRectangleComponent, {}, function (item) {
+                    QuintelDebug.debugOverlayOpacity = 0.7
+                    item.tint.maxOpacity = 0.1
+                })
+            ])
+            QuintelDebug.debugOverlayOpacity = 0.3
+            saveSheet("GeometryDebugOverlay", "Quintel", [
+                shoot("GeometryDebugOverlay", "layout bounds off", geometryOverlayComponent),
+                shoot("GeometryDebugOverlay", "layout bounds on", geometryOverlayComponent, {}, function () {
+                    QuintelDebug.debugLayoutBounds = true
+                })
+            ])
+            QuintelDebug.debugLayoutBounds = false
+            saveSheet("Crosshair", "Quintel", [
+                shoot("Crosshair", "default", crosshairComponent),
+                shoot("Crosshair", "line 3, length 30, red", crosshairComponent, {}, function (item) {
+                    item.crosshair.lineWidth = 3
+                    item.crosshair.length = 30
+                    item.crosshair.crosshairColor = "red"
+                })
+            ])
+            // The tick on the top edge crosses it: magenta just above the frame, in the middle.
+            var tick = GalleryWriter.pixel("Crosshair/default", 80, 20)
+            verify(tick.r > 0.8 && tick.g < 0.2 && tick.b > 0.8, "tick across the top edge: " + tick)
+
+            saveSheet("OverlayAFI", "Quintel", [
+                shoot("OverlayAFI", "off", overlayWindowHost, {}, focusOverlayTarget),
+                shoot("OverlayAFI", "on a control", overlayWindowHost, { showAFIOverlay: true }, focusOverlayTarget)
+            ])
+            saveSheet("OverlayFPS", "Quintel", [
+                shoot("OverlayFPS", "off", overlayWindowHost),
+                // The redraw enforcer keeps the window drawing, so the meter has frames to count.
+                shoot("OverlayFPS", "on, redraw enforcer", overlayWindowHost, { showFPSOverlay: true, enableRedrawEnforcer: true }, function (host) {
+                    tryVerify(function () { return host.fpsLabel !== null && host.fpsLabel.value >= 20 }, 5000,
+                              "frames counted: " + (host.fpsLabel ? host.fpsLabel.value : "no label"))
+                    waitForRendering(host.contentItem)
+                })
+            ])
+        }
+
+        function test_texts() {
+            saveSheet("SelectableText", "Quintel", [
+                shoot("SelectableText", "rest", selectableTextComponent),
+                shoot("SelectableText", "selected", selectableTextComponent, {}, function (item) {
+                    item.forceActiveFocus()
+                    item.selectAll()
+                    verify(item.selectedText.length > 0)
+                }),
+                shoot("SelectableText", "disabled", selectableTextComponent, { enabled: false, color: "#a0a0a0" })
+            ])
+            saveSheet("RichText", "Quintel", [
+                shoot("RichText", "rest", richTextComponent),
+                shoot("RichText", "external css", richTextComponent, { externalCss: "i { color: #c62828; }" })
+            ])
         }
     }
 }

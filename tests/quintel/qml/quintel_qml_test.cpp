@@ -35,6 +35,12 @@ public:
 
     Q_INVOKABLE void setCursorPos(int x, int y) { QCursor::setPos(x, y); }
 
+    // The cursor shape that the window shows, as hover handlers and mouse areas set it.
+    Q_INVOKABLE int windowCursorShape(QWindow* window) const
+    {
+        return window != nullptr ? int(window->cursor().shape()) : -1;
+    }
+
     Q_INVOKABLE QString readResource(const QString& path) const
     {
         QFile file(path);

@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtTest
 import Quintel
 import Quintel.Controls
 
 // The focus inspector's rows, freeze, pure and retain modes, its marker and title, its escaped
-// texts; the QA checker's four checks and its report.
+// texts; the QA checker's four checks and its report; the window's switchable overlays and the
+// redraw enforcer; the tint rectangles and the crosshair.
 Item {
     id: root
     width: 400
@@ -18,6 +20,46 @@ Item {
     Component { id: qaComponent; QuintelQA { updateRate: 40 } }
     Component { id: fpsComponent; FPS {} }
 
+    Component {
+        id: windowComponent
+        QuintelWindowBase {
+            width: 240
+            height: 160
+            visible: true
+            Rectangle { objectName: "focusable"; x: 30; y: 20; width: 60; height: 25; activeFocusOnTab: true }
+            readonly property Item overlay: T.Overlay.overlay
+        }
+    }
+
+    Component {
+        id: tintComponent
+        Item {
+            property alias sibling: sibling
+            property alias onSibling: onSibling
+            property alias onParent: onParent
+            width: 200
+            height: 100
+            Rectangle { id: sibling; x: 30; y: 40; width: 70; height: 20 }
+            DebugRectangle { id: onSibling; target: sibling; showSize: true }
+            DebugRectangle { id: onParent }
+        }
+    }
+
+    Component {
+        id: geometryComponent
+        Item {
+            property alias overlay: overlay
+            width: 80
+            height: 50
+            GeometryDebugOverlay { id: overlay }
+        }
+    }
+
+    Component {
+        id: crosshairComponent
+        Crosshair { width: 100; height: 60; lineWidth: 2 }
+    }
+
     TestCase {
         name: "DebugOverlays"
         when: windowShown
@@ -25,6 +67,8 @@ Item {
         function cleanup() {
             QuintelDebug.loadAFIDebugger = false
             QuintelDebug.runQuintelQA = false
+            QuintelDebug.debugLayoutBounds = false
+            QuintelDebug.debugOverlayOpacity = 0.3
         }
 
         function openInspector() {
@@ -173,6 +217,172 @@ Item {
         function test_fpsColours(data) {
             var fps = createTemporaryObject(fpsComponent, root)
             compare(fps.colorFor(data.fps), data.color)
+        }
+
+        function openWindow() {
+            var window = createTemporaryObject(windowComponent, root)
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+            return window
+        }
+
+        // The window's overlay loader whose loaded item has the given member.
+        function overlayWith(window, member) {
+            var loaders = overlayLoaders(window)
+            for (var i = 0; i < loaders.length; ++i) {
+                if (loaders[i].item && loaders[i].item[member] !== undefined)
+                    return loaders[i]
+            }
+            return null
+        }
+
+        function overlayLoaders(window) {
+            var loaders = []
+            var items = window.overlay.children
+            for (var i = 0; i < items.length; ++i) {
+                if (items[i].sourceComponent !== undefined && items[i].z === 999)
+                    loaders.push(items[i])
+            }
+            return loaders
+        }
+
+        function test_windowOverlaysLoadAndUnload() {
+            var window = openWindow()
+            // Focus inspector, focus overlay, frame-rate overlay and QA checker, all unloaded by
+            // default.
+            var loaders = overlayLoaders(window)
+            compare(loaders.length, 4)
+            for (var i = 0; i < loaders.length; ++i)
+                compare(loaders[i].item, null)
+
+            window.showAFIOverlay = true
+            var afi = overlayWith(window, "focusItem")
+            verify(afi !== null)
+            compare(afi.width, window.width)
+            compare(afi.height, window.height)
+            var focusable = window.contentItem.children[0]
+            focusable.forceActiveFocus()
+            tryCompare(afi.item, "focusItem", focusable)
+            var crosshair = afi.item.children[0]
+            tryCompare(crosshair, "x", 30)
+            compare(crosshair.y, 20)
+            compare(crosshair.width, 60)
+            compare(crosshair.height, 25)
+            compare(crosshair.lineWidth, 1)
+            verify(overlayWith(window, "value") === null)
+
+            window.showFPSOverlay = true
+            var fps = overlayWith(window, "value")
+            verify(fps !== null)
+            compare(fps.x, Platform.mobileDeviceUtils.safeArea.marginLeft)
+            compare(fps.y, Platform.mobileDeviceUtils.safeArea.marginTop)
+
+            window.showAFIOverlay = false
+            compare(afi.item, null)
+            verify(fps.item !== null)
+            window.showFPSOverlay = false
+            compare(fps.item, null)
+        }
+
+        function test_redrawEnforcerTurnsWhileSwitchedOn() {
+            var window = openWindow()
+            var enforcer = null
+            var items = window.overlay.children
+            for (var i = 0; i < items.length; ++i) {
+                if (items[i].sourceComponent === undefined && items[i].width === 1 && items[i].opacity === 0)
+                    enforcer = items[i]
+            }
+            verify(enforcer !== null)
+            verify(!enforcer.visible)
+            var still = enforcer.rotation
+            window.enableRedrawEnforcer = true
+            verify(enforcer.visible)
+            var frames = 0
+            window.frameSwapped.connect(function () { ++frames })
+            // Nothing else changes in the window, so every frame is the enforcer's doing.
+            tryVerify(function () { return frames >= 5 })
+            tryVerify(function () { return enforcer.rotation !== still })
+            window.enableRedrawEnforcer = false
+            verify(!enforcer.visible)
+            var stopped = enforcer.rotation
+            wait(100)
+            compare(enforcer.rotation, stopped)
+        }
+
+        function test_debugRectangleOpacity_data() {
+            return [
+                { tag: "library default", opacity: 0.3, max: 1, expected: 0.3 },
+                { tag: "raised", opacity: 0.6, max: 1, expected: 0.6 },
+                { tag: "capped by maxOpacity", opacity: 0.6, max: 0.1, expected: 0.1 },
+                { tag: "below the cap", opacity: 0.2, max: 0.5, expected: 0.2 }
+            ]
+        }
+
+        function test_debugRectangleOpacity(data) {
+            QuintelDebug.debugOverlayOpacity = data.opacity
+            var holder = createTemporaryObject(tintComponent, root)
+            holder.onSibling.maxOpacity = data.max
+            var tint = holder.onSibling.item.children[0]
+            fuzzyCompare(tint.opacity, data.expected, 1e-6)
+            // The border stays opaque.
+            compare(holder.onSibling.item.children[1].opacity, 1)
+        }
+
+        function test_debugRectangleGeometryAndColour() {
+            var holder = createTemporaryObject(tintComponent, root)
+            var onSibling = holder.onSibling
+            compare(Qt.rect(onSibling.x, onSibling.y, onSibling.width, onSibling.height), Qt.rect(30, 40, 70, 20))
+            var onParent = holder.onParent
+            compare(Qt.rect(onParent.x, onParent.y, onParent.width, onParent.height), Qt.rect(0, 0, 200, 100))
+            verify(Qt.colorEqual(onSibling.item.children[0].color, "red"))
+            compare(onSibling.item.children[2].text, "70x20")
+            verify(!onParent.item.children[2].visible)
+
+            onSibling.color = "orange"
+            onSibling.index = 4
+            verify(Qt.colorEqual(onSibling.item.children[0].color, "purple"))
+            onSibling.index = 9
+            verify(Qt.colorEqual(onSibling.item.children[0].color, "orange"))
+            verify(Qt.colorEqual(onSibling.item.children[1].border.color, "orange"))
+
+            holder.sibling.visible = false
+            verify(!onSibling.item.children[0].visible)
+            onSibling.show = false
+            compare(onSibling.item, null)
+        }
+
+        function test_geometryOverlayFollowsLayoutBounds() {
+            var holder = createTemporaryObject(geometryComponent, root)
+            compare(holder.overlay.item, null)
+            QuintelDebug.debugLayoutBounds = true
+            verify(holder.overlay.item !== null)
+            compare(holder.overlay.width, 80)
+            compare(holder.overlay.height, 50)
+            QuintelDebug.debugLayoutBounds = false
+            compare(holder.overlay.item, null)
+        }
+
+        // Each tick is centred on the middle of its edge and crosses it, half in and half out.
+        function test_crosshairGeometry() {
+            var crosshair = createTemporaryObject(crosshairComponent, root)
+            compare(crosshair.color, Qt.rgba(0, 0, 0, 0))
+            compare(crosshair.border.width, 2)
+            compare(crosshair.border.color, Qt.rgba(1, 0, 1, 1))
+            var expected = [
+                Qt.rect(49, -10, 2, 20), Qt.rect(49, 50, 2, 20),
+                Qt.rect(-10, 29, 20, 2), Qt.rect(90, 29, 20, 2)
+            ]
+            compare(crosshair.children.length, 4)
+            for (var i = 0; i < expected.length; ++i) {
+                var tick = crosshair.children[i]
+                compare(Qt.rect(tick.x, tick.y, tick.width, tick.height), expected[i], "tick " + i)
+                compare(tick.color, Qt.rgba(1, 0, 1, 1))
+            }
+            crosshair.length = 10
+            crosshair.crosshairColor = "red"
+            compare(Qt.rect(crosshair.children[3].x, crosshair.children[3].y,
+                            crosshair.children[3].width, crosshair.children[3].height), Qt.rect(95, 29, 10, 2))
+            verify(Qt.colorEqual(crosshair.children[0].color, "red"))
         }
     }
 }

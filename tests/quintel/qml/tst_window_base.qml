@@ -3,8 +3,8 @@ import QtTest
 import Quintel
 import Quintel.Accessibility
 
-// The base window: the focus falls back to the content's first child, and its window shortcuts
-// work whatever enableShortcuts says but stop in a browser build.
+// The base window: the focus falls back to the content's first child, once and without looping,
+// and its window shortcuts work whatever enableShortcuts says but stop in a browser build.
 Item {
     id: root
     width: 100
@@ -17,6 +17,31 @@ Item {
             height: 150
             visible: true
             Rectangle { objectName: "firstChild"; width: 50; height: 50; activeFocusOnTab: true }
+        }
+    }
+
+    // A first child that lets go of the focus as soon as it gets it: the content item has the
+    // focus again while the window is still handing it on, as with a hiding on-screen keyboard.
+    Component {
+        id: loopingWindowComponent
+        QuintelWindowBase {
+            property alias bouncer: bouncer
+            width: 200
+            height: 150
+            visible: true
+            Rectangle {
+                id: bouncer
+                property int focusCount: 0
+                objectName: "bouncer"
+                width: 50
+                height: 50
+                onActiveFocusChanged: {
+                    if (!activeFocus)
+                        return
+                    ++focusCount
+                    focus = false
+                }
+            }
         }
     }
 
@@ -49,6 +74,18 @@ Item {
             var window = openWindow()
             window.contentItem.forceActiveFocus()
             compare(window.activeFocusItem.objectName, "firstChild")
+        }
+
+        // Activation puts the focus on the content item; the window hands it to the child, which
+        // lets go at once: the window warns and leaves the focus on the content item.
+        function test_focusLoopIsBroken() {
+            ignoreWarning(/^activeFocusItemChanged but we're already in the process of changing the focus item .*bouncer.* window: /)
+            var window = createTemporaryObject(loopingWindowComponent, root)
+            window.requestActivate()
+            tryVerify(function () { return window.active })
+            tryCompare(window, "activeFocusItem", window.contentItem)
+            verify(window.bouncer.focusCount >= 1)
+            verify(!window.bouncer.activeFocus)
         }
 
         function test_windowShortcuts_data() {

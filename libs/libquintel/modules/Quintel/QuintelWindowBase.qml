@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Quintel
 import Quintel.Utils
 import qtvexo
@@ -85,9 +86,10 @@ QuintelWindow {
         onActivated: window.windowUtils.toggleFullscreen()
     }
 
-    // Outside the content item, so the content's first child stays the focus fallback.
+    // In the overlay, so the content's first child stays the focus fallback. The content item is
+    // the scene's root: an item parented beside it is in no scene and would draw nothing.
     Rectangle {
-        parent: window.contentItem.parent
+        parent: T.Overlay.overlay
         width: 1
         height: 1
         opacity: 0

@@ -12,7 +12,7 @@
 #include "base/x11_wrapper.h"
 #include "xvfb_server.h"
 
-namespace quinteltest {
+namespace x11test {
 
 namespace {
 
@@ -32,8 +32,7 @@ int runTestsUnderXvfb(int argc, char** argv, const std::function<void()>& before
         std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
         return 1;
     }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    server.useForQt();
     if (beforeApplication) {
         beforeApplication();
     }
@@ -202,4 +201,4 @@ QColor XClient::rootPixel(int x, int y)
         static_cast<int>(pixel & 0xFF));
 }
 
-} // namespace quinteltest
+} // namespace x11test

@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QString>
 
-namespace quinteltest {
+namespace x11test {
 
 // The main of a test under X11: starts a private Xvfb, points Qt's xcb platform at it, runs
 // `beforeApplication` (for anything that must exist before Qt reads the server), then the tests
@@ -54,4 +54,4 @@ private:
     QList<unsigned long> _presses;
 };
 
-} // namespace quinteltest
+} // namespace x11test

@@ -133,7 +133,8 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         evaluateInWindow(window, QStringLiteral("app.keyboardControl.keyboardNavigationTarget.objectName")),
         QVariant(QStringLiteral("viewStateLabel")));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.mainWindowStartupComplete")), QVariant(true));
-    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(false));
+    EXPECT_EQ(
+        evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(false));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(false));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.devLinkService === null")), QVariant(true));
     auto* tooltip = engine.property("_q_QQuickToolTip").value<QObject*>();
@@ -261,7 +262,8 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.isShuttingDown")), QVariant(true));
-    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(true));
+    EXPECT_EQ(
+        evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(true));
     const auto initiated = LogCapture::instance().withMessage("client shutdown initiated");
     ASSERT_EQ(initiated.size(), 1u);
     EXPECT_EQ(initiated[0].field("already_quitting"), "no");

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import qtvexo 1.0
+import KorvantaTest 1.0
 import Quintel
 import Quintel.Accessibility
 import Korvanta.Style.Tokens
@@ -267,5 +268,45 @@ TestCase {
         verify(ShortcutGlobals.windowFullScreenToggleSequence.length > 0)
         compare(mainWindow.settings.cleanAppUiShutdown.value, false)
         verify(mainWindow.analytics)
+    }
+
+    function addUser(fields) {
+        // Quintel's Object type hides the JavaScript Object here.
+        const user = { subroomId: "lobby" }
+        for (const key in fields)
+            user[key] = fields[key]
+        verify(KorvantaTestHelper.updateUser(App.userModel, user))
+    }
+
+    // Alone in the waiting room the stage shows the waiting room; with company the chosen layout.
+    function test_waitingRoomLayoutFollowsTheUsers() {
+        addUser({ id: "self", self: true, inWaitingRoom: true })
+        compare(mainWindow.selfUserIsInWaitingRoom, true)
+        compare(mainWindow.preferredStageLayout, StageLayout.WaitingRoom)
+        compare(mainWindow.activeStageLayout, StageLayout.WaitingRoom)
+        addUser({ id: "other", inWaitingRoom: true })
+        compare(mainWindow.userProxyModelWithSpectators.size, 2)
+        compare(mainWindow.preferredStageLayout, StageLayout.GalleryView)
+        KorvantaTestHelper.clearUsers(App.userModel)
+        compare(mainWindow.selfUserIsInWaitingRoom, false)
+        compare(mainWindow.preferredStageLayout, StageLayout.GalleryView)
+    }
+
+    // The raised-hands queue of the self user's subroom: positions from 1 in the order raised.
+    function test_raisedHandQueuePositions() {
+        addUser({ id: "self", self: true })
+        addUser({ id: "first", handState: UserHandState.Raised, handStateChangeTime: 1000 })
+        addUser({ id: "second", handState: UserHandState.Raised, handStateChangeTime: 2000 })
+        addUser({ id: "elsewhere", subroomId: "group-b", handState: UserHandState.Raised, handStateChangeTime: 500 })
+        addUser({ id: "lowered", handState: UserHandState.Lowered })
+        const hands = mainWindow.raisedHandsProxyModelAll
+        tryCompare(hands, "raisedHandCount", 2)
+        compare(hands.getUserQueuePosition(App.userModel.getUserById("first")), 1)
+        compare(hands.getUserQueuePosition(App.userModel.getUserById("second")), 2)
+        compare(hands.getUserQueuePosition(App.userModel.getUserById("elsewhere")), -1)
+        compare(hands.getUserQueuePosition(App.userModel.getUserById("lowered")), -1)
+        compare(hands.getUserQueuePosition(null), -1)
+        compare(mainWindow.raisedHandsProxyModelWithoutSelf.raisedHandCount, 2)
+        KorvantaTestHelper.clearUsers(App.userModel)
     }
 }

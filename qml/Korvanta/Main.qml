@@ -14,7 +14,6 @@ import Quintel.Controls as QuintelControls
 import Quintel.Utils
 import Korvanta.Style
 import Korvanta.Style.Tokens
-import Korvanta.UIKit
 import Korvanta.Util
 import Korvanta.Accessibility
 import Korvanta.Analytics
@@ -22,6 +21,7 @@ import Korvanta.Models
 import Korvanta.Settings
 import Korvanta.Settings.Utils
 import Korvanta.Shortcuts
+import Korvanta.UIKit
 
 QuintelWindowBase {
     id: app
@@ -60,14 +60,14 @@ QuintelWindowBase {
     readonly property alias keyboardControl: keyboardControl
     property bool mainWindowStartupComplete: false
     property bool mediaViewBackground: false
-    readonly property bool mediaWindowPoppedOut: settingValue("mediaWindowPoppedOut", false)
+    readonly property bool mediaWindowPoppedOut: settings.mediaWindowPoppedOut.value
     readonly property bool phoneDeviceIsInLandscapeOrientation: Platform.devicePhone && width > height
     readonly property bool tabletDeviceIsInLandscapeOrientation: Platform.deviceTablet && width > height
     readonly property bool platformSupportsNetworkCheck: !Platform.deviceMobile && !Platform.osWasm
     readonly property PopoutWindows popoutWindows: PopoutWindows {}
     readonly property int preferredStageLayout: stageLayoutFor(selfUserIsInWaitingRoom,
                                                                internal.modelSize(app.userProxyModelWithSpectators),
-                                                               settingValue("stageLayout", StageLayout.GalleryView))
+                                                               settings.stageLayout.value)
     readonly property alias pttKeyRecorderHelper: pttKeyRecorderHelper
     property bool regionSelectionWindowOpen: false
     readonly property alias screenBreakpointHelper: screenBreakpointHelper
@@ -123,19 +123,8 @@ QuintelWindowBase {
     signal toggleFaceCameraShareContextMenu
     signal toggleMediaShareContextMenu
 
-    // The value of an application setting, or the fallback while the settings are not there.
-    function settingValue(name, fallback) {
-        const setting = app.settings ? app.settings[name] : null
-        return setting ? setting.value : fallback
-    }
-
-    function devSettingValue(name, fallback) {
-        const setting = app.settingsDev ? app.settingsDev[name] : null
-        return setting ? setting.value : fallback
-    }
-
     function activateMiniWindowMode() {
-        if (!internal.featureAvailable("featureMiniWindowAvailable"))
+        if (!uiFeatureAccessManager.featureMiniWindowAvailable)
             return
         showMiniWindow = true
         if (!windowIsMinimized)
@@ -149,7 +138,7 @@ QuintelWindowBase {
     }
 
     function getDarkThemeState() {
-        return darkThemeStateFor(settingValue("darkTheme", false), settingValue("darkStageOnly", false),
+        return darkThemeStateFor(settings.darkTheme.value, settings.darkStageOnly.value,
                                  App.appState ? App.appState.viewState : AppState.None)
     }
 
@@ -248,22 +237,19 @@ QuintelWindowBase {
         isShuttingDown = true
         analytics.trackAppExitUser()
         QuintelDebug.runQuintelQA = false
-        if (app.settings && app.settings.cleanAppUiShutdown)
-            app.settings.cleanAppUiShutdown.value = true
+        settings.cleanAppUiShutdown.value = true
         App.shutdown()
     }
 
     function handleStartup() {
         Platform.mobileDeviceUtils.appWindow = app
         analytics.trackAppLaunch()
-        const cleanShutdown = app.settings ? app.settings.cleanAppUiShutdown : null
-        if (cleanShutdown) {
-            if (!cleanShutdown.value)
-                console.info("previous session ended without clean UI shutdown")
-            cleanShutdown.value = false
-        }
-        if (Platform.deviceMobile && app.settings && app.settings.mediaWindowPoppedOut)
-            app.settings.mediaWindowPoppedOut.value = false
+        if (!settings.cleanAppUiShutdown.value)
+            console.info("previous session ended without clean UI shutdown")
+        // Only an orderly shutdown sets it back.
+        settings.cleanAppUiShutdown.value = false
+        if (Platform.deviceMobile)
+            settings.mediaWindowPoppedOut.value = false
         mainWindowStartupComplete = true
     }
 
@@ -279,15 +265,15 @@ QuintelWindowBase {
     }
 
     color: DesignTokens.colorBackgroundBase
-    enableRedrawEnforcer: settingValue("enableRedrawEnforcer", false)
+    enableRedrawEnforcer: settings.enableRedrawEnforcer.value
     minimumWidth: Style.appMinimumWidth
     minimumHeight: Style.appMinimumHeight
-    showAFIOverlay: devSettingValue("showAFIOverlay", false)
-    showFPSOverlay: settingValue("showFPSOverlay", false)
+    showAFIOverlay: settingsDev.showAFIOverlay.value
+    showFPSOverlay: settings.showFPSOverlay.value
     title: getWindowTitle()
 
-    windowUtils.windowGeometrySetting: app.settings ? app.settings.appWindowRect : null
-    windowUtils.windowVisibilitySetting: app.settings ? app.settings.appVisibility : null
+    windowUtils.windowGeometrySetting: settings.appWindowRect
+    windowUtils.windowVisibilitySetting: settings.appVisibility
     windowUtils.windowInitialSizeFactor: Platform.osWasm ? Qt.size(1.0, 1.0) : Qt.size(0.85, 0.85)
 
     onTitleChanged: internal.publishTitle()
@@ -296,8 +282,8 @@ QuintelWindowBase {
     }
     onWindowIsMinimizedChanged: {
         if (windowIsMinimized) {
-            if (internal.featureAvailable("featureMiniWindowAvailable")
-                    && settingValue("enableMiniWindowOnAppMinimize", false))
+            if (uiFeatureAccessManager.featureMiniWindowAvailable
+                    && settings.enableMiniWindowOnAppMinimize.value)
                 activateMiniWindowMode()
         } else {
             deactivateMiniWindowMode()
@@ -594,7 +580,7 @@ QuintelWindowBase {
     Loader {
         id: devLinkLoader
         objectName: "devLinkLoader"
-        active: App.devMode && devSettingValue("enableDevLink", false)
+        active: App.devMode && settingsDev.enableDevLink.value
         source: "qrc:/qt/qml/Dev/DevLink/DevLinkService.qml"
     }
 
@@ -606,14 +592,14 @@ QuintelWindowBase {
     Binding {
         target: App.featureManager
         property: "allowDownstreamCutOff"
-        value: app.settingValue("allowDownstreamCutOff", false)
-        when: !!App.featureManager && !!app.settings
+        value: app.settings.allowDownstreamCutOff.value
+        when: !!App.featureManager
     }
     Binding {
         target: App.featureManager
         property: "macScreenShareWithAudio"
-        value: app.settingValue("macScreenShareWithAudio", false)
-        when: !!App.featureManager && !!app.settings
+        value: app.settings.macScreenShareWithAudio.value
+        when: !!App.featureManager
     }
     Binding {
         target: App.systemUtilities
@@ -635,14 +621,12 @@ QuintelWindowBase {
     Binding {
         target: DesignTokens
         property: "accessibleTheme"
-        value: app.settingValue("a11yTheme", false)
-        when: !!app.settings
+        value: app.settings.a11yTheme.value
     }
     Binding {
         target: DesignTokens
         property: "lightThemeVariant"
-        value: app.settingValue("lightThemeVariant", 0)
-        when: !!app.settings
+        value: app.settings.lightThemeVariant.value
     }
     Binding {
         target: QuintelUtils
@@ -652,14 +636,12 @@ QuintelWindowBase {
     Binding {
         target: SystemFont
         property: "fontFamilyOverride"
-        value: app.settingValue("fontFamily", "")
-        when: !!app.settings
+        value: app.settings.fontFamily.value
     }
     Binding {
         target: SystemFont
         property: "fontScaleFactor"
-        value: app.settingValue("fontScaleFactor", 1)
-        when: !!app.settings
+        value: app.settings.fontScaleFactor.value
     }
     Binding {
         target: QuintelViewState
@@ -674,20 +656,17 @@ QuintelWindowBase {
     Binding {
         target: QuintelDebug
         property: "loadAFIDebugger"
-        value: app.devSettingValue("showAFIInsight", false)
-        when: !!app.settingsDev
+        value: app.settingsDev.showAFIInsight.value
     }
     Binding {
         target: QuintelDebug
         property: "debugLayoutBounds"
-        value: app.devSettingValue("debugLayoutBounds", false)
-        when: !!app.settingsDev
+        value: app.settingsDev.debugLayoutBounds.value
     }
     Binding {
         target: QuintelAccessibility
         property: "fullTabNavigation"
-        value: app.settingValue("fullTabNavigation", true)
-        when: !!app.settings
+        value: app.settings.fullTabNavigation.value
     }
     Binding {
         target: QuintelAccessibility
@@ -698,8 +677,7 @@ QuintelWindowBase {
     Binding {
         target: QuintelAccessibility
         property: "enableShortcuts"
-        value: app.settingValue("enableKeyboardShortcuts", true)
-        when: !!app.settings
+        value: app.settings.enableKeyboardShortcuts.value
     }
 
     Binding {
@@ -796,10 +774,6 @@ QuintelWindowBase {
 
         function publishTitle() {
             App.windowTitleChanged(app.title)
-        }
-
-        function featureAvailable(name) {
-            return !!app.uiFeatureAccessManager && app.uiFeatureAccessManager[name] === true
         }
 
         function modelSize(model) {

@@ -308,6 +308,20 @@ TEST(App, DeveloperModeThroughTheTestSeam)
     ASSERT_EQ(app->engine().rootObjects().size(), 1);
     QObject* window = app->engine().rootObjects().first();
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(true));
+    // The developer link service is not delivered: switched on, its loader reports the missing
+    // document and stays empty.
+    auto* devLink = window->findChild<QObject*>(QStringLiteral("devLinkLoader"));
+    ASSERT_NE(devLink, nullptr);
+    EXPECT_FALSE(devLink->property("active").toBool());
+    QSignalSpy warnings(app.get(), &App::qmlWarning);
+    evaluateInWindow(window, QStringLiteral("app.settingsDev.enableDevLink.value = true"));
+    EXPECT_TRUE(devLink->property("active").toBool());
+    EXPECT_EQ(devLink->property("item").value<QObject*>(), nullptr);
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.devLinkService === null")), QVariant(true));
+    bool reported = false;
+    for (const QList<QVariant>& warning : warnings)
+        reported = reported || warning.at(0).toString().contains(QStringLiteral("DevLinkService.qml"));
+    EXPECT_TRUE(reported);
     // Switched off it stays switchable, as the developers' shortcut needs.
     app->setDevMode(false);
     EXPECT_FALSE(app->devMode());

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +25,7 @@
 #include "base/interprocess_manager.h"
 #include "client_test_support.h"
 #include "core/deployment.h"
+#include "core/flog.h"
 #include "core/utils.h"
 #include "log_capture.h"
 #include "service/client_service.h"
@@ -58,6 +63,15 @@ QString readFromQml(QQmlEngine& engine, const QByteArray& expression)
     return object ? object->property("value").toString() : QString();
 }
 
+// An expression evaluated in the main window's own scope (where "app" is the window).
+QVariant evaluateInWindow(QObject* window, const QString& expression)
+{
+    QQmlExpression probe(qmlContext(window), window, expression);
+    const QVariant value = probe.evaluate();
+    EXPECT_FALSE(probe.hasError()) << probe.error().toString().toStdString();
+    return value;
+}
+
 // Ends the application object's shutdown before it is destroyed, as the event loop does in main.
 void shutDown(App& app)
 {
@@ -70,6 +84,8 @@ void shutDown(App& app)
 // --autoacceptwelcome --noupdate --bypasssettings --allowmultiple --skipportcheck.
 TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 {
+    // The main window's console lines reach the log, as in the client.
+    flog::installQtMessageHandler();
     LogCapture::instance().clear();
     auto app = std::make_unique<TestApp>(testApplication());
     ClientService* service = app->clientService();
@@ -89,6 +105,10 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
         const int disabled = indexOf(records, "PortChecker disabled");
         ASSERT_GE(disabled, 0);
         EXPECT_LT(disabled, launching);
+        // No settings file (bypassed): the start counts as one after an unclean end.
+        const int unclean = indexOf(records, "previous session ended without clean UI shutdown");
+        EXPECT_GT(unclean, launching);
+        EXPECT_LT(unclean, loaded);
     }
     ASSERT_NE(app->appState(), nullptr);
     EXPECT_TRUE(spinUntil([&] { return app->appState()->state() == AppState::StateLogin; }));
@@ -99,6 +119,24 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     auto* window = qobject_cast<QWindow*>(engine.rootObjects().first());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), "korvanta");
+    // The keyboard control fills the window as the content's first child (the focus fallback);
+    // the view label, its navigation target, names the state machine's view.
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    ASSERT_NE(quickWindow, nullptr);
+    const QList<QQuickItem*> content = quickWindow->contentItem()->childItems();
+    ASSERT_FALSE(content.isEmpty());
+    EXPECT_EQ(content.first()->objectName(), "App KeyboardControl");
+    auto* viewLabel = window->findChild<QQuickItem*>(QStringLiteral("viewStateLabel"));
+    ASSERT_NE(viewLabel, nullptr);
+    EXPECT_EQ(viewLabel->property("text").toString(), "Login");
+    EXPECT_EQ(
+        evaluateInWindow(window, QStringLiteral("app.keyboardControl.keyboardNavigationTarget.objectName")),
+        QVariant(QStringLiteral("viewStateLabel")));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.mainWindowStartupComplete")), QVariant(true));
+    EXPECT_EQ(
+        evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(false));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(false));
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.devLinkService === null")), QVariant(true));
     auto* tooltip = engine.property("_q_QQuickToolTip").value<QObject*>();
     ASSERT_NE(tooltip, nullptr);
     EXPECT_TRUE(tooltip->inherits("QQuickToolTip"));
@@ -223,6 +261,9 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     LogCapture::instance().clear();
     window->close();
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.isShuttingDown")), QVariant(true));
+    EXPECT_EQ(
+        evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(true));
     const auto initiated = LogCapture::instance().withMessage("client shutdown initiated");
     ASSERT_EQ(initiated.size(), 1u);
     EXPECT_EQ(initiated[0].field("already_quitting"), "no");
@@ -255,6 +296,50 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
 
 } // namespace
 
+// Developer mode from the test seam: the main window is loaded in developer mode, which no option
+// of the program allows; the seam affects only the application objects built while it is on.
+TEST(App, DeveloperModeThroughTheTestSeam)
+{
+    AppCore::releaseRunningInstance();
+    AppCore::setDevModeOptionForTesting(true);
+    auto app = std::make_unique<TestApp>(testApplication());
+    AppCore::setDevModeOptionForTesting(false);
+    EXPECT_TRUE(app->devMode());
+    ASSERT_EQ(app->engine().rootObjects().size(), 1);
+    QObject* window = app->engine().rootObjects().first();
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("App.devMode")), QVariant(true));
+    // The developer link service is not delivered: switched on, its loader reports the missing
+    // document and stays empty.
+    auto* devLink = window->findChild<QObject*>(QStringLiteral("devLinkLoader"));
+    ASSERT_NE(devLink, nullptr);
+    EXPECT_FALSE(devLink->property("active").toBool());
+    QSignalSpy warnings(app.get(), &App::qmlWarning);
+    evaluateInWindow(window, QStringLiteral("app.settingsDev.enableDevLink.value = true"));
+    EXPECT_TRUE(devLink->property("active").toBool());
+    EXPECT_EQ(devLink->property("item").value<QObject*>(), nullptr);
+    EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.devLinkService === null")), QVariant(true));
+    bool reported = false;
+    for (const QList<QVariant>& warning : warnings)
+        reported = reported || warning.at(0).toString().contains(QStringLiteral("DevLinkService.qml"));
+    EXPECT_TRUE(reported);
+    // Switched off it stays switchable, as the developers' shortcut needs.
+    app->setDevMode(false);
+    EXPECT_FALSE(app->devMode());
+    app->setDevMode(true);
+    EXPECT_TRUE(app->devMode());
+    shutDown(*app);
+    app.reset();
+    AppCore::releaseRunningInstance();
+
+    auto plain = std::make_unique<TestApp>(testApplication());
+    EXPECT_FALSE(plain->devMode());
+    plain->setDevMode(true);
+    EXPECT_FALSE(plain->devMode());
+    shutDown(*plain);
+    plain.reset();
+    AppCore::releaseRunningInstance();
+}
+
 // The kit's translation helper in the application's engine: a text bound through it follows the
 // "Language" setting at once, without any property of its caller changing; a count of 0 means no
 // plural form, as no count does.
@@ -283,8 +368,8 @@ TEST(App, KitTextsFollowTheLanguageSetting)
         const char* close;
         const char* more;
     };
-    for (const Row& row : { Row { "en", "Close", "More options" }, Row { "de", "Schließen", "Weitere Optionen" },
-             Row { "en", "Close", "More options" } }) {
+    for (const Row& row : { Row { "en", "Close", "More options" },
+             Row { "de", "Schließen", "Weitere Optionen" }, Row { "en", "Close", "More options" } }) {
         language->setValue(QString::fromLatin1(row.language));
         EXPECT_EQ(texts->property("close").toString(), QString::fromUtf8(row.close)) << row.language;
         EXPECT_EQ(texts->property("more").toString(), QString::fromUtf8(row.more)) << row.language;

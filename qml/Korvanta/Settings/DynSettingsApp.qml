@@ -116,7 +116,10 @@ Object {
     // The stored key navigation map parsed for the main window. A text that is no JSON array of
     // key lists cannot be used: the library's default map stands in, with one warning per stored
     // text, so keyboard navigation keeps working.
-    readonly property var parsedKeyNavigationMap: internal.parseKeyNavigationMap(s_keyNavigationMap.value)
+    // Until the setting is ready (its default not yet known) there is nothing to parse.
+    readonly property var parsedKeyNavigationMap: s_keyNavigationMap.ready
+        ? internal.parseKeyNavigationMap(s_keyNavigationMap.value)
+        : QuintelAccessibility.quintelDefaultKeyNavigationMap
 
     readonly property DynSettings container: settingsContainer
 

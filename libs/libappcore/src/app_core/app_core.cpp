@@ -56,11 +56,22 @@ std::unique_ptr<IAppRunningMutex>& runningInstance()
     return holder;
 }
 
+bool& devModeOptionForTesting()
+{
+    static bool on = false;
+    return on;
+}
+
 } // namespace
 
 void AppCore::setProcessEndForTesting(std::function<void(int)> end)
 {
     processEnd() = std::move(end);
+}
+
+void AppCore::setDevModeOptionForTesting(bool on)
+{
+    devModeOptionForTesting() = on;
 }
 
 AppCore::AppCore(QCoreApplication* application, bool installTranslations)
@@ -105,6 +116,8 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
               << flog::field("git", buildinfo::gitDescribe())
               << flog::field("buildEnv", BuildEnv::typeToString(AppInfo::buildEnv()));
 
+    if (devModeOptionForTesting())
+        _options->devMode = true;
     if (_options->devMode != _devMode) {
         _devMode = _options->devMode;
         FLOG_WARNING << "dev mode changed" << flog::objField(this) << flog::field("devMode", _devMode);

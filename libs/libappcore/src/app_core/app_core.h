@@ -29,8 +29,6 @@
 #include "media/proxy_manager.h"
 #include "media/stream_manager.h"
 #include "roomstate/chat_language_model.h"
-#include "video/camera_capture.h"
-#include "video/video_device_manager.h"
 #include "roomstate/chat_model.h"
 #include "roomstate/interpreter_manager.h"
 #include "roomstate/subroom_model.h"
@@ -43,6 +41,8 @@
 #include "settings/wasm_settings.h"
 #include "shutdown/shutdown_handler.h"
 #include "startup/third_party_lib_initializer.h"
+#include "video/camera_capture.h"
+#include "video/video_device_manager.h"
 #include "video/video_thread_manager.h"
 
 class CommandLineOptions;
@@ -139,6 +139,10 @@ public:
     // Lets setDevMode switch developer mode on, as no option does; the QML test runners use it
     // for the developer-only documents. The flag itself stays as it is.
     void allowDevModeForTesting();
+    // For tests only (the program never calls it): every AppCore built afterwards starts as if
+    // its command line had switched developer mode on, so the main window is loaded in
+    // developer mode. No option of the program allows it.
+    static void setDevModeOptionForTesting(bool on);
     LaunchUrlHandler& launchUrl() { return _launchUrl; }
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }

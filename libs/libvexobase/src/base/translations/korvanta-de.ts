@@ -33,6 +33,25 @@
     </message>
 </context>
 <context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_company_switch_failed</source>
+        <translation>Der Wechsel des Unternehmens ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>tr_something_went_wrong</source>
+        <translation>Etwas ist schiefgelaufen</translation>
+    </message>
+    <message>
+        <source>tr_please_try_again</source>
+        <translation>Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>tr_group_chat_messages_copied</source>
+        <translation>Der Verlauf des Gruppenchats wurde in Ihre Zwischenablage kopiert</translation>
+    </message>
+</context>
+<context>
     <name>subroom</name>
     <message>
         <source>tr_subroom_format</source>

@@ -33,6 +33,25 @@
     </message>
 </context>
 <context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_company_switch_failed</source>
+        <translation>Failed to switch company</translation>
+    </message>
+    <message>
+        <source>tr_something_went_wrong</source>
+        <translation>Something went wrong</translation>
+    </message>
+    <message>
+        <source>tr_please_try_again</source>
+        <translation>Please try again.</translation>
+    </message>
+    <message>
+        <source>tr_group_chat_messages_copied</source>
+        <translation>The history of the group chat has been copied to your clipboard</translation>
+    </message>
+</context>
+<context>
     <name>subroom</name>
     <message>
         <source>tr_subroom_format</source>

@@ -10,6 +10,15 @@ cd "$root"
 
 sh tools/install-deps.sh
 
+# With KORVANTA_PRUNE_BUILD_TREES=1 (as .ci/run sets it) each build tree is removed once its tests
+# have passed, so the run never holds more than one large tree on disk.
+prune() {
+    if [ "${KORVANTA_PRUNE_BUILD_TREES:-0}" = 1 ]; then
+        echo "== removing $1"
+        rm -rf "$1"
+    fi
+}
+
 jobs=$(nproc 2>/dev/null || echo 4)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
@@ -21,6 +30,7 @@ cmake --build build/ci -j "$jobs"
 
 echo "== tests"
 (cd build/ci && ctest -j "$jobs" --timeout 300)
+prune build/ci
 
 echo "== sanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTA_SANITIZE=ON \
@@ -29,6 +39,7 @@ cmake --build build/asan -j "$jobs"
 
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 (cd build/asan && ctest -j "$jobs" -L unit --timeout 600)
+prune build/asan
 
 echo "== ThreadSanitizer build (clang; the programs of the tests labelled tsan only)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -40,6 +51,7 @@ cmake --build build/tsan -j "$jobs" --target korvanta_tsan_tests
 # cmake/KorvantaTesting.cmake.
 echo "== tests labelled tsan under ThreadSanitizer"
 (cd build/tsan && ctest -j "$jobs" -L tsan --timeout 900)
+prune build/tsan
 
 echo "== fuzz build (clang, libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANTA_DEPLOYMENT=local \

@@ -38,7 +38,11 @@ set(KORVANTA_PRODUCTION_PINS "${_korvanta_placeholder_pins}" CACHE STRING
 # the defaults of its developer settings.
 set(KORVANTA_DEV_LINK_HOST "" CACHE STRING "Host name of the developer tools' live-link server (empty: none)")
 set(KORVANTA_DEV_LINK_APP_KEY "" CACHE STRING "Application key of the developer tools' live-link server (empty: none)")
-if(NOT KORVANTA_DEV_LINK_HOST MATCHES "^[A-Za-z0-9.-]*$")
+# A host name of dot-separated labels (letters, digits, inner hyphens) or an IPv4 address, with an
+# optional port: the form every host setting below is checked against.
+set(_korvanta_label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
+set(_korvanta_host_regex "^${_korvanta_label}(\\.${_korvanta_label})*(:[0-9]+)?$")
+if(NOT KORVANTA_DEV_LINK_HOST STREQUAL "" AND NOT KORVANTA_DEV_LINK_HOST MATCHES "${_korvanta_host_regex}")
     message(FATAL_ERROR "KORVANTA_DEV_LINK_HOST must be a host name, not '${KORVANTA_DEV_LINK_HOST}'")
 endif()
 if(NOT KORVANTA_DEV_LINK_APP_KEY MATCHES "^[A-Za-z0-9]*$")
@@ -281,7 +285,7 @@ if(KORVANTA_FALLBACK_NAMESERVER STREQUAL "")
     message(FATAL_ERROR "the deployment '${KORVANTA_DEPLOYMENT}' has no fallback name server")
 endif()
 foreach(_korvanta_key PRODUCTION_ANALYTICS_HOST ANALYTICS_DOMAIN)
-    if(NOT KORVANTA_${_korvanta_key} MATCHES "^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$")
+    if(NOT KORVANTA_${_korvanta_key} MATCHES "${_korvanta_host_regex}")
         message(FATAL_ERROR "KORVANTA_${_korvanta_key} must be a host name, not '${KORVANTA_${_korvanta_key}}'")
     endif()
 endforeach()
@@ -307,10 +311,6 @@ else()
         set(KORVANTA_LINK_${_korvanta_key} "${KORVANTA_PRODUCTION_${_korvanta_key}}")
     endforeach()
 endif()
-# A host name of dot-separated labels (letters, digits, inner hyphens) or an IPv4 address, with an
-# optional port.
-set(_korvanta_label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
-set(_korvanta_host_regex "^${_korvanta_label}(\\.${_korvanta_label})*(:[0-9]+)?$")
 foreach(_korvanta_key WEBSITE_HOST SUPPORT_HOST WEBAPP_DOMAIN WEBAPP_HOST WEBAPP_STAGING_HOST)
     if(NOT KORVANTA_LINK_${_korvanta_key} MATCHES "${_korvanta_host_regex}")
         message(FATAL_ERROR "the ${KORVANTA_DEPLOYMENT} deployment's ${_korvanta_key} must be a host name "

@@ -13,6 +13,7 @@
 #include "roomstate/user.h"
 
 #include "audio_test_signals.h"
+#include "cross_thread_pointer.h"
 #include "media_manager_fixture.h"
 
 #include <QPointer>
@@ -317,7 +318,7 @@ TEST_F(AudioThroughRelay, AReplacedDownstreamKeepsAndResetsTheDecoder)
 
     // The downstream ends on its own; the media replaces it at once and keeps its decoder.
     QSignalSpy resets(decoder, &AudioDecoder::requestReset);
-    QPointer<NetworkStream> first = media->audioDownstream();
+    CrossThreadPointer<NetworkStream> first = media->audioDownstream();
     QMetaObject::invokeMethod(first.data(), "shutdownAndDestroy");
     ASSERT_TRUE(spinUntil([&] { return !first && media->audioDownstream(); }));
     EXPECT_EQ(media->audioDecoder(), decoder);

@@ -10,6 +10,7 @@
 // every stream; grace leaving ends ada's downstreams of her. Time on the video side is the test's
 // clock.
 
+#include "cross_thread_pointer.h"
 #include "two_clients_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(MediaTwoClients, AudioPayloadsArriveByteForByteInOrderBothWays)
         }
         sent.push_back(payload);
     }
-    const QPointer<NetworkStream> adaUp = adaAudioUpstream();
+    const CrossThreadPointer<NetworkStream> adaUp = adaAudioUpstream();
     ASSERT_TRUE(adaUp);
     for (const QByteArray& payload : sent) {
         // Ada's upstream runs on the audio thread.
@@ -81,8 +82,8 @@ TEST_F(MediaTwoClients, ASubroomChangeReplacesEveryStream)
     enterBoth();
     const QUrl adaBefore = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).url;
     const QUrl adaFaceBefore = grace->announced("user-ada", StreamContent::VideoFace, StreamDir::Downstream).url;
-    const QPointer<NetworkStream> adaUpBefore = adaAudioUpstream();
-    const QPointer<NetworkStream> adaDownBefore = adaDownstreamOfGrace();
+    const CrossThreadPointer<NetworkStream> adaUpBefore = adaAudioUpstream();
+    const CrossThreadPointer<NetworkStream> adaDownBefore = adaDownstreamOfGrace();
     ASSERT_FALSE(adaFaceBefore.isEmpty()); // the demo room's vandrel face stream
 
     // Both move to group A: grace's client opens her streams anew, as the handlers do.
@@ -116,7 +117,7 @@ TEST_F(MediaTwoClients, ASubroomChangeReplacesEveryStream)
 TEST_F(MediaTwoClients, GraceLeavingEndsAdasDownstreamsOfHer)
 {
     enterBoth();
-    const QPointer<NetworkStream> down = adaDownstreamOfGrace();
+    const CrossThreadPointer<NetworkStream> down = adaDownstreamOfGrace();
     const QPointer<UserMedia> audio = adaAudioOfGrace();
     ASSERT_TRUE(down && audio);
     grace->leave();

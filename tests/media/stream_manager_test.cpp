@@ -3,6 +3,7 @@
 #include "media/upstream_handler.h"
 #include "roomstate/user.h"
 
+#include "cross_thread_pointer.h"
 #include "media_manager_fixture.h"
 
 #include <QPointer>
@@ -63,7 +64,7 @@ protected:
         return list;
     }
 
-    std::vector<QPointer<NetworkStream>> audioUpstreams;
+    std::vector<CrossThreadPointer<NetworkStream>> audioUpstreams;
     std::vector<QThread*> hookThreads;
 };
 
@@ -185,7 +186,7 @@ TEST_F(StreamManagerTest, AudioUpstreamRunsOnTheAudioThreadAndIsReplacedAfterARo
 
     // The stream's encoder was announced before the move and went to the stream's thread with it.
     ASSERT_FALSE(encoderGone.empty());
-    QPointer<AudioEncoder> encoder = encoderGone.back();
+    CrossThreadPointer<AudioEncoder> encoder = encoderGone.back();
     ASSERT_TRUE(encoder);
     EXPECT_EQ(encoder->thread(), audioThread);
 

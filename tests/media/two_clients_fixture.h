@@ -39,6 +39,7 @@
 #include "roomstate/user_model.h"
 #include "roomstate/user_stream_service.h"
 #include "shutdown/shutdown_handler.h"
+#include "cross_thread_pointer.h"
 #include "spin_until.h"
 #include "stream_test_setup.h"
 #include "stream_test_timing.h"
@@ -374,9 +375,9 @@ protected:
         UserMedia* media = adaAudioOfGrace();
         return media ? media->audioDownstream() : nullptr;
     }
-    QPointer<NetworkStream> adaAudioUpstream()
+    CrossThreadPointer<NetworkStream> adaAudioUpstream()
     {
-        return adaAudioUpstreams.empty() ? QPointer<NetworkStream>() : adaAudioUpstreams.back();
+        return adaAudioUpstreams.empty() ? CrossThreadPointer<NetworkStream>() : adaAudioUpstreams.back();
     }
 
     // The platform's journal lines of one kind ("relay" lines by their type, stream lines by direction).
@@ -411,7 +412,7 @@ protected:
         testplatform::readOrFail(testcerts::secondCertificatePath), testplatform::readOrFail(testcerts::secondKeyPath) };
     std::string adaToken;
     std::string graceToken;
-    std::vector<QPointer<NetworkStream>> adaAudioUpstreams;
+    std::vector<CrossThreadPointer<NetworkStream>> adaAudioUpstreams;
     std::unique_ptr<FullClient> ada;
     std::unique_ptr<BareClient> grace;
 };

@@ -2,6 +2,7 @@
 #include "roomstate/user.h"
 #include "settings/feature_manager.h"
 
+#include "cross_thread_pointer.h"
 #include "media_manager_fixture.h"
 
 #include <QPointer>
@@ -283,7 +284,7 @@ TEST_F(UserMediaThroughRelay, AudioDownstreamReceivesAndEndsWithoutAManager)
     User* grace = addUser({ record });
     UserMedia* audio = grace->audioMedia();
     ASSERT_NE(audio, nullptr);
-    QPointer<NetworkStream> down = audio->audioDownstream();
+    CrossThreadPointer<NetworkStream> down = audio->audioDownstream();
     ASSERT_TRUE(down) << "opened in the constructor";
     EXPECT_EQ(audio->streamState(), StreamState::Starting);
     EXPECT_EQ(down->thread(), manager->audioThread()->thread());
@@ -331,7 +332,7 @@ TEST_F(UserMediaThroughRelay, SelfAudioDownstreamOnlyWhileEnabled)
     EXPECT_EQ(audio->audioDownstream(), nullptr);
     manager->setSelfAudioDownstreamEnabled(true);
     ASSERT_NE(audio->audioDownstream(), nullptr);
-    QPointer<NetworkStream> down = audio->audioDownstream();
+    CrossThreadPointer<NetworkStream> down = audio->audioDownstream();
     manager->setSelfAudioDownstreamEnabled(false);
     EXPECT_EQ(audio->audioDownstream(), nullptr);
     EXPECT_EQ(audio->streamState(), StreamState::NoStream);

@@ -188,7 +188,7 @@ void UserMedia::updateAudioDownstream()
     if (_audioDownstream) {
         FLOG_DEBUG << "destroying audio downstream"
                    << printedField("obj", static_cast<const UserMedia*>(this))
-                   << printedField("audioDownstream", static_cast<const NetworkStream*>(_audioDownstream))
+                   << printedField("audioDownstream", static_cast<const NetworkStream*>(audioDownstream()))
                    << printedField("mediaStream", static_cast<const MediaStream*>(_mediaStream));
         setAudioDownstream(nullptr);
     }
@@ -196,10 +196,10 @@ void UserMedia::updateAudioDownstream()
 
 void UserMedia::setAudioDownstream(NetworkStream* stream)
 {
-    if (stream == _audioDownstream) {
+    if (stream == audioDownstream()) {
         return;
     }
-    if (NetworkStream* held = _audioDownstream) {
+    if (NetworkStream* held = audioDownstream()) {
         disconnect(held, nullptr, this, nullptr);
         if (_audioDecoder) {
             disconnect(held, nullptr, _audioDecoder, nullptr);
@@ -209,6 +209,7 @@ void UserMedia::setAudioDownstream(NetworkStream* stream)
         disconnect(this, &UserMedia::destroyNetworkStream, held, nullptr);
         disconnect(this, &UserMedia::streamAccessKeyChanged, held, nullptr);
         _audioDownstream = nullptr;
+        _audioDownstreamStream = nullptr;
         setStreamState(StreamState::NoStream);
     }
     if (_audioDecoder) {
@@ -216,6 +217,7 @@ void UserMedia::setAudioDownstream(NetworkStream* stream)
         emit _audioDecoder->requestReset();
     }
     _audioDownstream = stream;
+    _audioDownstreamStream = stream;
     if (!stream) {
         return;
     }

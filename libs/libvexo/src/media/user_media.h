@@ -58,7 +58,7 @@ public:
     bool muted() const { return _muted; }
     bool cutOffPending() const { return _cutOffTimer.isActive(); }
     // The audio downstream (on the audio thread; read its identity only). Null when none.
-    NetworkStream* audioDownstream() const { return _audioDownstream; }
+    NetworkStream* audioDownstream() const { return _audioDownstream ? _audioDownstreamStream : nullptr; }
     // The audio decoder, made with the first audio downstream and kept until this object goes (on
     // the audio thread; reach it through signals). Null before.
     AudioDecoder* audioDecoder() const { return _audioDecoder; }
@@ -110,7 +110,11 @@ private:
     QPointer<VandrelStream> _videoDownstream;
     VideoDecoder* _videoDecoder = nullptr;
     AudioDecoder* _audioDecoder = nullptr;
-    QPointer<NetworkStream> _audioDownstream;
+    // The audio downstream lives and dies on the audio thread, so it is watched as a plain QObject:
+    // a QPointer<NetworkStream> read here while the stream dies there would hand out (downcast) a
+    // half-destroyed object.
+    QPointer<QObject> _audioDownstream;
+    NetworkStream* _audioDownstreamStream = nullptr;
     MediaStatistics* _statistics;
     RefCounter _fetchDownstream;
     StreamQualitySelector _streamQualitySelector;

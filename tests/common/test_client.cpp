@@ -341,6 +341,8 @@ struct TestClient::Impl {
     QList<Notification> notifications;
     std::vector<std::unique_ptr<ProbeUser>> probes;
     QTemporaryDir folder;
+    // A test may end with the user's own quit: the shutdown it started counts.
+    bool shutdownCompleted = false;
 
     // The platform, then App as main builds it; a failure says what failed.
     ::testing::AssertionResult start();
@@ -391,6 +393,8 @@ TestClient& TestClient::instance()
     }
     QObject::connect(
         app.get(), &App::qmlWarning, app.get(), [this](const QString& warning) { warnings.append(warning); });
+    QObject::connect(&app->shutdownHandler(), &ShutdownHandler::shutdownCompleted, app.get(),
+        [this] { shutdownCompleted = true; });
     termination = std::make_unique<TerminationSignals>();
     QObject::connect(
         termination.get(), &TerminationSignals::terminationRequested, app.get(), &AppCore::shutdown);
@@ -415,10 +419,11 @@ void TestClient::Impl::stop()
     probes.clear();
     x.reset();
     if (app) {
-        LogCapture::instance().clear();
-        QSignalSpy completed(&app->shutdownHandler(), &ShutdownHandler::shutdownCompleted);
+        // The records of a shutdown that the test itself started are kept for the check below.
+        if (!app->shutdownHandler().registry().monitor().isShuttingDown())
+            LogCapture::instance().clear();
         app->shutdown();
-        EXPECT_TRUE(spin([&] { return completed.count() > 0; }, defaultTimeoutMs))
+        EXPECT_TRUE(spin([&] { return shutdownCompleted; }, defaultTimeoutMs))
             << "the shutdown did not complete";
         EXPECT_TRUE(waitForServiceWorkersGone());
         termination.reset();

@@ -23,6 +23,13 @@
 //         EXPECT_TRUE(client.click("buttonLeaveRoom"));
 //     }
 //
+// What a start finds on disk (settings files, a crash report of an earlier run) and the test seams
+// of the start (AppCore::setDevModeOptionForTesting, Analytics::setDryRunByDefaultForTesting) are
+// prepared by a ::testing::Environment that the test program adds at static initialisation: gtest
+// sets it up before the harness starts the client (tests/client/analytics_settings_test.cpp).
+// A test may end the client the way the user does (closing the main window); the harness then
+// waits for that shutdown in place of its own.
+//
 // Every QML warning fails the test it came in (ClientTest checks after each test; the start's
 // warnings count for the first), except the report that a developer document under
 // "qrc:/qt/qml/Dev/" is missing: those documents are not delivered.

@@ -55,6 +55,8 @@ DynSettings::DynSettings(const QString& filename, QObject* parent)
     , _filename(filename)
 {
     _saveTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the write waits the full delay after the last change.
+    _saveTimer.setTimerType(Qt::PreciseTimer);
     _saveTimer.setInterval(saveDelayMs);
     connect(&_saveTimer, &QTimer::timeout, this, &DynSettings::saveSettings);
     if (!initLocalStorage())

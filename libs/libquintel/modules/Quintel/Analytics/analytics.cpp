@@ -9,8 +9,24 @@
 
 #include "core/flog.h"
 
+namespace {
+
+bool& dryRunByDefault()
+{
+    static bool on = false;
+    return on;
+}
+
+} // namespace
+
+void Analytics::setDryRunByDefaultForTesting(bool on)
+{
+    dryRunByDefault() = on;
+}
+
 Analytics::Analytics(QObject* parent)
     : QObject(parent)
+    , _dryRun(dryRunByDefault())
     , _referrer(QStringLiteral("/"))
     , _network(new QNetworkAccessManager(this))
     , _userAgent(new UserAgent(this))

@@ -44,6 +44,9 @@ public:
     void setDebug(bool value);
     bool dryRun() const { return _dryRun; }
     void setDryRun(bool value);
+    // For tests only (the program never calls it): every Analytics built afterwards starts in a
+    // dry run, so that a whole client can run its start and its exit without posting anything.
+    static void setDryRunByDefaultForTesting(bool on);
 
     QString referrer() const { return _referrer; }
 

@@ -416,11 +416,19 @@ void TestClient::Impl::stop()
     x.reset();
     if (app) {
         LogCapture::instance().clear();
-        QSignalSpy completed(&app->shutdownHandler(), &ShutdownHandler::shutdownCompleted);
-        app->shutdown();
-        EXPECT_TRUE(spin([&] { return completed.count() > 0; }, defaultTimeoutMs))
-            << "the shutdown did not complete";
-        EXPECT_TRUE(waitForServiceWorkersGone());
+        const ShutdownMonitor& monitor = app->shutdownHandler().registry().monitor();
+        if (monitor.isShuttingDown()) {
+            // A test ended the client itself (a quit link): once nothing is tracked any more, the
+            // service's workers are gone too.
+            EXPECT_TRUE(spin([&] { return !monitor.isWaiting(); }, defaultTimeoutMs))
+                << "the shutdown did not complete";
+        } else {
+            QSignalSpy completed(&app->shutdownHandler(), &ShutdownHandler::shutdownCompleted);
+            app->shutdown();
+            EXPECT_TRUE(spin([&] { return completed.count() > 0; }, defaultTimeoutMs))
+                << "the shutdown did not complete";
+            EXPECT_TRUE(waitForServiceWorkersGone());
+        }
         termination.reset();
         window = nullptr;
         app.reset();

@@ -106,7 +106,7 @@ unsigned long XClient::createWindowBelow(const QRect& geometry, QColor backgroun
     return window;
 }
 
-QList<unsigned long> XClient::takeButtonPresses()
+void XClient::readEvents()
 {
     Display* d = dpy(_display);
     sync();
@@ -115,10 +115,73 @@ QList<unsigned long> XClient::takeButtonPresses()
         XNextEvent(d, &event);
         if (event.type == x11::ButtonPress) {
             _presses.append(event.xbutton.window);
+        } else if (event.type == ClientMessage && event.xclient.format == 32) {
+            WindowManagerRequest request;
+            request.window = event.xclient.window;
+            char* typeName = XGetAtomName(d, event.xclient.message_type);
+            request.type = QString::fromLatin1(typeName != nullptr ? typeName : "");
+            if (typeName != nullptr) {
+                XFree(typeName);
+            }
+            for (int i = 0; i < 5; ++i) {
+                request.data.append(event.xclient.data.l[i]);
+            }
+            if (request.type == QLatin1String("_NET_WM_STATE")) {
+                for (int i = 1; i < 3; ++i) {
+                    const auto atom = static_cast<Atom>(event.xclient.data.l[i]);
+                    if (atom == 0) {
+                        continue;
+                    }
+                    char* atomName = XGetAtomName(d, atom);
+                    if (atomName != nullptr) {
+                        request.atomNames.append(QString::fromLatin1(atomName));
+                        XFree(atomName);
+                    }
+                }
+            }
+            _requests.append(request);
         }
     }
+}
+
+QList<unsigned long> XClient::takeButtonPresses()
+{
+    readEvents();
     QList<unsigned long> taken;
     taken.swap(_presses);
+    return taken;
+}
+
+void XClient::focusAndRaise(unsigned long window)
+{
+    Display* d = dpy(_display);
+    XRaiseWindow(d, window);
+    XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
+unsigned long XClient::inputFocus()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy(_display), &focus, &revert);
+    return focus;
+}
+
+void XClient::watchWindowManagerRequests()
+{
+    // Clients send them to the root with the structure and substructure-redirect masks; the
+    // redirect belongs to a window manager, the structure mask may be selected by anyone.
+    Display* d = dpy(_display);
+    XSelectInput(d, DefaultRootWindow(d), StructureNotifyMask);
+    sync();
+}
+
+QList<WindowManagerRequest> XClient::takeWindowManagerRequests()
+{
+    readEvents();
+    QList<WindowManagerRequest> taken;
+    taken.swap(_requests);
     return taken;
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace x11test {
 
@@ -17,6 +18,15 @@ namespace x11test {
 // inside a QApplication, then `afterTests` while the server still runs. The server stops last.
 int runTestsUnderXvfb(int argc, char** argv, const std::function<void()>& beforeApplication = {},
     const std::function<void()>& afterTests = {});
+
+// A request that a client sent to the window manager: a client message to the root window, e.g.
+// "WM_CHANGE_STATE" (data[0] 3: iconify) or "_NET_WM_STATE" (data[0] 1 add, 0 remove; atoms follow).
+struct WindowManagerRequest {
+    unsigned long window = 0; // the window the request is about
+    QString type;
+    QList<long> data;
+    QStringList atomNames; // data[1] and data[2] as atom names, where they are atoms
+};
 
 // The test's own connection to the server (not Qt's).
 class XClient {
@@ -37,6 +47,17 @@ public:
     unsigned long createWindowBelow(const QRect& geometry, QColor background);
     // Button presses received by windows of this connection since the last call.
     QList<unsigned long> takeButtonPresses();
+    // Gives the keyboard focus to a window (of any connection) and raises it; the window manager's
+    // part when the user clicks another window.
+    void focusAndRaise(unsigned long window);
+    // The window holding the keyboard focus.
+    unsigned long inputFocus();
+
+    // Records, from now on, the requests clients send to the window manager. Under Xvfb there is
+    // none to carry them out: the requests themselves are what a test can see.
+    void watchWindowManagerRequests();
+    // The requests recorded since the last call.
+    QList<WindowManagerRequest> takeWindowManagerRequests();
 
     QList<QRect> boundingShape(unsigned long window);
     QList<QRect> inputShape(unsigned long window);
@@ -49,9 +70,12 @@ public:
 
 private:
     QList<QRect> shape(unsigned long window, int kind);
+    // Reads the pending events into the lists below.
+    void readEvents();
 
     void* _display = nullptr;
     QList<unsigned long> _presses;
+    QList<WindowManagerRequest> _requests;
 };
 
 } // namespace x11test

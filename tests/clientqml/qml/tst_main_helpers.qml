@@ -40,6 +40,7 @@ Item {
         property bool advancedSettingsOpen: false
         property int advancedSettingsPanel: 0
         property var fuzzMonkey: null
+        property QtObject video: null
         readonly property QtObject uiFeatureAccessManager: QtObject {
             property bool selfUserIsInRoomSubroom: false
             property bool selfUserIsConnected: false
@@ -65,6 +66,16 @@ Item {
         SignalSpy {}
     }
 
+    Component {
+        id: videoComponent
+        QtObject {
+            property int stops: 0
+            function stopMediaInput() {
+                ++stops
+            }
+        }
+    }
+
     TestCase {
         name: "MainHelpersRules"
 
@@ -73,6 +84,7 @@ Item {
             standIn.currentRoom = null
             standIn.currentPlatformRoom = null
             standIn.fuzzMonkey = null
+            standIn.video = null
             standIn.uiFeatureAccessManager.selfUserIsInRoomSubroom = false
         }
 
@@ -295,6 +307,17 @@ Item {
             compare(standIn.advancedSettingsPanel, 3)
         }
 
+        // A group change stops every share, so nothing reaches the new group by accident; without
+        // a video controller it changes nothing else.
+        function test_groupChangeStopsTheShares() {
+            const self = makeUser({ self: true, subroomId: "lobby" })
+            standIn.selfUser = self
+            self.subroomId = "group-a"
+            standIn.video = createTemporaryObject(videoComponent, root)
+            self.subroomId = "group-b"
+            compare(standIn.video.stops, 1)
+        }
+
         // Losing the gallery while connected moves the stage to the speaker view; a disconnect
         // leaves the choice alone.
         function test_galleryFallback_data() {
@@ -412,6 +435,27 @@ Item {
             const on = notices.signalArguments[1][0]
             compare(on.title, data.on)
             compare(on.message, data.onMessage || "")
+        }
+
+        // A moderator sees other toolbox cards: a change of the right fetches them again.
+        function test_moderatorRightRefreshesTheToolbox() {
+            const refresh = createTemporaryObject(spyComponent, root,
+                                                  { target: App.toolboxManager, signalName: "requestRefresh" })
+            addUser({ id: "self", self: true })
+            compare(refresh.count, 0)
+            addUser({ id: "self", self: true, canPromote: true })
+            compare(refresh.count, 1)
+            addUser({ id: "self", self: true, canPromote: false })
+            compare(refresh.count, 2)
+            compare(notices.count, 0)
+        }
+
+        function test_bringAppToForeground() {
+            verify(Platform.deviceNativeDesktop)
+            mainWindow.showMinimized()
+            tryCompare(mainWindow, "windowIsMinimized", true)
+            mainWindow.helpers.bringAppToForeground()
+            tryCompare(mainWindow, "windowIsMinimized", false)
         }
 
         // The platform makes the self user a spectator when the room is full; leaving ends it.

@@ -56,6 +56,7 @@ QuintelWindowBase {
     property bool displayTopLayerMediaView: false
     property bool enableDebugTranscriptions: false
     readonly property alias fontScaleModelInterface: fontScaleModelInterface
+    readonly property alias helpers: helpers
     property bool isShuttingDown: false
     readonly property alias keyboardControl: keyboardControl
     property bool mainWindowStartupComplete: false
@@ -345,6 +346,12 @@ QuintelWindowBase {
             }
         }
 
+        MainHelpers {
+            id: helpers
+            mainWindow: app
+            notificationContext: notificationContext
+        }
+
         // The frame-rate display, switched on by the developers' draw enforcer.
         Loader {
             objectName: "fpsMeterLoader"
@@ -506,9 +513,10 @@ QuintelWindowBase {
     // counting from zero again once the user stops reading.
     ChatProxyModel {
         id: groupChatUnreadProxyModel
-        readonly property bool userIsReadingChat: app.windowHasFocus
-                                                  && contentPanelManager.visibleContentType
-                                                     === ContentPanelManager.ContentPanel.Chat
+        readonly property bool userIsReadingChat: (app.windowHasFocus
+                                                   && contentPanelManager.visibleContentType
+                                                      === ContentPanelManager.ContentPanel.Chat)
+                                                  || internal.chatPopoutHasFocus
         acceptedMessageTypes: groupChatMasterProxyModel.acceptedMessageTypes
         filterSubroomId: groupChatMasterProxyModel.filterSubroomId
         filterReadMessages: true
@@ -716,19 +724,19 @@ QuintelWindowBase {
         ignoreUnknownSignals: true
         function onCommandUrlReceived(command) {
             if (command === "launch" || command === "joinRoom")
-                internal.bringAppToForeground()
+                helpers.bringAppToForeground()
             else if (command === "quit")
                 App.shutdown()
         }
         function onConnectedChanged(connected) {
             if (!connected && app.windowIsMinimized)
-                internal.bringAppToForeground()
+                helpers.bringAppToForeground()
         }
         function onNewMagicToken() {
-            internal.bringAppToForeground()
+            helpers.bringAppToForeground()
         }
         function onRoomIdChanged() {
-            internal.bringAppToForeground()
+            helpers.bringAppToForeground()
             App.clientService.coffeeBreak = false
             if (App.chatModel)
                 App.chatModel.clearMsgs()
@@ -776,17 +784,14 @@ QuintelWindowBase {
             App.windowTitleChanged(app.title)
         }
 
-        function modelSize(model) {
-            return model ? model.size : 0
+        // The chat's own pop-out window, once the pop-outs offer one.
+        readonly property bool chatPopoutHasFocus: {
+            const chat = app.popoutWindows ? app.popoutWindows["chat"] : null
+            return !!chat && !!chat.windowHasFocus
         }
 
-        // On the native desktop: restored from minimised, raised and activated.
-        function bringAppToForeground() {
-            if (!Platform.deviceNativeDesktop)
-                return
-            app.windowUtils.restoreFromMinimized()
-            app.raise()
-            app.requestActivate()
+        function modelSize(model) {
+            return model ? model.size : 0
         }
 
         function notifyError(title, message) {

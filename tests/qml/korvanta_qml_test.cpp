@@ -21,6 +21,7 @@
 #include "appservices/global_key_listener.h"
 #include "audio/audio_device.h"
 #include "log_recorder.h"
+#include "media/media_stream_info.h"
 #include "qml_test_app.h"
 #include "roomstate/user_info.h"
 #include "roomstate/user_model.h"
@@ -95,6 +96,7 @@ public slots:
 
     // Adds a participant to a user model, or updates the one with that id, as the user stream
     // would: "id" and the UserInfo field names; a user is connected unless "state" says otherwise.
+    // With "screenStream" true the user announces a screen-share stream (shares their screen).
     Q_INVOKABLE bool updateUser(QObject* model, const QVariantMap& fields) const
     {
         auto* users = qobject_cast<UserModel*>(model);
@@ -122,8 +124,34 @@ public slots:
         info.handStateChangeTime = fields.value(QStringLiteral("handStateChangeTime")).toLongLong();
         info.state = static_cast<UserState::Enum>(
             fields.value(QStringLiteral("state"), int(UserState::Connected)).toInt());
-        users->userUpdate(info);
+        QList<MediaStreamInfo> streams;
+        if (flag("screenStream")) {
+            MediaStreamInfo screen;
+            screen.id = info.id + QStringLiteral("-screen");
+            screen.url = QUrl(QStringLiteral("vandrel://127.0.0.1/") + screen.id);
+            screen.content = StreamContent::VideoScreen;
+            screen.dir = StreamDir::Downstream;
+            screen.createdAt = 1;
+            streams.append(screen);
+        }
+        users->userUpdate(info, streams);
         return true;
+    }
+
+    // The participant leaves, as the user stream reports it.
+    Q_INVOKABLE void removeUser(QObject* model, const QString& id) const
+    {
+        if (auto* users = qobject_cast<UserModel*>(model)) {
+            users->userLeft(id);
+        }
+    }
+
+    // The platform's notice that the self user was made a spectator (the room is full).
+    Q_INVOKABLE void downgradeSelf(QObject* model) const
+    {
+        if (auto* users = qobject_cast<UserModel*>(model)) {
+            users->selfUserDowngraded();
+        }
     }
 
     Q_INVOKABLE void clearUsers(QObject* model) const
@@ -182,7 +210,6 @@ public slots:
             [this](const QString& path) { _writes.append(QFileInfo(path).fileName()); });
     }
     Q_INVOKABLE QStringList settingsWrites() const { return _writes; }
-
 
     // Compiles a document given as text with the tests' engine, the types it names and their
     // documents included, without creating anything. Returns the compiler's errors, or an empty

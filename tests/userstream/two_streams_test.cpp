@@ -226,8 +226,10 @@ TEST_F(TwoStreams, SeeEachOtherChatRaiseHandsMoveAndLeave)
     ASSERT_TRUE(spinUntil([&] { return ada.users["user-grace"].handState == UserHandState::Raised; }));
     EXPECT_NE(ada.users["user-grace"].handStateChangeTime, 0);
 
+    // The move lowers the hand that was raised in the old group, in the same record.
     grace.service->joinSubroom("group-a");
     ASSERT_TRUE(spinUntil([&] { return ada.users["user-grace"].subroomId == "group-a"; }));
+    EXPECT_EQ(ada.users["user-grace"].handState, UserHandState::Lowered);
 
     ada.service->sendMediaServerListsRequest();
     ASSERT_TRUE(spinUntil([&] { return !ada.audioServers.isEmpty(); }));

@@ -639,7 +639,13 @@ struct UserStreamServer::Impl : QObject, RoomHost {
                 send(c, statusEvent(statusBadSubroom, "unknown subroom"));
                 return;
             }
-            self.subroom = target == lobbyId ? std::string() : target;
+            const std::string subroom = target == lobbyId ? std::string() : target;
+            // A raised hand belongs to the old group's queue: the move lowers it.
+            if (subroom != self.subroom && self.handState == clientService::RAISED) {
+                self.handState = clientService::LOWERED;
+                self.handChangeMs = nowMs();
+            }
+            self.subroom = subroom;
             broadcastMember(c.roomId, self);
         } else if (event.has_mediaserverlistrequest()) {
             send(c, mediaServerList());

@@ -14,7 +14,9 @@ public:
 
 signals:
     void raisedHandCountChanged();
-    void userRaisedHand(User* user, bool isFirst = false);
+    // No default for isFirst: moc would add a one-argument clone, and QML handlers connected to
+    // the clone never see the flag.
+    void userRaisedHand(User* user, bool isFirst);
     void userLoweredHand(User* user);
 
 protected:

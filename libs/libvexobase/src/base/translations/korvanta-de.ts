@@ -50,6 +50,70 @@
         <source>tr_group_chat_messages_copied</source>
         <translation>Der Verlauf des Gruppenchats wurde in Ihre Zwischenablage kopiert</translation>
     </message>
+    <message>
+        <source>tr_permission_microphone_share_on</source>
+        <translation>Du hast die Berechtigung erhalten, dein Mikrofon freizugeben</translation>
+    </message>
+    <message>
+        <source>tr_permission_microphone_share_off</source>
+        <translation>Du hast keine Berechtigung mehr, dein Mikrofon freizugeben</translation>
+    </message>
+    <message>
+        <source>tr_permission_media_share_on</source>
+        <translation>Du hast die Berechtigung erhalten, deinen Bildschirm zu teilen</translation>
+    </message>
+    <message>
+        <source>tr_permission_media_share_off</source>
+        <translation>Du hast keine Berechtigung mehr, deinen Bildschirm zu teilen</translation>
+    </message>
+    <message>
+        <source>tr_permission_group_chat_on</source>
+        <translation>Du kannst jetzt Chatnachrichten schreiben</translation>
+    </message>
+    <message>
+        <source>tr_permission_group_chat_off</source>
+        <translation>Du kannst keine Chatnachrichten mehr schreiben</translation>
+    </message>
+    <message>
+        <source>tr_permission_spectator_on</source>
+        <translation>Du bist jetzt im Zuschauermodus</translation>
+    </message>
+    <message>
+        <source>tr_permission_spectator_off</source>
+        <translation>Du bist nicht mehr im Zuschauermodus</translation>
+    </message>
+    <message>
+        <source>tr_permission_face_camera_share_on</source>
+        <translation>Du hast die Berechtigung erhalten, deine Kamera freizugeben</translation>
+    </message>
+    <message>
+        <source>tr_permission_face_camera_share_off</source>
+        <translation>Du hast keine Berechtigung mehr, deine Kamera freizugeben</translation>
+    </message>
+    <message>
+        <source>tr_permission_vip_on</source>
+        <translation>Du wurdest als VIP markiert</translation>
+    </message>
+    <message>
+        <source>tr_permission_vip_on_description</source>
+        <translation>Dein Kamerabild wird jetzt größer angezeigt, und du stehst jetzt ganz oben in der Teilnehmerliste.</translation>
+    </message>
+    <message>
+        <source>tr_permission_vip_off</source>
+        <translation>Deine VIP-Markierung wurde entfernt</translation>
+    </message>
+    <message>
+        <source>tr_hand_lowered_by_mod</source>
+        <translation>Ein Moderator hat deine Hand gesenkt</translation>
+    </message>
+    <message>
+        <source>tr_hand_raised</source>
+        <translation>Du hebst deine Hand</translation>
+    </message>
+    <message>
+        <source>tr_hand_lowered</source>
+        <translation>Du hast deine Hand gesenkt</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>
@@ -259,6 +323,14 @@
     <message>
         <source>tr_language_de</source>
         <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>tr_about_text</source>
+        <translation>korvanta ist ein Produkt seines Herausgebers. Alle Rechte vorbehalten. Für die Nutzung dieser Software gelten die mitgelieferten Lizenzbedingungen.</translation>
+    </message>
+    <message>
+        <source>tr_license_note_ffmpeg</source>
+        <translation>Diese Software verwendet Bibliotheken des FFmpeg-Projekts unter der LGPLv2.1</translation>
     </message>
 </context>
 <context>

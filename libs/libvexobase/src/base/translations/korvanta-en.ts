@@ -50,6 +50,70 @@
         <source>tr_group_chat_messages_copied</source>
         <translation>The history of the group chat has been copied to your clipboard</translation>
     </message>
+    <message>
+        <source>tr_permission_microphone_share_on</source>
+        <translation>You have received permission to share your microphone</translation>
+    </message>
+    <message>
+        <source>tr_permission_microphone_share_off</source>
+        <translation>You no longer have permission to share your microphone</translation>
+    </message>
+    <message>
+        <source>tr_permission_media_share_on</source>
+        <translation>You have received permission to share your screen</translation>
+    </message>
+    <message>
+        <source>tr_permission_media_share_off</source>
+        <translation>You no longer have permission to share your screen</translation>
+    </message>
+    <message>
+        <source>tr_permission_group_chat_on</source>
+        <translation>You can now write chat messages</translation>
+    </message>
+    <message>
+        <source>tr_permission_group_chat_off</source>
+        <translation>You can no longer write chat messages</translation>
+    </message>
+    <message>
+        <source>tr_permission_spectator_on</source>
+        <translation>You are now in spectator mode</translation>
+    </message>
+    <message>
+        <source>tr_permission_spectator_off</source>
+        <translation>You are no longer in spectator mode</translation>
+    </message>
+    <message>
+        <source>tr_permission_face_camera_share_on</source>
+        <translation>You have received permission to share your camera</translation>
+    </message>
+    <message>
+        <source>tr_permission_face_camera_share_off</source>
+        <translation>You no longer have permission to share your camera</translation>
+    </message>
+    <message>
+        <source>tr_permission_vip_on</source>
+        <translation>You have been marked as VIP</translation>
+    </message>
+    <message>
+        <source>tr_permission_vip_on_description</source>
+        <translation>Your camera image is now displayed larger and you have been moved to the top of the participant list.</translation>
+    </message>
+    <message>
+        <source>tr_permission_vip_off</source>
+        <translation>Your VIP marker has been removed</translation>
+    </message>
+    <message>
+        <source>tr_hand_lowered_by_mod</source>
+        <translation>A moderator lowered your hand</translation>
+    </message>
+    <message>
+        <source>tr_hand_raised</source>
+        <translation>You are raising your hand</translation>
+    </message>
+    <message>
+        <source>tr_hand_lowered</source>
+        <translation>You lowered your hand</translation>
+    </message>
 </context>
 <context>
     <name>subroom</name>
@@ -259,6 +323,14 @@
     <message>
         <source>tr_language_de</source>
         <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>tr_about_text</source>
+        <translation>korvanta is a product of its publisher. All rights reserved. Use of this software is subject to the licence terms that came with it.</translation>
+    </message>
+    <message>
+        <source>tr_license_note_ffmpeg</source>
+        <translation>This software uses libraries from the FFmpeg project under the LGPLv2.1</translation>
     </message>
 </context>
 <context>

@@ -357,7 +357,10 @@ TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
             return fakes == wanted;
         };
     };
-    ASSERT_TRUE(ada.command(QStringLiteral("tool fake 5")));
+    // The debug tool refuses until ada's room rights have arrived; a refusal adds nobody.
+    const auto addFakes
+        = [&](const QString& command) { return client.waitFor([&] { return bool(ada.command(command)); }); };
+    ASSERT_TRUE(addFakes(QStringLiteral("tool fake 5")));
     ASSERT_FALSE(ada.waitForLine(fakesSeen(5)).isEmpty()) << "the platform made no five fake users";
     ASSERT_TRUE(ada.command(QStringLiteral("leave")));
 
@@ -380,7 +383,7 @@ TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
     ASSERT_FALSE(
         ada.waitForLine([](const QJsonObject& line) { return line.value("state") == "Connected"; }, mark)
             .isEmpty());
-    ASSERT_TRUE(ada.command(QStringLiteral("tool fake 2")));
+    ASSERT_TRUE(addFakes(QStringLiteral("tool fake 2")));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("app.userProxyModel.size === 9")));
     drainQueue(QStringLiteral("After the joins"));
     const QStringList joins = client.announcements().filter(QStringLiteral("has entered your room"));

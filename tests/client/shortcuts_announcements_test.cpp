@@ -340,7 +340,8 @@ TEST_F(Announcements, QueueSpacesTheTexts)
 // Five fake users made by the platform's debug tool (it takes ada's rights) wait in the room:
 // entering it, linus hears the room information count them one second after the stage appears,
 // and their joins are silent. Later ada and two more fakes join within three seconds: only ada is
-// announced. Her direct messages are announced with their content while the setting asks for it.
+// announced. Her direct and group messages are announced with their content while the settings
+// ask for it; the coffee break and her leaving are announced too.
 TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
 {
     ASSERT_TRUE(
@@ -390,23 +391,31 @@ TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
     ASSERT_EQ(joins.size(), 1) << joins.join('\n').toStdString();
     EXPECT_EQ(joins.first(), QStringLiteral("Ada has entered your room."));
 
-    struct DirectMessageCase {
+    // Direct and group messages from ada, with and without their content.
+    struct MessageCase {
+        const char* setting;
         bool includeContent;
+        const char* command; // of the probe, followed by the text
         const char* text;
         const char* expected;
     };
-    const DirectMessageCase messages[] = {
-        { true, "Hello Linus, the slides are ready",
-            "You have received a direct message from Ada. \u2014 Message: Hello Linus, the slides "
-            "are ready" },
-        { false, "A private remark", "You have received a direct message from Ada." },
+    const MessageCase messages[] = {
+        { "a11yIncludeDirectMessageContent", true, "dm user user-linus ", "Hello Linus, the slides are ready",
+            "You have received a direct message from Ada. \u2014 Message: Hello Linus, the slides are "
+            "ready" },
+        { "a11yIncludeDirectMessageContent", false, "dm user user-linus ", "A private remark",
+            "You have received a direct message from Ada." },
+        { "a11yIncludeGroupMessageContent", true, "chat ", "Good morning, everyone",
+            "Ada posted a new message in the group chat. \u2014 Message: Good morning, everyone" },
+        { "a11yIncludeGroupMessageContent", false, "chat ", "Lunch at noon",
+            "Ada posted a new message in the group chat." },
     };
-    for (const DirectMessageCase& m : messages) {
+    for (const MessageCase& m : messages) {
         SCOPED_TRACE(m.text);
-        client.eval(QStringLiteral("app.settings.a11yIncludeDirectMessageContent.value = %1")
-                        .arg(m.includeContent ? "true" : "false"));
+        client.eval(QStringLiteral("app.settings.%1.value = %2")
+                        .arg(QString::fromLatin1(m.setting), m.includeContent ? "true" : "false"));
         const qsizetype before = client.announcements().size();
-        ASSERT_TRUE(ada.command(QStringLiteral("dm user user-linus ") + QString::fromUtf8(m.text)));
+        ASSERT_TRUE(ada.command(QString::fromLatin1(m.command) + QString::fromUtf8(m.text)));
         EXPECT_TRUE(waitForAnnouncement(QString::fromUtf8(m.expected)))
             << client.announcements().mid(before).join('\n').toStdString();
     }
@@ -426,6 +435,14 @@ TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
     EXPECT_TRUE(
         waitForAnnouncement(QStringLiteral("You have left the coffee break.You are now in Room: \"Demo "
                                            "Room\", there are 8 other participants in this room with you.")))
+        << client.announcements().join('\n').toStdString();
+
+    // Once three seconds have passed since the last join was announced, a leave is.
+    const auto joinedAt = timed.last(QStringLiteral("Ada has entered your room."));
+    ASSERT_TRUE(joinedAt);
+    ASSERT_TRUE(client.waitFor([&] { return msBetween(*joinedAt, Clock::now()) > 3000; }));
+    ASSERT_TRUE(ada.command(QStringLiteral("leave")));
+    EXPECT_TRUE(waitForAnnouncement(QStringLiteral("Ada has left your room.")))
         << client.announcements().join('\n').toStdString();
 }
 

@@ -239,9 +239,7 @@ Item {
         }
 
         function senderName(chatMsg) {
-            if (chatMsg.senderDisplayName)
-                return chatMsg.senderDisplayName
-            return chatMsg.senderName ? chatMsg.senderName : ""
+            return chatMsg.fromDisplayName ? chatMsg.fromDisplayName : ""
         }
 
         // The time a screen reader needs for `text`, at least the idle pause.

@@ -159,14 +159,14 @@ TestCase {
 
     function test_direct_message(data) {
         appSettings.a11yIncludeDirectMessageContent.value = data.content
-        mainWindowStandIn.directMessageProxyModel.newMessage({ senderDisplayName: "Alice", text: "see you" })
+        mainWindowStandIn.directMessageProxyModel.newMessage({ fromDisplayName: "Alice", text: "see you" })
         tryCompare(passed, "count", 1, 3000)
         compare(passed.signalArguments[0][0], data.expected)
     }
 
     function test_group_message_content_as_plain_text() {
         appSettings.a11yIncludeGroupMessageContent.value = true
-        announcements.announceNewGroupMessage({ senderDisplayName: "Bob", text: "<b>Hello</b> all" })
+        announcements.announceNewGroupMessage({ fromDisplayName: "Bob", text: "<b>Hello</b> all" })
         tryCompare(passed, "count", 1, 3000)
         compare(passed.signalArguments[0][0], "Bob posted a new message in the group chat. — Message: Hello all")
     }

@@ -442,6 +442,22 @@ TEST_F(RoomRules, ListsFollowTheRoom)
     ASSERT_TRUE(ada.command(QStringLiteral("permit user-margaret VIP off")));
     EXPECT_TRUE(stageBecomes(QStringLiteral("user-linus,user-margaret,user-katherine")));
 
+    // With on-break users hidden, a coffee break takes a user off the stage and its end brings her
+    // back; the other lists keep her.
+    client.eval(QStringLiteral("app.settings.hideOnBreakUsers.value = true"));
+    ASSERT_TRUE(margaret.command(QStringLiteral("break on")));
+    EXPECT_TRUE(stageBecomes(QStringLiteral("user-linus,user-katherine")));
+    EXPECT_TRUE(ids(QStringLiteral("app.userProxyModel")).contains(QStringLiteral("user-margaret")));
+    ASSERT_TRUE(margaret.command(QStringLiteral("break off")));
+    EXPECT_TRUE(stageBecomes(QStringLiteral("user-linus,user-margaret,user-katherine")));
+    // Shown again while the setting is off.
+    client.eval(QStringLiteral("app.settings.hideOnBreakUsers.value = false"));
+    ASSERT_TRUE(margaret.command(QStringLiteral("break on")));
+    ASSERT_TRUE(client.waitForEval(
+        QStringLiteral("App.userModel.getUserById('user-margaret').state === UserState.OnBreak")));
+    EXPECT_TRUE(stageBecomes(QStringLiteral("user-linus,user-margaret,user-katherine")));
+    ASSERT_TRUE(margaret.command(QStringLiteral("break off")));
+
     // Raised hands of the self user's group, in the queue with and without the self user.
     ASSERT_TRUE(katherine.command(QStringLiteral("hand raise")));
     EXPECT_TRUE(
@@ -475,7 +491,7 @@ TEST_F(RoomRules, ListsFollowTheRoom)
     ASSERT_TRUE(katherine.command(QStringLiteral("hand lower")));
     EXPECT_TRUE(listBecomes(QStringLiteral("app.raisedHandsProxyModelAll"), QString()));
 
-    // With on-break users hidden, the self user's coffee break takes him off the stage and back.
+    // The self user's own coffee break, likewise.
     client.eval(QStringLiteral("app.settings.hideOnBreakUsers.value = true"));
     client.eval(QStringLiteral("App.clientService.coffeeBreak = true"));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("App.userModel.self.state === UserState.OnBreak")));
@@ -485,7 +501,6 @@ TEST_F(RoomRules, ListsFollowTheRoom)
     EXPECT_TRUE(client.waitFor(
         [&] { return client.eval(withoutAda).toString().contains(QStringLiteral("user-linus")); }));
     client.eval(QStringLiteral("app.settings.hideOnBreakUsers.value = false"));
-    (void)margaret;
 }
 
 // Spectators count only in rooms that allow them: the count of the self user's group, with and

@@ -383,7 +383,8 @@ TEST_F(RoomRules, RightsAndRoomOptionsAtRunTime)
 }
 
 // A moderator's tools in a room: the hand notices follow the room's option, the reactions the
-// setting, and the chat history can be copied once the group chat has a message.
+// setting, the chat history can be copied once the group's chat has a message, and the room's
+// transcription is offered.
 TEST_F(RoomRules, ModeratorsToolsFollowTheRoom)
 {
     ASSERT_TRUE(client.logInAsAda());
@@ -403,6 +404,17 @@ TEST_F(RoomRules, ModeratorsToolsFollowTheRoom)
     ProbeUser& linus = client.startProbeUser(QStringLiteral("linus@example.com"), demoRoom);
     ASSERT_TRUE(linus.command(QStringLiteral("chat Good morning")));
     EXPECT_TRUE(flagBecomes("featureCopyChatHistoryAvailable", true));
+
+    // The room's transcription service: offered in the room's groups.
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("App.transcriptionManager.serviceAvailable")));
+    EXPECT_TRUE(flagBecomes("featureTranscriptionAvailable", true));
+    client.eval(QStringLiteral("App.clientService.subroomId = 'group-b'"));
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("app.selfUser.subroomId === 'group-b'")));
+    EXPECT_TRUE(flag("featureRoomSubroomsListAvailable"));
+    EXPECT_TRUE(client.waitForEval(QStringLiteral("App.transcriptionManager.serviceAvailable")));
+    EXPECT_TRUE(flagBecomes("featureTranscriptionAvailable", true));
+    // The copied history is the group's: group b has no message yet.
+    EXPECT_TRUE(flagBecomes("featureCopyChatHistoryAvailable", false));
 }
 
 // The shared lists with real users: order on the stage by arrival or by name as the room says,

@@ -322,6 +322,8 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
         { R"({"cmd":"options","room":"demo-room","features":[8,"x"]})", false,
             "'features' needs an array of feature numbers" },
         { R"({"cmd":"options","room":"no-room","waitingRoom":true})", false, "no such room" },
+        { R"({"cmd":"options","room":"demo-room","spectators":1})", false,
+            "'spectators' needs true or false" },
         { R"({"cmd":"tcpHost","room":"demo-room","listener":"moon"})", false,
             "'listener' is secondKey, plain or noAccept" },
         { R"({"cmd":"tcpHost","room":"demo-room","host":"a","listener":"plain"})", false, "not both" },
@@ -779,6 +781,19 @@ TEST_F(Control, GroupAndOptionChangesReachTheStreams)
     EXPECT_FALSE(update.enabled());
     EXPECT_EQ(update.welcomenote(), "please wait");
     EXPECT_FALSE(control.changeRoomOptions("no-room", options));
+
+    // The spectator mode goes out with the room, and back.
+    for (const bool spectators : { true, false }) {
+        ada.events.clear();
+        PlatformControl::RoomOptions mode;
+        mode.spectators = spectators;
+        ASSERT_TRUE(control.changeRoomOptions("demo-room", mode));
+        ASSERT_TRUE(ada.readUntil(
+            [](const auto& events) { return !events.empty() && events.back().has_roomupdate(); }));
+        EXPECT_EQ(ada.events.back().roomupdate().mode() == common::ROOM_MODE_SPECTATOR, spectators);
+        EXPECT_EQ(control.state().value("rooms").toObject().value("demo-room").toObject().value("spectators"),
+            spectators);
+    }
 }
 
 TEST_F(Control, FaultTextsThatCannotTravelAsMetadataAreRefusedNamingTheKey)

@@ -10,8 +10,9 @@
 // ({"model":"users"|"subrooms"|"chat",...}), of the connection state ({"state":KEY}), of the
 // error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}) and, after each
 // received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
-// "chat <text>", "hand raise|lower", "subroom <id>", "join <room>", "lists", "leave", "quality USER
-// low|medium|high", "saving normal|reduced|minimum", "quit" (end of input quits too). With
+// "chat <text>", "hand raise|lower", "break on|off" (the coffee break), "subroom <id>",
+// "join <room>", "lists", "leave", "quality USER low|medium|high", "saving normal|reduced|minimum",
+// "quit" (end of input quits too). With
 // --send it sends media, with --selfdown it receives its own, and it prints its downstreams,
 // upstreams and bitrates once a second (probe_media.h). It exits 0 once the orderly shutdown
 // completed, 3 when the shutdown timed out. --directory adds the directory, meetings, toolbox and
@@ -287,6 +288,9 @@ private:
         } else if (verb == "hand" && self && (rest == "raise" || rest == "lower")) {
             self->setHandState(rest == "raise" ? UserHandState::Raised : UserHandState::Lowered);
             print({ { "command", verb }, { "ok", true } });
+        } else if (verb == "break" && (rest == "on" || rest == "off")) {
+            _service.setCoffeeBreak(rest == "on");
+            print({ { "command", verb }, { "ok", _service.coffeeBreak() == (rest == "on") } });
         } else if (verb == "subroom" && !rest.isEmpty()) {
             _service.setSubroomId(rest);
             print({ { "command", verb }, { "ok", true } });

@@ -366,6 +366,7 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                 const std::string room = q.text("room", true);
                 RoomOptions options;
                 options.waitingRoom = q.flag("waitingRoom");
+                options.spectators = q.flag("spectators");
                 if (q.has("welcomeNote")) {
                     options.welcomeNote = q.text("welcomeNote");
                 }

@@ -20,7 +20,8 @@
 //   {"cmd":"clearFaults"}                               -> {"ok":true}
 //   {"cmd":"subroom","room":R,"id":S[,"name":T][,"sort":N][,"remove":true]}
 //                                                       -> {"ok":true,"action":"CREATE"|"UPDATE"|"REMOVE"}
-//   {"cmd":"options","room":R[,"waitingRoom":B][,"welcomeNote":T][,"features":[N...]]} -> {"ok":true}
+//   {"cmd":"options","room":R[,"waitingRoom":B][,"welcomeNote":T][,"features":[N...]][,"spectators":B]}
+//                                                       -> {"ok":true}  (spectators: the room's spectator mode)
 //   {"cmd":"tcpHost","room":R,"host":TEXT}              -> {"ok":true,"tcpHost":TEXT}
 //   {"cmd":"tcpHost","room":R,"listener":"secondKey"|"plain"|"noAccept"}
 //                                                       -> {"ok":true,"tcpHost":"127.0.0.1:PORT"}

@@ -128,6 +128,7 @@ struct RoomState {
     std::vector<SubroomEntry> subrooms;
     bool waitingEnabled = false;
     std::string waitingNote;
+    bool spectators = false; // spectator mode: users without voice and video may stay as spectators
     std::map<std::string, std::map<int, bool>> promoted; // user -> common.RoomPermission -> allowed
 };
 
@@ -313,6 +314,9 @@ struct UserStreamServer::Impl : QObject, RoomHost {
             return common::Room();
         }
         common::Room out = roomRecord(*entry, roomState(roomId).features, roomState(roomId).subrooms);
+        if (roomState(roomId).spectators) {
+            out.set_mode(common::ROOM_MODE_SPECTATOR);
+        }
         *out.mutable_mypermissions() = permissionsOf(roomId, receiverId);
         return out;
     }
@@ -1712,6 +1716,11 @@ bool UserStreamServer::changeRoomOptions(const std::string& roomId, const RoomOp
                 }
                 if (options.features) {
                     room.features = *options.features;
+                }
+                if (options.spectators) {
+                    room.spectators = *options.spectators;
+                }
+                if (options.features || options.spectators) {
                     impl->broadcastRoom(roomId);
                 }
                 return true;
@@ -1757,6 +1766,7 @@ std::string UserStreamServer::stateJson()
                             QJsonObject { { QStringLiteral("users"), users },
                                 { QStringLiteral("subrooms"), subrooms },
                                 { QStringLiteral("features"), features },
+                                { QStringLiteral("spectators"), room.spectators },
                                 { QStringLiteral("waitingRoom"), waiting },
                                 { QStringLiteral("tcpHost"),
                                     QString::fromStdString(impl->tcpHostFor(entry.id)) } });

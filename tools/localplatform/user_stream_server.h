@@ -166,6 +166,7 @@ public:
         std::optional<bool> waitingRoom;
         std::optional<std::string> welcomeNote;
         std::optional<std::vector<int>> features;
+        std::optional<bool> spectators; // the room's spectator mode
     };
     // Changes a room's options and tells its streams; false for an unknown room.
     bool changeRoomOptions(const std::string& roomId, const RoomOptions& options);

@@ -209,11 +209,12 @@ protected:
         ClientTest::TearDown();
     }
 
-    // Ada (a moderator of every demo room) in the demo room, the speaker open, every sound effect
-    // of the manager recorded, the window's attention requests watched.
-    void enterRoom()
+    // Ada (a moderator of every demo room), or the user of `email`, in the demo room, the speaker
+    // open, every sound effect of the manager recorded, the window's attention requests watched.
+    void enterRoom(const QString& email = {})
     {
-        ASSERT_TRUE(client.logInAsAda());
+        ASSERT_TRUE(email.isEmpty() ? client.logInAsAda()
+                                    : client.logIn(email, QString::fromLatin1(testclient::demoPassword)));
         ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
         // The speaker, opened as the audio controller requests it for the window's life, so that
         // the sounds reach the back end's output.
@@ -682,6 +683,23 @@ TEST_F(StageNotifications, RaisedHandsJoinsAndLeaves)
     EXPECT_TRUE(client.waitFor([&] { return raisedCount() == 0; }));
     ASSERT_TRUE(_attention->settle(client));
     EXPECT_EQ(_attention->requests(), 0) << "a hand asked for the window's attention";
+}
+
+// A participant who is no moderator hears no raised hands.
+TEST_F(StageNotifications, HandsSoundForModeratorsOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(enterRoom(QStringLiteral("linus@example.com")));
+    EXPECT_FALSE(
+        client.eval(QStringLiteral("app.uiFeatureAccessManager.featureHandRaiseNotificationsAvailable"))
+            .toBool());
+    ProbeUser& margaret
+        = client.startProbeUser(QStringLiteral("margaret@example.com"), QStringLiteral("demo-room"));
+    const auto counts = startCounts();
+    ASSERT_TRUE(margaret.command(QStringLiteral("hand raise")));
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("app.raisedHandsProxyModelWithoutSelf.raisedHandCount === 1")));
+    ASSERT_TRUE(queueIdle());
+    EXPECT_EQ(startCounts(), counts) << "a raised hand sounded for a participant";
 }
 
 } // namespace

@@ -533,7 +533,9 @@ QuintelWindowBase {
         filterReadMessages: true
         subroomFilterEnabled: false
         sourceModel: App.directMessageModel
-        onNewMessage: stageNotificationManager.onDirectMessageReceived()
+        onNewMessage: function (msg) {
+            stageNotificationManager.onDirectMessageReceived(msg)
+        }
     }
 
     ChatMasterProxyModel {

@@ -65,8 +65,7 @@ Object {
     }
 
     function onGroupMessageReceived(chatMsg) {
-        const self = internal.self
-        const isOwn = !!self && !!chatMsg && chatMsg.fromUserId === self.id
+        const isOwn = internal.isOwn(chatMsg)
         const reading = internal.userIsReadingChat
         if (!isOwn)
             internal.announce("announceNewGroupMessage", chatMsg)
@@ -85,7 +84,11 @@ Object {
         triggerSfx(sfxGroupChatMessageReceived)
     }
 
-    function onDirectMessageReceived() {
+    // The platform hands the sender's own direct messages back to the sender: they ask for no
+    // attention.
+    function onDirectMessageReceived(chatMsg) {
+        if (internal.isOwn(chatMsg))
+            return
         const focused = !!internal.mainWindow && internal.mainWindow.windowHasFocus
         if (!focused)
             triggerMainWindowAlert()
@@ -137,6 +140,11 @@ Object {
             return setting && setting.value !== undefined ? setting.value : NotificationLevelModel.Style.Discreet
         }
         property var sfxQueue: []
+
+        // Whether the message is the self user's own.
+        function isOwn(chatMsg) {
+            return !!self && !!chatMsg && chatMsg.fromUserId === self.id
+        }
 
         function modelSize(model) {
             return model ? model.size : 0

@@ -161,6 +161,9 @@ TestCase {
             { tag: "unfocused, normal", focus: false, style: 2, alerted: true, sounds: ["sfxDirectMessageReceivedLoud"] },
             { tag: "unfocused, discreet", focus: false, style: 1, alerted: true, sounds: ["sfxDirectMessageReceived"] },
             { tag: "unfocused, off", focus: false, style: 0, alerted: true, sounds: [] },
+            // One's own message, handed back by the platform, asks for no attention.
+            { tag: "own, unfocused, normal", own: true, focus: false, style: 2, alerted: false, sounds: [] },
+            { tag: "own, focused, discreet", own: true, focus: true, style: 1, alerted: false, sounds: [] },
         ]
     }
 
@@ -168,7 +171,7 @@ TestCase {
         const manager = makeManager()
         notificationStyle.value = data.style
         app.windowHasFocus = data.focus
-        manager.onDirectMessageReceived()
+        manager.onDirectMessageReceived({ fromUserId: data.own ? "self-user" : "someone", text: "hi" })
         compare(app.alerts, data.alerted ? [4000] : [])
         compare(playedAfterQueue(manager), data.sounds)
     }

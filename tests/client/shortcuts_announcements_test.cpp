@@ -1,8 +1,9 @@
 // Keyboard shortcuts pressed as real keys in the real client, and the screen-reader announcements
-// it makes: the main window's keys and the developer keys with their effects (settings, window
-// size, platform, opened URLs), the announcement queue's spacing, a room filled with fake users of
-// the platform, joins in a burst and direct messages. Each test is a fresh start of its own (CTest
-// entry per filter); the developer-mode entries start with KORVANTA_TEST_DEVELOPER_MODE=1.
+// it makes: the main window's keys and the developer keys with their effects (settings, interface
+// size, advanced settings, window size, platform, opened URLs), the announcement queue's spacing,
+// a room filled with fake users of the platform, joins in a burst, direct messages and raised
+// hands. Each test is a fresh start of its own (CTest entry per filter); the developer-mode
+// entries start with KORVANTA_TEST_DEVELOPER_MODE=1.
 
 #include <algorithm>
 #include <chrono>
@@ -137,6 +138,21 @@ TEST_F(ShortcutKeys, MainWindowKeysChangeTheirSettings)
         { "German to English", "", { { Qt::Key_L, ctrlShift } }, "app.settings.language.value === 'en'" },
         { "another language to German", "app.settings.language.value = 'fr'", { { Qt::Key_L, ctrlShift } },
             "app.settings.language.value === 'de'" },
+        { "Ctrl++ to 120%", "app.settings.fontScaleFactor.value = 1",
+            { { Qt::Key_Plus, Qt::ControlModifier } }, "app.settings.fontScaleFactor.value === 1.2" },
+        { "Ctrl++ to 135%", "", { { Qt::Key_Plus, Qt::ControlModifier } },
+            "app.settings.fontScaleFactor.value === 1.35" },
+        { "Ctrl++ to 150%", "", { { Qt::Key_Plus, Qt::ControlModifier } },
+            "app.settings.fontScaleFactor.value === 1.5" },
+        { "Ctrl+- back to 135%", "", { { Qt::Key_Minus, Qt::ControlModifier } },
+            "app.settings.fontScaleFactor.value === 1.35" },
+        { "Ctrl+- from 120% to the default", "app.settings.fontScaleFactor.value = 1.2",
+            { { Qt::Key_Minus, Qt::ControlModifier } }, "app.settings.fontScaleFactor.value === 1" },
+        // Without a tab the advanced settings open on the panel chosen last.
+        { "Ctrl+, advanced settings",
+            "app.advancedSettingsOpen = false; app.advancedSettingsPanel = app.settingsPanelAudio",
+            { { Qt::Key_Comma, Qt::ControlModifier } },
+            "app.advancedSettingsOpen === true && app.advancedSettingsPanel === app.settingsPanelAudio" },
     };
     for (const SettingKeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +162,42 @@ TEST_F(ShortcutKeys, MainWindowKeysChangeTheirSettings)
         EXPECT_TRUE(client.waitForEval(QString::fromLatin1(c.expected)));
     }
     client.eval(QStringLiteral("app.settings.language.value = 'en'"));
+    client.eval(QStringLiteral("app.advancedSettingsOpen = false"));
+
+    // The interface size keys stay at the ends of the scale and leave a value outside it alone;
+    // in the web build the advanced settings stay closed.
+    struct UnchangedCase {
+        const char* name;
+        const char* setUp;
+        Chord key;
+        const char* unchanged; // evaluated before and after the key
+    };
+    const UnchangedCase unchanged[] = {
+        { "Ctrl++ at 150%", "app.settings.fontScaleFactor.value = 1.5", { Qt::Key_Plus, Qt::ControlModifier },
+            "app.settings.fontScaleFactor.value" },
+        { "Ctrl+- at the default", "app.settings.fontScaleFactor.value = 1",
+            { Qt::Key_Minus, Qt::ControlModifier }, "app.settings.fontScaleFactor.value" },
+        { "Ctrl++ outside the scale", "app.settings.fontScaleFactor.value = 1.1",
+            { Qt::Key_Plus, Qt::ControlModifier }, "app.settings.fontScaleFactor.value" },
+        { "Ctrl+- outside the scale", "", { Qt::Key_Minus, Qt::ControlModifier },
+            "app.settings.fontScaleFactor.value" },
+        { "Ctrl+, in the web build",
+            "app.advancedSettingsOpen = false; Platform.forcedPlatform = "
+            "Platform.ForcedPlatform.ForcedPlatformWasm",
+            { Qt::Key_Comma, Qt::ControlModifier }, "app.advancedSettingsOpen" },
+    };
+    for (const UnchangedCase& c : unchanged) {
+        SCOPED_TRACE(c.name);
+        if (*c.setUp)
+            client.eval(QString::fromLatin1(c.setUp));
+        const QVariant before = client.eval(QString::fromLatin1(c.unchanged));
+        press({ c.key });
+        themeBarrier();
+        EXPECT_EQ(client.eval(QString::fromLatin1(c.unchanged)), before);
+    }
+    EXPECT_TRUE(client.logs().mentions("Advanced settings disabled in Wasm"));
+    client.eval(QStringLiteral("Platform.forcedPlatform = Platform.ForcedPlatform.ForcedPlatformOff"));
+    client.eval(QStringLiteral("app.settings.fontScaleFactor.value = 1"));
 
     // Switched off in the accessibility settings, the theme key does nothing; switched on again,
     // the language key shows that the theme key has been handled.
@@ -420,6 +472,15 @@ TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
             << client.announcements().mid(before).join('\n').toStdString();
     }
 
+    // Linus is no moderator: a raised hand is shown in this room but not announced to him.
+    ASSERT_TRUE(ada.command(QStringLiteral("hand raise")));
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("app.raisedHandsProxyModelWithoutSelf.size === 1")));
+    drainQueue(QStringLiteral("After the hand"));
+    EXPECT_EQ(countContaining(QStringLiteral("raised their hand")), 0)
+        << client.announcements().join('\n').toStdString();
+    ASSERT_TRUE(ada.command(QStringLiteral("hand lower")));
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("app.raisedHandsProxyModelWithoutSelf.size === 0")));
+
     // The screen lock starts the coffee break; leaving it repeats the room information, now with
     // ada and seven fakes.
     const QString session = QStringLiteral("c1");
@@ -444,6 +505,49 @@ TEST_F(Announcements, RoomWithFiveFakeUsersJoinsAndDirectMessages)
     ASSERT_TRUE(ada.command(QStringLiteral("leave")));
     EXPECT_TRUE(waitForAnnouncement(QStringLiteral("Ada has left your room.")))
         << client.announcements().join('\n').toStdString();
+}
+
+// Ada moderates the demo room, which has raised hands on: the first other hand raised is
+// announced, a second one while it is up is not, nor is any with the hand readout switched off.
+TEST_F(Announcements, RaisedHandsToAModerator)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    ProbeUser& linus
+        = client.startProbeUser(QStringLiteral("linus@example.com"), QStringLiteral("demo-room"));
+    ProbeUser& margaret
+        = client.startProbeUser(QStringLiteral("margaret@example.com"), QStringLiteral("demo-room"));
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("app.userProxyModel.size === 3")));
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("app.selfUser.canPromote && app.currentRoom.raiseHands")));
+    const QString raised = QStringLiteral("A participant has raised their hand");
+    // The probe's hand command, then the client's queue of other hands at `hands`.
+    const auto hand = [&](ProbeUser& probe, const char* command, int hands) -> ::testing::AssertionResult {
+        ::testing::AssertionResult sent = probe.command(QString::fromLatin1(command));
+        if (!sent)
+            return sent;
+        if (client.waitForEval(QStringLiteral("app.raisedHandsProxyModelWithoutSelf.size === %1").arg(hands)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "other raised hands never " << hands << " after " << command;
+    };
+
+    ASSERT_TRUE(hand(linus, "hand raise", 1));
+    EXPECT_TRUE(waitForAnnouncement(raised)) << client.announcements().join('\n').toStdString();
+    ASSERT_TRUE(hand(margaret, "hand raise", 2));
+    drainQueue(QStringLiteral("After the second hand"));
+    EXPECT_EQ(countContaining(raised), 1) << client.announcements().join('\n').toStdString();
+
+    // Both lowered, a hand is the first again.
+    ASSERT_TRUE(hand(linus, "hand lower", 1));
+    ASSERT_TRUE(hand(margaret, "hand lower", 0));
+    ASSERT_TRUE(hand(margaret, "hand raise", 1));
+    drainQueue(QStringLiteral("After the hand raised again"));
+    EXPECT_EQ(countContaining(raised), 2) << client.announcements().join('\n').toStdString();
+    ASSERT_TRUE(hand(margaret, "hand lower", 0));
+
+    client.eval(QStringLiteral("app.settings.a11yIncludeHandRaiseReadout.value = false"));
+    ASSERT_TRUE(hand(linus, "hand raise", 1));
+    drainQueue(QStringLiteral("After the hand without readout"));
+    EXPECT_EQ(countContaining(raised), 2) << client.announcements().join('\n').toStdString();
 }
 
 } // namespace

@@ -193,6 +193,10 @@ Item {
         if (!helpers || typeof helpers.localUserIsAllowedToDisplayRaisedHands !== "function"
                 || !helpers.localUserIsAllowedToDisplayRaisedHands())
             return
+        // Seeing the hands is not enough: only a moderator, who can act on a hand, is told.
+        const self = window.selfUser
+        if (!self || !self.canPromote)
+            return
         const hands = window.raisedHandsProxyModelWithoutSelf
         if (!hands || hands.size !== 1)
             return

@@ -25,8 +25,11 @@ TestCase {
             signal newMessage(var chatMsg)
         }
         property QtObject helpers: QtObject {
-            property bool moderator: true
-            function localUserIsAllowedToDisplayRaisedHands() { return moderator }
+            property bool handsShown: true
+            function localUserIsAllowedToDisplayRaisedHands() { return handsShown }
+        }
+        property QtObject selfUser: QtObject {
+            property bool canPromote: true
         }
         property QtObject raisedHandsProxyModelWithoutSelf: QtObject {
             property int size: 0
@@ -92,7 +95,8 @@ TestCase {
         appSettings.a11yIncludeDirectMessageContent.reset()
         appSettings.a11yIncludeTranscriptionMessageLiveReadout.reset()
         appSettings.a11yIncludeHandRaiseReadout.reset()
-        mainWindowStandIn.helpers.moderator = true
+        mainWindowStandIn.helpers.handsShown = true
+        mainWindowStandIn.selfUser.canPromote = true
         mainWindowStandIn.video.mediaShareInputEnabled = false
         mainWindowStandIn.video.enableScreenInput = false
         mainWindowStandIn.video.enableApplicationInput = false
@@ -219,15 +223,18 @@ TestCase {
 
     function test_raised_hands_data() {
         return [
-            { tag: "first hand for a moderator", moderator: true, readout: true, hands: 1, announced: true },
-            { tag: "second hand while one is up", moderator: true, readout: true, hands: 2, announced: false },
-            { tag: "moderator with hand readout off", moderator: true, readout: false, hands: 1, announced: false },
-            { tag: "not a moderator", moderator: false, readout: true, hands: 1, announced: false },
+            { tag: "first hand for a moderator", moderator: true, shown: true, readout: true, hands: 1, announced: true },
+            { tag: "second hand while one is up", moderator: true, shown: true, readout: true, hands: 2, announced: false },
+            { tag: "moderator with hand readout off", moderator: true, shown: true, readout: false, hands: 1, announced: false },
+            { tag: "moderator where hands are not shown", moderator: true, shown: false, readout: true, hands: 1, announced: false },
+            { tag: "not a moderator, hands not shown", moderator: false, shown: false, readout: true, hands: 1, announced: false },
+            { tag: "not a moderator in a room showing hands", moderator: false, shown: true, readout: true, hands: 1, announced: false },
         ]
     }
 
     function test_raised_hands(data) {
-        mainWindowStandIn.helpers.moderator = data.moderator
+        mainWindowStandIn.selfUser.canPromote = data.moderator
+        mainWindowStandIn.helpers.handsShown = data.shown
         appSettings.a11yIncludeHandRaiseReadout.value = data.readout
         mainWindowStandIn.raisedHandsProxyModelWithoutSelf.size = data.hands
         mainWindowStandIn.raisedHandsProxyModelWithoutSelf.userRaisedHand({ id: "u2", name: "Carol" })

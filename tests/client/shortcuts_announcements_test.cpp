@@ -14,12 +14,15 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app.h"
 #include "app_core/app_core.h"
 #include "core/flog.h"
 #include "core/utils.h"
+#include "roomstate/chat_model.h"
+#include "roomstate/chat_msg.h"
 #include "test_client.h"
 
 namespace {
@@ -313,13 +316,23 @@ TEST_F(ShortcutKeys, DeveloperModeSwitchAndWindowSize)
     themeBarrier();
     EXPECT_EQ(client.notifications().size(), notices);
 
-    // In a room Alt+R,M sends the sample direct message to oneself, and it is announced.
+    // In a room Alt+R,M sends the sample direct message to oneself. It comes back as the sender's
+    // own message, which is not announced as received.
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    QSignalSpy arrived(client.app().directMessageModel(), &ChatModel::newMessage);
     press({ { Qt::Key_R, Qt::AltModifier }, { Qt::Key_M } });
-    EXPECT_TRUE(client.waitFor([&] {
-        return client.announcements().contains(
-            QStringLiteral("You have received a direct message from Ada. \u2014 Message: Sample message"));
-    })) << client.announcements().join('\n').toStdString();
+    ASSERT_TRUE(client.waitFor([&] { return arrived.count() > 0; }));
+    const auto* sample = arrived.first().first().value<ChatMsg*>();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text(), QStringLiteral("Sample message"));
+    EXPECT_EQ(sample->fromUserId(), QStringLiteral("user-ada"));
+    // A marker queued after it is spoken: any announcement of the message would have come first.
+    const QString marker = QStringLiteral("after the sample message");
+    client.eval(QStringLiteral("app.accessibleAnnouncements.announce('%1')").arg(marker));
+    ASSERT_TRUE(client.waitFor([&] { return client.announcements().contains(marker); }));
+    for (const QString& text : client.announcements()) {
+        EXPECT_FALSE(text.startsWith(QStringLiteral("You have received a direct message"))) << text.toStdString();
+    }
 }
 
 class Announcements : public ClientTest {

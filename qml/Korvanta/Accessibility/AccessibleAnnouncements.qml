@@ -242,6 +242,11 @@ Item {
             return self ? user.id === self.id : false
         }
 
+        function isOwnMessage(chatMsg) {
+            const self = (root.mainWindow && root.mainWindow.selfUser) || null
+            return !!self && chatMsg.fromUserId === self.id
+        }
+
         function senderName(chatMsg) {
             return chatMsg.fromDisplayName ? chatMsg.fromDisplayName : ""
         }
@@ -370,7 +375,10 @@ Item {
         target: (root.mainWindow && root.mainWindow.directMessageProxyModel) || null
         ignoreUnknownSignals: true
         function onNewMessage(chatMsg) {
-            root.announceDirectMessage(chatMsg)
+            // The platform hands the sender's own direct messages back to the sender: they were
+            // not received.
+            if (chatMsg && !internal.isOwnMessage(chatMsg))
+                root.announceDirectMessage(chatMsg)
         }
     }
 

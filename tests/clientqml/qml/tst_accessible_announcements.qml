@@ -29,6 +29,7 @@ TestCase {
             function localUserIsAllowedToDisplayRaisedHands() { return handsShown }
         }
         property QtObject selfUser: QtObject {
+            property string id: "user-self"
             property bool canPromote: true
         }
         property QtObject raisedHandsProxyModelWithoutSelf: QtObject {
@@ -166,6 +167,15 @@ TestCase {
         mainWindowStandIn.directMessageProxyModel.newMessage({ fromDisplayName: "Alice", text: "see you" })
         tryCompare(passed, "count", 1, 3000)
         compare(passed.signalArguments[0][0], data.expected)
+    }
+
+    // The sender's own message comes back through the direct-message model: nothing was received.
+    function test_own_direct_message_is_not_announced() {
+        appSettings.a11yIncludeDirectMessageContent.value = false
+        mainWindowStandIn.directMessageProxyModel.newMessage({ fromUserId: "user-self", fromDisplayName: "Me", text: "hi" })
+        mainWindowStandIn.directMessageProxyModel.newMessage({ fromUserId: "user-alice", fromDisplayName: "Alice", text: "hi" })
+        tryCompare(passed, "count", 1, 3000)
+        compare(passed.signalArguments[0][0], "You have received a direct message from Alice.")
     }
 
     function test_group_message_content_as_plain_text() {

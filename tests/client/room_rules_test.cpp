@@ -140,6 +140,7 @@ TEST_F(RoomRules, WaitingRoomAloneThenAdmitted)
         std::pair { "featureMicrophoneAlertDialogAvailable", false },
         std::pair { "featureWaitingRoomControlAvailable", false },
         std::pair { "featureWaitingUserNotificationsAvailable", false },
+        std::pair { "featureHandRaiseAvailable", false },
     };
     expectFlags(waitingFlags);
     EXPECT_TRUE(listBecomes(QStringLiteral("app.userProxyModel"), QStringLiteral("user-linus")));
@@ -329,6 +330,7 @@ TEST_F(RoomRules, RightsAndRoomOptionsAtRunTime)
     ASSERT_TRUE(client.waitForEval(QStringLiteral("app.currentRoom && app.currentRoom.raiseHands")));
     expectFlags({
         { "selfUserCanPromote", false },
+        { "featureHandRaiseAvailable", true },
         { "featureHandRaiseNotificationsAvailable", false },
         { "featureHostToolsAvailable", false },
         { "featureWaitingRoomControlAvailable", false },
@@ -357,8 +359,8 @@ TEST_F(RoomRules, RightsAndRoomOptionsAtRunTime)
     EXPECT_EQ(flag("featureMiniWindowAvailable"), miniWindowSettings);
     ASSERT_TRUE(roomOptions({ { "features", QJsonArray { 15, 14 } } }));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("!app.currentRoom.raiseHands")));
-    expectFlags(
-        { { "featureJoinAndLeaveNotificationsAvailable", false }, { "featureMiniWindowAvailable", false } });
+    expectFlags({ { "featureJoinAndLeaveNotificationsAvailable", false }, { "featureMiniWindowAvailable", false },
+        { "featureHandRaiseAvailable", false } });
     EXPECT_EQ(flag("featureMiniWindowSettingsAvailable"), miniWindowSettings);
     ASSERT_TRUE(roomOptions({ { "features", QJsonArray { 8 } } }));
     expectFlags({ { "featureJoinAndLeaveNotificationsAvailable", true },

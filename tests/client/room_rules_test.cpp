@@ -498,6 +498,9 @@ TEST_F(RoomRules, ListsFollowTheRoom)
         stage.sort();
         return stage == QStringList { QStringLiteral("user-katherine"), QStringLiteral("user-linus") };
     })) << client.eval(withoutAda).toString().toStdString();
+    // The platform lowered her hand with the move; raised again, it is in this group's queue.
+    EXPECT_TRUE(listBecomes(QStringLiteral("app.raisedHandsProxyModelAll"), QString()));
+    ASSERT_TRUE(katherine.command(QStringLiteral("hand raise")));
     EXPECT_TRUE(listBecomes(
         QStringLiteral("app.raisedHandsProxyModelWithoutSelf"), QStringLiteral("user-katherine")));
     EXPECT_FALSE(ids(QStringLiteral("app.userProxyModel")).contains(QStringLiteral("user-margaret")));

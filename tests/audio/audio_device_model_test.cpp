@@ -185,6 +185,7 @@ TEST(LinkedAudioDeviceProxyModel, CompanionScores)
         { "Speaker (USB Audio)", "Microphone (Other)", false, true },
         { "Headset Earphone (Jabra)", "Headset Microphone (Jabra)", false, false },
         { "Speakers (Realtek Audio)", "Webcam", false, true },
+        { "Lautsprecher (Demo(R) Audio)", "Mikrofon (Demo(R) Audio)", true, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.output);
@@ -198,6 +199,10 @@ TEST(LinkedAudioDeviceProxyModel, CompanionScores)
             EXPECT_LT(score, 1.0);
         }
     }
+    // An inner bracket belongs to the hardware part: one maker's two devices are not one device.
+    EXPECT_LT(LinkedAudioDeviceProxyModel::companionScore(
+                  "Lautsprecher (Demo(R) Audio)", "Mikrofon (Demo(R) Studio)"),
+        1.0);
     // Headset Earphone has no kind word: the whole names go by similarity.
     EXPECT_DOUBLE_EQ(
         LinkedAudioDeviceProxyModel::companionScore("Headset Earphone (Jabra)", "Headset Microphone (Jabra)"),

@@ -1,6 +1,7 @@
 import QtQml
 import qtvexo
 import Quintel
+import Quintel.Accessibility
 import Korvanta
 import Korvanta.UIKit
 
@@ -13,6 +14,8 @@ Object {
     objectName: "shortcutsMain"
 
     property QtObject mainWindow: null
+    // Off while a push-to-talk combination is recorded, so its keys trigger nothing else.
+    property bool enabled: true
 
     readonly property var windowAdvancedSettings: UserShortcuts.windowAdvancedSettings
     readonly property var themeToggle: UserShortcuts.themeToggle
@@ -32,6 +35,7 @@ Object {
     Shortcut {
         objectName: "shortcutWindowAdvancedSettings"
         shortcut: root.windowAdvancedSettings
+        enabled: root.enabled && QuintelAccessibility.enableShortcuts
         onActivated: {
             const helpers = root.helpers()
             if (helpers)
@@ -42,6 +46,7 @@ Object {
     Shortcut {
         objectName: "shortcutThemeToggle"
         shortcut: root.themeToggle
+        enabled: root.enabled && QuintelAccessibility.enableShortcuts
         onActivated: {
             const darkTheme = root.setting("darkTheme")
             if (darkTheme)
@@ -52,6 +57,7 @@ Object {
     Shortcut {
         objectName: "shortcutLanguageToggle"
         shortcut: root.languageToggle
+        enabled: root.enabled && QuintelAccessibility.enableShortcuts
         onActivated: {
             const language = root.setting("language")
             if (language)
@@ -62,6 +68,7 @@ Object {
     Shortcut {
         objectName: "shortcutInterfaceSizeIncrease"
         shortcut: root.interfaceSizeIncrease
+        enabled: root.enabled && QuintelAccessibility.enableShortcuts
         onActivated: {
             const helpers = root.helpers()
             if (helpers)
@@ -72,6 +79,7 @@ Object {
     Shortcut {
         objectName: "shortcutInterfaceSizeDecrease"
         shortcut: root.interfaceSizeDecrease
+        enabled: root.enabled && QuintelAccessibility.enableShortcuts
         onActivated: {
             const helpers = root.helpers()
             if (helpers)

@@ -75,6 +75,7 @@ TestCase {
     }
 
     function cleanup() {
+        shortcutsMain.enabled = true
         App.devMode = false
         QuintelAccessibility.enableShortcuts = true
         Platform.forcedUIMode = Platform.UIMode.UIModeAutomatic
@@ -136,6 +137,19 @@ TestCase {
         verify(App.devMode)
         keySequence("Alt+X")
         verify(!App.devMode)
+    }
+
+    // A push-to-talk recording switches the main window's shortcuts off; the stage's stay.
+    function test_main_shortcuts_switched_off() {
+        shortcutsMain.enabled = false
+        keySequence("Ctrl+Shift+T")
+        keySequence("Ctrl+,")
+        compare(appSettings.darkTheme.value, false)
+        keySequence("Ctrl+Shift+N")
+        compare(mainWindowStandIn.calls, ["copyChatHistoryToClipboard"])
+        shortcutsMain.enabled = true
+        keySequence("Ctrl+Shift+T")
+        compare(appSettings.darkTheme.value, true)
     }
 
     function test_region_share_toggle_data() {

@@ -33,10 +33,13 @@ const QStringList virtualDeviceWords {
 const QStringList deviceKindWords { QStringLiteral("lautsprecher"), QStringLiteral("microphone"),
     QStringLiteral("mikrofon"), QStringLiteral("speaker") };
 
+// The hardware part is the bracket's whole content, one inner pair of brackets included: makers
+// write "Mikrofon (Demo(R) Audio)", and cutting at the first closing bracket would give two
+// different devices of one maker the same part "Demo(R".
 const QRegularExpression& kindExpression()
 {
-    static const QRegularExpression expression(
-        QStringLiteral("(") + deviceKindWords.join(QLatin1Char('|')) + QStringLiteral(")\\s+\\(([^\\)]+)\\)"),
+    static const QRegularExpression expression(QStringLiteral("(") + deviceKindWords.join(QLatin1Char('|'))
+            + QStringLiteral(")\\s+\\(((?:[^()]|\\([^()]*\\))+)\\)"),
         QRegularExpression::CaseInsensitiveOption);
     return expression;
 }

@@ -308,9 +308,11 @@ TEST_F(PulseShare, AStopRightAfterTheStartLeavesNothingRunning)
 
 TEST_F(PulseShare, WithTheMicrophoneClosedTheBackEndSendsTheShareInStereo)
 {
-    BassAudioBackend backend;
+    // Declared before the back end, so they outlive its thread's last delivery even when an
+    // assertion ends the test early.
     std::mutex mutex;
     std::vector<AudioData> upstream;
+    BassAudioBackend backend;
     QObject::connect(
         &backend, &BassAudioBackend::audioDataOut, &backend,
         [&](AudioData b) {

@@ -468,10 +468,11 @@ TEST_F(NullCapture, AStopDuringTheStartCancelsIt)
 
 TEST_F(NullCapture, TheElementRunsOneWorkerPerStartOnItsOwnThread)
 {
-    BassAudioBackend backend; // no microphone: media blocks drive the upstream
-    // Sent on the worker's thread, where the media drives the back end.
+    // Sent on the worker's thread, where the media drives the back end. Declared before the back
+    // end, so they outlive its last delivery even when an assertion ends the test early.
     std::mutex mutex;
     std::vector<AudioData> upstream;
+    BassAudioBackend backend; // no microphone: media blocks drive the upstream
     QObject::connect(
         &backend, &BassAudioBackend::audioDataOut, &backend,
         [&](AudioData b) {

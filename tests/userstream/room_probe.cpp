@@ -35,12 +35,14 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "appmodels/attendance_report.h"
 #include "appmodels/clone_users_provider.h"
@@ -277,6 +279,32 @@ private:
         }
     }
 
+    // The user drops a hand change while its previous one awaits the platform's answer, so the
+    // command waits for that answer first, then for its own; it answers whether the hand is now
+    // in the state asked for.
+    void changeHand(UserHandState::State wanted)
+    {
+        auto* poll = new QTimer(this);
+        poll->setInterval(20);
+        auto requested = std::make_shared<bool>(false);
+        auto deadline = std::make_shared<QDeadlineTimer>(15000);
+        connect(poll, &QTimer::timeout, this, [this, poll, wanted, requested, deadline] {
+            User* self = _userModel.self();
+            const bool settled = self && !self->handChangePending();
+            if (settled && !*requested && self->handState() != wanted) {
+                self->setHandState(wanted);
+                *requested = true;
+                return;
+            }
+            if (!self || settled || deadline->hasExpired()) {
+                print({ { "command", "hand" }, { "ok", self && settled && self->handState() == wanted } });
+                poll->deleteLater();
+                poll->stop();
+            }
+        });
+        poll->start();
+    }
+
     void command(const QString& line)
     {
         const qsizetype space = line.indexOf(' ');
@@ -286,8 +314,7 @@ private:
         if (verb == "chat" && self) {
             print({ { "command", verb }, { "ok", _service.sendChat(rest, self->id(), self->subroomId()) } });
         } else if (verb == "hand" && self && (rest == "raise" || rest == "lower")) {
-            self->setHandState(rest == "raise" ? UserHandState::Raised : UserHandState::Lowered);
-            print({ { "command", verb }, { "ok", true } });
+            changeHand(rest == "raise" ? UserHandState::Raised : UserHandState::Lowered);
         } else if (verb == "break" && (rest == "on" || rest == "off")) {
             _service.setCoffeeBreak(rest == "on");
             print({ { "command", verb }, { "ok", _service.coffeeBreak() == (rest == "on") } });

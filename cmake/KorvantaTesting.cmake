@@ -119,6 +119,11 @@ function(korvanta_add_client_tests target)
         set(T_TIMEOUT 180)
     endif()
     set(_env "KORVANTA_TEST_AUDIO=${T_AUDIO}" ${T_ENVIRONMENT})
+    # The sanitizer stage runs the unit tests only; these programs each link the whole client, so
+    # that build leaves them out of "all" rather than link programs nobody runs there.
+    if(KORVANTA_SANITIZE_ADDRESS)
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
     if(T_SCENARIO)
         list(APPEND _env "KORVANTA_TEST_SCENARIO=${T_SCENARIO}")
     endif()

@@ -147,6 +147,7 @@ TestCase {
         compare(preview.videoCapture, fakeVideo.localFaceVideoCapture)
         compare(preview.deviceName, "")
         verify(preview.videoOutput !== null)
+        compare(preview.videoOutput.transform[0].xScale, -1, "the local camera is mirrored")
         app.video = null
         compare(preview.videoCapture, null)
         compare(findChild(preview, "cameraPreviewCaptureEnabler").active, false)

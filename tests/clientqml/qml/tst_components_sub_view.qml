@@ -15,6 +15,23 @@ TestCase {
     visible: true
     when: windowShown
 
+    // The main window's analytics, recording what the pages report.
+    QtObject {
+        id: app
+        property QtObject analytics: QtObject {
+            id: analytics
+            property bool appUsageEventsEnabled: true
+            property var events: []
+            function trackAppEvent(name, properties) { events = events.concat([name]) }
+            function trackPageView(name, properties, url) { events = events.concat(["page:" + name]) }
+        }
+    }
+
+    function init() {
+        analytics.appUsageEventsEnabled = true
+        analytics.events = []
+    }
+
     Item {
         id: holder
         width: 400
@@ -97,6 +114,27 @@ TestCase {
         compare(stack.currentView, root)
         compare(second.item, null)
         verify(root.item !== null)
+    }
+
+    function test_analytics_data() {
+        return [
+            { tag: "usage events on: one event per appearance", enabled: true },
+            { tag: "usage events off: nothing", enabled: false },
+        ]
+    }
+
+    function test_analytics(data) {
+        analytics.appUsageEventsEnabled = data.enabled
+        const stack = createTemporaryObject(stackComponent, holder)
+        const root = findChild(stack, "rootPage")
+        const second = findChild(stack, "secondPage")
+        stack.push(second, false)
+        stack.pop(undefined, false)
+        stack.push(second, false)
+        const pages = analytics.events.filter(function (name) { return name.indexOf("ListSubView") === 0 })
+        // Root, second, root again, second again.
+        compare(pages.length, data.enabled ? 4 : 0, JSON.stringify(analytics.events))
+        compare(analytics.events.length, pages.length, "reported as events, not page views")
     }
 
     function test_header_data() {

@@ -12,7 +12,8 @@ Rectangle {
     property color colorProgress: parentButton && parentButton.colorBackground ? parentButton.colorBackground.up
                                                                                : DesignTokens.colorBackgroundButtonAccentBase
     property int animationDuration: 0
-    readonly property real barWidth: Math.round(height + (width - height) * progress)
+    // A progress outside 0 to 1 (a recording that overshoots) keeps the bar inside the button.
+    readonly property real barWidth: Math.round(height + (width - height) * Math.max(0, Math.min(progress, 1)))
 
     anchors.fill: parent
     color: Qt.darker(colorProgress, 1.22)

@@ -89,6 +89,8 @@ TestCase {
             { tag: "0.333: rounded", progress: 0.333, width: 93 },
             { tag: "0.5", progress: 0.5, width: 120 },
             { tag: "1: full width", progress: 1, width: 200 },
+            { tag: "above 1 stays inside", progress: 1.5, width: 200 },
+            { tag: "below 0 stays a cap", progress: -0.2, width: 40 },
         ]
     }
 

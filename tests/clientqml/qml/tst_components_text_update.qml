@@ -23,6 +23,12 @@ TestCase {
         }
     }
 
+    Item {
+        id: shortParent
+        width: 480
+        height: 200
+    }
+
     Component {
         id: spyComponent
         SignalSpy { signalName: "save" }
@@ -171,6 +177,23 @@ TestCase {
         compare(t.item.updateConflictErrorMessage, "")
         verify(!t.buttons.visible)
         tryVerify(function () { return !t.conflict.visible })
+    }
+
+    function test_fieldHeight_data() {
+        return [
+            { tag: "empty: the list item height", lines: 0 },
+            { tag: "long: at most half the parent", lines: 40 },
+        ]
+    }
+
+    function test_fieldHeight(data) {
+        const item = createTemporaryObject(itemComponent, shortParent, { maxCharactersCount: -1, remoteText: "" })
+        const field = findChild(item, "textUpdateField")
+        field.input.text = data.lines ? "line\n".repeat(data.lines) : ""
+        if (data.lines)
+            tryCompare(field, "targetHeight", shortParent.height / 2)
+        else
+            tryCompare(field, "targetHeight", DesignTokens.sizeHeightListItemMedium)
     }
 
     function test_changeInPreviewIsTakenWithoutWarning() {

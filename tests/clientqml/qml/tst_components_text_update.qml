@@ -196,6 +196,15 @@ TestCase {
             tryCompare(field, "targetHeight", DesignTokens.sizeHeightListItemMedium)
     }
 
+    function test_storedTextIsNeverMarkup() {
+        // Another user's text: shown as written, no picture fetched, no formatting applied.
+        const markup = '<b>Hi</b><img src="http://127.0.0.1:9/logo.png">'
+        const t = make({ remoteText: markup })
+        compare(t.field.input.textFormat, TextEdit.PlainText)
+        compare(t.field.input.text, markup)
+        compare(t.field.input.getText(0, t.field.input.length), markup)
+    }
+
     function test_changeInPreviewIsTakenWithoutWarning() {
         const t = make()
         t.item.remoteText = "Updated"

@@ -4,14 +4,17 @@
 // the resource import path and the native types. It runs on a private session bus
 // (tools/with-session-bus.sh), as the application object reaches the bus.
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMetaType>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QStringList>
 #include <QUrl>
@@ -223,6 +226,18 @@ public slots:
         if (component.isLoading())
             return QStringLiteral("still loading");
         return component.isReady() ? QString() : component.errorString();
+    }
+
+    // A press of `key` marked as the keyboard's auto-repeat, sent to the window's focused item as
+    // the window system sends a held key. False without a window.
+    Q_INVOKABLE bool sendAutoRepeatKeyPress(QObject* window, int key) const
+    {
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+        if (quickWindow == nullptr)
+            return false;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(quickWindow, &press);
+        return true;
     }
 
 private:

@@ -498,4 +498,66 @@
         <translation>Eine Person hat die Hand gehoben</translation>
     </message>
 </context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_terms_appendix2</source>
+        <translation>Lizenzen</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_privacy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>tr_terms_of_use</source>
+        <translation>Allgemeine Geschäftsbedingungen</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_waiting_for_device</source>
+        <translation>Bitte warten Sie einen Moment, bis das Gerät gestartet ist.</translation>
+    </message>
+</context>
+<context>
+    <name>chat</name>
+    <message>
+        <source>tr_characters_count_reach_limit</source>
+        <translation>Nur noch wenige Zeichen übrig</translation>
+    </message>
+    <message>
+        <source>tr_no_characters_left</source>
+        <translation>Keine Zeichen mehr übrig</translation>
+    </message>
+    <message>
+        <source>tr_message_invalid</source>
+        <translation>Die Nachricht ist zu lang</translation>
+    </message>
+</context>
+<context>
+    <name>error</name>
+    <message>
+        <source>tr_breaklines_not_allowed</source>
+        <translation>Zeilenumbrüche sind nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>tr_text_update_conflict</source>
+        <translation>Während Sie den Text bearbeitet haben, wurde er von einer anderen Person geändert. Klicken Sie auf „Abbrechen“, um deren Änderungen nicht zu überschreiben und sie anzusehen</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>tr_save</source>
+        <translation>Speichern</translation>
+    </message>
+</context>
 </TS>

@@ -498,4 +498,66 @@
         <translation>A participant has raised their hand</translation>
     </message>
 </context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_terms_appendix2</source>
+        <translation>Licenses</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_privacy</source>
+        <translation>Privacy Policy Statement</translation>
+    </message>
+    <message>
+        <source>tr_terms_of_use</source>
+        <translation>Terms and Conditions</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_waiting_for_device</source>
+        <translation>Please wait a moment while the device starts.</translation>
+    </message>
+</context>
+<context>
+    <name>chat</name>
+    <message>
+        <source>tr_characters_count_reach_limit</source>
+        <translation>A few characters left</translation>
+    </message>
+    <message>
+        <source>tr_no_characters_left</source>
+        <translation>No characters left</translation>
+    </message>
+    <message>
+        <source>tr_message_invalid</source>
+        <translation>The message is too long</translation>
+    </message>
+</context>
+<context>
+    <name>error</name>
+    <message>
+        <source>tr_breaklines_not_allowed</source>
+        <translation>Breaklines are not allowed</translation>
+    </message>
+    <message>
+        <source>tr_text_update_conflict</source>
+        <translation>While you were editing, the text was updated by another user. Click "Cancel" to avoid overwriting and review their changes</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>tr_save</source>
+        <translation>Save</translation>
+    </message>
+</context>
 </TS>

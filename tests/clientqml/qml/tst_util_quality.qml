@@ -226,6 +226,56 @@ TestCase {
         verify(low < medium && medium < quality.bitrate, [low, medium, quality.bitrate].join(" < "))
     }
 
+    // The meter is driven as the upstream's reports would drive it: a saturated link lowers the
+    // selected bitrate and with it the encoder's step; a reset returns to the profile's target.
+    function saturate(quality) {
+        quality.bandwidthMeter.enabled = true
+        quality.encoderSettingsSelector.enabled = true
+        const target = quality.bandwidthSelector.encoderSettings.bitrate
+        quality.bandwidthMeter.streamLatency = 1000
+        tryVerify(() => quality.bandwidthMeter.selectedBitrate < target, 10000, "the meter lowers the bitrate")
+        verify(quality.saturated)
+        tryVerify(() => quality.bitrate < target, 5000, "the encoder takes a lower step: " + quality.bitrate)
+    }
+
+    function test_meter_reset_data() {
+        return [
+            { tag: "face video back to normal", component: videoQualityComponent, vip: true,
+              change: quality => { app.selfUser.vip = false } },
+            { tag: "face video in another group", component: videoQualityComponent, vip: false,
+              change: quality => App.subroomModel.currentSubroomChanged(null) },
+            { tag: "screen quality changed", component: screenQualityComponent, vip: false,
+              change: quality => { quality.quality = "low" } },
+            { tag: "screen share in another group", component: screenQualityComponent, vip: false,
+              change: quality => App.subroomModel.currentSubroomChanged(null) }
+        ]
+    }
+
+    function test_meter_reset(data) {
+        App.bandwidthProfile = "default.webcam"
+        app.userProxyModelStageVideo.size = 4
+        app.selfUser.vip = data.vip
+        const quality = createTemporaryObject(data.component, testCase)
+        saturate(quality)
+        data.change(quality)
+        compare(quality.bandwidthMeter.selectedBitrate, quality.bandwidthSelector.encoderSettings.bitrate,
+                "the reset selects the full target again")
+        compare(quality.bandwidthMeter.streamLatency, 0)
+        compare(quality.saturated, false)
+        compare(quality.bitrate, quality.bandwidthSelector.encoderSettings.bitrate)
+    }
+
+    function test_face_meter_keeps_its_measurements_for_other_quality_names() {
+        App.bandwidthProfile = "default.webcam"
+        app.userProxyModelStageVideo.size = 4
+        const quality = createTemporaryObject(videoQualityComponent, testCase)
+        saturate(quality)
+        app.selfUser.vip = true
+        compare(quality.bandwidthSelector.quality, "vip")
+        verify(quality.saturated, "only a change to normal resets")
+        verify(quality.bandwidthMeter.selectedBitrate < quality.bandwidthSelector.encoderSettings.bitrate)
+    }
+
     Component {
         id: actionCamComponent
         ActionCamQuality {}
@@ -385,13 +435,20 @@ TestCase {
             { tag: "101", senders: 101, delay: 2000 },
             { tag: "key frames on demand off", senders: 20, delay: 250, off: true },
             { tag: "senders of another group", senders: 20, delay: 250, otherGroup: true },
-            { tag: "silent participants", senders: 0, silent: 20, delay: 250 }
+            { tag: "silent participants", senders: 0, silent: 20, delay: 250 },
+            { tag: "a spectator sharing the screen counts", senders: 5, spectatorSharing: true, delay: 500 }
         ]
     }
 
     function test_keyframe_delay_bound(data) {
         App.featureManager.keyframeOnDemand = !data.off
-        verify(KorvantaTestHelper.updateUser(App.userModel, { id: "me", self: true, subroomId: "group-1" }))
+        verify(KorvantaTestHelper.updateUser(App.userModel,
+            { id: "me", self: true, subroomId: "group-1", screenStream: data.spectatorSharing === true }))
+        if (data.spectatorSharing) {
+            KorvantaTestHelper.downgradeSelf(App.userModel)
+            tryVerify(() => App.userModel.self.spectator && App.userModel.self.screensharing, 5000,
+                      "the self user is a spectator who shares the screen")
+        }
         addSenders(data.senders, data.otherGroup ? "group-2" : "group-1", "sender-")
         for (let i = 0; i < (data.silent || 0); ++i)
             verify(KorvantaTestHelper.updateUser(App.userModel, { id: "silent-" + i, subroomId: "group-1" }))

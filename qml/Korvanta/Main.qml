@@ -375,6 +375,10 @@ QuintelWindowBase {
         id: contentPanelManager
     }
 
+    KeyframeOnDemandSettings {
+        id: keyframeOnDemandSettings
+    }
+
     DeveloperShortcuts {
         id: developerShortcuts
         mainWindow: app

@@ -317,6 +317,34 @@
         <translation>Normal</translation>
     </message>
     <message>
+        <source>tr_reduced</source>
+        <translation>Reduziert</translation>
+    </message>
+    <message>
+        <source>tr_normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_off_title</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_medium_title</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_strong_title</source>
+        <translation>Stark</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_pixel_title</source>
+        <translation>Verpixeln</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_full_title</source>
+        <translation>Vollständig</translation>
+    </message>
+    <message>
         <source>tr_language_en</source>
         <translation>English</translation>
     </message>

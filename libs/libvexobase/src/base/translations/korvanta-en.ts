@@ -317,6 +317,34 @@
         <translation>Normal</translation>
     </message>
     <message>
+        <source>tr_reduced</source>
+        <translation>Reduced</translation>
+    </message>
+    <message>
+        <source>tr_normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_off_title</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_medium_title</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_strong_title</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_pixel_title</source>
+        <translation>Pixelate</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_full_title</source>
+        <translation>Full</translation>
+    </message>
+    <message>
         <source>tr_language_en</source>
         <translation>English</translation>
     </message>

@@ -838,6 +838,8 @@ struct UserStreamServer::Impl : QObject, RoomHost {
             m.subroom = "waiting-" + userId; // its own waiting subroom, never announced as a subroom
         }
         sendRoomPicture(c, roomId, m);
+        // The media servers come with the room: a client asks again only when its lists age.
+        send(c, mediaServerList());
         forEachJoined(
             roomId,
             [&](const std::string& id, const Member& other) {

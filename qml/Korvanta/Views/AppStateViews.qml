@@ -157,8 +157,6 @@ Item {
         opacity: shown ? 1 : 0
         scale: shown ? 1 : 0.95
         visible: opacity > 0
-        Accessible.role: Accessible.Indicator
-        Accessible.name: I18n.dTr("accessible", "tr_connecting")
 
         Behavior on opacity {
             NumberAnimation {
@@ -178,7 +176,9 @@ Item {
         }
 
         BusyIndicator {
+            objectName: "appStateBusyIndicatorSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.name: I18n.dTr("accessible", "tr_connecting")
         }
     }
 

@@ -88,12 +88,11 @@ Column {
         width: content.width
         height: busy.height
         visible: false
-        Accessible.role: Accessible.Indicator
-        Accessible.name: I18n.dTr("accessible", "tr_connecting")
 
         BusyIndicator {
             id: busy
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.name: I18n.dTr("accessible", "tr_connecting")
         }
     }
 

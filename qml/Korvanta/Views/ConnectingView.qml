@@ -49,6 +49,7 @@ PanelAppStateView {
     }
 
     ConnectingViewConnectionTimeout {
+        show: view.timedOut
         busy: true
         primaryText: view.networkCheckSupported ? I18n.dTr("app", "tr_run_network_check") : view.backText
         secondaryText: view.networkCheckSupported ? view.backText : ""

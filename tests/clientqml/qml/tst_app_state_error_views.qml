@@ -169,7 +169,8 @@ Item {
             verify(!view.helpButton.visible)
             verify(!view.backButton.visible)
             tryCompare(view, "timedOut", true, data.interval + 5000)
-            verify(Date.now() - start >= data.interval, "notice after " + (Date.now() - start) + " ms")
+            // A coarse timer fires up to 5 % early and aligns its wake-ups.
+            verify(Date.now() - start >= data.interval * 0.9, "notice after " + (Date.now() - start) + " ms")
             compare(views.busyIndicatorCount, 0)
             verify(view.panel.visible)
             verify(view.helpButton.visible)

@@ -94,6 +94,12 @@ Item {
         }
     }
 
+    // A QML timer is a coarse Qt timer, which fires up to 5 % early and aligns its wake-ups: the
+    // least time a delay of `ms` takes, as the test's clock sees it.
+    function atLeast(ms) {
+        return ms * 0.9
+    }
+
     property int createdViews: 0
     property int destroyedViews: 0
 
@@ -126,7 +132,7 @@ Item {
             compare(views.busyIndicatorCount, 1)
             compare(loader.item, null)
             tryCompare(loader, "shown", true, 5000)
-            verify(Date.now() - start >= data.atLeast, "shown after " + (Date.now() - start) + " ms")
+            verify(Date.now() - start >= root.atLeast(data.atLeast), "shown after " + (Date.now() - start) + " ms")
             compare(root.createdViews, 1)
             compare(views.busyIndicatorCount, 0)
             tryCompare(loader, "opacity", 1)
@@ -183,7 +189,7 @@ Item {
             compare(views.busyIndicatorCount, 0)
             verify(views.busyIndicatorShown)
             tryCompare(views, "busyIndicatorShown", false)
-            verify(Date.now() - released >= 50, "hidden after " + (Date.now() - released) + " ms")
+            verify(Date.now() - released >= root.atLeast(50), "hidden after " + (Date.now() - released) + " ms")
             const indicator = findChild(views, "appStateBusyIndicator")
             tryCompare(indicator, "visible", false)
             compare(indicator.scale, 0.95)
@@ -233,7 +239,7 @@ Item {
             views.viewState = AppState.Stage
             compare(views.busyIndicatorCount, 1)
             tryCompare(views, "busyIndicatorCount", 0, 5000)
-            verify(Date.now() - start >= 1000, "held for " + (Date.now() - start) + " ms")
+            verify(Date.now() - start >= root.atLeast(1000), "held for " + (Date.now() - start) + " ms")
             compare(loader.loadDelay, 1000)
         }
 

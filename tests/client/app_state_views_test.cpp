@@ -1,0 +1,236 @@
+// The app-state views on the real client (tests/common/test_client.h), each reached the way a
+// user gets there: a held join shows the connecting view and its timeout notice, a second client
+// of the same user, a withdrawn join right and an unknown room show the room error view. The view
+// switcher's delays are read from the moments its own notifications came (lower bounds only).
+// Each test is a fresh start of its own (CTest entry per filter).
+
+#include <chrono>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMetaMethod>
+#include <QQuickItem>
+
+#include "app.h"
+#include "app_state.h"
+#include "service/client_service.h"
+#include "test_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The moments (ms since the epoch) at which a property of a QML object last changed, with the
+// value it changed to: the view switcher's delays are measured where they happen, not where the
+// test's wait noticed them.
+class ChangeClock : public QObject {
+    Q_OBJECT
+public:
+    ChangeClock(QObject* target, const char* property)
+        : _target(target)
+        , _property(property)
+    {
+        const QMetaObject* meta = target->metaObject();
+        const QMetaProperty p = meta->property(meta->indexOfProperty(property));
+        static const int slot = staticMetaObject.indexOfSlot("changed()");
+        if (p.hasNotifySignal())
+            QObject::connect(target, p.notifySignal(), this, staticMetaObject.method(slot));
+    }
+
+    // When the property first took `value` after the clock started; 0 when it has not.
+    qint64 firstTime(const QVariant& value) const
+    {
+        for (const auto& [time, seen] : _changes) {
+            if (seen == value)
+                return time;
+        }
+        return 0;
+    }
+
+public slots:
+    void changed()
+    {
+        _changes.push_back({ QDateTime::currentMSecsSinceEpoch(), _target->property(_property) });
+    }
+
+private:
+    QObject* _target;
+    const char* _property;
+    std::vector<std::pair<qint64, QVariant>> _changes;
+};
+
+// A QML timer is a coarse Qt timer, which fires up to 5 % early and aligns its wake-ups: the least
+// time a delay of `ms` takes, as the clock of the test sees it.
+constexpr qint64 atLeast(qint64 ms)
+{
+    return ms * 90 / 100;
+}
+
+class AppStateViews : public ClientTest {
+protected:
+    QQuickItem* views() { return client.item(QStringLiteral("appStateViews")); }
+
+    // The item named `name` inside the view named `view`, null while there is none.
+    QQuickItem* inView(const QString& view, const QString& name)
+    {
+        QQuickItem* root = client.item(view);
+        return root ? root->findChild<QQuickItem*>(name) : nullptr;
+    }
+
+    QString textInView(const QString& view, const QString& name)
+    {
+        QQuickItem* item = inView(view, name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    ::testing::AssertionResult shows(const QString& view, const QString& name, const QString& text)
+    {
+        if (client.waitFor([&] { return textInView(view, name) == text; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << view.toStdString() << " " << name.toStdString() << ": \""
+            << textInView(view, name).toStdString() << "\", not \"" << text.toStdString() << "\"";
+    }
+
+    ::testing::AssertionResult waitForView(const QString& view)
+    {
+        if (client.waitFor([&] {
+                QQuickItem* item = client.item(view);
+                return item && item->isVisible() && item->opacity() > 0;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << view.toStdString() << " does not show";
+    }
+};
+
+// A held join: only the busy indicator for five seconds, then the timeout notice with its
+// indicator still turning and the network check; the released join leads to the stage. The
+// switcher shows a view 800 ms after its state, holds the stage's indicator for a second and
+// hides the indicator no sooner than 50 ms after the last holder let go.
+TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    QQuickItem* switcher = views();
+    ASSERT_NE(switcher, nullptr);
+    QQuickItem* connectingLoader = switcher->findChild<QQuickItem*>(QStringLiteral("viewLoaderConnecting"));
+    QQuickItem* stageLoader = switcher->findChild<QQuickItem*>(QStringLiteral("viewLoaderStage"));
+    ASSERT_NE(connectingLoader, nullptr);
+    ASSERT_NE(stageLoader, nullptr);
+    ChangeClock viewState(switcher, "viewState");
+    ChangeClock connectingShown(connectingLoader, "shown");
+    ChangeClock busyCount(switcher, "busyIndicatorCount");
+    ChangeClock busyShown(switcher, "busyIndicatorShown");
+
+    ASSERT_TRUE(client.platformControl(QJsonObject { { "cmd", "delayJoin" }, { "user", "user-ada" } })
+                    .value("ok")
+                    .toBool());
+    client.app().clientService()->joinRoom(QStringLiteral("demo-room"), {});
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Connecting));
+    ASSERT_TRUE(client.waitFor([&] { return connectingLoader->property("shown").toBool(); }));
+    const qint64 entered = viewState.firstTime(int(AppState::ViewState::Connecting));
+    ASSERT_GT(entered, 0);
+    EXPECT_GE(connectingShown.firstTime(true) - entered, atLeast(800));
+
+    // The first five seconds: the shared indicator alone, no notice and no way out.
+    QQuickItem* connecting = client.item(QStringLiteral("connectingView"));
+    ASSERT_NE(connecting, nullptr);
+    EXPECT_TRUE(switcher->property("busyIndicatorShown").toBool());
+    EXPECT_FALSE(connecting->property("timedOut").toBool());
+    EXPECT_EQ(inView(QStringLiteral("connectingView"), QStringLiteral("appStateErrorTitle")), nullptr);
+
+    ChangeClock timedOut(connecting, "timedOut");
+    ASSERT_TRUE(client.waitFor([&] { return connecting->property("timedOut").toBool(); }));
+    EXPECT_GE(timedOut.firstTime(true) - entered, atLeast(5000));
+    EXPECT_TRUE(shows(QStringLiteral("connectingView"), QStringLiteral("appStateErrorTitle"),
+        QStringLiteral("This is taking longer\nthan expected")));
+    EXPECT_TRUE(shows(QStringLiteral("connectingView"), QStringLiteral("appStateErrorPrimaryButton"),
+        QStringLiteral("Run network check")));
+    EXPECT_TRUE(shows(QStringLiteral("connectingView"), QStringLiteral("appStateErrorSecondaryButton"),
+        QStringLiteral("Back to room list")));
+    QQuickItem* noticeBusy
+        = inView(QStringLiteral("connectingView"), QStringLiteral("appStateErrorBusyIndicator"));
+    ASSERT_NE(noticeBusy, nullptr);
+    EXPECT_TRUE(noticeBusy->isVisible());
+    // The view let its hold of the shared indicator go, which hides 50 ms later at the earliest.
+    ASSERT_TRUE(client.waitFor([&] { return !switcher->property("busyIndicatorShown").toBool(); }));
+    const qint64 released = busyCount.firstTime(0);
+    ASSERT_GT(released, 0);
+    EXPECT_GE(busyShown.firstTime(false) - released, atLeast(50));
+
+    // The release: the stage state, whose loader holds the indicator for a second.
+    ChangeClock stageWaiting(stageLoader->findChild<QObject*>(QStringLiteral("loadDelayTimer")), "running");
+    EXPECT_GE(client.platformControl(QJsonObject { { "cmd", "releaseJoin" } }).value("released").toInt(), 1);
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Stage));
+    ASSERT_TRUE(client.waitFor([&] { return stageWaiting.firstTime(false) > 0; }));
+    const qint64 stageEntered = viewState.firstTime(int(AppState::ViewState::Stage));
+    ASSERT_GT(stageEntered, 0);
+    EXPECT_GE(stageWaiting.firstTime(false) - stageEntered, atLeast(1000));
+    // The connecting view fades out and is gone.
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("connectingView")) == nullptr; }));
+}
+
+// A second client of ada's in the room: the other device took the seat. Dismissing goes back to
+// the room list, the texts staying while the view fades.
+TEST_F(AppStateViews, SecondClientOfTheSameUserShowsTheRoomError)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
+    ASSERT_TRUE(waitForView(QStringLiteral("roomErrorView")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorTitle"),
+        QStringLiteral("Joined from another device")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
+        QStringLiteral("You were disconnected because you joined the room from another device.")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorPrimaryButton"),
+        QStringLiteral("Back to room list")));
+
+    QQuickItem* button
+        = inView(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorPrimaryButton"));
+    ASSERT_NE(button, nullptr);
+    client.click(button);
+    ASSERT_TRUE(client.waitFor(
+        [&] { return client.app().clientService()->errorCode() == ServiceError::Code::NoError; }));
+    // Fading out, the view still shows the error it was made for.
+    if (client.item(QStringLiteral("roomErrorView")) != nullptr) {
+        EXPECT_EQ(textInView(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorTitle")),
+            QStringLiteral("Joined from another device"));
+    }
+    EXPECT_TRUE(client.waitForViewState(AppState::ViewState::Home));
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("roomErrorView")) == nullptr; }));
+}
+
+// A moderator withdraws grace's right to join: she is put out with the permission error.
+TEST_F(AppStateViews, WithdrawnJoinRightShowsInsufficientPermissions)
+{
+    ASSERT_TRUE(client.logInAsGrace());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    testclient::ProbeUser& moderator
+        = client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
+    ASSERT_TRUE(moderator.command(QStringLiteral("permit user-grace JOIN off")));
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
+    ASSERT_TRUE(waitForView(QStringLiteral("roomErrorView")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorTitle"),
+        QStringLiteral("Insufficient permissions")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
+        QStringLiteral("You are not permitted to enter this room. Please contact the owner of this room.")));
+}
+
+// A room the platform does not know: the unexpected error with the code's number.
+TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
+    EXPECT_EQ(client.app().clientService()->errorCode(), ServiceError::Code::InvalidRoom);
+    ASSERT_TRUE(waitForView(QStringLiteral("roomErrorView")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorTitle"),
+        QStringLiteral("Unexpected error occurred")));
+    EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
+        QStringLiteral(
+            "Please try to restart korvanta or contact the\nkorvanta support team. Error code: 3")));
+}
+
+} // namespace
+
+#include "app_state_views_test.moc"

@@ -2,23 +2,103 @@
 // user gets there: a held join shows the connecting view and its timeout notice, a second client
 // of the same user, a withdrawn join right and an unknown room show the room error view. The view
 // switcher's delays are read from the moments its own notifications came (lower bounds only).
-// Each test is a fresh start of its own (CTest entry per filter).
+// A start after a crash and a start whose version check never ends find what they need on disk and
+// on the update port before the client starts (PreparedStart). Each test is a fresh start of its
+// own (CTest entry per filter).
 
 #include <chrono>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include "app.h"
 #include "app_state.h"
+#include "core/deployment.h"
+#include "crash/crash_reporter.h"
 #include "service/client_service.h"
 #include "test_client.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// --- What a start finds ---
+
+bool runs(const char* suite)
+{
+    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+        const ::testing::TestSuite* candidate = unit->GetTestSuite(i);
+        if (std::string(candidate->name()) == suite && candidate->test_to_run_count() > 0)
+            return true;
+    }
+    return false;
+}
+
+class PreparedStart : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (runs("StartAfterACrash")) {
+            // The report the crash handler of a run that died of SIGSEGV left.
+            const QJsonObject report { { "CrashReport.AppState", "InRoom" },
+                { "CrashReport.AppStateView", "StageView" }, { "CrashReport.ExceptionInfo", "SIGSEGV" },
+                { "CrashReport.SkipCrashReportView", "false" },
+                { "CrashReport.Timestamp", "2026-12-18T09:41:07" } };
+            const QString path = CrashReporter::latestReportPath();
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+            file.write(QJsonDocument(report).toJson());
+        }
+        if (runs("StartWithASilentUpdateServer")) {
+            // Takes connections on the update port (the kernel's backlog) and never answers.
+            _silent = ::socket(AF_INET, SOCK_STREAM, 0);
+            ASSERT_GE(_silent, 0);
+            const int reuse = 1;
+            ::setsockopt(_silent, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(deployment::updatePort()));
+            ASSERT_EQ(::bind(_silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0)
+                << "update port " << deployment::updatePort();
+            ASSERT_EQ(::listen(_silent, 16), 0);
+            // Updates are checked for only where the updater program is.
+            ASSERT_TRUE(_updaterFolder.isValid());
+            QFile updater(_updaterFolder.filePath(QStringLiteral("updater")));
+            ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+            updater.write("#!/bin/sh\nexit 0\n");
+            updater.close();
+            ASSERT_TRUE(updater.setPermissions(
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            App::setUpdaterFolderForTesting(_updaterFolder.path());
+        }
+    }
+    void TearDown() override
+    {
+        if (_silent >= 0)
+            ::close(_silent);
+    }
+
+private:
+    int _silent = -1;
+    QTemporaryDir _updaterFolder;
+};
+
+[[maybe_unused]] ::testing::Environment* const preparedStart
+    = ::testing::AddGlobalTestEnvironment(new PreparedStart);
 
 // The moments (ms since the epoch) at which a property of a QML object last changed, with the
 // value it changed to: the view switcher's delays are measured where they happen, not where the
@@ -229,6 +309,69 @@ TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
     EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
         QStringLiteral(
             "Please try to restart korvanta or contact the\nkorvanta support team. Error code: 3")));
+}
+
+// --- Starts prepared on disk and on the update port ---
+
+class StartAfterACrash : public AppStateViews { };
+
+// The crash report view comes first; contacting support opens the contact form and makes
+// "Continue" the prominent button, which goes on with the start.
+TEST_F(StartAfterACrash, CrashReportViewLeadsOnToTheLogIn)
+{
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::CrashReport));
+    ASSERT_TRUE(waitForView(QStringLiteral("crashReportView")));
+    EXPECT_TRUE(shows(QStringLiteral("crashReportView"), QStringLiteral("appStateErrorTitle"),
+        QStringLiteral("korvanta Quit Unexpectedly")));
+    QQuickItem* contact
+        = inView(QStringLiteral("crashReportView"), QStringLiteral("appStateErrorPrimaryButton"));
+    QQuickItem* next
+        = inView(QStringLiteral("crashReportView"), QStringLiteral("appStateErrorSecondaryButton"));
+    ASSERT_NE(contact, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(contact->property("text").toString(), QStringLiteral("Contact support"));
+    EXPECT_EQ(next->property("text").toString(), QStringLiteral("Continue"));
+    EXPECT_TRUE(contact->property("boldLabel").toBool());
+    EXPECT_FALSE(next->property("boldLabel").toBool());
+
+    // Laid out and faded in before the pointer goes there.
+    ASSERT_TRUE(client.waitFor([&] { return contact->y() > 0 && next->y() > contact->y(); }));
+    QQuickItem* loader = client.item(QStringLiteral("viewLoaderCrashReport"));
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(client.waitFor([&] { return loader->opacity() == 1.0; }));
+    client.click(contact);
+    ASSERT_TRUE(client.waitFor([&] { return !client.openedUrls().isEmpty(); }));
+    EXPECT_TRUE(client.openedUrls().first().path().endsWith(QStringLiteral("/support/")))
+        << client.openedUrls().first().toString().toStdString();
+    EXPECT_FALSE(contact->property("boldLabel").toBool());
+    EXPECT_TRUE(next->property("boldLabel").toBool());
+    EXPECT_TRUE(client.app().appState()->viewState() == AppState::ViewState::CrashReport);
+
+    client.click(next);
+    EXPECT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    EXPECT_FALSE(QFile::exists(CrashReporter::latestReportPath()));
+}
+
+class StartWithASilentUpdateServer : public AppStateViews { };
+
+// An update server that never answers holds the start in the version check no longer than the
+// view's three seconds: then the check is stopped and the log-in comes.
+TEST_F(StartWithASilentUpdateServer, VersionCheckIsAbortedAfterThreeSeconds)
+{
+    QQuickItem* switcher = views();
+    ASSERT_NE(switcher, nullptr);
+    ChangeClock viewState(switcher, "viewState");
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::VersionCheck));
+    ASSERT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("versionCheckView")) != nullptr; }));
+    EXPECT_TRUE(switcher->property("busyIndicatorShown").toBool());
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    const qint64 checking = viewState.firstTime(int(AppState::ViewState::VersionCheck));
+    const qint64 loggingIn = viewState.firstTime(int(AppState::ViewState::Login));
+    ASSERT_GT(checking, 0);
+    ASSERT_GT(loggingIn, 0);
+    // The view exists from 500 ms after the state on, and its timer runs three seconds.
+    EXPECT_GE(loggingIn - checking, atLeast(500 + 3000));
+    EXPECT_EQ(client.eval(QStringLiteral("App.updateStatus === Updater.NoUpdateAvailable")), QVariant(true));
 }
 
 } // namespace

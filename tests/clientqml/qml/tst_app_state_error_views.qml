@@ -51,6 +51,10 @@ Item {
         }
     }
     Component {
+        id: versionCheckComponent
+        VersionCheckView {}
+    }
+    Component {
         id: crashReportComponent
         CrashReportView {
             anchors.fill: parent
@@ -181,6 +185,18 @@ Item {
             compare(text(view, "appStateErrorPrimaryButton"), data.primary)
             compare(text(view, "appStateErrorSecondaryButton"), data.secondary)
             compare(findChild(view, "appStateErrorSecondaryButton").visible, data.secondary !== "")
+        }
+
+        // The version check holds the indicator and gives up no sooner than three seconds on.
+        function test_versionCheckAbortsAfterThreeSeconds() {
+            const start = Date.now()
+            const view = createTemporaryObject(versionCheckComponent, root)
+            const timer = findChild(view, "versionCheckAbortTimer")
+            compare(views.busyIndicatorCount, 1)
+            verify(timer.running)
+            tryCompare(timer, "running", false, 10000)
+            // A coarse timer fires up to 5 % early and aligns its wake-ups.
+            verify(Date.now() - start >= 3000 * 0.9, "aborted after " + (Date.now() - start) + " ms")
         }
 
         // Contact support opens the contact form and hands the prominence to "Continue".

@@ -25,7 +25,9 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 
+#include "analytics.h"
 #include "app.h"
+#include "app_core/app_core.h"
 #include "app_state.h"
 #include "core/deployment.h"
 #include "crash/crash_reporter.h"
@@ -45,6 +47,9 @@ public:
     void SetUp() override
     {
         if (runsSuite("StartAfterACrash")) {
+            // The analytics' dry run logs what it would send.
+            AppCore::setDevModeOptionForTesting(true);
+            Analytics::setDryRunByDefaultForTesting(true);
             // The report the crash handler of a run that died of SIGSEGV left.
             const QJsonObject report { { "CrashReport.AppState", "InRoom" },
                 { "CrashReport.AppStateView", "StageView" }, { "CrashReport.ExceptionInfo", "SIGSEGV" },
@@ -316,7 +321,23 @@ TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
 
 // --- Starts prepared on disk and on the update port ---
 
-class StartAfterACrash : public AppStateViews { };
+class StartAfterACrash : public AppStateViews {
+protected:
+    // The page views the analytics would have sent, by their url.
+    QStringList pageViews()
+    {
+        QStringList urls;
+        for (const CapturedRecord& record : client.logs().records()) {
+            if (record.message != "[Analytics] would send [dryRun] event:")
+                continue;
+            const QJsonObject event
+                = QJsonDocument::fromJson(QByteArray::fromStdString(record.field("jsonString"))).object();
+            if (event.value("name").toString() == QLatin1String("pageview"))
+                urls.append(event.value("url").toString());
+        }
+        return urls;
+    }
+};
 
 // The crash report view comes first; contacting support opens the contact form and makes
 // "Continue" the prominent button, which goes on with the start.
@@ -350,9 +371,16 @@ TEST_F(StartAfterACrash, CrashReportViewLeadsOnToTheLogIn)
     EXPECT_TRUE(next->property("boldLabel").toBool());
     EXPECT_TRUE(client.app().appState()->viewState() == AppState::ViewState::CrashReport);
 
+    // The view reported its page view once.
+    EXPECT_TRUE(client.waitFor([&] {
+        return pageViews().contains(QStringLiteral("/AppState/CrashReportView"));
+    })) << pageViews().join(' ').toStdString();
+
     client.click(next);
     EXPECT_TRUE(client.waitForViewState(AppState::ViewState::Login));
     EXPECT_FALSE(QFile::exists(CrashReporter::latestReportPath()));
+    EXPECT_EQ(pageViews().count(QStringLiteral("/AppState/CrashReportView")), 1)
+        << pageViews().join(' ').toStdString();
 }
 
 class StartWithASilentUpdateServer : public AppStateViews { };

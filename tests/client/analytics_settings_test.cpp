@@ -41,13 +41,7 @@ const std::string incompatibleValue = "Value type from disk or defaultValue is i
 
 bool runs(const char* suite)
 {
-    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
-        const ::testing::TestSuite* candidate = unit->GetTestSuite(i);
-        if (std::string(candidate->name()) == suite && candidate->test_to_run_count() > 0)
-            return true;
-    }
-    return false;
+    return testclient::runsSuite(suite);
 }
 
 void writeFile(const QString& path, const QByteArray& content)

@@ -801,6 +801,17 @@ int runClientTests(int argc, char** argv)
     return result;
 }
 
+bool runsSuite(const char* suite)
+{
+    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+        const ::testing::TestSuite* candidate = unit->GetTestSuite(i);
+        if (std::string(candidate->name()) == suite && candidate->test_to_run_count() > 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace testclient
 
 void ClientTest::TearDown()

@@ -215,6 +215,10 @@ private:
 // The library's main: the harness around RUN_ALL_TESTS.
 int runClientTests(int argc, char** argv);
 
+// Whether the program runs a test of `suite` (a start prepared by a ::testing::Environment
+// prepares only what the filter's suites need).
+bool runsSuite(const char* suite);
+
 } // namespace testclient
 
 // The fixture of client tests: `client` is the harness; after each test the QML warnings are

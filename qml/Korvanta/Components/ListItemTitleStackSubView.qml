@@ -27,7 +27,6 @@ ListItemTitle {
 
     ButtonRoundBack {
         id: buttonBack
-        objectName: "buttonBack"
         parent: item.primary
         anchors.centerIn: parent
         onClicked: item.goBack()

@@ -55,6 +55,7 @@ Loader {
             preferredHeight: root.preferredHeaderHeight
             showDivider: root.showDivider
             text: root.showTitleInHeader ? root.title : ""
+            buttonBack.objectName: root.objectName + "Back"
             onGoBack: root.goBack()
         }
 

@@ -5,6 +5,7 @@
 // entry per filter).
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QUrl>
@@ -139,11 +140,16 @@ protected:
         ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
     }
 
-    // No password or code in the process's log records.
+    // No password or code in the process's log records, nor in the platform's journal of the calls.
     void expectNoSecretLogged(const QStringList& secrets)
     {
-        for (const QString& secret : secrets)
+        const QJsonObject journal
+            = client.platformControl(QJsonObject { { "cmd", "journal" }, { "since", 0 } });
+        const QString calls = QString::fromUtf8(QJsonDocument(journal).toJson(QJsonDocument::Compact));
+        for (const QString& secret : secrets) {
             EXPECT_FALSE(client.logs().mentions(secret.toStdString())) << secret.toStdString();
+            EXPECT_FALSE(calls.contains(secret)) << secret.toStdString();
+        }
     }
 };
 

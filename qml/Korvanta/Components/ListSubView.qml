@@ -54,6 +54,8 @@ Loader {
             showDivider: subView.showDivider
             text: subView.showTitleInHeader ? subView.title : ""
             visible: subView.showHeader
+            // Each page's back button carries the page's name, so pages stacked together differ.
+            buttonBack.objectName: subView.objectName !== "" ? subView.objectName + "Back" : "buttonBackStackSubView"
             onGoBack: subView.goBack()
         }
 

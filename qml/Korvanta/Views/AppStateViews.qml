@@ -110,6 +110,15 @@ Item {
         }
 
         ViewLoader {
+            objectName: "viewLoaderLogin"
+            anchors.fill: parent
+            load: views.viewState === AppState.Login
+            sourceComponent: Component {
+                LoginView {}
+            }
+        }
+
+        ViewLoader {
             objectName: "viewLoaderConnecting"
             anchors.fill: parent
             load: views.viewState === AppState.Connecting
@@ -132,6 +141,15 @@ Item {
             load: views.viewState === AppState.RoomError
             sourceComponent: Component {
                 RoomErrorView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderMagicLoginToken"
+            anchors.fill: parent
+            load: views.viewState === AppState.MagicLoginToken
+            sourceComponent: Component {
+                MagicLoginTokenView {}
             }
         }
 

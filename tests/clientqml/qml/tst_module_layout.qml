@@ -19,7 +19,7 @@ TestCase {
           singletons: ["PlatformUIFeatures", "UserShortcuts"], holds: ["Main"] },
         { uri: "Korvanta.Models", typeinfo: "QmlModKorvanta_6b24.qmltypes" },
         { uri: "Korvanta.Views", typeinfo: "QmlModKorvanta_fdd1.qmltypes" },
-        { uri: "Korvanta.Views.Login", typeinfo: "QmlModKorvanta_f288.qmltypes" },
+        { uri: "Korvanta.Views.Login", typeinfo: "QmlModKorvanta_2127.qmltypes" },
         { uri: "Korvanta.Views.Stage", typeinfo: "QmlModKorvanta_c547.qmltypes" },
         { uri: "Korvanta.Views.Stage.Responsive", typeinfo: "QmlModKorvanta_06de.qmltypes" },
         { uri: "Korvanta.Shortcuts", typeinfo: "QmlModKorvanta_a384.qmltypes" },

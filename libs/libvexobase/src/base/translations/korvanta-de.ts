@@ -780,4 +780,180 @@ Vielen Dank für Ihre Hilfe!</translation>
         <translation>Weiter</translation>
     </message>
 </context>
+<context>
+    <name>entry</name>
+    <message>
+        <source>tr_join_with_inivitation</source>
+        <translation>An einem Meeting teilnehmen</translation>
+    </message>
+    <message>
+        <source>tr_sign_in_with_account</source>
+        <translation>Mit korvanta-Konto anmelden</translation>
+    </message>
+    <message>
+        <source>tr_guest_join_info_title</source>
+        <translation>Meeting beitreten</translation>
+    </message>
+    <message>
+        <source>tr_guest_join_info_instruction</source>
+        <translation>&lt;b&gt;Klicken Sie jetzt auf Ihren Einladungslink, wenn Sie dem Meeting beitreten möchten.&lt;/b&gt;&lt;br&gt;Sie brauchen kein eigenes Konto.</translation>
+    </message>
+    <message>
+        <source>tr_need_help</source>
+        <translation>Brauchen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>tr_open_support_center</source>
+        <translation>&lt;u&gt;Support-Center öffnen&lt;/u&gt;</translation>
+    </message>
+    <message>
+        <source>tr_email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <source>tr_password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>tr_sign_in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>tr_login_error_provide_credentials</source>
+        <translation>&lt;b&gt;Anmeldung fehlgeschlagen&lt;/b&gt; – bitte geben Sie Ihre E-Mail-Adresse und Ihr Passwort ein.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_wrong_credentials</source>
+        <translation>&lt;b&gt;Anmeldung fehlgeschlagen&lt;/b&gt; – bitte überprüfen Sie Ihre E-Mail-Adresse und Ihr Passwort.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_refresh_token_expired</source>
+        <translation>Ihre Sitzung ist abgelaufen. Bitte melden Sie sich an.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_timeout</source>
+        <translation>&lt;b&gt;Anmeldung fehlgeschlagen&lt;/b&gt; – bitte überprüfen Sie Ihre Internetverbindung oder &lt;a href=&quot;network-check&quot;&gt;führen Sie einen Netzwerktest durch&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_unkown_error</source>
+        <translation>&lt;b&gt;Anmeldung fehlgeschlagen&lt;/b&gt; – ein unbekannter Fehler ist aufgetreten! Bitte versuchen Sie es erneut oder &lt;a href=&quot;network-check&quot;&gt;führen Sie einen Netzwerktest durch&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_timeout_no_network_check</source>
+        <translation>&lt;b&gt;Anmeldung fehlgeschlagen&lt;/b&gt; – bitte überprüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_unkown_error_no_network_check</source>
+        <translation>&lt;b&gt;Anmeldung fehlgeschlagen&lt;/b&gt; – ein unbekannter Fehler ist aufgetreten! Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>tr_forgot_password</source>
+        <translation>Passwort vergessen?</translation>
+    </message>
+    <message>
+        <source>tr_login_form_totp_title</source>
+        <translation>Zwei-Faktor-Authentifizierung</translation>
+    </message>
+    <message>
+        <source>tr_login_form_totp_description</source>
+        <translation>Bitte geben Sie den 6-stelligen Code ein, den Ihre Authentifizierungs-App anzeigt.</translation>
+    </message>
+    <message>
+        <source>tr_verify_code</source>
+        <translation>Code bestätigen</translation>
+    </message>
+    <message>
+        <source>tr_use_recovery_code</source>
+        <translation>Wiederherstellungscode verwenden</translation>
+    </message>
+    <message>
+        <source>tr_login_form_recovery_code_description</source>
+        <translation>Kein Zugriff auf Ihre Authentifizierungs-App?
+Verwenden Sie stattdessen einen Ihrer Wiederherstellungscodes.</translation>
+    </message>
+    <message>
+        <source>tr_use_authentication_app</source>
+        <translation>Authentifizierungs-App verwenden</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_empty_input</source>
+        <translation>Bitte geben Sie Ihren Bestätigungscode ein.</translation>
+    </message>
+    <message>
+        <source>tr_recovery_code_error_empty</source>
+        <translation>Bitte geben Sie Ihren Wiederherstellungscode ein.</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_input_characters_missing</source>
+        <translation>Ihr Bestätigungscode muss 6 Ziffern haben.</translation>
+    </message>
+    <message>
+        <source>tr_verification_error_provide_valid_code</source>
+        <translation>Der eingegebene Code ist ungültig. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>tr_verification_error_timeout</source>
+        <translation>Anscheinend sind Sie offline. Bitte überprüfen Sie Ihr Netzwerk und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>tr_verification_error_unknown</source>
+        <translation>Bei der Bestätigung ist ein unbekannter Fehler aufgetreten. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_expired_session_title</source>
+        <translation>Die Authentifizierung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_expired_session_description</source>
+        <translation>Sie waren eine Weile inaktiv.
+Aus Sicherheitsgründen müssen Sie sich erneut anmelden.</translation>
+    </message>
+    <message>
+        <source>tr_back_to_signin</source>
+        <translation>Zurück zur Anmeldung</translation>
+    </message>
+    <message>
+        <source>tr_totp_placeholder</source>
+        <translation>Bestätigungscode</translation>
+    </message>
+    <message>
+        <source>tr_recovery_code_placeholder</source>
+        <translation>Ihr Wiederherstellungscode</translation>
+    </message>
+</context>
+<context>
+    <name>magiclogintokenerror</name>
+    <message>
+        <source>tr_token_outdated_title</source>
+        <translation>Zugang abgelaufen</translation>
+    </message>
+    <message>
+        <source>tr_refresh_token_expired_error_title</source>
+        <translation>Ihre Sitzung ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>tr_generic_error_title</source>
+        <translation>Etwas ist schiefgelaufen...</translation>
+    </message>
+    <message>
+        <source>tr_generic_error_desc</source>
+        <translation>Bitte rufen Sie Ihren Authentifizierungsanbieter erneut auf und versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>tr_need_help</source>
+        <translation>Brauchen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>tr_open_support_center</source>
+        <translation>&lt;u&gt;Support-Center öffnen&lt;/u&gt;</translation>
+    </message>
+    <message>
+        <source>tr_visit_authentication_provider</source>
+        <translation>Authentifizierungsanbieter aufrufen</translation>
+    </message>
+    <message>
+        <source>tr_login_with_korvanta_account</source>
+        <translation>Mit einem korvanta-Konto anmelden</translation>
+    </message>
+</context>
 </TS>

@@ -780,4 +780,180 @@ We appreciate your help!</translation>
         <translation>Continue</translation>
     </message>
 </context>
+<context>
+    <name>entry</name>
+    <message>
+        <source>tr_join_with_inivitation</source>
+        <translation>Join a Meeting</translation>
+    </message>
+    <message>
+        <source>tr_sign_in_with_account</source>
+        <translation>Sign in with korvanta account</translation>
+    </message>
+    <message>
+        <source>tr_guest_join_info_title</source>
+        <translation>Join meeting</translation>
+    </message>
+    <message>
+        <source>tr_guest_join_info_instruction</source>
+        <translation>&lt;b&gt;Click on your invitation link now if you want to join the meeting.&lt;/b&gt;&lt;br&gt;You do not need your own account.</translation>
+    </message>
+    <message>
+        <source>tr_need_help</source>
+        <translation>Do you need help?</translation>
+    </message>
+    <message>
+        <source>tr_open_support_center</source>
+        <translation>&lt;u&gt;Open support center&lt;/u&gt;</translation>
+    </message>
+    <message>
+        <source>tr_email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>tr_password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>tr_sign_in</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>tr_login_error_provide_credentials</source>
+        <translation>&lt;b&gt;Login failed&lt;/b&gt; – please provide your email and password.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_wrong_credentials</source>
+        <translation>&lt;b&gt;Login failed&lt;/b&gt; – please check your email and password.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_refresh_token_expired</source>
+        <translation>Your session has expired. Please log in.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_timeout</source>
+        <translation>&lt;b&gt;Login failed&lt;/b&gt; – please check your internet connection or &lt;a href=&quot;network-check&quot;&gt;run a network check&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_unkown_error</source>
+        <translation>&lt;b&gt;Login failed&lt;/b&gt; – an unknown error occurred! Please try again or &lt;a href=&quot;network-check&quot;&gt;run a network check&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_timeout_no_network_check</source>
+        <translation>&lt;b&gt;Login failed&lt;/b&gt; – please check your internet connection.</translation>
+    </message>
+    <message>
+        <source>tr_login_error_unkown_error_no_network_check</source>
+        <translation>&lt;b&gt;Login failed&lt;/b&gt; – an unknown error occurred! Please try again.</translation>
+    </message>
+    <message>
+        <source>tr_forgot_password</source>
+        <translation>Forgot password?</translation>
+    </message>
+    <message>
+        <source>tr_login_form_totp_title</source>
+        <translation>Two-factor authentication</translation>
+    </message>
+    <message>
+        <source>tr_login_form_totp_description</source>
+        <translation>Please enter the 6-digit code that appears in your authentication app.</translation>
+    </message>
+    <message>
+        <source>tr_verify_code</source>
+        <translation>Verify code</translation>
+    </message>
+    <message>
+        <source>tr_use_recovery_code</source>
+        <translation>Use recovery code</translation>
+    </message>
+    <message>
+        <source>tr_login_form_recovery_code_description</source>
+        <translation>Unable to access your authentication app?
+Use one of your recovery codes instead.</translation>
+    </message>
+    <message>
+        <source>tr_use_authentication_app</source>
+        <translation>Use authentication app</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_empty_input</source>
+        <translation>Please enter your verification code.</translation>
+    </message>
+    <message>
+        <source>tr_recovery_code_error_empty</source>
+        <translation>Please enter your recovery code.</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_input_characters_missing</source>
+        <translation>Your verification code must be 6 digits.</translation>
+    </message>
+    <message>
+        <source>tr_verification_error_provide_valid_code</source>
+        <translation>The code entered is invalid. Please try again.</translation>
+    </message>
+    <message>
+        <source>tr_verification_error_timeout</source>
+        <translation>It looks like you are offline. Please check your network  and try again.</translation>
+    </message>
+    <message>
+        <source>tr_verification_error_unknown</source>
+        <translation>An unknown error occurred during verification. Please try again.</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_expired_session_title</source>
+        <translation>Authentication has failed</translation>
+    </message>
+    <message>
+        <source>tr_totp_error_expired_session_description</source>
+        <translation>You have been inactive for a while.
+For security reasons, you need to sign in again.</translation>
+    </message>
+    <message>
+        <source>tr_back_to_signin</source>
+        <translation>Back to sign in</translation>
+    </message>
+    <message>
+        <source>tr_totp_placeholder</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>tr_recovery_code_placeholder</source>
+        <translation>Your recovery code</translation>
+    </message>
+</context>
+<context>
+    <name>magiclogintokenerror</name>
+    <message>
+        <source>tr_token_outdated_title</source>
+        <translation>Access expired</translation>
+    </message>
+    <message>
+        <source>tr_refresh_token_expired_error_title</source>
+        <translation>Your session has expired</translation>
+    </message>
+    <message>
+        <source>tr_generic_error_title</source>
+        <translation>Something went wrong...</translation>
+    </message>
+    <message>
+        <source>tr_generic_error_desc</source>
+        <translation>Please revisit your authentication provider and try again.</translation>
+    </message>
+    <message>
+        <source>tr_need_help</source>
+        <translation>Do you need help?</translation>
+    </message>
+    <message>
+        <source>tr_open_support_center</source>
+        <translation>&lt;u&gt;Open support center&lt;/u&gt;</translation>
+    </message>
+    <message>
+        <source>tr_visit_authentication_provider</source>
+        <translation>Visit authentication provider</translation>
+    </message>
+    <message>
+        <source>tr_login_with_korvanta_account</source>
+        <translation>Log in with an korvanta account</translation>
+    </message>
+</context>
 </TS>

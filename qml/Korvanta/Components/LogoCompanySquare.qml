@@ -1,0 +1,106 @@
+import QtQuick
+import Quintel as Q
+import Korvanta.Assets.Icons
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+
+// A company's square logo from the platform, 48 × 48 (the platform delivers exactly 48 or 96
+// pixels). A logo that does not load shows the broken-image icon and is asked for again after
+// 1, 2, 4 … seconds, at most every `retryIntervalMax` ms: an unbounded doubling would overflow
+// and retry in a busy loop. A loaded logo starts the pauses at 1 s again.
+Loader {
+    id: root
+
+    property string imageUrl: ""
+    property int retryIntervalInitial: 1000
+    property int retryIntervalMax: 300000
+    readonly property alias retryInterval: retryTimer.interval
+    readonly property bool failed: item !== null && item.status === Image.Error
+    readonly property bool ready: item !== null && item.status === Image.Ready
+    // Every load of the logo, the first one and each retry.
+    signal loadStarted()
+
+    width: 48
+    height: 48
+    sourceComponent: logoComponent
+
+    onImageUrlChanged: reload()
+
+    function reload() {
+        active = false
+        active = true
+    }
+
+    onLoaded: root.loadStarted()
+
+    Timer {
+        id: retryTimer
+        objectName: "logoRetryTimer"
+        interval: root.retryIntervalInitial
+        repeat: false
+        onTriggered: {
+            interval = Math.min(interval * 2, root.retryIntervalMax)
+            root.reload()
+        }
+    }
+
+    onFailedChanged: {
+        if (failed)
+            retryTimer.restart()
+    }
+    onReadyChanged: {
+        if (ready) {
+            retryTimer.stop()
+            retryTimer.interval = root.retryIntervalInitial
+        }
+    }
+
+    Component {
+        id: logoComponent
+
+        Item {
+            readonly property alias status: image.status
+
+            width: 48
+            height: 48
+
+            Image {
+                id: image
+                objectName: "logoCompanySquareImage"
+                anchors.fill: parent
+                source: root.imageUrl
+                cache: true
+                mipmap: true
+                visible: false
+            }
+
+            Rectangle {
+                id: roundedMask
+                anchors.fill: parent
+                radius: DesignTokens.sizeRadiusSmall
+                visible: false
+            }
+
+            Q.Mask {
+                anchors.fill: parent
+                source: image
+                mask: roundedMask
+                opacity: image.status === Image.Ready ? 1 : 0
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: DesignTokens.timeDurationSlow
+                    }
+                }
+            }
+
+            Icon {
+                objectName: "logoCompanySquareBroken"
+                anchors.centerIn: parent
+                visible: image.status === Image.Error
+                source: Icons.iconBrokenImage
+                color: DesignTokens.colorFontPrimary
+                size: 48
+            }
+        }
+    }
+}

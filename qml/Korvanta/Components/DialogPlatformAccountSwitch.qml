@@ -20,10 +20,16 @@ Q.DialogLoader {
         return company.displayName !== "" ? company.displayName : company.id
     }
 
+    // A switch to another company takes the view down at once, which can cut the closing
+    // transition short and leave the dialog behind: it goes without one, and before the switch.
     function select(company) {
-        if (company && App.clientService)
-            App.clientService.switchCompany(company.id)
-        close()
+        const id = company ? company.id : ""
+        if (id === "" || !App.clientService || id === App.clientService.companyId) {
+            close()
+            return
+        }
+        active = false
+        App.clientService.switchCompany(id)
     }
 
     objectName: "dialogPlatformAccountSwitch"
@@ -41,7 +47,7 @@ Q.DialogLoader {
 
         header: TextH4 {
             objectName: "textSelectCompany"
-            width: parent ? parent.width : implicitWidth
+            width: dialog.popup.availableWidth
             topPadding: DesignTokens.sizeSpacingSmall
             horizontalAlignment: Text.AlignHCenter
             text: dialog.headerText
@@ -58,8 +64,9 @@ Q.DialogLoader {
                                                 && entry.id === App.clientService.companyId
 
                 objectName: "companyItem_" + (entry ? entry.id : "")
-                width: parent ? parent.width : implicitWidth
+                width: dialog.popup.availableWidth
                 text: root.companyName(entry)
+                interactive: true
                 checked: current
                 highlight: current
                 denseLayout: dialog.dense

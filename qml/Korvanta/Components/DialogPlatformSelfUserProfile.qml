@@ -160,6 +160,7 @@ Q.DialogLoader {
                 objectName: "itemCompanyManagement"
                 width: parent.width
                 text: I18n.dTr("app", "tr_company_management")
+                interactive: true
                 onClicked: ExternalLink.companyGeneralSettings()
             }
 
@@ -167,6 +168,7 @@ Q.DialogLoader {
                 objectName: "itemCompanySettingsSwitch"
                 width: parent.width
                 text: I18n.dTr("app", "tr_switch_company")
+                interactive: true
                 visible: root.showCompanySwitchButton
                 onClicked: root.wantsToSwitchCompany()
             }

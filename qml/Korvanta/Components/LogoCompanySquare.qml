@@ -14,7 +14,8 @@ Loader {
     property string imageUrl: ""
     property int retryIntervalInitial: 1000
     property int retryIntervalMax: 300000
-    readonly property alias retryInterval: retryTimer.interval
+    // The pause before the next retry.
+    readonly property alias retryInterval: retryTimer.pause
     readonly property bool failed: item !== null && item.status === Image.Error
     readonly property bool ready: item !== null && item.status === Image.Ready
     // Every load of the logo, the first one and each retry.
@@ -33,25 +34,42 @@ Loader {
 
     onLoaded: root.loadStarted()
 
+    // Waits at least `pause` from its start: a coarse timer may fire a little early, and then it
+    // waits out the rest.
     Timer {
         id: retryTimer
+
+        property int pause: root.retryIntervalInitial
+        property real startedAt: 0
+
+        function begin() {
+            startedAt = Date.now()
+            interval = pause
+            restart()
+        }
+
         objectName: "logoRetryTimer"
-        interval: root.retryIntervalInitial
         repeat: false
         onTriggered: {
-            interval = Math.min(interval * 2, root.retryIntervalMax)
+            const left = pause - (Date.now() - startedAt)
+            if (left > 0) {
+                interval = left
+                start()
+                return
+            }
+            pause = Math.min(pause * 2, root.retryIntervalMax)
             root.reload()
         }
     }
 
     onFailedChanged: {
         if (failed)
-            retryTimer.restart()
+            retryTimer.begin()
     }
     onReadyChanged: {
         if (ready) {
             retryTimer.stop()
-            retryTimer.interval = root.retryIntervalInitial
+            retryTimer.pause = root.retryIntervalInitial
         }
     }
 

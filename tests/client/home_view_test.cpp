@@ -199,13 +199,33 @@ TEST_F(HomeView, DenseLayoutBelowTheMediumBreakpoint)
     }
 }
 
-TEST_F(HomeView, ACompanyWithoutDisplayNameIsListedByItsId)
+// The named company's name carries markup: every place shows it as text, and the one rich-text
+// title takes it escaped.
+TEST_F(HomeView, UnnamedCompanyByItsIdAndNamesAsText)
 {
+    const QString named = QStringLiteral("Named <img src=\"https://127.0.0.1:9/x.png\"> Company");
     ASSERT_TRUE(reachHome(true));
-    ASSERT_TRUE(client.waitFor(
-        [&] { return client.item(QStringLiteral("companyItem_unnamed-company")) != nullptr; }));
+    ASSERT_TRUE(client.waitFor([&] { return dialogOpened(QStringLiteral("dialogPlatformAccountSwitch")); }));
     EXPECT_EQ(text(QStringLiteral("companyItem_unnamed-company")), QStringLiteral("unnamed-company"));
-    EXPECT_EQ(text(QStringLiteral("companyItem_named-company")), QStringLiteral("Named Company"));
+    EXPECT_EQ(text(QStringLiteral("companyItem_named-company")), named);
+    ASSERT_TRUE(client.click(QStringLiteral("companyItem_named-company")));
+    ASSERT_TRUE(
+        client.waitFor([&] { return client.item(QStringLiteral("companyItem_named-company")) == nullptr; }));
+
+    QQuickItem* header = client.item(QStringLiteral("homeViewCompanyName"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->property("text").toString(), named);
+    EXPECT_EQ(header->property("textFormat").toInt(), int(Qt::PlainText));
+
+    ASSERT_TRUE(client.click(QStringLiteral("homeViewAvatar")));
+    ASSERT_TRUE(
+        client.waitFor([&] { return client.item(QStringLiteral("textCompanySettingsTitle")) != nullptr; }));
+    const QString title = text(QStringLiteral("textCompanySettingsTitle"));
+    EXPECT_TRUE(
+        title.contains(QStringLiteral("Named &lt;img src=&quot;https://127.0.0.1:9/x.png&quot;&gt; Company")))
+        << title.toStdString();
+    EXPECT_FALSE(title.contains(QStringLiteral("<img"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("<br>"))) << "the key's own markup stays";
 }
 
 // The web listener fails the logo three times; the client asks again after 1, 2 and 4 s.

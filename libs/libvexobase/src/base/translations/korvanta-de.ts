@@ -704,10 +704,6 @@ Vielen Dank für Ihre Hilfe!</translation>
         <translation>Suchen</translation>
     </message>
     <message>
-        <source>tr_settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
         <source>tr_loading_content</source>
         <translation>Inhalte werden geladen.</translation>
     </message>

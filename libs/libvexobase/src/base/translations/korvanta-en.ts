@@ -704,10 +704,6 @@ We appreciate your help!</translation>
         <translation>Search</translation>
     </message>
     <message>
-        <source>tr_settings</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
         <source>tr_loading_content</source>
         <translation>Content is being loaded.</translation>
     </message>

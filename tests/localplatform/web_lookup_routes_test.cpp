@@ -161,6 +161,31 @@ TEST_F(WebLookupRoutes, TheDemoAnswersLookupsAndFiles)
     EXPECT_EQ(files, 4);
 }
 
+// A company with `logo` has its square logos in both sizes; one without has none.
+TEST_F(WebLookupRoutes, CompanyLogosInBothSizes)
+{
+    const struct {
+        QByteArray target;
+        int status;
+        int size; // 0: no picture
+    } rows[] = {
+        { "/logos/second-company-48.png", 200, 48 },
+        { "/logos/second-company-96.png", 200, 96 },
+        { "/logos/second-company-256.png", 404, 0 },
+        { "/logos/demo-company-48.png", 404, 0 },
+        { "/logos/second-company", 404, 0 },
+    };
+    for (const auto& row : rows) {
+        const RawAnswer answer = get(port(), row.target);
+        EXPECT_EQ(answer.status, row.status) << row.target.toStdString();
+        if (row.size == 0)
+            continue;
+        EXPECT_EQ(header(answer, "Content-Type"), "image/png") << row.target.toStdString();
+        const QImage image = QImage::fromData(answer.body, "PNG");
+        EXPECT_EQ(image.size(), QSize(row.size, row.size)) << row.target.toStdString();
+    }
+}
+
 TEST_F(WebLookupRoutes, ControlAnswersReplaceTheRoutesForAsLongAsAsked)
 {
     ASSERT_EQ(control(R"({"cmd":"webReply","path":"/json/","status":503,"body":"busy","times":2})"),

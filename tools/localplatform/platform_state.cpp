@@ -444,6 +444,13 @@ Answer PlatformState::companyList(const google::protobuf::Message& message)
         common::Company out;
         out.set_displayname(c->name);
         (void)google::protobuf::util::JsonStringToMessage(c->brandingJson, out.mutable_branding());
+        if (c->logo && _webPort.load() != 0) {
+            const std::string base
+                = "https://127.0.0.1:" + std::to_string(_webPort.load()) + "/logos/" + c->id;
+            out.mutable_branding()->set_enabled(true);
+            out.mutable_branding()->set_logosquare48url(base + "-48.png");
+            out.mutable_branding()->set_logosquare96url(base + "-96.png");
+        }
         (*reply.mutable_companies())[id] = out;
         reply.add_orderedcompanyids(id);
     }

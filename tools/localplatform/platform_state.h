@@ -4,6 +4,7 @@
 // lifetime, rotating refresh tokens, second-factor sessions, one-time recovery codes and magic
 // tokens, and the rooms with their features and waiting-room options.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -46,6 +47,9 @@ public:
     std::string issueAccessToken(const std::string& userId, const std::string& companyId);
 
     const Scenario& scenario() const { return _scenario; }
+    // The web listener's port once it listens (0: none): a company with `logo` names its logos
+    // there in its branding.
+    void setWebPort(int port) { _webPort.store(port); }
     // Changes the scenario's rooms, meetings or room settings. Only on the user-stream server's
     // thread, the one that reads them besides the room checks, which take the same lock.
     void editScenario(const std::function<void(Scenario&)>& edit)
@@ -60,6 +64,7 @@ public:
     }
 
 private:
+    std::atomic<int> _webPort { 0 };
     struct RefreshEntry {
         std::string userId;
         std::string companyId;

@@ -589,6 +589,7 @@ bool readScenario(Reader& r, Scenario& s)
         c.take("id", company.id);
         c.take("name", company.name);
         c.take("vanityDomain", company.vanityDomain);
+        c.take("logo", company.logo);
         company.brandingJson = "{}";
         if (auto branding = c.raw("branding")) {
             if (!branding->isObject()) {
@@ -1026,6 +1027,7 @@ std::string demoScenarioJson()
       "id": "second-company",
       "name": "Second Company",
       "vanityDomain": "second.korvanta.example",
+      "logo": true,
       "rooms": [
         {"id": "second-room", "name": "Second Room", "parentId": "00000000-0000-0000-0000-000000000000", "type": 2}
       ]

@@ -85,6 +85,7 @@ struct CompanyEntry {
     std::string name;
     std::string vanityDomain;
     std::string brandingJson; // common.Branding as protobuf JSON ("{}" when absent)
+    bool logo = false; // generated square logos on the web listener, named in the branding
     std::vector<RoomEntry> rooms;
     std::vector<MeetingEntry> meetings;
     LanguagesEntry languages;

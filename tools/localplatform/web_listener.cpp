@@ -58,6 +58,22 @@ WebListener::WebListener(LocalPlatform& platform)
     , _lookups(std::make_unique<WebLookups>(platform.state().scenario()))
 {
     _lookups->registerRoutes(*this);
+    // A company with `logo` has its square logos here, 48 and 96 pixels, as its branding names them.
+    for (const CompanyEntry& company : platform.state().scenario().companies) {
+        if (!company.logo) {
+            continue;
+        }
+        for (const int size : { 48, 96 }) {
+            const QByteArray png = generatedPng(size, size);
+            addRoute("/logos/" + company.id + "-" + std::to_string(size) + ".png",
+                WebRoute { "GET", "", [png](const WebRequest&) {
+                              WebReply reply;
+                              reply.contentType = "image/png";
+                              reply.body = png;
+                              return reply;
+                          } });
+        }
+    }
 }
 
 WebListener::~WebListener() = default;
@@ -88,6 +104,7 @@ bool WebListener::start(QObject* parent, int port, const std::string& certificat
     }
     _server = server;
     _port = bound;
+    _platform.state().setWebPort(bound);
     return true;
 }
 
@@ -96,6 +113,7 @@ void WebListener::stop()
     delete _server;
     _server = nullptr;
     _port = 0;
+    _platform.state().setWebPort(0);
 }
 
 int WebListener::port() const

@@ -119,6 +119,15 @@ Item {
         }
 
         ViewLoader {
+            objectName: "viewLoaderHome"
+            anchors.fill: parent
+            load: views.viewState === AppState.Home
+            sourceComponent: Component {
+                HomeView {}
+            }
+        }
+
+        ViewLoader {
             objectName: "viewLoaderConnecting"
             anchors.fill: parent
             load: views.viewState === AppState.Connecting

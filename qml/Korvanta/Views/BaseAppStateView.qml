@@ -6,6 +6,7 @@ import Korvanta.UIKit
 import Korvanta.Assets.Icons
 import Korvanta.Util
 import Korvanta.Analytics
+import Korvanta.Components
 
 // The frame of every full-window view: a header with the back button and the company logo at the
 // left and the help and settings buttons at the right, the legal footer at the bottom, the back
@@ -100,6 +101,14 @@ Q.SafeArea {
                         implicitHeight: childrenRect.height
                         width: implicitWidth
                         height: implicitHeight
+
+                        // Loaded only while the header shows, so that a hidden header fetches no
+                        // company logo.
+                        Logo {
+                            objectName: "appStateViewCompanyLogo"
+                            canShowEnvBadge: true
+                            active: backgroundItems.visible && content !== "debranding"
+                        }
                     }
                 }
 

@@ -956,4 +956,72 @@ Aus Sicherheitsgründen müssen Sie sich erneut anmelden.</translation>
         <translation>Mit einem korvanta-Konto anmelden</translation>
     </message>
 </context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_home_view</source>
+        <translation>Startansicht</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>tr_loading_content</source>
+        <translation>Inhalte werden geladen.</translation>
+    </message>
+    <message>
+        <source>tr_select</source>
+        <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_switch_company</source>
+        <translation>Unternehmen wechseln</translation>
+    </message>
+    <message>
+        <source>tr_select_company</source>
+        <translation>Unternehmen auswählen</translation>
+    </message>
+    <message>
+        <source>tr_edit_profile</source>
+        <translation>Profil bearbeiten</translation>
+    </message>
+    <message>
+        <source>tr_company_general_settings</source>
+        <translation>Unternehmenseinstellungen</translation>
+    </message>
+    <message>
+        <source>tr_company_general_settings_title</source>
+        <translation>Unternehmenseinstellungen&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>tr_company_management</source>
+        <translation>Unternehmensverwaltung</translation>
+    </message>
+    <message>
+        <source>tr_logout</source>
+        <translation>Abmelden</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_dialog_logout_title</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>tr_dialog_logout_description</source>
+        <translation>Sie werden abgemeldet und Ihre Anmeldedaten werden gelöscht.</translation>
+    </message>
+    <message>
+        <source>tr_logout</source>
+        <translation>Abmelden</translation>
+    </message>
+</context>
 </TS>

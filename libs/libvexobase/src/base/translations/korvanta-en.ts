@@ -956,4 +956,72 @@ For security reasons, you need to sign in again.</translation>
         <translation>Log in with an korvanta account</translation>
     </message>
 </context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_home_view</source>
+        <translation>Home view</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>tr_loading_content</source>
+        <translation>Content is being loaded.</translation>
+    </message>
+    <message>
+        <source>tr_select</source>
+        <translation>Select</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_switch_company</source>
+        <translation>Switch company</translation>
+    </message>
+    <message>
+        <source>tr_select_company</source>
+        <translation>Select company</translation>
+    </message>
+    <message>
+        <source>tr_edit_profile</source>
+        <translation>Edit profile</translation>
+    </message>
+    <message>
+        <source>tr_company_general_settings</source>
+        <translation>Company settings</translation>
+    </message>
+    <message>
+        <source>tr_company_general_settings_title</source>
+        <translation>Company settings&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>tr_company_management</source>
+        <translation>Company management</translation>
+    </message>
+    <message>
+        <source>tr_logout</source>
+        <translation>Logout</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_dialog_logout_title</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>tr_dialog_logout_description</source>
+        <translation>You will be logged out and your login information will be deleted.</translation>
+    </message>
+    <message>
+        <source>tr_logout</source>
+        <translation>Logout</translation>
+    </message>
+</context>
 </TS>

@@ -498,4 +498,33 @@
         <translation>Eine Person hat die Hand gehoben</translation>
     </message>
 </context>
+<context>
+    <name>entry</name>
+    <message>
+        <source>tr_quick_setup_headline</source>
+        <translation>Gleich betrittst du</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_camera_disabled</source>
+        <translation>Die Kamera ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>tr_no_camera_available</source>
+        <translation>Keine Kamera angeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_camera_access_denied_title</source>
+        <translation>korvanta darf nicht auf deine Kamera zugreifen</translation>
+    </message>
+    <message>
+        <source>tr_camera_error_title</source>
+        <translation>Die Kamera reagiert nicht</translation>
+    </message>
+</context>
 </TS>

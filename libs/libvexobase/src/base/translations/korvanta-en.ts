@@ -498,4 +498,33 @@
         <translation>A participant has raised their hand</translation>
     </message>
 </context>
+<context>
+    <name>entry</name>
+    <message>
+        <source>tr_quick_setup_headline</source>
+        <translation>You're about to join</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_camera_disabled</source>
+        <translation>Camera is turned off</translation>
+    </message>
+    <message>
+        <source>tr_no_camera_available</source>
+        <translation>No camera connected</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_camera_access_denied_title</source>
+        <translation>korvanta is not allowed to access your camera</translation>
+    </message>
+    <message>
+        <source>tr_camera_error_title</source>
+        <translation>The camera isn't responding</translation>
+    </message>
+</context>
 </TS>

@@ -22,6 +22,7 @@ import Korvanta.Settings
 import Korvanta.Settings.Utils
 import Korvanta.Shortcuts
 import Korvanta.UIKit
+import Korvanta.Views
 
 QuintelWindowBase {
     id: app
@@ -31,6 +32,7 @@ QuintelWindowBase {
     readonly property int settingsPanelAudio: 1
 
     readonly property alias accessibleAnnouncements: accessibleAnnouncements
+    readonly property alias appStateViews: appStateViews
     property int activeStageLayout: preferredStageLayout
     property bool advancedSettingsOpen: false
     property int advancedSettingsPanel: settingsPanelGeneral
@@ -309,20 +311,13 @@ QuintelWindowBase {
         anchors.fill: parent
         Accessible.ignored: true
         keyboardNavigationDirection: QuintelControls.KeyboardControl.KeyboardNavigationDirection.Any
-        keyboardNavigationTarget: viewStateLabel
+        keyboardNavigationTarget: appStateViews
         useQtFocusChainNavigation: true
 
-        // The current view by its name, until the view switcher takes the window's content.
-        Text {
-            id: viewStateLabel
-
-            readonly property var viewStateNames: ["None", "Busy", "Welcome", "CrashReport", "VersionCheck",
-                "VersionOutdated", "UpdateAvailable", "NetworkCheck", "NetworkError", "Login", "Home", "QuickSetup",
-                "Connecting", "Stage", "RoomError", "MagicLoginToken"]
-
-            objectName: "viewStateLabel"
-            anchors.centerIn: parent
-            text: App.appState ? (viewStateNames[App.appState.viewState] || "invalid") : "None"
+        // The view of the application state, the window's one content.
+        AppStateViews {
+            id: appStateViews
+            anchors.fill: parent
         }
 
         // The one tooltip that every item's attached tooltip shows; touch devices have none.

@@ -120,18 +120,18 @@ TEST(App, LoadsTheInterfaceWiresTheServiceAndRefusesASecondInstance)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), "korvanta");
     // The keyboard control fills the window as the content's first child (the focus fallback);
-    // the view label, its navigation target, names the state machine's view.
+    // the view switcher, its navigation target, names the state machine's view.
     auto* quickWindow = qobject_cast<QQuickWindow*>(window);
     ASSERT_NE(quickWindow, nullptr);
     const QList<QQuickItem*> content = quickWindow->contentItem()->childItems();
     ASSERT_FALSE(content.isEmpty());
     EXPECT_EQ(content.first()->objectName(), "App KeyboardControl");
-    auto* viewLabel = window->findChild<QQuickItem*>(QStringLiteral("viewStateLabel"));
-    ASSERT_NE(viewLabel, nullptr);
-    EXPECT_EQ(viewLabel->property("text").toString(), "Login");
+    auto* views = window->findChild<QQuickItem*>(QStringLiteral("appStateViews"));
+    ASSERT_NE(views, nullptr);
+    EXPECT_EQ(views->property("viewStateName").toString(), "Login");
     EXPECT_EQ(
         evaluateInWindow(window, QStringLiteral("app.keyboardControl.keyboardNavigationTarget.objectName")),
-        QVariant(QStringLiteral("viewStateLabel")));
+        QVariant(QStringLiteral("appStateViews")));
     EXPECT_EQ(evaluateInWindow(window, QStringLiteral("app.mainWindowStartupComplete")), QVariant(true));
     EXPECT_EQ(
         evaluateInWindow(window, QStringLiteral("app.settings.cleanAppUiShutdown.value")), QVariant(false));

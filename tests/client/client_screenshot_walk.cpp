@@ -51,10 +51,10 @@ struct Step {
     std::function<bool(TestClient&)> holds;
 };
 
-// What the main window shows of a view while the view itself is not built: its name.
-ShownItem standInLabel(AppState::ViewState view)
+// What the main window shows of a view while the view itself is not built: the view switcher.
+ShownItem standInLabel(AppState::ViewState)
 {
-    return { QStringLiteral("viewStateLabel"), AppState::viewStateName(view) };
+    return { QStringLiteral("appStateViews"), {} };
 }
 
 User* userById(TestClient& client, const QString& id)

@@ -168,14 +168,15 @@ TestCase {
     }
 
     // The keyboard control is the content's first child, so the window's focus fallback lands
-    // on it; the view label is its navigation target.
+    // on it; the view switcher, which names the current view, is its navigation target.
     function test_keyboardControlAndViewLabel() {
         const control = mainWindow.keyboardControl
         compare(control.objectName, "App KeyboardControl")
         compare(mainWindow.contentItem.children[0], control)
-        compare(control.keyboardNavigationTarget.objectName, "viewStateLabel")
+        compare(control.keyboardNavigationTarget.objectName, "appStateViews")
+        compare(control.keyboardNavigationTarget, mainWindow.appStateViews)
         compare(control.width, mainWindow.width)
-        verify(control.keyboardNavigationTarget.text.length > 0)
+        verify(control.keyboardNavigationTarget.viewStateName.length > 0)
     }
 
     // Each setting reaches the native object or library singleton the window binds it to, and

@@ -527,4 +527,196 @@
         <translation>Die Kamera reagiert nicht</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>tr_hide_advanced_settings</source>
+        <translation>Erweiterte Einstellungen schließen</translation>
+    </message>
+    <message>
+        <source>tr_need_help</source>
+        <translation>Benötigen Sie Hilfe?</translation>
+    </message>
+    <message>
+        <source>tr_retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>tr_show_advanced_settings</source>
+        <translation>Erweiterte Einstellungen öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_connecting</source>
+        <translation>Die Verbindung wird hergestellt.</translation>
+    </message>
+</context>
+<context>
+    <name>networkerror</name>
+    <message>
+        <source>tr_network_support</source>
+        <translation>Hilfeseite zum Netzwerk öffnen</translation>
+    </message>
+    <message>
+        <source>tr_try_to_connect_anyway</source>
+        <translation>Trotzdem verbinden</translation>
+    </message>
+    <message>
+        <source>tr_open_network_settings</source>
+        <translation>Netzwerkeinstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>tr_proxy_auth_required_title</source>
+        <translation>Proxy-Anmeldung erforderlich</translation>
+    </message>
+    <message>
+        <source>tr_proxy_auth_required_desc</source>
+        <translation>Der von Ihnen verwendete Proxy verlangt Anmeldedaten.</translation>
+    </message>
+    <message>
+        <source>tr_checking_network_title</source>
+        <translation>Ihre Verbindung wird geprüft</translation>
+    </message>
+    <message>
+        <source>tr_checking_network_desc</source>
+        <translation>Wir stellen sicher, dass Ihre Netzwerkkonfiguration unsere Dienste erreichen kann.</translation>
+    </message>
+    <message>
+        <source>tr_network_error_proxy_title</source>
+        <translation>Probleme mit dem Proxy erkannt</translation>
+    </message>
+    <message>
+        <source>tr_network_error_proxy_desc</source>
+        <translation>Bitte prüfen Sie, ob Ihre Proxy-Konfiguration die Netzwerkanforderungen von korvanta erfüllt.</translation>
+    </message>
+    <message>
+        <source>tr_network_error_direct_title</source>
+        <translation>Netzwerkprobleme erkannt</translation>
+    </message>
+    <message>
+        <source>tr_network_error_direct_desc</source>
+        <translation>Bitte prüfen Sie, ob Ihre Netzwerkkonfiguration die Netzwerkanforderungen von korvanta erfüllt.</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_connection_timeout_title</source>
+        <translation>Das dauert länger
+als erwartet</translation>
+    </message>
+    <message>
+        <source>tr_connection_timeout_description</source>
+        <translation>Die Verbindung kann anscheinend nicht hergestellt werden. Bitte stellen Sie sicher, dass Sie mit dem Internet verbunden sind.</translation>
+    </message>
+    <message>
+        <source>tr_run_network_check</source>
+        <translation>Netzwerkprüfung starten</translation>
+    </message>
+    <message>
+        <source>tr_back_to_home</source>
+        <translation>Zurück zur Raumliste</translation>
+    </message>
+    <message>
+        <source>tr_back_to_login</source>
+        <translation>Zurück zur Anmeldung</translation>
+    </message>
+</context>
+<context>
+    <name>roomerror</name>
+    <message>
+        <source>tr_other_client_connected_title</source>
+        <translation>Von einem anderen Gerät beigetreten</translation>
+    </message>
+    <message>
+        <source>tr_other_client_connected_desc</source>
+        <translation>Ihre Verbindung wurde getrennt, weil Sie dem Raum von einem anderen Gerät aus beigetreten sind.</translation>
+    </message>
+    <message>
+        <source>tr_room_quota_exceeded_title</source>
+        <translation>Der Raum ist voll</translation>
+    </message>
+    <message>
+        <source>tr_room_quota_exceeded_desc</source>
+        <translation>Dieser Raum ist zurzeit voll belegt. Bitte wenden Sie sich an den Besitzer dieses Raums.</translation>
+    </message>
+    <message>
+        <source>tr_insufficient_permissions_title</source>
+        <translation>Unzureichende Berechtigungen</translation>
+    </message>
+    <message>
+        <source>tr_insufficient_permissions_desc</source>
+        <translation>Sie dürfen diesen Raum nicht betreten. Bitte wenden Sie sich an den Besitzer dieses Raums.</translation>
+    </message>
+    <message>
+        <source>tr_token_outdated_title</source>
+        <translation>Raumzugang abgelaufen</translation>
+    </message>
+    <message>
+        <source>tr_token_outdated_desc</source>
+        <translation>Bitte betreten Sie diesen Raum erneut mit einem aktuellen Link oder wenden Sie sich an den Besitzer dieses Raums.</translation>
+    </message>
+    <message>
+        <source>tr_meeting_ended_title</source>
+        <translation>Meeting beendet</translation>
+    </message>
+    <message>
+        <source>tr_meeting_ended_desc</source>
+        <translation>Dieses Meeting ist nicht mehr zugänglich. Bitte wenden Sie sich für weitere Informationen an die Moderation.</translation>
+    </message>
+    <message>
+        <source>tr_room_deleted_title</source>
+        <translation>Raum nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>tr_room_deleted_desc</source>
+        <translation>Der Raum ist nicht mehr zugänglich. Bitte wenden Sie sich für weitere Informationen an die Administration.</translation>
+    </message>
+    <message>
+        <source>tr_unknown_error_title</source>
+        <translation>Ein unerwarteter Fehler ist aufgetreten</translation>
+    </message>
+    <message>
+        <source>tr_unknown_error_desc_%1</source>
+        <translation>Bitte starten Sie korvanta neu oder wenden Sie sich an das
+korvanta-Supportteam. Fehlercode: %1</translation>
+    </message>
+    <message>
+        <source>tr_open_support_center</source>
+        <translation>&lt;u&gt;Hilfecenter öffnen&lt;/u&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>app_crash</name>
+    <message>
+        <source>tr_app_crash_title</source>
+        <translation>korvanta wurde unerwartet beendet</translation>
+    </message>
+    <message>
+        <source>tr_app_crash_desc</source>
+        <translation>Damit wir das Problem finden und beheben können, wenden Sie sich bitte mit einer kurzen Beschreibung dessen, was Sie vor dem Absturz getan haben, an unser Supportteam.
+Vielen Dank für Ihre Hilfe!</translation>
+    </message>
+    <message>
+        <source>tr_contact_support</source>
+        <translation>Support kontaktieren</translation>
+    </message>
+    <message>
+        <source>tr_continue</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
 </TS>

@@ -527,4 +527,196 @@
         <translation>The camera isn't responding</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>tr_hide_advanced_settings</source>
+        <translation>Close advanced settings</translation>
+    </message>
+    <message>
+        <source>tr_need_help</source>
+        <translation>Do you need help?</translation>
+    </message>
+    <message>
+        <source>tr_retry</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>tr_show_advanced_settings</source>
+        <translation>Open advanced settings</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_connecting</source>
+        <translation>Connection is being established.</translation>
+    </message>
+</context>
+<context>
+    <name>networkerror</name>
+    <message>
+        <source>tr_network_support</source>
+        <translation>Open network support page</translation>
+    </message>
+    <message>
+        <source>tr_try_to_connect_anyway</source>
+        <translation>Try to connect anyway</translation>
+    </message>
+    <message>
+        <source>tr_open_network_settings</source>
+        <translation>Open network settings</translation>
+    </message>
+    <message>
+        <source>tr_proxy_auth_required_title</source>
+        <translation>Proxy authentication required</translation>
+    </message>
+    <message>
+        <source>tr_proxy_auth_required_desc</source>
+        <translation>The proxy that you are using is requesting authorization credentials.</translation>
+    </message>
+    <message>
+        <source>tr_checking_network_title</source>
+        <translation>Your connection is being tested</translation>
+    </message>
+    <message>
+        <source>tr_checking_network_desc</source>
+        <translation>We are making sure that your network configuration can access our services.</translation>
+    </message>
+    <message>
+        <source>tr_network_error_proxy_title</source>
+        <translation>Proxy problems detected</translation>
+    </message>
+    <message>
+        <source>tr_network_error_proxy_desc</source>
+        <translation>Please verify that your proxy configuration meets korvanta network requirements.</translation>
+    </message>
+    <message>
+        <source>tr_network_error_direct_title</source>
+        <translation>Network problems detected</translation>
+    </message>
+    <message>
+        <source>tr_network_error_direct_desc</source>
+        <translation>Please verify that your network configuration meets the korvanta network requirements.</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_connection_timeout_title</source>
+        <translation>This is taking longer
+than expected</translation>
+    </message>
+    <message>
+        <source>tr_connection_timeout_description</source>
+        <translation>It appears that the connection cannot be established. Please make sure that you are connected to the internet.</translation>
+    </message>
+    <message>
+        <source>tr_run_network_check</source>
+        <translation>Run network check</translation>
+    </message>
+    <message>
+        <source>tr_back_to_home</source>
+        <translation>Back to room list</translation>
+    </message>
+    <message>
+        <source>tr_back_to_login</source>
+        <translation>Back to login</translation>
+    </message>
+</context>
+<context>
+    <name>roomerror</name>
+    <message>
+        <source>tr_other_client_connected_title</source>
+        <translation>Joined from another device</translation>
+    </message>
+    <message>
+        <source>tr_other_client_connected_desc</source>
+        <translation>You were disconnected because you joined the room from another device.</translation>
+    </message>
+    <message>
+        <source>tr_room_quota_exceeded_title</source>
+        <translation>Room is full</translation>
+    </message>
+    <message>
+        <source>tr_room_quota_exceeded_desc</source>
+        <translation>This room is currently at maximum capacity. Please contact the owner of this room.</translation>
+    </message>
+    <message>
+        <source>tr_insufficient_permissions_title</source>
+        <translation>Insufficient permissions</translation>
+    </message>
+    <message>
+        <source>tr_insufficient_permissions_desc</source>
+        <translation>You are not permitted to enter this room. Please contact the owner of this room.</translation>
+    </message>
+    <message>
+        <source>tr_token_outdated_title</source>
+        <translation>Room access expired</translation>
+    </message>
+    <message>
+        <source>tr_token_outdated_desc</source>
+        <translation>Please enter this room again with a recent link or contact the owner of this room.</translation>
+    </message>
+    <message>
+        <source>tr_meeting_ended_title</source>
+        <translation>Meeting ended</translation>
+    </message>
+    <message>
+        <source>tr_meeting_ended_desc</source>
+        <translation>This meeting is no longer accessible. Please contact the moderator for further details.</translation>
+    </message>
+    <message>
+        <source>tr_room_deleted_title</source>
+        <translation>Room unavailable</translation>
+    </message>
+    <message>
+        <source>tr_room_deleted_desc</source>
+        <translation>The room is no longer accessible. Please contact the administrator for further details.</translation>
+    </message>
+    <message>
+        <source>tr_unknown_error_title</source>
+        <translation>Unexpected error occurred</translation>
+    </message>
+    <message>
+        <source>tr_unknown_error_desc_%1</source>
+        <translation>Please try to restart korvanta or contact the
+korvanta support team. Error code: %1</translation>
+    </message>
+    <message>
+        <source>tr_open_support_center</source>
+        <translation>&lt;u&gt;Open support center&lt;/u&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>app_crash</name>
+    <message>
+        <source>tr_app_crash_title</source>
+        <translation>korvanta Quit Unexpectedly</translation>
+    </message>
+    <message>
+        <source>tr_app_crash_desc</source>
+        <translation>To help us identify and fix this issue, please reach out to our support team with a brief description of what you were doing before the crash.
+We appreciate your help!</translation>
+    </message>
+    <message>
+        <source>tr_contact_support</source>
+        <translation>Contact support</translation>
+    </message>
+    <message>
+        <source>tr_continue</source>
+        <translation>Continue</translation>
+    </message>
+</context>
 </TS>

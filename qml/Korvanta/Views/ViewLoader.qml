@@ -1,0 +1,81 @@
+import QtQuick
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+import Korvanta.Util
+
+// Loads one full-window view a while after it is wanted and fades it in and out: the view is
+// created `loadDelay` after `load` turns true and shown 300 ms after that; while it waits the
+// shared busy indicator covers the gap. A view that is no longer wanted fades out at once and is
+// destroyed once it is invisible, so a state shorter than the delay never creates its view.
+Loader {
+    id: loader
+
+    property bool load: false
+    property int loadDelay: 500
+
+    readonly property bool shown: status === Loader.Ready && load && !showDelayTimer.running
+    readonly property bool animating: opacityAnimator.running || scaleAnimator.running
+
+    active: (load && !loadDelayTimer.running && internal.delayPassed) || animating || opacity > 0
+    asynchronous: true
+    visible: opacity > 0 || animating
+    opacity: shown ? 1 : 0
+    scale: shown ? 1 : DesignTokens.scaleAnimationViewStart
+
+    onLoadChanged: {
+        if (load) {
+            internal.delayPassed = false
+            loadDelayTimer.restart()
+        } else {
+            loadDelayTimer.stop()
+        }
+    }
+
+    Component.onCompleted: {
+        showDelayTimer.start()
+        if (load)
+            loadDelayTimer.start()
+    }
+
+    Behavior on opacity {
+        OpacityAnimator {
+            id: opacityAnimator
+            duration: DesignTokens.timeDurationNormal
+        }
+    }
+    Behavior on scale {
+        ScaleAnimator {
+            id: scaleAnimator
+            duration: DesignTokens.timeDurationNormal
+        }
+    }
+
+    QtObject {
+        id: internal
+        // Whether the last wait for `load` has ended (the timer not running alone does not say
+        // so before it first started).
+        property bool delayPassed: false
+    }
+
+    Timer {
+        id: loadDelayTimer
+        objectName: "loadDelayTimer"
+        interval: loader.loadDelay
+        onRunningChanged: {
+            if (!running) {
+                internal.delayPassed = loader.load
+                showDelayTimer.restart()
+            }
+        }
+    }
+
+    Timer {
+        id: showDelayTimer
+        objectName: "showDelayTimer"
+        interval: 300
+    }
+
+    AppStateBusyIndicatorEnabler {
+        active: loadDelayTimer.running
+    }
+}

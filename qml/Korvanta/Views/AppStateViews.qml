@@ -83,11 +83,38 @@ Item {
         }
 
         ViewLoader {
+            objectName: "viewLoaderWelcome"
+            anchors.fill: parent
+            load: views.viewState === AppState.Welcome
+            sourceComponent: Component {
+                WelcomeView {}
+            }
+        }
+
+        ViewLoader {
             objectName: "viewLoaderVersionCheck"
             anchors.fill: parent
             load: views.viewState === AppState.VersionCheck
             sourceComponent: Component {
                 VersionCheckView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderVersionOutdated"
+            anchors.fill: parent
+            load: views.viewState === AppState.VersionOutdated
+            sourceComponent: Component {
+                VersionOutdatedView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderUpdateAvailable"
+            anchors.fill: parent
+            load: views.viewState === AppState.UpdateAvailable
+            sourceComponent: Component {
+                UpdateAvailableView {}
             }
         }
 
@@ -106,6 +133,15 @@ Item {
             load: views.viewState === AppState.NetworkError
             sourceComponent: Component {
                 NetworkErrorView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderQuickSetup"
+            anchors.fill: parent
+            load: views.viewState === AppState.QuickSetup
+            sourceComponent: Component {
+                QuickSetupView {}
             }
         }
 

@@ -3,6 +3,9 @@
 // the platform's web listener on the update port (installed part-way through the download,
 // skipped, or refused for a wrong digest), with a recording updater in place of the real one.
 
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include "app.h"
 #include "app_core/app_core.h"
 #include "app_core/core_settings.h"
+#include "service/client_service.h"
 #include "settings/dyn_settings.h"
 #include "test_client.h"
 
@@ -209,6 +213,31 @@ TEST_F(WelcomeUpdate, UpdateWithAWrongDigestGivesWayToTheLogIn)
     EXPECT_FALSE(client.logs().withMessage("sha256 signature of downloaded file is invalid").empty());
     EXPECT_FALSE(QFile::exists(updaterRecord));
     EXPECT_LT(firstEventWith(client, "AppExitUpdate"), 0);
+}
+
+TEST_F(WelcomeUpdate, QuickSetupShowsTheRoomAndJoinConnects)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    client.app().clientService()->joinRoom(QStringLiteral("demo-room"), QString());
+    ASSERT_TRUE(client.waitForViewState(AppState::QuickSetup));
+    ASSERT_TRUE(waitForShown(QStringLiteral("buttonQuickSetupJoin")));
+    EXPECT_EQ(itemText(client, QStringLiteral("quickSetupRoomName")), "Demo Room");
+    EXPECT_EQ(itemText(client, QStringLiteral("quickSetupHeadline")), "You're about to join");
+    EXPECT_EQ(itemText(client, QStringLiteral("buttonQuickSetupJoin")), "Join room");
+    // No face video ratio known here: the preview keeps 4:3 (and the narrower panel).
+    QQuickItem* view = client.item(QStringLiteral("quickSetupView"));
+    EXPECT_EQ(view->property("preferredWidth").toDouble(), 776.0);
+    QQuickItem* preview = client.item(QStringLiteral("quickSetupCameraPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NEAR(preview->height(), preview->width() * 0.75, 1.0);
+
+    std::vector<AppState::ViewState> seen;
+    QObject recording;
+    QObject::connect(client.app().appState(), &AppState::viewStateChanged, &recording,
+        [&](AppState::ViewState state) { seen.push_back(state); });
+    ASSERT_TRUE(client.click(QStringLiteral("buttonQuickSetupJoin")));
+    ASSERT_TRUE(client.waitForViewState(AppState::Stage));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), AppState::Connecting), seen.end());
 }
 
 } // namespace

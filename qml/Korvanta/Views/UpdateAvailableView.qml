@@ -142,7 +142,7 @@ PanelAppStateView {
             flat: true
             icon.source: Icons.iconGift
             text: I18n.dTr("update", "tr_discover_whats_new")
-            onClicked: whatsNewDialog.open()
+            onClicked: whatsNewDialog.popup.open()
         }
     }
 
@@ -152,11 +152,36 @@ PanelAppStateView {
         preferredWidth: 640
         title: I18n.dTr("update", "tr_discover_whats_new")
 
+        // The release notes feed comes later; until then the dialog holds its frame only.
+        header: Item {
+            width: parent ? parent.width : 0
+            implicitHeight: whatsNewBack.height + 2 * DesignTokens.sizeSpacingXSmall
+
+            ButtonRoundBack {
+                id: whatsNewBack
+                objectName: "buttonWhatsNewBack"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                flat: true
+                onClicked: whatsNewDialog.popup.close()
+            }
+
+            TextH3 {
+                objectName: "whatsNewTitle"
+                anchors.left: whatsNewBack.right
+                anchors.right: parent.right
+                anchors.leftMargin: DesignTokens.sizeSpacingXSmall
+                anchors.verticalCenter: parent.verticalCenter
+                elide: Text.ElideRight
+                text: titleText.text
+            }
+        }
+
         ButtonAccent {
             objectName: "buttonWhatsNewGotIt"
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
             text: I18n.dTr("update", "tr_got_it")
-            onClicked: whatsNewDialog.close()
+            onClicked: whatsNewDialog.popup.close()
         }
     }
 }

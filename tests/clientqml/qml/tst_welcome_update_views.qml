@@ -94,6 +94,28 @@ Item {
             tryCompare(panel, "width", 840)
         }
 
+        // The dialog's two ways out.
+        function test_whatsNewDialog_data() {
+            return [
+                { tag: "back", button: "buttonWhatsNewBack" },
+                { tag: "got it", button: "buttonWhatsNewGotIt" },
+            ]
+        }
+
+        function test_whatsNewDialog(data) {
+            const view = createTemporaryObject(updateComponent, app.contentItem)
+            const dialog = findChild(view, "dialogWhatsNew")
+            const opener = findChild(view, "buttonDiscoverWhatsNew")
+            tryVerify(function () { return opener.visible && opener.width > 0 })
+            mouseClick(opener)
+            tryVerify(function () { return dialog.isOpen })
+            compare(findChild(dialog.panel, "whatsNewTitle").text, "A new update is available")
+            const button = findChild(dialog.panel, data.button)
+            tryVerify(function () { return button.visible && button.width > 0 })
+            mouseClick(button)
+            tryVerify(function () { return !dialog.isOpen })
+        }
+
         function test_installDuringTheDownloadWaitsAndSkipCancels() {
             const view = createTemporaryObject(updateComponent, app.contentItem)
             verify(view)

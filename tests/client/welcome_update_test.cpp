@@ -240,4 +240,16 @@ TEST_F(WelcomeUpdate, QuickSetupShowsTheRoomAndJoinConnects)
     EXPECT_NE(std::find(seen.begin(), seen.end(), AppState::Connecting), seen.end());
 }
 
+TEST_F(WelcomeUpdate, QuickSetupBackLeavesTheRoom)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    client.app().clientService()->joinRoom(QStringLiteral("demo-room"), QString());
+    ASSERT_TRUE(client.waitForViewState(AppState::QuickSetup));
+    ASSERT_TRUE(waitForShown(QStringLiteral("appStateViewBackButton")));
+    ASSERT_TRUE(client.click(QStringLiteral("appStateViewBackButton")));
+    ASSERT_TRUE(client.waitForViewState(AppState::Home));
+    EXPECT_TRUE(client.app().clientService()->roomId().isEmpty());
+    EXPECT_FALSE(client.app().clientService()->connected());
+}
+
 } // namespace

@@ -148,6 +148,19 @@ TEST_F(WelcomeUpdate, WelcomeOnFreshSettingsUntilContinue)
     }));
 }
 
+TEST_F(WelcomeUpdate, WelcomeInteractionKeyContinues)
+{
+    ASSERT_TRUE(client.waitForViewState(AppState::Welcome));
+    ASSERT_TRUE(waitForShown(QStringLiteral("buttonWelcomeContinue")));
+    auto* keyboard
+        = client.item(QStringLiteral("welcomeView"))->property("keyboardControl").value<QObject*>();
+    ASSERT_NE(keyboard, nullptr);
+    // The screen reader's action: the interaction key without a key event.
+    ASSERT_TRUE(QMetaObject::invokeMethod(keyboard, "a11yInteraction"));
+    EXPECT_TRUE(client.app().welcomeAccepted());
+    EXPECT_TRUE(client.waitForViewState(AppState::Login));
+}
+
 TEST_F(WelcomeUpdate, WelcomeNeverAgainOnceAccepted)
 {
     // The welcome holds its state until accepted: reaching the log-in means it never showed.

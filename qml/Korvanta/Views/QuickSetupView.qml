@@ -52,7 +52,9 @@ PanelAppStateView {
 
         function onKeyInteractPressed(event) {
             joinButton.clicked()
-            event.accepted = true
+            // The accessibility action comes without a key event.
+            if (event)
+                event.accepted = true
         }
     }
 

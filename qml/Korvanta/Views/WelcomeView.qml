@@ -32,7 +32,9 @@ PanelAppStateView {
 
         function onKeyInteractPressed(event) {
             continueButton.clicked()
-            event.accepted = true
+            // The accessibility action comes without a key event.
+            if (event)
+                event.accepted = true
         }
     }
 

@@ -81,7 +81,10 @@ wait_for "$work/platform.log" "web listening on" "$server_pid" "the local platfo
 cat "$work/platform.log"
 echo "run.sh: the platform's control socket is $control"
 
+# On a display the user sees the welcome and goes on from it; on the private Xvfb nobody can
+# press "Continue", so the client is told to take it as accepted.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    set -- --autoacceptwelcome "$@"
     start_group Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log"
     xvfb_pid=$last_group
     wait_for "$work/display" "[0-9]" "$xvfb_pid" "Xvfb"
@@ -173,9 +176,9 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         keep="XDG_DATA_HOME=${HOME}/.local/share"
     fi
     echo "run.sh: no session bus, the client runs on a private one"
-    start_group env XDG_DATA_HOME="$keyrings" sh tools/with-session-bus.sh env "$keep" "$client" --autoacceptwelcome "$@"
+    start_group env XDG_DATA_HOME="$keyrings" sh tools/with-session-bus.sh env "$keep" "$client" "$@"
 else
-    start_group "$client" --autoacceptwelcome "$@"
+    start_group "$client" "$@"
 fi
 client_pid=$last_group
 # A trapped signal ends this wait at once; the client's own end ends it too. Either way the exit

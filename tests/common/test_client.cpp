@@ -286,11 +286,40 @@ struct Platform {
             return false;
         }
         started = true;
-        if (!streams.start(0, cert, key, error) || !streams.startWeb(0, cert, key, error)
+        // KORVANTA_TEST_WEB_PORT: the web listener on a fixed port (the update port, for the
+        // update views), else a free one.
+        const int webPort = qEnvironmentVariableIntValue("KORVANTA_TEST_WEB_PORT");
+        if (!streams.start(0, cert, key, error) || !streams.startWeb(webPort, cert, key, error)
             || !media.start(0, 0, cert, key, error))
             return false;
         control = std::make_unique<localplatform::PlatformControl>(server, streams, secondCert, secondKey);
         control->setMedia(&media);
+        return applyStartControlLines(error);
+    }
+
+    // KORVANTA_TEST_CONTROL_LINES: a file of control lines applied before the client starts (for
+    // faults the client meets at once, such as on its update check).
+    bool applyStartControlLines(std::string* error)
+    {
+        const QString path = qEnvironmentVariable("KORVANTA_TEST_CONTROL_LINES");
+        if (path.isEmpty())
+            return true;
+        std::string text;
+        if (!localplatform::readFile(path.toStdString(), &text)) {
+            *error = "cannot read the control lines " + path.toStdString();
+            return false;
+        }
+        for (const QByteArray& line : QByteArray::fromStdString(text).split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QJsonObject reply
+                = QJsonDocument::fromJson(QByteArray::fromStdString(control->handleLine(line.toStdString())))
+                      .object();
+            if (!reply.value(QStringLiteral("ok")).toBool(true)) {
+                *error = "control line refused: " + line.toStdString();
+                return false;
+            }
+        }
         return true;
     }
 

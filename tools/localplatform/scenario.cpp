@@ -508,6 +508,38 @@ bool readMeeting(Reader& m, MeetingEntry& meeting)
     return true;
 }
 
+// The update the web listener offers.
+bool readUpdate(Reader& r, Scenario& s)
+{
+    r.takeObject("update", [&](Reader& u) {
+        UpdateEntry update;
+        int size = 0;
+        u.take("build", update.build);
+        u.take("version", update.version);
+        u.take("sizeBytes", size);
+        u.take("bytesPerSecond", update.bytesPerSecond);
+        if (!u.error().empty()) {
+            return false;
+        }
+        if (update.build < 1) {
+            return u.fail("build", "expected a build number above 0");
+        }
+        if (update.version.empty() || !isMetadataText(update.version)) {
+            return u.fail("version", "expected printable ASCII");
+        }
+        if (size < 1 || size > 64 * 1024 * 1024) {
+            return u.fail("sizeBytes", "expected 1 to 67108864");
+        }
+        if (update.bytesPerSecond < 0) {
+            return u.fail("bytesPerSecond", "must not be negative");
+        }
+        update.sizeBytes = std::size_t(size);
+        s.update = update;
+        return true;
+    });
+    return r.error().empty();
+}
+
 // The web listener's look-ups and files.
 bool readWebLookups(Reader& r, Scenario& s)
 {
@@ -575,7 +607,7 @@ bool readWebLookups(Reader& r, Scenario& s)
         s.files.push_back(file);
         return true;
     });
-    return r.error().empty();
+    return readUpdate(r, s);
 }
 
 bool readScenario(Reader& r, Scenario& s)
@@ -746,7 +778,8 @@ bool checkReferences(const Scenario& s, std::string* error)
                     *error = "rooms." + room.id + ".present: unknown user '" + seat.user + "'";
                     return false;
                 }
-                const bool group = seat.subroom.empty() || seat.subroom == "00000000-0000-0000-0000-000000000000"
+                const bool group = seat.subroom.empty()
+                    || seat.subroom == "00000000-0000-0000-0000-000000000000"
                     || std::any_of(room.subrooms.begin(), room.subrooms.end(),
                         [&](const SubroomEntry& s) { return s.id == seat.subroom; });
                 if (!group) {

@@ -159,6 +159,15 @@ struct WebFileEntry {
     int pngHeight = 0;
 };
 
+// A newer client build the web listener offers: its manifest at /<channel>/linux/version.info
+// for any channel, and `sizeBytes` generated setup bytes sent at `bytesPerSecond` (0: at once).
+struct UpdateEntry {
+    int build = 0;
+    std::string version;
+    std::size_t sizeBytes = 0;
+    int bytesPerSecond = 0;
+};
+
 struct Scenario {
     int minimumBuild = 0;
     int accessTokenSeconds = 3600;
@@ -173,6 +182,7 @@ struct Scenario {
     std::optional<std::string> countryLookup; // the GeoIP answer as compact JSON; absent: 404
     std::vector<TesterNameEntry> testerNames; // answered in turn; none: 404
     std::vector<WebFileEntry> files;
+    std::optional<UpdateEntry> update; // absent: no update offered (404)
 };
 
 // Parses a scenario; on failure returns nothing and sets `error` to a text naming the key.

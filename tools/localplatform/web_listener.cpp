@@ -15,6 +15,7 @@
 #include "local_platform.h"
 #include "platform_state.h"
 #include "web_routes_lookup.h"
+#include "web_routes_update.h"
 
 namespace localplatform {
 
@@ -56,6 +57,7 @@ WebReply plainReply(int status, const char* text)
 WebListener::WebListener(LocalPlatform& platform)
     : _platform(platform)
     , _lookups(std::make_unique<WebLookups>(platform.state().scenario()))
+    , _updates(std::make_unique<WebUpdates>(platform.state().scenario().update))
 {
     _lookups->registerRoutes(*this);
     // A company with `logo` has its square logos here, 48 and 96 pixels, as its branding names them.
@@ -150,7 +152,7 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
                 route = it->second;
             }
         }
-        found = found || _lookups->prefixRoute(web.path, &route);
+        found = found || _lookups->prefixRoute(web.path, &route) || _updates->route(web.path, port(), &route);
         if (_lookups->takeReply(web.path, &reply)) {
             // The control's answer for this path.
         } else if (!found) {
@@ -172,7 +174,7 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
 
     _platform.writeWebJournal(web.method, web.path, web.query, contentType.toStdString(),
         static_cast<std::size_t>(web.body.size()), reply.status);
-    if (_lookups->deliver(web.path, reply, responder)) {
+    if (_lookups->deliver(web.path, reply, responder) || _updates->deliver(web.path, reply, responder)) {
         return;
     }
     const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);

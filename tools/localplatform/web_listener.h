@@ -21,6 +21,7 @@ namespace localplatform {
 
 class LocalPlatform;
 class WebLookups;
+class WebUpdates;
 
 class WebListener {
 public:
@@ -49,6 +50,7 @@ private:
     std::mutex _routesMutex;
     std::map<std::string, WebRoute> _routes;
     std::unique_ptr<WebLookups> _lookups;
+    std::unique_ptr<WebUpdates> _updates;
 };
 
 } // namespace localplatform

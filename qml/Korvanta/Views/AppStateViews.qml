@@ -83,11 +83,38 @@ Item {
         }
 
         ViewLoader {
+            objectName: "viewLoaderWelcome"
+            anchors.fill: parent
+            load: views.viewState === AppState.Welcome
+            sourceComponent: Component {
+                WelcomeView {}
+            }
+        }
+
+        ViewLoader {
             objectName: "viewLoaderVersionCheck"
             anchors.fill: parent
             load: views.viewState === AppState.VersionCheck
             sourceComponent: Component {
                 VersionCheckView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderVersionOutdated"
+            anchors.fill: parent
+            load: views.viewState === AppState.VersionOutdated
+            sourceComponent: Component {
+                VersionOutdatedView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderUpdateAvailable"
+            anchors.fill: parent
+            load: views.viewState === AppState.UpdateAvailable
+            sourceComponent: Component {
+                UpdateAvailableView {}
             }
         }
 
@@ -119,11 +146,29 @@ Item {
         }
 
         ViewLoader {
+            objectName: "viewLoaderMagicLoginToken"
+            anchors.fill: parent
+            load: views.viewState === AppState.MagicLoginToken
+            sourceComponent: Component {
+                MagicLoginTokenView {}
+            }
+        }
+
+        ViewLoader {
             objectName: "viewLoaderHome"
             anchors.fill: parent
             load: views.viewState === AppState.Home
             sourceComponent: Component {
                 HomeView {}
+            }
+        }
+
+        ViewLoader {
+            objectName: "viewLoaderQuickSetup"
+            anchors.fill: parent
+            load: views.viewState === AppState.QuickSetup
+            sourceComponent: Component {
+                QuickSetupView {}
             }
         }
 
@@ -150,15 +195,6 @@ Item {
             load: views.viewState === AppState.RoomError
             sourceComponent: Component {
                 RoomErrorView {}
-            }
-        }
-
-        ViewLoader {
-            objectName: "viewLoaderMagicLoginToken"
-            anchors.fill: parent
-            load: views.viewState === AppState.MagicLoginToken
-            sourceComponent: Component {
-                MagicLoginTokenView {}
             }
         }
 

@@ -1024,4 +1024,94 @@ Aus Sicherheitsgründen müssen Sie sich erneut anmelden.</translation>
         <translation>Abmelden</translation>
     </message>
 </context>
+<context>
+    <name>entry</name>
+    <message>
+        <source>tr_quick_setup_headline</source>
+        <translation>Gleich betrittst du</translation>
+    </message>
+    <message>
+        <source>tr_join_room</source>
+        <translation>Raum betreten</translation>
+    </message>
+    <message>
+        <source>tr_new_version_available</source>
+        <translation>Ein neues Update ist verfügbar</translation>
+    </message>
+    <message>
+        <source>tr_downloading_new_version</source>
+        <translation>Neue Version wird heruntergeladen</translation>
+    </message>
+    <message>
+        <source>tr_install_update</source>
+        <translation>Update installieren</translation>
+    </message>
+    <message>
+        <source>tr_skip_update</source>
+        <translation>Update überspringen</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_camera_disabled</source>
+        <translation>Die Kamera ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>tr_no_camera_available</source>
+        <translation>Keine Kamera angeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_camera_access_denied_title</source>
+        <translation>korvanta darf nicht auf deine Kamera zugreifen</translation>
+    </message>
+    <message>
+        <source>tr_camera_error_title</source>
+        <translation>Die Kamera reagiert nicht</translation>
+    </message>
+</context>
+<context>
+    <name>onboarding</name>
+    <message>
+        <source>tr_welcome_title</source>
+        <translation>Willkommen bei korvanta</translation>
+    </message>
+    <message>
+        <source>tr_welcome_description</source>
+        <translation>Richte korvanta nach deinen Wünschen ein, bevor es losgeht.</translation>
+    </message>
+    <message>
+        <source>tr_continue</source>
+        <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>update</name>
+    <message>
+        <source>tr_discover_whats_new</source>
+        <translation>Entdecke die Neuerungen</translation>
+    </message>
+    <message>
+        <source>tr_got_it</source>
+        <translation>Verstanden</translation>
+    </message>
+</context>
+<context>
+    <name>roomerror</name>
+    <message>
+        <source>tr_version_outdated_title</source>
+        <translation>korvanta-Update erforderlich</translation>
+    </message>
+    <message>
+        <source>tr_version_outdated_desc</source>
+        <translation>Bitte lade die neueste Version herunter und installiere sie, um korvanta weiter zu nutzen.</translation>
+    </message>
+    <message>
+        <source>tr_get_new_version</source>
+        <translation>Neueste Version herunterladen</translation>
+    </message>
+</context>
 </TS>

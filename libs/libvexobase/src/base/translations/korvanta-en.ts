@@ -1024,4 +1024,94 @@ For security reasons, you need to sign in again.</translation>
         <translation>Logout</translation>
     </message>
 </context>
+<context>
+    <name>entry</name>
+    <message>
+        <source>tr_quick_setup_headline</source>
+        <translation>You're about to join</translation>
+    </message>
+    <message>
+        <source>tr_join_room</source>
+        <translation>Join room</translation>
+    </message>
+    <message>
+        <source>tr_new_version_available</source>
+        <translation>A new update is available</translation>
+    </message>
+    <message>
+        <source>tr_downloading_new_version</source>
+        <translation>Downloading new version</translation>
+    </message>
+    <message>
+        <source>tr_install_update</source>
+        <translation>Install update</translation>
+    </message>
+    <message>
+        <source>tr_skip_update</source>
+        <translation>Skip update</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_camera_disabled</source>
+        <translation>Camera is turned off</translation>
+    </message>
+    <message>
+        <source>tr_no_camera_available</source>
+        <translation>No camera connected</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_camera_access_denied_title</source>
+        <translation>korvanta is not allowed to access your camera</translation>
+    </message>
+    <message>
+        <source>tr_camera_error_title</source>
+        <translation>The camera isn't responding</translation>
+    </message>
+</context>
+<context>
+    <name>onboarding</name>
+    <message>
+        <source>tr_welcome_title</source>
+        <translation>Welcome to korvanta</translation>
+    </message>
+    <message>
+        <source>tr_welcome_description</source>
+        <translation>Personalize your experience before you begin.</translation>
+    </message>
+    <message>
+        <source>tr_continue</source>
+        <translation>Continue</translation>
+    </message>
+</context>
+<context>
+    <name>update</name>
+    <message>
+        <source>tr_discover_whats_new</source>
+        <translation>Discover what's new</translation>
+    </message>
+    <message>
+        <source>tr_got_it</source>
+        <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>roomerror</name>
+    <message>
+        <source>tr_version_outdated_title</source>
+        <translation>korvanta update required</translation>
+    </message>
+    <message>
+        <source>tr_version_outdated_desc</source>
+        <translation>Please download and install the latest version to continue using korvanta.</translation>
+    </message>
+    <message>
+        <source>tr_get_new_version</source>
+        <translation>Download latest version</translation>
+    </message>
+</context>
 </TS>

@@ -90,6 +90,7 @@ QuintelWindowBase {
                                             || App.updateStatus === Updater.UpdateAvailable
                                             || App.updateStatus === Updater.UpdateSkipped
     readonly property UserSurvey userSurvey: UserSurvey {}
+    readonly property alias video: video
     readonly property bool windowHasFocus: (active || Platform.osWasm) && activeFocusItem !== null
     readonly property bool windowIsMinimized: visibility === Window.Minimized
 
@@ -375,6 +376,10 @@ QuintelWindowBase {
         id: contentPanelManager
     }
 
+    Video {
+        id: video
+    }
+
     DeveloperShortcuts {
         id: developerShortcuts
         mainWindow: app
@@ -583,6 +588,22 @@ QuintelWindowBase {
 
     FontScaleModelInterface {
         id: fontScaleModelInterface
+    }
+
+    // The red frame around the screen that is shared whole, so the user sees what the others see.
+    Loader {
+        id: screenFrameLoader
+        objectName: "screenFrameLoader"
+        active: !Platform.osWasm && !Platform.osAndroid && video.enableScreenInput
+                && video.selectedScreenCaptureDeviceType === VideoDeviceInfo.Screen
+        sourceComponent: Component {
+            QuintelScreenFrame {
+                borderSize: video.screenCapture.screenFrameWidth
+                color: DesignTokens.colorFeedbackDangerBase
+                screenIndex: video.selectedScreenCaptureDevice ? video.selectedScreenCaptureDevice.index : -1
+                title: I18n.dTr("app", "tr_screen_frame_title")
+            }
+        }
     }
 
     // Developer-only: the link service is not part of the delivered program, so the loader stays

@@ -498,4 +498,22 @@
         <translation>A participant has raised their hand</translation>
     </message>
 </context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_video_device_detected</source>
+        <translation>Camera connected</translation>
+    </message>
+    <message>
+        <source>tr_video_device_removed</source>
+        <translation>Camera disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_screen_frame_title</source>
+        <translation>korvanta - screen is being shared</translation>
+    </message>
+</context>
 </TS>

@@ -415,6 +415,13 @@ QuintelWindowBase {
         name: "app"
     }
 
+    // Phones keep the portrait orientation outside the stage; desktops never lock it.
+    ScreenOrientation {
+        objectName: "mainScreenOrientation"
+        active: Platform.devicePhone && (App.appState ? App.appState.viewState !== AppState.Stage : true)
+        allowedOrientations: Qt.PortraitOrientation | Qt.InvertedPortraitOrientation
+    }
+
     // The shared models.
     Instantiator {
         id: roomTreeInstantiator

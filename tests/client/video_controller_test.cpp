@@ -578,6 +578,12 @@ TEST_F(VideoEnablers, EnablersHoldTheirResourcesForTheirLifetime)
     EXPECT_FALSE(truthy(on("trust", "trust.checker.isUntrusted || trust.checker.running")));
     client.eval(on("trust", "trust.destroy()"));
 
+    // The main window's lock is for phones only.
+    QQuickItem* mainLock = client.item(QStringLiteral("mainScreenOrientation"));
+    ASSERT_NE(mainLock, nullptr);
+    EXPECT_FALSE(mainLock->property("active").toBool());
+    EXPECT_EQ(mainLock->property("item").value<QObject*>(), nullptr);
+
     // The orientation lock follows its enabler's life.
     const int unlocked = client.eval("App.screenOrientationManager.allowedOrientations").toInt();
     make("orientation", "ScreenOrientation { allowedOrientations: Qt.PortraitOrientation }");

@@ -523,6 +523,21 @@ TEST_F(VideoEnablers, EnablersHoldTheirResourcesForTheirLifetime)
         EXPECT_TRUE(becomes(QStringLiteral("%1 === %2").arg(count).arg(base)));
     }
 
+    // The microphone test mode: a guard on the device manager's counter while active.
+    {
+        SCOPED_TRACE("AudioTestModeEnabler");
+        const QString zero = QStringLiteral("App.audioDeviceManager.testModeRefCounter.isZero");
+        ASSERT_TRUE(truthy(zero));
+        make("testMode", "AudioTestModeEnabler {}");
+        EXPECT_FALSE(truthy(zero));
+        client.eval(on("testMode", "testMode.active = false"));
+        EXPECT_TRUE(truthy(zero));
+        client.eval(on("testMode", "testMode.active = true"));
+        EXPECT_FALSE(truthy(zero));
+        client.eval(on("testMode", "testMode.destroy()"));
+        EXPECT_TRUE(becomes(zero));
+    }
+
     // The face camera opens 1000 ms after the first user and closes 2000 ms after the last; a
     // swap of users in between keeps it open, a user gone within the open delay never opens it.
     const QString open = QStringLiteral("app.video.faceVideoCaptureDeviceAccessController.open");

@@ -6,8 +6,14 @@ Loader {
     id: root
 
     sourceComponent: Component {
-        RefCounterScopedGuard {
-            refCounter: App.audioDeviceManager ? App.audioDeviceManager.testModeRefCounter : null
+        Item {
+            // The loader deletes its item later; the reference goes at once.
+            Component.onDestruction: guard.refCounter = null
+
+            RefCounterScopedGuard {
+                id: guard
+                refCounter: App.audioDeviceManager ? App.audioDeviceManager.testModeRefCounter : null
+            }
         }
     }
 }

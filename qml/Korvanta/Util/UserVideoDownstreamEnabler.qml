@@ -13,8 +13,14 @@ Loader {
             && !!App.featureManager && App.featureManager.allowDownstreamCutOff
             && !(Platform.deviceMobile && Platform.mobileDeviceUtils.mobileAppInactive)
     sourceComponent: Component {
-        RefCounterScopedGuard {
-            refCounter: root.userMedia ? root.userMedia.fetchDownstream : null
+        Item {
+            // The loader deletes its item later; the reference goes at once.
+            Component.onDestruction: guard.refCounter = null
+
+            RefCounterScopedGuard {
+                id: guard
+                refCounter: root.userMedia ? root.userMedia.fetchDownstream : null
+            }
         }
     }
 }

@@ -92,6 +92,7 @@ QuintelWindowBase {
                                             || App.updateStatus === Updater.UpdateAvailable
                                             || App.updateStatus === Updater.UpdateSkipped
     readonly property UserSurvey userSurvey: UserSurvey {}
+    readonly property alias video: video
     readonly property bool windowHasFocus: (active || Platform.osWasm) && activeFocusItem !== null
     readonly property bool windowIsMinimized: visibility === Window.Minimized
 
@@ -374,6 +375,10 @@ QuintelWindowBase {
         id: keyframeOnDemandSettings
     }
 
+    Video {
+        id: video
+    }
+
     DeveloperShortcuts {
         id: developerShortcuts
         mainWindow: app
@@ -407,6 +412,13 @@ QuintelWindowBase {
     NotificationContext {
         id: notificationContext
         name: "app"
+    }
+
+    // Phones keep the portrait orientation outside the stage; desktops never lock it.
+    ScreenOrientation {
+        objectName: "mainScreenOrientation"
+        active: Platform.devicePhone && (App.appState ? App.appState.viewState !== AppState.Stage : true)
+        allowedOrientations: Qt.PortraitOrientation | Qt.InvertedPortraitOrientation
     }
 
     // The shared models.
@@ -582,6 +594,22 @@ QuintelWindowBase {
 
     FontScaleModelInterface {
         id: fontScaleModelInterface
+    }
+
+    // The red frame around the screen that is shared whole, so the user sees what the others see.
+    Loader {
+        id: screenFrameLoader
+        objectName: "screenFrameLoader"
+        active: !Platform.osWasm && !Platform.osAndroid && video.enableScreenInput
+                && video.selectedScreenCaptureDeviceType === VideoDeviceInfo.Screen
+        sourceComponent: Component {
+            QuintelScreenFrame {
+                borderSize: video.screenCapture.screenFrameWidth
+                color: DesignTokens.colorFeedbackDangerBase
+                screenIndex: video.selectedScreenCaptureDevice ? video.selectedScreenCaptureDevice.index : -1
+                title: I18n.dTr("app", "tr_screen_frame_title")
+            }
+        }
     }
 
     // Developer-only: the link service is not part of the delivered program, so the loader stays

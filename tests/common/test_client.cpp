@@ -745,6 +745,31 @@ private:
     TestClient::Impl* _impl;
 };
 
+// The X screens of the test's server: one 1280x1024 screen, or those that KORVANTA_TEST_SCREENS
+// lists ("1280x1024,1024x768"), in screen-number order.
+QList<QSize> testScreens()
+{
+    QList<QSize> screens;
+    const QStringList listed
+        = qEnvironmentVariable("KORVANTA_TEST_SCREENS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& entry : listed) {
+        const QStringList sides = entry.trimmed().split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        const int width = sides.size() == 2 ? sides[0].toInt(&wide) : 0;
+        const int height = sides.size() == 2 ? sides[1].toInt(&high) : 0;
+        if (!wide || !high || width <= 0 || height <= 0) {
+            std::fprintf(
+                stderr, "KORVANTA_TEST_SCREENS: '%s' is no WIDTHxHEIGHT, ignored\n", qPrintable(entry));
+            continue;
+        }
+        screens.append(QSize(width, height));
+    }
+    if (screens.isEmpty())
+        screens.append(QSize(1280, 1024));
+    return screens;
+}
+
 } // namespace
 
 int runClientTests(int argc, char** argv)
@@ -753,7 +778,7 @@ int runClientTests(int argc, char** argv)
 
     // The X server outlives the application object: Qt ends the process when its display goes.
     XvfbServer xvfb;
-    xvfb.setScreens({ QSize(1280, 1024) });
+    xvfb.setScreens(testScreens());
     if (!xvfb.start()) {
         std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.errorString()));
         return 1;

@@ -4,6 +4,9 @@ DelayedFlag::DelayedFlag(QObject* parent)
     : QObject(parent)
     , _timer(this)
 {
+    // A coarse timer may fire up to 5 % early: the delays are promises (a camera stays open at
+    // least this long), not estimates.
+    _timer.setTimerType(Qt::PreciseTimer);
     connect(&_timer, &QTimer::timeout, this, &DelayedFlag::applyTarget);
 }
 

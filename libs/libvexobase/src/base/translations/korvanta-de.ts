@@ -1114,4 +1114,22 @@ Aus Sicherheitsgründen müssen Sie sich erneut anmelden.</translation>
         <translation>Neueste Version herunterladen</translation>
     </message>
 </context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_video_device_detected</source>
+        <translation>Kamera verbunden</translation>
+    </message>
+    <message>
+        <source>tr_video_device_removed</source>
+        <translation>Kamera getrennt</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_screen_frame_title</source>
+        <translation>korvanta - Bildschirm wird geteilt</translation>
+    </message>
+</context>
 </TS>

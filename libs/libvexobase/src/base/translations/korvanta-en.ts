@@ -1114,4 +1114,22 @@ For security reasons, you need to sign in again.</translation>
         <translation>Download latest version</translation>
     </message>
 </context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_video_device_detected</source>
+        <translation>Camera connected</translation>
+    </message>
+    <message>
+        <source>tr_video_device_removed</source>
+        <translation>Camera disconnected</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_screen_frame_title</source>
+        <translation>korvanta - screen is being shared</translation>
+    </message>
+</context>
 </TS>

@@ -37,6 +37,7 @@ QuintelWindowBase {
     property bool allowMicrophoneAlertDialog: true
     readonly property bool allowTopLayerMediaView: Platform.deviceMobile || Platform.osWasm
     readonly property Analytics analytics: Analytics {}
+    readonly property alias audio: audio
     readonly property AudioDeviceSettingsMigration audioDeviceSettingsMigration: AudioDeviceSettingsMigration {
         appSettings: app.settings
         inputDeviceSettings: app.settingsAudioInputDevice
@@ -373,6 +374,12 @@ QuintelWindowBase {
 
     ContentPanelManager {
         id: contentPanelManager
+    }
+
+    Audio {
+        id: audio
+        // The shared picture is frozen: its sound pauses with it.
+        pauseMediaShareAudio: !!app.video && !!app.video.screenCapture && app.video.screenCapture.freezeCapture
     }
 
     DeveloperShortcuts {

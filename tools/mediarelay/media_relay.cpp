@@ -32,6 +32,7 @@ struct MediaRelay::Upstream {
     int content = 0; // common.StreamContentType
     QList<Connection*> subscribers;
     std::set<int> codecs; // last announced to the upstream
+    bool payloadSeen = false; // its first media payload was journaled
 };
 
 struct MediaRelay::Connection {
@@ -854,6 +855,13 @@ void MediaRelay::handlePayload(Connection* c, const std::string& frame, std::uin
         journal({ { QStringLiteral("type"), QStringLiteral("payload-ignored") },
             { QStringLiteral("id"), c->id } });
         return;
+    }
+    // Payloads themselves are not journaled; the first one of each upstream is, so a journal tells
+    // when a sender began to send (a muted one sends none).
+    if (!c->upstream->payloadSeen) {
+        c->upstream->payloadSeen = true;
+        journal({ { QStringLiteral("type"), QStringLiteral("first-payload") }, { QStringLiteral("id"), c->id },
+            { QStringLiteral("uri"), c->upstream->uri }, { QStringLiteral("content"), c->upstream->content } });
     }
     for (Connection* d : c->upstream->subscribers) {
         if (d->subscription & bitset) {

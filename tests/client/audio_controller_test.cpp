@@ -483,3 +483,39 @@ TEST_F(AudioController, DownstreamErrorThresholdAndSounds)
 }
 
 } // namespace
+
+namespace {
+
+// A change of a microphone's setting just before the device is switched away and back within one
+// turn of the event loop is kept: the old settings container writes its file before the new one
+// reads it, not when it goes a turn later.
+TEST_F(AudioController, SettingChangedJustBeforeASwitchIsKept)
+{
+    plug(false, QStringLiteral("demo_mic"), QStringLiteral("Demo Mic"));
+    const QString in = QStringLiteral("app.settingsAudioInputDevice");
+    const QString pipe = device(false, QStringLiteral("korvanta_pipe"));
+    const QString mic = device(false, QStringLiteral("demo_mic"));
+    ASSERT_TRUE(client.waitForEval(mic + QStringLiteral(" !== null")));
+    client.eval(QStringLiteral("App.audioDeviceManager.inputDevice = ") + pipe);
+    ASSERT_TRUE(client.waitForEval(
+        in + QStringLiteral(".isReady && ") + in + QStringLiteral(".deviceId === 'korvanta_pipe'")));
+    ASSERT_GT(std::fabs(client.eval(in + QStringLiteral(".levelVAD.value")).toDouble() - 0.42), 0.01);
+
+    client.eval(
+        QStringLiteral("(function() { %1.levelVAD.value = 0.42; App.audioDeviceManager.inputDevice = %2;"
+                       " App.audioDeviceManager.inputDevice = %3 })()")
+            .arg(in, mic, pipe));
+    ASSERT_TRUE(client.waitForEval(
+        in + QStringLiteral(".isReady && ") + in + QStringLiteral(".deviceId === 'korvanta_pipe'")));
+    EXPECT_NEAR(client.eval(in + QStringLiteral(".levelVAD.value")).toDouble(), 0.42, 1e-6);
+    // Still there once the old containers are gone and the device was away and back again.
+    client.eval(QStringLiteral("App.audioDeviceManager.inputDevice = ") + mic);
+    ASSERT_TRUE(client.waitForEval(
+        in + QStringLiteral(".isReady && ") + in + QStringLiteral(".deviceId === 'demo_mic'")));
+    client.eval(QStringLiteral("App.audioDeviceManager.inputDevice = ") + pipe);
+    ASSERT_TRUE(client.waitForEval(
+        in + QStringLiteral(".isReady && ") + in + QStringLiteral(".deviceId === 'korvanta_pipe'")));
+    EXPECT_NEAR(client.eval(in + QStringLiteral(".levelVAD.value")).toDouble(), 0.42, 1e-6);
+}
+
+} // namespace

@@ -165,19 +165,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The relay journal's lines (the platform's journal, "relay" entries) from index `from` on.
-    std::vector<QJsonObject> relayLines(int from = 0)
+    // The platform's journal lines from index `from` on, and the index after the last.
+    std::vector<QJsonObject> journal(int* next = nullptr)
     {
         std::vector<QJsonObject> lines;
         const QJsonObject reply = client.platformControl(QJsonObject {
-            { QStringLiteral("cmd"), QStringLiteral("journal") }, { QStringLiteral("since"), from } });
-        for (const QJsonValue& line : reply.value(QStringLiteral("lines")).toArray()) {
-            const QJsonObject entry = line.isObject()
-                ? line.toObject()
-                : QJsonDocument::fromJson(line.toString().toUtf8()).object();
-            if (entry.contains(QStringLiteral("relay")))
-                lines.push_back(entry);
-        }
+            { QStringLiteral("cmd"), QStringLiteral("journal") }, { QStringLiteral("since"), 0 } });
+        for (const QJsonValue& line : reply.value(QStringLiteral("lines")).toArray())
+            lines.push_back(line.toObject());
+        if (next)
+            *next = reply.value(QStringLiteral("next")).toInt();
         return lines;
     }
 
@@ -198,14 +195,16 @@ protected:
         return {};
     }
 
-    bool firstPayloadOf(const QString& uri)
+    // The journal index of the relay's first payload of the upstream; -1 while there is none.
+    int firstPayloadOf(const QString& uri)
     {
-        for (const QJsonObject& line : relayLines()) {
-            if (line.value(QStringLiteral("relay")).toString() == QLatin1String("first-payload")
-                && line.value(QStringLiteral("uri")).toString() == uri)
-                return true;
+        const std::vector<QJsonObject> lines = journal();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].value(QStringLiteral("relay")).toString() == QLatin1String("first-payload")
+                && lines[i].value(QStringLiteral("uri")).toString() == uri)
+                return int(i);
         }
-        return false;
+        return -1;
     }
 
     QStringList _modules;
@@ -231,8 +230,8 @@ TEST_F(AudioController, MicrophoneButtonRightsAndMutedUpstreamAlone)
     ASSERT_TRUE(joinWithMedia(QStringLiteral("demo-room")));
     EXPECT_TRUE(eval(QStringLiteral("app.audio.inputEnabled")));
 
-    // Alone: muted; the upstream is live and the microphone open and sending-enabled, yet the relay
-    // has no payload of it.
+    // Alone: muted. The upstream is live and the microphone open and sending-enabled, its level
+    // meter hears the tone, yet the relay has no payload of it until someone else is in the room.
     ASSERT_TRUE(
         client.waitForEval(QStringLiteral("app.audio.upstreamConnected && App.audioDeviceManager.inputOpen"
                                           " && App.audioDeviceManager.inputSendEnabled")));
@@ -241,11 +240,17 @@ TEST_F(AudioController, MicrophoneButtonRightsAndMutedUpstreamAlone)
     QString uri;
     ASSERT_TRUE(
         client.waitFor([&] { return !(uri = audioUpstreamUri(QStringLiteral("user-grace"))).isEmpty(); }));
+    client.eval(QStringLiteral("app.audio.registerDecibelUpdates()"));
+    EXPECT_TRUE(client.waitForEval(QStringLiteral("App.audioDeviceManager.decibel > -20")))
+        << client.eval(QStringLiteral("App.audioDeviceManager.decibel")).toDouble();
+    client.eval(QStringLiteral("app.audio.unregisterDecibelUpdates()"));
+    int aloneUntil = 0;
+    journal(&aloneUntil);
     ProbeUser& ada = client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
-    // The probe's log-in and join took a while, with grace live alone all that time.
-    EXPECT_FALSE(firstPayloadOf(uri)) << "the upstream sent while alone";
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!App.streamManager.muteAudioUpstream")));
-    EXPECT_TRUE(client.waitFor([&] { return firstPayloadOf(uri); })) << "no payload once someone listens";
+    EXPECT_TRUE(client.waitFor([&] { return firstPayloadOf(uri) >= 0; }))
+        << "no payload once someone listens";
+    EXPECT_GE(firstPayloadOf(uri), aloneUntil) << "the upstream sent while alone";
 
     // The right withdrawn: the button goes off and cannot be used on the stage.
     ASSERT_TRUE(ada.command(QStringLiteral("permit user-grace VOICE off")));

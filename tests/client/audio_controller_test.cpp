@@ -24,6 +24,7 @@
 
 #include <X11/keysym.h>
 
+#include "media/network_stream.h"
 #include "media/stream_manager.h"
 #include "roomstate/media_server_list_handler.h"
 #include "test_client.h"
@@ -521,6 +522,62 @@ TEST_F(AudioController, SettingChangedJustBeforeASwitchIsKept)
     ASSERT_TRUE(client.waitForEval(
         in + QStringLiteral(".isReady && ") + in + QStringLiteral(".deviceId === 'korvanta_pipe'")));
     EXPECT_NEAR(client.eval(in + QStringLiteral(".levelVAD.value")).toDouble(), 0.42, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// The relay holds every media connection (no byte read or written, not even a ping): the audio
+// upstream's watchdog gives up, the connection is unhealthy and the disconnect sound plays; once
+// released the upstream comes back live and the reconnect sound plays. With notifications off
+// neither plays.
+TEST_F(AudioController, RelayHoldSoundsDisconnectThenReconnect)
+{
+    // The watchdog's 10 s shortened, so a hold is noticed soon.
+    NetworkStream::Timing timing = NetworkStream::timing();
+    timing.watchdog = std::chrono::milliseconds(1500);
+    NetworkStream::setTimingForTesting(timing);
+
+    const QString observer = QStringLiteral("app.audio.audioStateObserver");
+    QObject* disconnects
+        = client.eval(soundCounter(observer + QStringLiteral(".sfxAudioDisconnected"))).value<QObject*>();
+    QObject* reconnects
+        = client.eval(soundCounter(observer + QStringLiteral(".sfxAudioReconnected"))).value<QObject*>();
+    ASSERT_NE(disconnects, nullptr);
+    ASSERT_NE(reconnects, nullptr);
+    ASSERT_TRUE(client.logInAsGrace());
+    ASSERT_TRUE(joinWithMedia(QStringLiteral("demo-room")));
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("!") + observer + QStringLiteral(".hasUnhealtyConnection")));
+
+    const auto hold = [&](bool on) {
+        QJsonObject request { { QStringLiteral("cmd"), QStringLiteral("mediaFaults") } };
+        if (on)
+            request.insert(QStringLiteral("hold"), true);
+        return client.platformControl(request).value(QStringLiteral("ok")).toBool();
+    };
+    const auto count = [](QObject* counter) { return counter->property("count").toInt(); };
+
+    ASSERT_TRUE(hold(true));
+    EXPECT_TRUE(client.waitForEval(observer + QStringLiteral(".hasUnhealtyConnection")));
+    EXPECT_TRUE(client.waitFor([&] { return count(disconnects) == 1; }));
+    EXPECT_EQ(count(reconnects), 0);
+    ASSERT_TRUE(hold(false));
+    EXPECT_TRUE(client.waitForEval(observer + QStringLiteral(".upstreamIsLive && !") + observer
+        + QStringLiteral(".hasUnhealtyConnection")));
+    EXPECT_TRUE(client.waitFor([&] { return count(reconnects) == 1; }));
+    EXPECT_EQ(count(disconnects), 1);
+
+    // Notifications off: the same hold in silence.
+    client.eval(QStringLiteral("app.settings.notificationStyle.value = 0"));
+    ASSERT_TRUE(hold(true));
+    EXPECT_TRUE(client.waitForEval(observer + QStringLiteral(".hasUnhealtyConnection")));
+    ASSERT_TRUE(hold(false));
+    EXPECT_TRUE(client.waitForEval(observer + QStringLiteral(".upstreamIsLive && !") + observer
+        + QStringLiteral(".hasUnhealtyConnection")));
+    EXPECT_EQ(count(disconnects), 1);
+    EXPECT_EQ(count(reconnects), 1);
 }
 
 } // namespace

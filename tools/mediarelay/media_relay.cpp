@@ -382,9 +382,26 @@ void MediaRelay::resumeStalled()
     }
 }
 
+void MediaRelay::setHeld(bool held)
+{
+    if (held == _held) {
+        return;
+    }
+    _held = held;
+    journal({ { QStringLiteral("type"), held ? QStringLiteral("held") : QStringLiteral("released") } });
+    if (!held) {
+        for (Connection* c : QList<Connection*>(_connections)) {
+            if (_connections.contains(c) && c->protocol == Protocol::Media) {
+                onReadable(c);
+            }
+        }
+    }
+}
+
 void MediaRelay::write(Connection* c, const std::string& bytes, bool droppable)
 {
-    if (c->silent || c->closing || c->socket->state() != QAbstractSocket::ConnectedState) {
+    if (c->silent || c->closing || c->socket->state() != QAbstractSocket::ConnectedState
+        || (_held && c->protocol == Protocol::Media)) {
         return;
     }
     c->queue.push_back({ bytes, droppable });
@@ -520,7 +537,7 @@ void MediaRelay::dropConnection(int id)
 
 void MediaRelay::onReadable(Connection* c)
 {
-    if (c->stalled || !c->handshakeDone) {
+    if (c->stalled || !c->handshakeDone || (_held && c->protocol == Protocol::Media)) {
         return;
     }
     const QByteArray data = c->socket->readAll();

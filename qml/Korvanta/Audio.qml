@@ -213,7 +213,12 @@ Object {
         const find = function (model, idSetting, nameSetting) {
             if (!model || !settings)
                 return null
-            return model.findDevice(String(settings[idSetting].value || ""), String(settings[nameSetting].value || ""))
+            const id = String(settings[idSetting].value || "")
+            const name = String(settings[nameSetting].value || "")
+            // Nothing stored: the manager's own choice stands.
+            if (id === "" && name === "")
+                return null
+            return model.findDevice(id, name)
         }
         const input = find(manager.inputDeviceModel, "lastSelectedAudioInputDevice", "lastSelectedAudioInputDeviceName")
         if (input) {

@@ -39,6 +39,7 @@ QuintelWindowBase {
     property bool allowMicrophoneAlertDialog: true
     readonly property bool allowTopLayerMediaView: Platform.deviceMobile || Platform.osWasm
     readonly property Analytics analytics: Analytics {}
+    readonly property alias audio: audio
     readonly property AudioDeviceSettingsMigration audioDeviceSettingsMigration: AudioDeviceSettingsMigration {
         appSettings: app.settings
         inputDeviceSettings: app.settingsAudioInputDevice
@@ -377,6 +378,12 @@ QuintelWindowBase {
 
     Video {
         id: video
+    }
+
+    Audio {
+        id: audio
+        // The shared picture is frozen: its sound pauses with it.
+        pauseMediaShareAudio: !!app.video && !!app.video.screenCapture && app.video.screenCapture.freezeCapture
     }
 
     DeveloperShortcuts {

@@ -370,6 +370,8 @@ TEST_F(PlatformMediaTest, MediaFaultsReachLiveAndNewConnections)
         { R"({"cmd":"mediaFaults","pongDelayMs":-1})", false, "'pongDelayMs' needs milliseconds 0 to 600000" },
         { R"({"cmd":"mediaFaults","delayMs":"5"})", false, "'delayMs' needs milliseconds 0 to 600000" },
         { R"({"cmd":"mediaFaults","loss":0.1})", false, "unknown key 'loss'" },
+        { R"({"cmd":"mediaFaults","hold":1})", false, "'hold' needs true or false" },
+        { R"({"cmd":"mediaFaults","hold":false})", true, "" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);

@@ -348,9 +348,18 @@ QJsonObject PlatformMedia::handleFaults(const QJsonObject& request, std::string*
 {
     mediarelay::MediaFaults faults;
     int pongDelayMs = 0;
+    bool hold = false;
     for (auto it = request.constBegin(); it != request.constEnd(); ++it) {
         const std::string key = it.key().toStdString();
         if (key == "cmd") {
+            continue;
+        }
+        if (key == "hold") {
+            if (!it.value().isBool()) {
+                *error = "'hold' needs true or false";
+                return {};
+            }
+            hold = it.value().toBool();
             continue;
         }
         const bool chance = key == "drop" || key == "reorder" || key == "duplicate";
@@ -383,7 +392,17 @@ QJsonObject PlatformMedia::handleFaults(const QJsonObject& request, std::string*
         return {};
     }
     setFaults(faults, pongDelayMs);
-    return { { QStringLiteral("faults"), state().value(QStringLiteral("faults")) } };
+    Impl* impl = _impl.get();
+    callOnThreadFor(
+        impl->streams.threadContext(),
+        [impl, hold] {
+            if (impl->relay) {
+                impl->relay->setHeld(hold);
+            }
+            return 0;
+        },
+        threadWait);
+    return { { QStringLiteral("faults"), state().value(QStringLiteral("faults")) }, { QStringLiteral("hold"), hold } };
 }
 
 QJsonObject PlatformMedia::state()

@@ -32,6 +32,7 @@ struct MediaRelay::Upstream {
     int content = 0; // common.StreamContentType
     QList<Connection*> subscribers;
     std::set<int> codecs; // last announced to the upstream
+    bool payloadSeen = false; // its first media payload was journaled
 };
 
 struct MediaRelay::Connection {
@@ -381,9 +382,26 @@ void MediaRelay::resumeStalled()
     }
 }
 
+void MediaRelay::setHeld(bool held)
+{
+    if (held == _held) {
+        return;
+    }
+    _held = held;
+    journal({ { QStringLiteral("type"), held ? QStringLiteral("held") : QStringLiteral("released") } });
+    if (!held) {
+        for (Connection* c : QList<Connection*>(_connections)) {
+            if (_connections.contains(c) && c->protocol == Protocol::Media) {
+                onReadable(c);
+            }
+        }
+    }
+}
+
 void MediaRelay::write(Connection* c, const std::string& bytes, bool droppable)
 {
-    if (c->silent || c->closing || c->socket->state() != QAbstractSocket::ConnectedState) {
+    if (c->silent || c->closing || c->socket->state() != QAbstractSocket::ConnectedState
+        || (_held && c->protocol == Protocol::Media)) {
         return;
     }
     c->queue.push_back({ bytes, droppable });
@@ -519,7 +537,7 @@ void MediaRelay::dropConnection(int id)
 
 void MediaRelay::onReadable(Connection* c)
 {
-    if (c->stalled || !c->handshakeDone) {
+    if (c->stalled || !c->handshakeDone || (_held && c->protocol == Protocol::Media)) {
         return;
     }
     const QByteArray data = c->socket->readAll();
@@ -854,6 +872,13 @@ void MediaRelay::handlePayload(Connection* c, const std::string& frame, std::uin
         journal({ { QStringLiteral("type"), QStringLiteral("payload-ignored") },
             { QStringLiteral("id"), c->id } });
         return;
+    }
+    // Payloads themselves are not journaled; the first one of each upstream is, so a journal tells
+    // when a sender began to send (a muted one sends none).
+    if (!c->upstream->payloadSeen) {
+        c->upstream->payloadSeen = true;
+        journal({ { QStringLiteral("type"), QStringLiteral("first-payload") }, { QStringLiteral("id"), c->id },
+            { QStringLiteral("uri"), c->upstream->uri }, { QStringLiteral("content"), c->upstream->content } });
     }
     for (Connection* d : c->upstream->subscribers) {
         if (d->subscription & bitset) {

@@ -131,6 +131,11 @@ public:
     QList<UpstreamEvent> upstreams() const;
     // Ends every stall: stalled connections read and write again.
     void resumeStalled();
+    // Holds every media connection, the live ones and new ones: nothing is read from them and
+    // nothing written to them (what would be written is dropped), so their peers hear nothing,
+    // not even a ping, until released; then what they sent meanwhile is read.
+    void setHeld(bool held);
+    bool held() const { return _held; }
     // Bytes received so far on one connection (by journal id).
     qint64 bytesReceived(int connectionId) const;
     // What waits to be written to one connection (by journal id); all zero for an unknown id.
@@ -189,6 +194,7 @@ private:
     QList<Connection*> _connections;
     QHash<QString, Upstream*> _upstreams; // by id
     int _pongDelayMs = 0; // for every connection the script does not change
+    bool _held = false; // setHeld
 };
 
 // Parses a program fault option "drop=P", "delay=MS[:JITTER]", "reorder=P", "duplicate=P" into

@@ -44,7 +44,11 @@ Loader {
     }
 
     function updateDevice() {
-        // The old container goes first: it writes its pending changes.
+        // The old container writes its pending changes now: it goes only a turn later, and a file
+        // read before then (the same device back within the turn) would miss them and overwrite
+        // them with its older values.
+        if (root.item)
+            root.item.saveSettings()
         root.active = false
         const device = root.followedDevice
         if (!device) {

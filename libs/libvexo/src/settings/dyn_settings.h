@@ -59,6 +59,9 @@ public:
     Q_INVOKABLE static void migrateSettingsFile(const QString& source, const QString& target);
 
     Q_INVOKABLE void resetSettings();
+    // Writes the file now, without waiting for the delayed write (a holder about to replace this
+    // group by another of the same file).
+    Q_INVOKABLE void saveSettings();
 
     // QML attached object: lets documents reach the invokables on the type name.
     static DynSettings* qmlAttachedProperties(QObject* object);
@@ -83,7 +86,6 @@ public slots:
 private slots:
     bool initLocalStorage();
     void initSetting();
-    void saveSettings();
 
 private:
     void applyValueFromStorage(Setting* setting);

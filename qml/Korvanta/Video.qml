@@ -94,7 +94,16 @@ Object {
     readonly property alias faceVideoCaptureDeviceAccessController: faceVideoCaptureDeviceAccessController
 
     // The face quality whose saturation is reported; analytics read its bitrate and selectors.
-    property QtObject videoQuality: null
+    property QtObject videoQuality: VideoQuality {
+        useHDVideo: root.useHDVideo
+        forceVP8: root.forceVP8
+    }
+    readonly property ScreenQuality screenQuality: ScreenQuality {
+        quality: App.screenshareQualityOverride !== "" ? App.screenshareQualityOverride
+                 : internal.settings ? internal.settings.screenShareQuality.value : "medium"
+    }
+    readonly property ActionCamQuality actionCamQuality: ActionCamQuality {}
+    readonly property VideoVirtualBackground faceVideoVirtualBackground: VideoVirtualBackground {}
     // At most one "FaceVideoSaturated" event per this many milliseconds.
     property int saturationEventMinIntervalMs: 60000
     // How long after the initial device selection a camera change is news to the user.
@@ -378,6 +387,12 @@ Object {
         device: root.faceCameraUpstreamAllowed && !internal.coffeeBreak && preferredResolution.height >= 0
                 ? internal.cameraDevice : null
         preferredResolution: internal.facePreferredResolution
+        backgroundBlurSettings: root.faceVideoVirtualBackground.settings
+        // Until a bandwidth profile gives the quality its settings, the natives keep their own.
+        fps: root.videoQuality && root.videoQuality.fps > 0 ? root.videoQuality.fps : 30
+        frameSize: root.videoQuality && root.videoQuality.frameSize.width > 0 ? root.videoQuality.frameSize
+                                                                               : Qt.size(-1, -1)
+        pauseCapture: root.videoQuality ? root.videoQuality.saturated === true : false
         mlBackgroundFilterRequired: true
         wasmMaxCanvasWidth: internal.settings ? internal.settings.wasmMaxCanvasWidth.value : 0
         onDeviceChanged: console.info("[VideoCapture](upstream) device changed", device)
@@ -389,6 +404,7 @@ Object {
         device: Platform.osWasm && upstreamFaceVideoCapture.device ? null : internal.cameraDevice
         preferredResolution: internal.facePreferredResolution
         freezeCapture: upstreamFaceVideoCapture.freezeCapture
+        backgroundBlurSettings: root.faceVideoVirtualBackground.settings
         mlBackgroundFilterRequired: true
         onDeviceChanged: console.info("[VideoCapture](local) device changed", device)
     }
@@ -399,7 +415,12 @@ Object {
         readonly property bool captureActive: internal.shareCaptureActive
         device: captureActive ? internal.screenCaptureDevice : null
         drawCursor: true
-        preferredResolution: Qt.size(1920, 1440)
+        fps: internal.shareQuality.fps > 0 ? internal.shareQuality.fps : 30
+        maxFrameSize: internal.shareQuality.maxFrameSize.width > 0 ? internal.shareQuality.maxFrameSize
+                                                                   : Qt.size(-1, -1)
+        pauseCapture: !root.enableSecondCamInput && root.screenQuality.saturated
+        preferredResolution: root.enableSecondCamInput && root.actionCamQuality.maxFrameSize.width > 0
+                             ? root.actionCamQuality.maxFrameSize : Qt.size(1920, 1440)
         screenFrameWidth: 2
         timeoutInterval: 5000
         onStatusChanged: {
@@ -419,6 +440,10 @@ Object {
         objectName: "faceVideoCaptureEncoder"
         videoSource: upstreamFaceVideoCapture
         enabled: internal.faceUpstreamLive && internal.sendingAllowed
+        bitrate: root.videoQuality && root.videoQuality.bitrate > 0 ? root.videoQuality.bitrate : 90000
+        codec: root.videoQuality && root.videoQuality.codec !== VideoCodec.None ? root.videoQuality.codec
+                                                                                 : VideoCodec.VP8
+        fps: root.videoQuality && root.videoQuality.fps > 0 ? root.videoQuality.fps : 1
         initialDelay: internal.encoderInitialDelay
         Component.onCompleted: {
             vpxConfig.temporalScalabilityEnabled = Qt.binding(function () {
@@ -434,6 +459,9 @@ Object {
         objectName: "screenCaptureEncoder"
         videoSource: sizeChangeLimiterLoader.item ? sizeChangeLimiterLoader.item.out : screenCapture
         enabled: internal.screenUpstreamLive && internal.sendingAllowed
+        bitrate: internal.shareQuality.bitrate > 0 ? internal.shareQuality.bitrate : 90000
+        codec: internal.shareQuality.codec !== VideoCodec.None ? internal.shareQuality.codec : VideoCodec.VP8
+        fps: internal.shareQuality.fps > 0 ? internal.shareQuality.fps : 1
         initialDelay: internal.encoderInitialDelay
         Component.onCompleted: {
             vpxConfig.temporalScalabilityEnabled = Qt.binding(function () {
@@ -645,6 +673,8 @@ Object {
 
         readonly property var mainWindow: typeof app !== "undefined" ? app : null
         readonly property var settings: mainWindow ? mainWindow.settings : null
+        // The share capture's rates: the second camera's quality while it is the shared input.
+        readonly property QtObject shareQuality: root.enableSecondCamInput ? root.actionCamQuality : root.screenQuality
         readonly property QtObject self: App.userModel ? App.userModel.self : null
         readonly property QtObject room: App.clientService && App.clientService.roomModel
                                          ? App.clientService.roomModel.currentRoom : null

@@ -23,10 +23,6 @@ protected:
         auto loggedIn = ada ? client.logInAsAda() : client.logInAsGrace();
         if (!loggedIn)
             return loggedIn;
-        // The view's directory enabler is not in this build yet: the test holds the directory
-        // service up in its place.
-        if (client.eval(QStringLiteral("App.platformManager.refCounter")).toInt() == 0)
-            client.eval(QStringLiteral("App.platformManager.refCounter = 1"));
         if (!client.waitForEval(QStringLiteral("App.platformManager.initialFetchCompleted")))
             return ::testing::AssertionFailure() << "the directory was never fetched";
         if (!client.waitFor([&] {

@@ -3,6 +3,7 @@ import qtvexo 1.0
 import Quintel
 import Korvanta.Assets.Icons
 import Korvanta.Style.Tokens
+import Korvanta.Util
 import Korvanta.UIKit
 
 // A live picture of one camera with what is in its way: no access, no camera, the camera turned
@@ -59,10 +60,9 @@ Panel {
     }
 
     // Keeps the local face capture running while the preview shows it and the camera is on.
-    Loader {
+    FaceVideoCaptureEnabler {
         objectName: "cameraPreviewCaptureEnabler"
         active: !preview.cameraDisabled && internal.isLocalFaceCapture
-        source: "qrc:/qt/qml/Korvanta/Util/FaceVideoCaptureEnabler.qml"
     }
 
     contentFixed: Item {

@@ -144,16 +144,14 @@ Q.SafeArea {
                     }
                 }
 
-                // The legal footer goes here.
-                Item {
+                FooterLegal {
                     id: footerLegalSlot
 
                     objectName: "appStateViewFooterLegal"
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    implicitHeight: childrenRect.height
-                    height: implicitHeight
+                    anchors.margins: DesignTokens.sizeSpacingSmall
                 }
             }
         },

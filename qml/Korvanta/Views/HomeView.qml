@@ -34,6 +34,15 @@ BaseAppStateView {
         id: selfUserInfo
     }
 
+    // The directory and the meetings stay fetched while the home view exists.
+    PlatformServiceEnabler {
+        objectName: "homePlatformServiceEnabler"
+    }
+
+    MeetingServiceEnabler {
+        objectName: "homeMeetingServiceEnabler"
+    }
+
     AppStateBusyIndicatorEnabler {
         objectName: "homeContentBusyEnabler"
         active: !homeContentLoader.keepLoaded
@@ -118,6 +127,7 @@ BaseAppStateView {
                         id: companyLogo
                         objectName: "homeViewLogo"
                         canShowEnvBadge: true
+                        inHomeView: true
                         active: logoArea.visible && content !== "debranding"
                     }
                 }

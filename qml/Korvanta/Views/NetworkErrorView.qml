@@ -4,6 +4,7 @@ import Quintel as Q
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import Korvanta.Util
+import Korvanta.Components
 
 // The network and proxy check failed: what went wrong, the port check's results, and the ways on
 // (check again, the network settings, or connect without a further check).
@@ -113,5 +114,22 @@ PanelAppStateView {
         anchors.left: parent ? parent.left : undefined
         anchors.right: parent ? parent.right : undefined
         visible: view.showPortCheckerResults
+        spacing: DesignTokens.sizeSpacingXSmall
+
+        PortCheckerItem {
+            objectName: "networkErrorPortCheckRealtime"
+            width: parent.width
+            busy: view.realtimeChecking
+            state: view.realtimeState
+            text: I18n.dTr("networkerror", "tr_port_check_realtime_channel")
+        }
+
+        PortCheckerItem {
+            objectName: "networkErrorPortCheckVideo"
+            width: parent.width
+            busy: view.videoChecking
+            state: view.videoState
+            text: I18n.dTr("networkerror", "tr_port_check_video_channel")
+        }
     }
 }

@@ -3,6 +3,7 @@ import qtvexo
 import Quintel as Q
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
+import Korvanta.Components
 import Korvanta.Assets.Icons
 
 // A newer version is downloaded in the background. "Install update" installs at once when the
@@ -121,6 +122,23 @@ PanelAppStateView {
             busy: internal.updateWhenReady
             text: I18n.dTr("entry", "tr_install_update")
             onClicked: view.install()
+
+            // The download's progress fills the button's background.
+            ButtonProgressBar {
+                objectName: "installUpdateProgress"
+                parent: installButton.backgroundRectangle
+                parentButton: installButton
+                progress: view.downloadProgress
+                animationDuration: 500
+                scale: view.downloadProgress >= 1 ? 1.05 : 1
+                Behavior on scale {
+                    SpringAnimation {
+                        damping: 0.3
+                        mass: 3
+                        spring: 5
+                    }
+                }
+            }
         }
 
         Button {

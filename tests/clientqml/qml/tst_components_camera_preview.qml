@@ -135,8 +135,8 @@ TestCase {
         verify(!findChild(preview, "cameraPreviewErrorCard").visible)
         const enabler = findChild(preview, "cameraPreviewCaptureEnabler")
         compare(enabler.active, data.keepsCapture)
-        // Where the enabler document is part of the build, it holds the camera open exactly then.
-        if (enabler.status === Loader.Ready && !data.noVideo)
+        // The enabler holds the camera open exactly then.
+        if (!data.noVideo)
             compare(accessController.refCount, data.keepsCapture ? 1 : 0)
         preview.destroy()
         tryCompare(accessController, "refCount", 0)

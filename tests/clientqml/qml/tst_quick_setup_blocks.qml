@@ -174,7 +174,7 @@ Item {
         }
 
         function test_previewWithoutReportAndHidden() {
-            const preview = createTemporaryObject(previewComponent, root, { show: false })
+            const preview = createTemporaryObject(previewComponent, root, { show: false, preview: null })
             compare(preview.status, CameraDevicePreview.Status.None)
             verify(!preview.visible)
         }

@@ -2,6 +2,7 @@ import QtQuick
 import Quintel
 import Korvanta.UIKit
 import Korvanta.Style.Tokens
+import Korvanta.Components
 
 // The selected face camera's preview with the status it reports. Where several hold at once the
 // first of the list wins: access denied, turned off, no camera, capture error.
@@ -19,8 +20,8 @@ Item {
     property color backgroundColor: DesignTokens.colorBackgroundPanelBase
     property real radius: DesignTokens.sizeRadiusMedium
     property bool show: true
-    // The camera preview whose report the status reads (null: no status).
-    property QtObject preview: null
+    // The camera preview whose report the status reads (null: no status); the one shown here.
+    property QtObject preview: cameraPreview
 
     readonly property int status: statusOf(preview)
     readonly property bool statusIsError: status === CameraDevicePreview.Status.AccessDenied
@@ -62,6 +63,17 @@ Item {
         anchors.fill: parent
         radius: root.radius
         color: root.backgroundColor
+    }
+
+    CameraPreview {
+        id: cameraPreview
+        objectName: "cameraDevicePreviewCamera"
+        anchors.fill: parent
+        activeFocusOnTab: false
+        device: typeof app !== "undefined" && app && app.video ? app.video.selectedFaceVideoCameraCaptureDevice : null
+        respectBandwidthSavingMode: true
+        radius: root.radius
+        visible: root.show
     }
 
     Text {

@@ -1132,4 +1132,15 @@ Aus Sicherheitsgründen müssen Sie sich erneut anmelden.</translation>
         <translation>korvanta - Bildschirm wird geteilt</translation>
     </message>
 </context>
+<context>
+    <name>networkerror</name>
+    <message>
+        <source>tr_port_check_realtime_channel</source>
+        <translation>Echtzeitkanal</translation>
+    </message>
+    <message>
+        <source>tr_port_check_video_channel</source>
+        <translation>Videokanal</translation>
+    </message>
+</context>
 </TS>

@@ -1132,4 +1132,15 @@ For security reasons, you need to sign in again.</translation>
         <translation>korvanta - screen is being shared</translation>
     </message>
 </context>
+<context>
+    <name>networkerror</name>
+    <message>
+        <source>tr_port_check_realtime_channel</source>
+        <translation>Realtime channel</translation>
+    </message>
+    <message>
+        <source>tr_port_check_video_channel</source>
+        <translation>Video channel</translation>
+    </message>
+</context>
 </TS>

@@ -389,9 +389,9 @@ Object {
         preferredResolution: internal.facePreferredResolution
         backgroundBlurSettings: root.faceVideoVirtualBackground.settings
         // Until a bandwidth profile gives the quality its settings, the natives keep their own.
-        fps: root.videoQuality && root.videoQuality.fps > 0 ? root.videoQuality.fps : 30
-        frameSize: root.videoQuality && root.videoQuality.frameSize.width > 0 ? root.videoQuality.frameSize
-                                                                               : Qt.size(-1, -1)
+        fps: internal.faceRate("fps", 30)
+        frameSize: root.videoQuality && root.videoQuality.frameSize && root.videoQuality.frameSize.width > 0
+                   ? root.videoQuality.frameSize : Qt.size(-1, -1)
         pauseCapture: root.videoQuality ? root.videoQuality.saturated === true : false
         mlBackgroundFilterRequired: true
         wasmMaxCanvasWidth: internal.settings ? internal.settings.wasmMaxCanvasWidth.value : 0
@@ -440,10 +440,9 @@ Object {
         objectName: "faceVideoCaptureEncoder"
         videoSource: upstreamFaceVideoCapture
         enabled: internal.faceUpstreamLive && internal.sendingAllowed
-        bitrate: root.videoQuality && root.videoQuality.bitrate > 0 ? root.videoQuality.bitrate : 90000
-        codec: root.videoQuality && root.videoQuality.codec !== VideoCodec.None ? root.videoQuality.codec
-                                                                                 : VideoCodec.VP8
-        fps: root.videoQuality && root.videoQuality.fps > 0 ? root.videoQuality.fps : 1
+        bitrate: internal.faceRate("bitrate", 90000)
+        codec: internal.faceRate("codec", VideoCodec.VP8)
+        fps: internal.faceRate("fps", 1)
         initialDelay: internal.encoderInitialDelay
         Component.onCompleted: {
             vpxConfig.temporalScalabilityEnabled = Qt.binding(function () {
@@ -673,6 +672,12 @@ Object {
 
         readonly property var mainWindow: typeof app !== "undefined" ? app : null
         readonly property var settings: mainWindow ? mainWindow.settings : null
+        // A rate of the face quality, or the natives' own until a bandwidth profile gives one.
+        function faceRate(name, fallback) {
+            const quality = root.videoQuality
+            const value = quality ? quality[name] : undefined
+            return typeof value === "number" && value > 0 ? value : fallback
+        }
         // The share capture's rates: the second camera's quality while it is the shared input.
         readonly property QtObject shareQuality: root.enableSecondCamInput ? root.actionCamQuality : root.screenQuality
         readonly property QtObject self: App.userModel ? App.userModel.self : null

@@ -450,7 +450,8 @@ TEST_F(AudioController, DownstreamErrorThresholdAndSounds)
         ASSERT_TRUE(client.waitForEval(observer + QStringLiteral(".hasDownstreamError"), 30000));
         const qint64 elapsed = clock.elapsed();
         EXPECT_EQ(client.eval(observer + QStringLiteral(".elapsedSeconds")).toInt(), row.tick);
-        EXPECT_GE(elapsed, (row.tick - 1) * 1000 + 900);
+        // The observer ticks on a coarse timer, which may fire up to 5 % early.
+        EXPECT_GE(elapsed, (row.tick - 1) * 950);
         ++expectedSounds;
         EXPECT_TRUE(client.waitFor([&] { return disconnects->property("count").toInt() == expectedSounds; }));
         // More streams failing or fewer, the error stays until none fails.

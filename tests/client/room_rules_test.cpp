@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlEngine>
 
 #include "app.h"
 #include "directory/platform_manager.h"
@@ -218,6 +219,8 @@ TEST_F(RoomRules, ModeratorSeesTheWaitingUsers)
               .value<QObject*>();
     ASSERT_NE(waitingCount, nullptr);
     const std::unique_ptr<QObject> ownedCount(waitingCount);
+    // The test owns it now: the engine's collector must not delete it too.
+    QQmlEngine::setObjectOwnership(waitingCount, QQmlEngine::CppOwnership);
     ownedCount->setParent(nullptr);
     EXPECT_EQ(ownedCount->property("userCount"), QVariant(1));
     // Cleared, the count keeps its last value even after the user was admitted.
@@ -264,6 +267,7 @@ TEST_F(RoomRules, ProfileAndMeetingRoom)
                 " app)"))
             .value<QObject*>());
     ASSERT_NE(info, nullptr);
+    QQmlEngine::setObjectOwnership(info.get(), QQmlEngine::CppOwnership);
     info->setParent(nullptr);
     const auto seen = [&] { return info->property("seen").toStringList(); };
     EXPECT_TRUE(info->property("name").toString().startsWith(QStringLiteral("Ada")))
@@ -566,6 +570,7 @@ TEST_F(RoomRules, SpectatorsCountWhereTheRoomAllowsThem)
                                      " UserProxyModelBase { includeSpectatorsWithRaisedHand: true }', app)"))
                 .value<QObject*>()));
         ASSERT_NE(raisedSpectators, nullptr);
+        QQmlEngine::setObjectOwnership(raisedSpectators.get(), QQmlEngine::CppOwnership);
         raisedSpectators->setParent(nullptr);
         EXPECT_TRUE(client.waitFor([&] {
             return modelIds(*raisedSpectators) == QStringLiteral("user-ada,user-linus,user-margaret");

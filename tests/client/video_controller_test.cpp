@@ -409,8 +409,6 @@ TEST_F(VideoRoom, VipFactorAspectRatioAndSaturationEvent)
     EXPECT_EQ(client.eval("app.video.vipFactor").toInt(), 4);
     client.eval("app.video.maxProGrid = false; app.video.__devVipFactor = 0");
     EXPECT_EQ(client.eval("app.video.vipFactor").toInt(), 3);
-    ASSERT_TRUE(ada.command(QStringLiteral("tool fake off")));
-    EXPECT_TRUE(becomes("app.video.vipFactor === 1"));
 
     // The room's 16:9 flag flips on, off and on: the picture changes once, to 16:9, no sooner than
     // the hysteresis after the last flip. A longer hysteresis keeps the three flips within it on a

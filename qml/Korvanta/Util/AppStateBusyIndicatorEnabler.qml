@@ -10,7 +10,7 @@ Loader {
 
     sourceComponent: QtObject {
         // The views that took the reference get it back, whatever the window holds by then.
-        property Item views: null
+        property QtObject views: null
 
         Component.onCompleted: {
             views = typeof app !== "undefined" && app && app.appStateViews ? app.appStateViews : null

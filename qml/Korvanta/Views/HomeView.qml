@@ -81,8 +81,17 @@ BaseAppStateView {
         active: keepLoaded || view.directoryFetched
         sourceComponent: homeContent
 
+        // Latched outside the loader's own loading, which a write from its onLoaded would re-enter.
+        Connections {
+            target: view
+            function onDirectoryFetchedChanged() {
+                if (view.directoryFetched)
+                    homeContentLoader.keepLoaded = true
+            }
+        }
+        Component.onCompleted: keepLoaded = view.directoryFetched
+
         onLoaded: {
-            keepLoaded = true
             const hidden = App.devMode && typeof app !== "undefined" && app && app.settingsDev
                            && app.settingsDev.hideAccountSelectOnStartup.value === true
             if (hidden || typeof app === "undefined" || !app)

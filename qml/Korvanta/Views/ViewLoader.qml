@@ -13,10 +13,11 @@ Loader {
     property bool load: false
     property int loadDelay: 500
 
-    readonly property bool shown: status === Loader.Ready && load && !showDelayTimer.running
+    readonly property bool shown: status === Loader.Ready && load && internal.delayPassed && !showDelayTimer.running
     readonly property bool animating: opacityAnimator.running || scaleAnimator.running
 
-    active: (load && !loadDelayTimer.running && internal.delayPassed) || animating || opacity > 0
+    active: !internal.recreating && ((load && !loadDelayTimer.running && internal.delayPassed) || animating
+                                     || opacity > 0)
     asynchronous: true
     visible: opacity > 0 || animating
     opacity: shown ? 1 : 0
@@ -25,6 +26,8 @@ Loader {
     onLoadChanged: {
         if (load) {
             internal.delayPassed = false
+            // A view still fading out belongs to the state that was left: coming back gets a new one.
+            internal.stale = item !== null
             loadDelayTimer.restart()
         } else {
             loadDelayTimer.stop()
@@ -55,6 +58,9 @@ Loader {
         // Whether the last wait for `load` has ended (the timer not running alone does not say
         // so before it first started).
         property bool delayPassed: false
+        // The loaded view outlived the state it was made for.
+        property bool stale: false
+        property bool recreating: false
     }
 
     Timer {
@@ -63,6 +69,11 @@ Loader {
         interval: loader.loadDelay
         onRunningChanged: {
             if (!running) {
+                if (internal.stale && loader.load) {
+                    internal.recreating = true
+                    internal.recreating = false
+                }
+                internal.stale = false
                 internal.delayPassed = loader.load
                 showDelayTimer.restart()
             }

@@ -172,6 +172,23 @@ Item {
             verify(!loader.visible)
         }
 
+        // A state entered again while its old view still fades out gets a new view after the
+        // delays, never the old one with what was left in it.
+        function test_stateReenteredWhileFadingGetsANewView() {
+            const loader = createTemporaryObject(viewLoaderComponent, app.contentItem)
+            loader.load = true
+            tryCompare(loader, "opacity", 1, 5000)
+            const old = loader.item
+            loader.load = false
+            verify(loader.item === old, "the old view fades out first")
+            loader.load = true
+            compare(loader.shown, false)
+            tryCompare(loader, "shown", true, 5000)
+            verify(loader.item !== old)
+            compare(root.createdViews, 2)
+            compare(root.destroyedViews, 1)
+        }
+
         // The indicator is counted: it stays while any holder lives and hides no sooner than
         // 50 ms after the last one went.
         function test_busyIndicatorIsReferenceCounted() {

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
@@ -436,6 +437,11 @@ TEST_F(AnalyticsAfterACleanExit, JitterBufferWarningsFromTheUserModel)
 TEST_F(AnalyticsAfterACleanExit, UserExitIsSentBeforeTheShutdown)
 {
     ASSERT_TRUE(started(client));
+    // The log-in view counts as a page once it has appeared.
+    ASSERT_TRUE(client.waitFor([&] {
+        QQuickItem* view = client.item(QStringLiteral("loginView"));
+        return view && view->isVisible() && view->opacity() > 0;
+    }));
     client.logs().clear();
     const std::size_t writesBefore = writesOf(localFile);
     quitAsTheUser(client);
@@ -444,8 +450,8 @@ TEST_F(AnalyticsAfterACleanExit, UserExitIsSentBeforeTheShutdown)
     const std::vector<SentEvent> events = sentEvents(records);
     const std::vector<SentEvent> exits = named(events, "pageview", "/AppExitUser");
     ASSERT_EQ(exits.size(), 1u) << eventNames(events);
-    // The launch was the page before.
-    EXPECT_EQ(exits[0].body.value("referrer").toString(), QLatin1String("/AppLaunch"));
+    // The log-in view was the page before.
+    EXPECT_EQ(exits[0].body.value("referrer").toString(), QLatin1String("/AppState/LoginView"));
     expectBuildEnvelope(client, exits[0]);
     std::size_t shutdown = 0;
     while (shutdown < records.size() && records[shutdown].message != "client shutdown initiated")

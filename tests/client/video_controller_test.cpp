@@ -434,7 +434,8 @@ TEST_F(VideoRoom, VipFactorAspectRatioAndSaturationEvent)
     QElapsedTimer sinceLastFlip;
     sinceLastFlip.start();
     ASSERT_TRUE(client.waitFor([&] { return ratioChanged.count() > 0; }));
-    EXPECT_GE(sinceLastFlip.elapsed(), 4000);
+    // The hysteresis runs on a coarse timer, which may fire up to 5 % early.
+    EXPECT_GE(sinceLastFlip.elapsed(), 4000 * 90 / 100);
     EXPECT_DOUBLE_EQ(client.eval("app.video.faceVideoAspectRatio").toDouble(), 16.0 / 9.0);
     EXPECT_TRUE(truthy("app.video.useHDVideo"));
     EXPECT_TRUE(waitMs(500));

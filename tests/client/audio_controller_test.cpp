@@ -31,18 +31,9 @@
 
 namespace {
 
-using testclient::ProbeUser;
+using testclient::pactl;
 
-// pactl against the harness's private server (PULSE_SERVER points at it).
-QString pactl(const QStringList& arguments, bool* ok = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    const bool finished = process.waitForFinished(10000);
-    if (ok)
-        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using testclient::ProbeUser;
 
 // A steady tone into the private server's pipe source (its standard microphone), 10 ms at a time
 // in real time, from a thread of its own until destroyed.

@@ -24,6 +24,8 @@
 
 namespace {
 
+using testclient::pactl;
+
 // A JavaScript string literal of `text`.
 QString js(const QString& text)
 {
@@ -34,18 +36,6 @@ QString js(const QString& text)
 QString md5(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
-// pactl against the harness's server: the harness points PULSE_SERVER at it, so the host's own
-// sound server is never asked.
-QString pactl(const QStringList& arguments, bool* ok = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    const bool finished = process.waitForFinished(10000);
-    if (ok)
-        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 // The properties of a null device: its description and, when given, its form factor.

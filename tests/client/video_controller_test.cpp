@@ -30,17 +30,6 @@ namespace {
 const char localFile[] = "app_settings_local.ini";
 const std::string wouldSend = "[Analytics] would send [dryRun] event:";
 
-bool runs(const char* suite)
-{
-    const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
-        const ::testing::TestSuite* candidate = unit->GetTestSuite(i);
-        if (std::string(candidate->name()) == suite && candidate->test_to_run_count() > 0)
-            return true;
-    }
-    return false;
-}
-
 // Since the start was prepared: the client's controller was completed later than this.
 QElapsedTimer sinceStart;
 std::unique_ptr<FakeCamera> alphaCam;
@@ -75,7 +64,7 @@ public:
                 break;
             }
         }
-        if (runs("VideoCameras") && cameraProblem.isEmpty()) {
+        if (testclient::runsSuite("VideoCameras") && cameraProblem.isEmpty()) {
             // The camera chosen in an earlier run is the second by name.
             const QString beta = uniqueNameOf(*betaCam);
             ASSERT_FALSE(beta.isEmpty());
@@ -85,7 +74,7 @@ public:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write("[General]\nLastSelectedVideoDevice=" + beta.toUtf8() + "\n");
         }
-        if (runs("VideoRoom")) {
+        if (testclient::runsSuite("VideoRoom")) {
             AppCore::setDevModeOptionForTesting(true);
             Analytics::setDryRunByDefaultForTesting(true);
         }

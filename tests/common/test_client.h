@@ -219,6 +219,10 @@ int runClientTests(int argc, char** argv);
 // prepares only what the filter's suites need).
 bool runsSuite(const char* suite);
 
+// pactl against the harness's sound server: the harness points PULSE_SERVER at it, so the host's
+// own sound server is never asked. `ok` tells whether it ended normally with status 0.
+QString pactl(const QStringList& arguments, bool* ok = nullptr);
+
 } // namespace testclient
 
 // The fixture of client tests: `client` is the harness; after each test the QML warnings are

@@ -366,8 +366,14 @@ private:
         }
         if (words.value(0) == "fake" && number && count > 0
             && (words.size() == 2 || (words.size() == 3 && words[2] == "vip"))) {
+            // The tool refuses quietly (no rights yet, no self user yet after a join): only a
+            // request that went out to the platform counts.
+            bool requested = false;
+            const QMetaObject::Connection spy = QObject::connect(
+                &_tool, &VexoStateDebugTool::requestAddFakeUser, [&requested] { requested = true; });
             _tool.addFakeUser(words.size() == 3, count);
-            return _tool.enableFakeUsers();
+            QObject::disconnect(spy);
+            return requested;
         }
         if (words.value(0) == "clones" && number && count >= 0) {
             int waiting = 0;

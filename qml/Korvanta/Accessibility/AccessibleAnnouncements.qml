@@ -44,7 +44,9 @@ Item {
             return
         internal.buffer.push(String(message))
         internal.pending = internal.buffer.length
-        announcementTimer.restart()
+        // A new text starts the wait afresh: the idle pause, or while the queue drains the
+        // reading time of the text just spoken.
+        announcementTimer.arm(announcementTimer.running ? announcementTimer.span : root.idleInterval)
     }
 
     function announceRoomJoin() {
@@ -103,7 +105,7 @@ Item {
                 || suppressionTimer.running)
             return
         root.announce(I18n.dTr("accessible", key).arg(user.name))
-        suppressionTimer.restart()
+        suppressionTimer.arm(root.joinLeaveSuppressionDelay)
     }
 
     function announceDirectMessage(chatMsg) {
@@ -126,7 +128,7 @@ Item {
     }
 
     function announceFirstWaitingUserJoined() {
-        waitingUserTimer.restart()
+        waitingUserTimer.arm(root.waitingUserDelay)
     }
 
     function announceTranscriptionMessage(messageText) {
@@ -211,8 +213,40 @@ Item {
     }
 
     function restartRoomJoinTimer() {
-        roomJoinTimer.restart()
-        suppressionTimer.restart()
+        roomJoinTimer.arm(root.roomJoinDelay)
+        suppressionTimer.arm(root.joinLeaveSuppressionDelay)
+    }
+
+    // A single-shot timer held to the wall clock. Quick's own timers advance with the scene
+    // graph's animation clock, which runs ahead of real time when frames are not paced by the
+    // display (vsync turned off, a virtual display); a screen reader reads in real time. Early
+    // ticks re-arm for what is left; `running` stays true until the time has really passed.
+    component WallClockTimer: Timer {
+        id: wallClockTimer
+
+        property real dueAt: 0
+        // The length of the current wait.
+        property int span: 0
+
+        signal elapsed()
+
+        function arm(ms) {
+            wallClockTimer.span = ms
+            wallClockTimer.dueAt = Date.now() + ms
+            wallClockTimer.interval = Math.max(1, ms)
+            wallClockTimer.restart()
+        }
+
+        repeat: false
+        onTriggered: {
+            const left = wallClockTimer.dueAt - Date.now()
+            if (left > 0) {
+                wallClockTimer.interval = Math.ceil(left)
+                wallClockTimer.restart()
+                return
+            }
+            wallClockTimer.elapsed()
+        }
     }
 
     QtObject {
@@ -257,12 +291,10 @@ Item {
         }
     }
 
-    Timer {
+    WallClockTimer {
         id: announcementTimer
 
-        interval: root.idleInterval
-        repeat: false
-        onTriggered: {
+        onElapsed: {
             if (internal.buffer.length === 0)
                 return
             const text = internal.buffer.shift()
@@ -272,32 +304,25 @@ Item {
             if (root.debug)
                 console.log("A11Y Announcement", text)
             root.announcementPassed(text)
-            if (internal.buffer.length > 0) {
-                announcementTimer.interval = internal.readingTime(text)
-                announcementTimer.restart()
-            } else {
-                announcementTimer.interval = root.idleInterval
-            }
+            if (internal.buffer.length > 0)
+                announcementTimer.arm(internal.readingTime(text))
         }
     }
 
-    Timer {
+    WallClockTimer {
         id: roomJoinTimer
-        interval: root.roomJoinDelay
-        onTriggered: root.announceRoomJoin()
+        onElapsed: root.announceRoomJoin()
     }
 
     // While it runs, joins and leaves are not announced: the user list filling after entering a
     // room or group is silent, and of a burst only the first is spoken.
-    Timer {
+    WallClockTimer {
         id: suppressionTimer
-        interval: root.joinLeaveSuppressionDelay
     }
 
-    Timer {
+    WallClockTimer {
         id: waitingUserTimer
-        interval: root.waitingUserDelay
-        onTriggered: root.announce(I18n.dTr("accessible", "tr_ann_users_want_to_join_room"))
+        onElapsed: root.announce(I18n.dTr("accessible", "tr_ann_users_want_to_join_room"))
     }
 
     Connections {
@@ -353,10 +378,10 @@ Item {
             root.announceCoffeeBreak(coffeeBreak)
         }
         function onRoomIdAboutToChange() {
-            suppressionTimer.restart()
+            suppressionTimer.arm(root.joinLeaveSuppressionDelay)
         }
         function onSubroomIdChanged() {
-            suppressionTimer.restart()
+            suppressionTimer.arm(root.joinLeaveSuppressionDelay)
         }
     }
 

@@ -1,9 +1,10 @@
-// The screenshot walk: the screens of the demo scenario (log-in, home, the stage alone and with
-// grace, the waiting room with grace waiting), each in the light, dark and accessible light
-// themes, with the component library's QA checker on. The pictures and walk.txt (step, theme,
-// file, what was waited for) go into <build>/screenshots. A step that is not reached, an issue of
-// the QA checker or a QML warning fails the walk, and so does a dark picture that is not darker
-// than the light one of its step.
+// The screenshot walk: the screens of the demo scenario (the log-in options, the log-in form with
+// its error, the company choice over home, home, the stage alone and with grace, the waiting room with grace
+// waiting, the room error of an unknown room), each in the light, dark and accessible light themes and at a
+// desktop (1280x800) and a narrow (360x768) window size, with the component library's QA checker on. The
+// pictures and walk.txt (step, theme, size, file, what was waited for) go into <build>/screenshots. A step
+// that is not reached, an issue of the QA checker or a QML warning fails the walk, and so does a dark picture
+// that is not darker than the light one of its step.
 //
 // The steps are the one table in walkSteps(): a view that lands puts the items that show it into
 // its row in place of the view-state label, a new screen is a new row.
@@ -21,6 +22,9 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
 #include <QTextStream>
 
 #include "app.h"
@@ -57,6 +61,25 @@ ShownItem standInLabel(AppState::ViewState)
     return { QStringLiteral("appStateViews"), {} };
 }
 
+// Whether the log-in pages are not sliding (a click lands where the control is).
+bool loginPagesAtRest(TestClient& client)
+{
+    const QQuickItem* controller = client.item(QStringLiteral("loginViewController"));
+    const QObject* stack = controller ? controller->property("stackView").value<QObject*>() : nullptr;
+    return !stack || stack->property("isAnimationFinished").toBool();
+}
+
+// Waits until the control shows and the log-in pages rest, then clicks it.
+::testing::AssertionResult pressWhenShown(TestClient& client, const QString& objectName)
+{
+    if (!client.waitFor([&] {
+            const QQuickItem* item = client.item(objectName);
+            return item && item->isVisible() && loginPagesAtRest(client);
+        }))
+        return ::testing::AssertionFailure() << objectName.toStdString() << " never shown";
+    return client.click(objectName);
+}
+
 User* userById(TestClient& client, const QString& id)
 {
     return client.app().userModel()->getUserById(id);
@@ -76,12 +99,49 @@ std::vector<Step> walkSteps()
     using View = AppState::ViewState;
     return {
         { QStringLiteral("login"), [](TestClient&) { return ::testing::AssertionSuccess(); }, View::Login,
-            { standInLabel(View::Login) }, QStringLiteral("nobody logged in"),
-            [](TestClient& client) { return !client.app().clientService()->loggedIn(); } },
-        { QStringLiteral("home"), [](TestClient& client) { return client.logInAsAda(); }, View::Home,
-            { standInLabel(View::Home) }, QStringLiteral("ada logged in"),
+            { { QStringLiteral("loginView"), {} }, { QStringLiteral("joinOptionsSignIn"), {} } },
+            QStringLiteral("nobody logged in, the log-in pages at rest"),
             [](TestClient& client) {
-                return client.app().clientService()->loggedInSelfUserId() == QStringLiteral("user-ada");
+                return !client.app().clientService()->loggedIn() && loginPagesAtRest(client);
+            } },
+        { QStringLiteral("login-form-error"),
+            [](TestClient& client) {
+                ::testing::AssertionResult pressed
+                    = pressWhenShown(client, QStringLiteral("joinOptionsSignIn"));
+                return pressed ? pressWhenShown(client, QStringLiteral("loginFormSignIn")) : pressed;
+            },
+            View::Login,
+            { { QStringLiteral("loginFormEmail"), {} }, { QStringLiteral("loginFormErrorMessage"), {} } },
+            QStringLiteral("the form sent empty, its error shown, the pages at rest"),
+            [](TestClient& client) {
+                const QQuickItem* message = client.item(QStringLiteral("loginFormErrorMessage"));
+                return message
+                    && message->property("plainText").toString()
+                    == QStringLiteral("Login failed – please provide your email and password.")
+                    && loginPagesAtRest(client);
+            } },
+        // Ada works for two companies: the choice is offered once, over the home view.
+        { QStringLiteral("home-company-choice"), [](TestClient& client) { return client.logInAsAda(); },
+            View::Home,
+            { { QStringLiteral("homeView"), {} }, { QStringLiteral("textSelectCompany"), {} },
+                { QStringLiteral("buttonSelectCompany_demo-company"), {} } },
+            QStringLiteral("ada logged in, the log-in view gone"),
+            [](TestClient& client) {
+                return client.app().clientService()->loggedInSelfUserId() == QStringLiteral("user-ada")
+                    && client.item(QStringLiteral("loginView")) == nullptr;
+            } },
+        { QStringLiteral("home"),
+            [](TestClient& client) {
+                // Choosing the current company only closes the dialog.
+                return client.click(QStringLiteral("buttonSelectCompany_demo-company"));
+            },
+            View::Home,
+            { { QStringLiteral("homeView"), {} }, { QStringLiteral("homeViewHeader"), {} },
+                { QStringLiteral("homeContentLoader"), {} } },
+            QStringLiteral("the company dialog closed, the rooms listed"),
+            [](TestClient& client) {
+                return client.item(QStringLiteral("textSelectCompany")) == nullptr
+                    && client.app().clientService()->companyId() == QStringLiteral("demo-company");
             } },
         { QStringLiteral("stage-alone"),
             [](TestClient& client) { return client.join(QStringLiteral("demo-room")); }, View::Stage,
@@ -115,6 +175,16 @@ std::vector<Step> walkSteps()
                 return client.app().clientService()->roomId() == QStringLiteral("waiting-room") && grace
                     && grace->inWaitingRoom();
             } },
+        { QStringLiteral("room-error"),
+            [](TestClient& client) {
+                client.stopProbeUsers();
+                client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
+                return client.waitForViewState(View::RoomError);
+            },
+            View::RoomError,
+            { { QStringLiteral("roomErrorView"), {} },
+                { QStringLiteral("appStateErrorTitle"), QStringLiteral("Unexpected error occurred") } },
+            QStringLiteral("ada put out of an unknown room"), {} },
     };
 }
 
@@ -126,6 +196,9 @@ struct Theme {
 // The light theme first: the dark picture of a step is compared with it.
 constexpr Theme themes[]
     = { { "light", false, false }, { "dark", true, false }, { "accessible", false, true } };
+
+// A desktop window and a narrow one (above the window's smallest height).
+const QSize windowSizes[] = { QSize(1280, 800), QSize(360, 768) };
 
 // What the walk waits for at a step, in words.
 QString awaited(const Step& step)
@@ -141,6 +214,17 @@ QString awaited(const Step& step)
     return parts.join(QStringLiteral("; "));
 }
 
+// Whether the item and every item above it are at full opacity: a view still fading in or out
+// is not pictured.
+bool opaque(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->opacity() < 0.999)
+            return false;
+    }
+    return true;
+}
+
 bool shows(TestClient& client, const Step& step)
 {
     if (client.app().appState()->viewState() != step.view)
@@ -149,7 +233,7 @@ bool shows(TestClient& client, const Step& step)
         return false;
     for (const ShownItem& shown : step.items) {
         const QQuickItem* item = client.item(shown.objectName);
-        if (!item || !item->isVisible())
+        if (!item || !item->isVisible() || !opaque(item))
             return false;
         if (!shown.text.isEmpty() && item->property("text").toString() != shown.text)
             return false;
@@ -272,7 +356,7 @@ TEST_F(ScreenshotWalk, EveryStepInEveryTheme)
     QFile list(folder + QStringLiteral("/walk.txt"));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Text)) << list.fileName().toStdString();
     QTextStream out(&list);
-    out << "# step\ttheme\tfile\twaited for\n";
+    out << "# step\ttheme\tsize\tfile\twaited for\n";
 
     QQmlComponent component(&client.app().engine());
     component.setData(driverDocument, QUrl(QStringLiteral("file:///screenshot-walk/WalkDriver.qml")));
@@ -291,49 +375,68 @@ TEST_F(ScreenshotWalk, EveryStepInEveryTheme)
             << "step " << stepName << " not reached: waited for " << awaited(step).toStdString() << " (view "
             << AppState::viewStateName(client.app().appState()->viewState()).toStdString() << ")";
 
-        double lightLuminance = 0;
-        double darkLuminance = 0;
-        for (const Theme& theme : themes) {
-            const std::string at = "step " + stepName + ", theme " + theme.name;
-            call(driver.get(), "setTheme", { theme.dark, theme.accessible });
+        for (const QSize& size : windowSizes) {
+            const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            client.window()->resize(size);
             ASSERT_TRUE(client.waitFor([&] {
-                return call(driver.get(), "themeInForce", { theme.dark, theme.accessible }).toBool()
+                const QQuickItem* content = client.window()->contentItem();
+                return client.window()->size() == size && content && content->size() == QSizeF(size)
                     && shows(client, step);
-            })) << at
-                << ": the theme is not in force or the step no longer shows";
+            })) << "step "
+                << stepName << ": the window did not take the size " << sizeName.toStdString()
+                << " or the step no longer shows";
 
-            ASSERT_TRUE(call(driver.get(), "checkNow").toBool()) << at << ": the QA checker is not running";
-            const QJsonObject issues
-                = QJsonDocument::fromJson(call(driver.get(), "issues").toString().toUtf8()).object();
-            for (auto issue = issues.begin(); issue != issues.end(); ++issue) {
-                if (reportedIssues.insert(issue.key()).second) {
-                    ADD_FAILURE() << at << ": QuintelQA issue "
-                                  << QJsonDocument(issue.value().toObject())
-                                         .toJson(QJsonDocument::Compact)
-                                         .toStdString()
-                                  << " of " << issue.key().toStdString();
+            double lightLuminance = 0;
+            double darkLuminance = 0;
+            for (const Theme& theme : themes) {
+                const std::string at
+                    = "step " + stepName + ", theme " + theme.name + ", size " + sizeName.toStdString();
+                call(driver.get(), "setTheme", { theme.dark, theme.accessible });
+                ASSERT_TRUE(client.waitFor([&] {
+                    return call(driver.get(), "themeInForce", { theme.dark, theme.accessible }).toBool()
+                        && shows(client, step);
+                })) << at
+                    << ": the theme is not in force or the step no longer shows";
+
+                ASSERT_TRUE(call(driver.get(), "checkNow").toBool())
+                    << at << ": the QA checker is not running";
+                const QJsonObject issues
+                    = QJsonDocument::fromJson(call(driver.get(), "issues").toString().toUtf8()).object();
+                for (auto issue = issues.begin(); issue != issues.end(); ++issue) {
+                    if (reportedIssues.insert(issue.key()).second) {
+                        ADD_FAILURE() << at << ": QuintelQA issue "
+                                      << QJsonDocument(issue.value().toObject())
+                                             .toJson(QJsonDocument::Compact)
+                                             .toStdString()
+                                      << " of " << issue.key().toStdString();
+                    }
                 }
+
+                const QImage picture = client.window()->grabWindow();
+                ASSERT_FALSE(picture.isNull()) << at << ": the window was not grabbed";
+                const QString file = QStringLiteral("%1-%2-%3-%4.png")
+                                         .arg(index + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(step.name, QString::fromLatin1(theme.name), sizeName);
+                ASSERT_EQ(picture.size(), size * client.window()->devicePixelRatio()) << at;
+                ASSERT_TRUE(picture.save(folder + QLatin1Char('/') + file, "PNG"))
+                    << at << ": " << file.toStdString();
+                out << step.name << '\t' << theme.name << '\t' << sizeName << '\t' << file << '\t'
+                    << awaited(step) << '\n';
+                out.flush();
+
+                const QStringList warnings = client.takeFailingQmlWarnings();
+                EXPECT_TRUE(warnings.isEmpty()) << at << ": QML warnings:\n"
+                                                << warnings.join('\n').toStdString();
+
+                if (!theme.dark && !theme.accessible)
+                    lightLuminance = meanLuminance(picture);
+                else if (theme.dark)
+                    darkLuminance = meanLuminance(picture);
             }
-
-            const QImage picture = client.window()->grabWindow();
-            ASSERT_FALSE(picture.isNull()) << at << ": the window was not grabbed";
-            const QString file = QStringLiteral("%1-%2-%3.png")
-                                     .arg(index + 1, 2, 10, QLatin1Char('0'))
-                                     .arg(step.name, QString::fromLatin1(theme.name));
-            ASSERT_TRUE(picture.save(folder + QLatin1Char('/') + file, "PNG"))
-                << at << ": " << file.toStdString();
-            out << step.name << '\t' << theme.name << '\t' << file << '\t' << awaited(step) << '\n';
-            out.flush();
-
-            const QStringList warnings = client.takeFailingQmlWarnings();
-            EXPECT_TRUE(warnings.isEmpty()) << at << ": QML warnings:\n" << warnings.join('\n').toStdString();
-
-            if (!theme.dark && !theme.accessible)
-                lightLuminance = meanLuminance(picture);
-            else if (theme.dark)
-                darkLuminance = meanLuminance(picture);
+            EXPECT_LT(darkLuminance, lightLuminance)
+                << "step " << stepName << ", size " << sizeName.toStdString()
+                << ": the dark picture is not darker";
         }
-        EXPECT_LT(darkLuminance, lightLuminance) << "step " << stepName << ": the dark picture is not darker";
     }
 
     call(driver.get(), "setTheme", { false, false });

@@ -79,6 +79,8 @@ Q.DialogLoader {
 
                 ButtonAccent {
                     parent: row.secondary
+                    // The slot is a row as tall as the item: the button sits on its middle line.
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     objectName: "buttonSelectCompany_" + (row.entry ? row.entry.id : "")
                     text: I18n.dTr("control", "tr_select")
                     activeFocusOnTab: false
@@ -87,6 +89,13 @@ Q.DialogLoader {
                     onClicked: root.select(row.entry)
                 }
             }
+        }
+
+        // The last row keeps the header's distance from the popup's edge.
+        Item {
+            objectName: "companyListBottomSpace"
+            width: 1
+            height: DesignTokens.sizeSpacingSmall
         }
     }
 }

@@ -373,4 +373,45 @@ TEST_F(LoginViews, MagicLinkLogsInBehindTheBusyIndicator)
     expectNoSecretLogged({ QStringLiteral("demo-magic-ada") });
 }
 
+// A magic link is good for one log-in: handed over again later, the platform refuses
+// it and the magic-token view shows its error panel, titled by the failure. "Log in with an
+// korvanta account" leads to the ordinary log-in, whose form offers ada's user name.
+TEST_F(LoginViews, ReusedMagicLinkShowsTheErrorPanel)
+{
+    const QUrl link(QStringLiteral("korvanta://127.0.0.1?magicToken=demo-magic-ada&vanitySubdomain=demo"));
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    emit client.app().launchUrl().urlChanged(link);
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Home));
+    logOut(false);
+    // A log-in through the form leaves ada's user name in the credentials store; the log-out
+    // keeps it.
+    ASSERT_TRUE(signIn(QStringLiteral("ada@example.com"), QString::fromLatin1(testclient::demoPassword)));
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Home));
+    logOut(false);
+
+    emit client.app().launchUrl().urlChanged(link);
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::MagicLoginToken))
+        << AppState::viewStateName(client.app().appState()->viewState()).toStdString();
+    ASSERT_TRUE(client.waitFor([&] {
+        const QQuickItem* view = client.item(QStringLiteral("magicLoginTokenView"));
+        const QQuickItem* title = client.item(QStringLiteral("appStateErrorTitle"));
+        return view && view->property("failed").toBool() && title && title->isVisible();
+    })) << "no error panel";
+    EXPECT_EQ(client.item(QStringLiteral("appStateErrorTitle"))->property("text").toString(),
+        QStringLiteral("Something went wrong..."));
+    EXPECT_FALSE(client.app().clientService()->loggedIn());
+
+    ASSERT_TRUE(press(QStringLiteral("appStateErrorSecondaryButton")));
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    // The ordinary log-in starts at the join options; the form offers the kept user name.
+    ASSERT_TRUE(viewStateIs(JoinOptionsView));
+    ASSERT_TRUE(press(QStringLiteral("joinOptionsSignIn")));
+    ASSERT_TRUE(viewStateIs(LoginForm));
+    EXPECT_TRUE(client.waitFor([&] {
+        const QQuickItem* email = client.item(QStringLiteral("loginFormEmail"));
+        return email && email->property("text").toString() == QStringLiteral("ada@example.com");
+    })) << "the user name is not offered";
+    expectNoSecretLogged({ QStringLiteral("demo-magic-ada"), QString::fromLatin1(testclient::demoPassword) });
+}
+
 } // namespace

@@ -6,14 +6,8 @@
 // microphone test mode, the diagnostics lines and the audio state observer's threshold and
 // sounds. Each CTest entry is one fresh start of the client (tests/client/CMakeLists.txt).
 
-#include <atomic>
 #include <chrono>
-#include <cmath>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -28,55 +22,14 @@
 #include "media/stream_manager.h"
 #include "roomstate/media_server_list_handler.h"
 #include "test_client.h"
+#include "tone_feeder.h"
 
 namespace {
 
 using testclient::pactl;
+using testclient::ToneFeeder;
 
 using testclient::ProbeUser;
-
-// A steady tone into the private server's pipe source (its standard microphone), 10 ms at a time
-// in real time, from a thread of its own until destroyed.
-class ToneFeeder {
-public:
-    ToneFeeder()
-    {
-        const QByteArray path = qgetenv("PULSE_RUNTIME_PATH") + "/capture.pipe";
-        _fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-        if (_fd < 0)
-            return;
-        _thread = std::thread([this] {
-            constexpr int rate = 48000;
-            constexpr int block = rate / 100;
-            std::vector<float> samples(block);
-            long position = 0;
-            auto next = std::chrono::steady_clock::now();
-            while (!_stop) {
-                for (float& sample : samples)
-                    sample = 0.5f * float(std::sin(2.0 * M_PI * 440.0 * double(position++) / rate));
-                // A full pipe drops the block: the server reads in real time.
-                [[maybe_unused]] const ssize_t written
-                    = ::write(_fd, samples.data(), samples.size() * sizeof(float));
-                next += std::chrono::milliseconds(10);
-                std::this_thread::sleep_until(next);
-            }
-        });
-    }
-    ~ToneFeeder()
-    {
-        _stop = true;
-        if (_thread.joinable())
-            _thread.join();
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    bool running() const { return _fd >= 0; }
-
-private:
-    int _fd = -1;
-    std::atomic<bool> _stop { false };
-    std::thread _thread;
-};
 
 // Counts the starts of one sound effect (its `played` signal) in QML, next to the effect.
 QString soundCounter(const QString& effect)

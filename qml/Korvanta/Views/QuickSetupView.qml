@@ -3,6 +3,7 @@ import qtvexo
 import Quintel as Q
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
+import Korvanta.Util
 import Korvanta.Components.QuickSetup
 
 // Before a room is entered: the camera preview and the devices, checked in one panel under the
@@ -72,6 +73,18 @@ PanelAppStateView {
     Item {
         width: parent ? parent.width : 0
         implicitHeight: view.screenBreakpointIsSmallScreen ? view.maxContentHeight : grid.implicitHeight
+
+        // The microphone, the speaker and the level metering run while the view exists, so the
+        // user can try them before entering.
+        AudioInputEnabler {
+            objectName: "quickSetupAudioInputEnabler"
+        }
+        AudioOutputEnabler {
+            objectName: "quickSetupAudioOutputEnabler"
+        }
+        DecibelUpdateEnabler {
+            objectName: "quickSetupDecibelUpdateEnabler"
+        }
 
         GridLayoutQuickSetup {
             id: grid

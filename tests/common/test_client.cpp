@@ -36,6 +36,7 @@
 #include "log_capture.h"
 #include "main_steps.h"
 #include "platform_control.h"
+#include "platform_dns.h"
 #include "platform_media.h"
 #include "private_pulse.h"
 #include "scenario.h"
@@ -295,7 +296,28 @@ struct Platform {
             return false;
         control = std::make_unique<localplatform::PlatformControl>(server, streams, secondCert, secondKey);
         control->setMedia(&media);
+        if (qEnvironmentVariableIntValue("KORVANTA_TEST_DNS") != 0 && !startDns(error))
+            return false;
         return applyStartControlLines(error);
+    }
+
+    // The network check's name service as korvanta-localplatform runs it: the check zones' SRV
+    // names at the user-stream server (realtime) and the media relay (video), on the deployment's
+    // name server and its fallback.
+    bool startDns(std::string* error)
+    {
+        dns = std::make_unique<localplatform::PlatformDns>(server,
+            QStringList { deployment::checkZone(), deployment::checkStagingZone() }, streams.port(),
+            media.mediaPort());
+        const std::string servers
+            = (deployment::checkNameServer() + QLatin1Char(',') + deployment::fallbackNameServer())
+                  .toStdString();
+        if (!dns->start(servers, error)) {
+            *error = "the name service cannot listen on " + servers + " port 53 (root only): " + *error;
+            return false;
+        }
+        control->setDns(dns.get());
+        return true;
     }
 
     // KORVANTA_TEST_CONTROL_LINES: a file of control lines applied before the client starts (for
@@ -328,6 +350,8 @@ struct Platform {
     {
         if (!started)
             return;
+        if (dns)
+            dns->stop();
         media.stop();
         streams.stop();
         server.stop();
@@ -338,6 +362,7 @@ struct Platform {
     localplatform::UserStreamServer streams;
     localplatform::PlatformMedia media;
     std::unique_ptr<localplatform::PlatformControl> control;
+    std::unique_ptr<localplatform::PlatformDns> dns;
     bool started = false;
 };
 
@@ -404,7 +429,7 @@ TestClient& TestClient::instance()
     if (!error.empty())
         return ::testing::AssertionFailure() << error;
     platform = std::make_unique<Platform>(std::move(scenario));
-    if (!platform->start(&error))
+    if (qEnvironmentVariableIntValue("KORVANTA_TEST_PLATFORM_HELD") == 0 && !platform->start(&error))
         return ::testing::AssertionFailure() << error;
 
     {
@@ -571,13 +596,35 @@ void TestClient::stopProbeUsers()
     _impl->probes.clear();
 }
 
+::testing::AssertionResult TestClient::startPlatform()
+{
+    if (_impl->platform->started)
+        return ::testing::AssertionFailure() << "the platform is running already";
+    std::string error;
+    if (!_impl->platform->start(&error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
+namespace {
+QJsonObject notRunning()
+{
+    return QJsonObject { { QStringLiteral("ok"), false },
+        { QStringLiteral("error"), QStringLiteral("the platform is not running") } };
+}
+} // namespace
+
 QJsonObject TestClient::platformControl(const QJsonObject& request)
 {
+    if (!_impl->platform->control)
+        return notRunning();
     return _impl->platform->control->handle(request);
 }
 
 QJsonObject TestClient::platformControl(const QString& line)
 {
+    if (!_impl->platform->control)
+        return notRunning();
     const std::string reply = _impl->platform->control->handleLine(line.toStdString());
     return QJsonDocument::fromJson(QByteArray::fromStdString(reply)).object();
 }

@@ -15,6 +15,12 @@
 // CMake helper's defaults: --autoacceptwelcome --noupdate --bypasssettings --allowmultiple
 // --skipportcheck --skipquicksetup).
 //
+// Two switches of the environment serve the network check (a client started without
+// --skipportcheck): KORVANTA_TEST_DNS=1 runs the platform's name service with it, as
+// korvanta-localplatform does (the check zones' SRV names on the deployment's name server and its
+// fallback, port 53: root only); KORVANTA_TEST_PLATFORM_HELD=1 starts the client with no platform
+// at all (API, user streams, relay and name service stopped) until the test calls startPlatform().
+//
 //     TEST_F(ClientTest, AdaSeesTheRoomInTheTitle)
 //     {
 //         ASSERT_TRUE(client.logInAsAda());
@@ -159,6 +165,9 @@ public:
     void stopProbeUsers();
 
     // --- The platform ---
+    // Starts the platform that KORVANTA_TEST_PLATFORM_HELD kept stopped; fails when it runs already
+    // or cannot start. Until then platformControl answers {"ok":false,"error":...}.
+    ::testing::AssertionResult startPlatform();
     // One request of the local platform's control (platform_control.h: "state", "push", "options",
     // "subroom", "fail", ...) and its reply.
     QJsonObject platformControl(const QJsonObject& request);

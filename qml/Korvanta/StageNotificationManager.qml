@@ -61,7 +61,7 @@ Object {
             return
         internal.sfxQueue.push(sfx)
         if (!sfxTimer.running)
-            sfxTimer.start()
+            internal.armSfx()
     }
 
     function onGroupMessageReceived(chatMsg) {
@@ -169,15 +169,34 @@ Object {
             if (sfx)
                 sfx.play()
             if (sfxQueue.length > 0)
-                sfxTimer.start()
+                armSfx()
+        }
+
+        function armSfx() {
+            sfxTimer.dueAt = Date.now() + sfxTimer.interval
+            sfxTimer.start()
         }
     }
 
+    // The wait is held to the wall clock: Quick's timers advance with the scene graph's animation
+    // clock, which runs ahead of real time when frames are not paced by the display. An early tick
+    // waits for what is left.
     Timer {
         id: sfxTimer
+
+        property real dueAt: 0
+
         objectName: "sfxQueueTimer"
         interval: 250
         repeat: false
-        onTriggered: internal.playNextSfx()
+        onTriggered: {
+            const left = sfxTimer.dueAt - Date.now()
+            if (left > 0) {
+                sfxTimer.interval = Math.ceil(left)
+                sfxTimer.start()
+                return
+            }
+            internal.playNextSfx()
+        }
     }
 }

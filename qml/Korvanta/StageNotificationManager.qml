@@ -61,7 +61,7 @@ Object {
             return
         internal.sfxQueue.push(sfx)
         if (!sfxTimer.running)
-            internal.armSfx()
+            sfxTimer.arm(internal.sfxWait)
     }
 
     function onGroupMessageReceived(chatMsg) {
@@ -140,6 +140,9 @@ Object {
             return setting && setting.value !== undefined ? setting.value : NotificationLevelModel.Style.Discreet
         }
         property var sfxQueue: []
+        // The next wait of the sound queue: 250 ms for the first sound of the window's life, so that
+        // the first sound after joining a room waits for the stage to load; 0 to 50 ms later.
+        property int sfxWait: 250
 
         // Whether the message is the self user's own.
         function isOwn(chatMsg) {
@@ -161,42 +164,20 @@ Object {
                 announcements[method](argument)
         }
 
-        // One sound per expiry, oldest first. The first waits 250 ms, so that the first sound
-        // after joining a room waits for the stage to load; later ones follow 0 to 50 ms apart.
+        // One sound per expiry, oldest first.
         function playNextSfx() {
-            sfxTimer.interval = Math.floor(Math.random() * 51)
+            sfxWait = Math.floor(Math.random() * 51)
             const sfx = sfxQueue.shift()
             if (sfx)
                 sfx.play()
             if (sfxQueue.length > 0)
-                armSfx()
-        }
-
-        function armSfx() {
-            sfxTimer.dueAt = Date.now() + sfxTimer.interval
-            sfxTimer.start()
+                sfxTimer.arm(sfxWait)
         }
     }
 
-    // The wait is held to the wall clock: Quick's timers advance with the scene graph's animation
-    // clock, which runs ahead of real time when frames are not paced by the display. An early tick
-    // waits for what is left.
-    Timer {
+    WallClockTimer {
         id: sfxTimer
-
-        property real dueAt: 0
-
         objectName: "sfxQueueTimer"
-        interval: 250
-        repeat: false
-        onTriggered: {
-            const left = sfxTimer.dueAt - Date.now()
-            if (left > 0) {
-                sfxTimer.interval = Math.ceil(left)
-                sfxTimer.start()
-                return
-            }
-            internal.playNextSfx()
-        }
+        onElapsed: internal.playNextSfx()
     }
 }

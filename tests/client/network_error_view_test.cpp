@@ -313,11 +313,7 @@ TEST_F(NetworkErrorProxy, CredentialsAskedThenTheCheckPassesThroughTheProxy)
         << systemProxy->log().toStdString();
 
     // The proxy password is in no record of the client.
-    for (const CapturedRecord& record : LogCapture::instance().records()) {
-        EXPECT_EQ(record.message.find(proxyPassword), std::string::npos) << record.message;
-        for (const flog::field& f : record.fields)
-            EXPECT_EQ(f.value.find(proxyPassword), std::string::npos) << record.message << " " << f.key;
-    }
+    EXPECT_FALSE(client.logs().mentions(proxyPassword));
 }
 
 } // namespace

@@ -3,6 +3,7 @@ import qtvexo
 import Quintel
 import Quintel.Accessibility
 import Korvanta.UIKit
+import Korvanta.Util
 
 // Speaks what happens in the client through the screen reader. Texts are queued and handed one at
 // a time to the native accessibility manager, each after the time a screen reader needs to read
@@ -215,38 +216,6 @@ Item {
     function restartRoomJoinTimer() {
         roomJoinTimer.arm(root.roomJoinDelay)
         suppressionTimer.arm(root.joinLeaveSuppressionDelay)
-    }
-
-    // A single-shot timer held to the wall clock. Quick's own timers advance with the scene
-    // graph's animation clock, which runs ahead of real time when frames are not paced by the
-    // display (vsync turned off, a virtual display); a screen reader reads in real time. Early
-    // ticks re-arm for what is left; `running` stays true until the time has really passed.
-    component WallClockTimer: Timer {
-        id: wallClockTimer
-
-        property real dueAt: 0
-        // The length of the current wait.
-        property int span: 0
-
-        signal elapsed()
-
-        function arm(ms) {
-            wallClockTimer.span = ms
-            wallClockTimer.dueAt = Date.now() + ms
-            wallClockTimer.interval = Math.max(1, ms)
-            wallClockTimer.restart()
-        }
-
-        repeat: false
-        onTriggered: {
-            const left = wallClockTimer.dueAt - Date.now()
-            if (left > 0) {
-                wallClockTimer.interval = Math.ceil(left)
-                wallClockTimer.restart()
-                return
-            }
-            wallClockTimer.elapsed()
-        }
     }
 
     QtObject {

@@ -536,10 +536,10 @@ Object {
         when: !!App.videoDeviceManager && !!internal.settings
     }
 
-    Timer {
+    // On the wall clock: the hysteresis is real time however frames are paced.
+    WallClockTimer {
         id: aspectRatioHysteresisTimer
-        interval: root.aspectRatioHysteresisMs
-        onTriggered: {
+        onElapsed: {
             internal.sixteenByNineSettled = root.currentRoomUsesSixteenByNine
             root.updateAspectRatio()
         }
@@ -556,7 +556,7 @@ Object {
         name: "video"
     }
 
-    onCurrentRoomUsesSixteenByNineChanged: aspectRatioHysteresisTimer.restart()
+    onCurrentRoomUsesSixteenByNineChanged: aspectRatioHysteresisTimer.arm(root.aspectRatioHysteresisMs)
 
     onMediaShareInputEnabledChanged: {
         const capture = internal.systemAudioCapture

@@ -20,6 +20,10 @@ if(_korvanta_sanitize STREQUAL "thread")
 elseif(_korvanta_sanitize MATCHES "^(1|on|yes|true|y)$")
     set(KORVANTA_SANITIZE_ADDRESS ON)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # The instrumented tree is the largest the test run holds on disk: optimise lightly (smaller and
+    # faster code, asserts stay on) and keep line tables only, compressed, which is all a sanitizer's
+    # stack trace needs.
+    add_compile_options(-O1 -g1 -gz)
     add_link_options(-fsanitize=address,undefined)
 elseif(NOT _korvanta_sanitize MATCHES "^(0|off|no|false|n|)$")
     message(FATAL_ERROR "KORVANTA_SANITIZE is OFF, ON or thread, not '${KORVANTA_SANITIZE}'")

@@ -13,6 +13,7 @@ sh tools/install-deps.sh
 # With KORVANTA_PRUNE_BUILD_TREES=1 (as .ci/run sets it) each build tree is removed once its tests
 # have passed, so the run never holds more than one large tree on disk.
 prune() {
+    du -sh "$1" 2>/dev/null || true
     if [ "${KORVANTA_PRUNE_BUILD_TREES:-0}" = 1 ]; then
         echo "== removing $1"
         rm -rf "$1"

@@ -1,10 +1,9 @@
 // The app-state views on the real client (tests/common/test_client.h), each reached the way a
 // user gets there: a held join shows the connecting view and its timeout notice, a second client
 // of the same user, a withdrawn join right and an unknown room show the room error view. The view
-// switcher's steps are read in the order its own notifications came; their durations are asserted
-// by the Quick Tests (tst_app_state_views.qml). Here the window's QML timers ran faster than the
-// wall clock on a loaded machine (a wait of 5.5 s measured 4.2 s), so wall-clock lower bounds do
-// not hold in this harness.
+// switcher's delays run on the wall clock (frames on this Xvfb are not paced by a display, so the
+// scene graph's own clock runs ahead of real time): they are asserted here as lower bounds, each
+// measured from a moment before its wait began to the change that ends it.
 // A start after a crash and a start whose version check never ends find what they need on disk and
 // on the update port before the client starts (PreparedStart). Each test is a fresh start of its
 // own (CTest entry per filter).
@@ -42,6 +41,9 @@ using namespace std::chrono_literals;
 
 using testclient::runsSuite;
 
+// When the start was prepared (ms since the epoch): the client and its first view state come later.
+qint64 startPreparedAt = 0;
+
 class PreparedStart : public ::testing::Environment {
 public:
     void SetUp() override
@@ -62,6 +64,7 @@ public:
             file.write(QJsonDocument(report).toJson());
         }
         if (runsSuite("StartWithASilentUpdateServer")) {
+            startPreparedAt = QDateTime::currentMSecsSinceEpoch();
             // Takes connections on the update port (the kernel's backlog) and never answers.
             _silent = ::socket(AF_INET, SOCK_STREAM, 0);
             ASSERT_GE(_silent, 0);
@@ -99,6 +102,23 @@ private:
 [[maybe_unused]] ::testing::Environment* const preparedStart
     = ::testing::AddGlobalTestEnvironment(new PreparedStart);
 
+// The view switcher's waits: a view is created its load delay after its state is entered and
+// shown the show delay after that; the stage loads later; the shared busy indicator hides a moment
+// after its last holder let go; the connecting view's notice comes its timeout after the view, and
+// the version check view stops a check its abort time after it was created.
+constexpr qint64 viewLoadDelayMs = 500;
+constexpr qint64 showDelayMs = 300;
+constexpr qint64 stageLoadDelayMs = 1000;
+constexpr qint64 busyHideMs = 50;
+constexpr qint64 connectingTimeoutMs = 5000;
+constexpr qint64 versionCheckAbortMs = 3000;
+
+// The wall clock in the unit of ChangeClock (and of QML's Date.now()).
+qint64 wallNow()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 // The moments (ms since the epoch) at which a property of a QML object last changed, with the
 // value it changed to: the view switcher's delays are measured where they happen, not where the
 // test's wait noticed them.
@@ -121,6 +141,16 @@ public:
     {
         for (const auto& [time, seen] : _changes) {
             if (seen == value)
+                return time;
+        }
+        return 0;
+    }
+
+    // When the property first took `value` after `since`; 0 when it has not.
+    qint64 firstTimeAfter(const QVariant& value, qint64 since) const
+    {
+        for (const auto& [time, seen] : _changes) {
+            if (time > since && seen == value)
                 return time;
         }
         return 0;
@@ -185,10 +215,10 @@ protected:
     }
 };
 
-// A held join: only the busy indicator at first, then the timeout notice with its indicator still
-// turning and the network check; the released join leads to the stage. The switcher shows the view
-// after its state, hides the shared indicator after the last holder let go, and holds the stage's
-// indicator through its wait.
+// A held join: only the busy indicator at first, for the view's delays and then its five seconds,
+// then the timeout notice with its indicator still turning and the network check; the released
+// join leads to the stage. The switcher shows the view after its state, hides the shared indicator
+// after the last holder let go, and holds the stage's indicator through its wait.
 TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
 {
     ASSERT_TRUE(client.logInAsAda());
@@ -207,12 +237,15 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     ASSERT_TRUE(client.platformControl(QJsonObject { { "cmd", "delayJoin" }, { "user", "user-ada" } })
                     .value("ok")
                     .toBool());
+    // Before the join: the connecting state, and with it every wait below, comes after this.
+    const qint64 joining = wallNow();
     client.app().clientService()->joinRoom(QStringLiteral("demo-room"), {});
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Connecting));
     ASSERT_TRUE(client.waitFor([&] { return connectingLoader->property("shown").toBool(); }));
     const qint64 entered = viewState.firstTime(int(AppState::ViewState::Connecting));
     ASSERT_GT(entered, 0);
     EXPECT_GT(connectingShown.firstTime(true), entered);
+    EXPECT_GE(connectingShown.firstTime(true) - joining, viewLoadDelayMs + showDelayMs);
 
     // The first five seconds: the shared indicator alone, no notice and no way out.
     QQuickItem* connecting = client.item(QStringLiteral("connectingView"));
@@ -224,6 +257,12 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     ChangeClock timedOut(connecting, "timedOut");
     ASSERT_TRUE(client.waitFor([&] { return connecting->property("timedOut").toBool(); }));
     EXPECT_GT(timedOut.firstTime(true), connectingShown.firstTime(true));
+    // The view's five seconds start when it is created, its load delay after the state came.
+    EXPECT_GE(timedOut.firstTime(true) - joining, viewLoadDelayMs + connectingTimeoutMs);
+    // The indicator held from the view's appearance up to the notice.
+    const qint64 hiddenEarly = busyShown.firstTimeAfter(false, connectingShown.firstTime(true));
+    EXPECT_TRUE(hiddenEarly == 0 || hiddenEarly >= timedOut.firstTime(true))
+        << "the busy indicator went " << timedOut.firstTime(true) - hiddenEarly << " ms before the notice";
     EXPECT_TRUE(shows(QStringLiteral("connectingView"), QStringLiteral("appStateErrorTitle"),
         QStringLiteral("This is taking longer\nthan expected")));
     EXPECT_TRUE(shows(QStringLiteral("connectingView"), QStringLiteral("appStateErrorPrimaryButton"),
@@ -253,6 +292,114 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     EXPECT_GT(stageWaiting.lastTime(false), stageWaiting.lastTime(true));
     // The connecting view fades out and is gone.
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("connectingView")) == nullptr; }));
+}
+
+// Each wait of the switcher on the way to a room, from a moment before it began: Home after the
+// log-in request, the indicator's hold over Home's load delay and its hide, a holder let go in the
+// steady room list, the stage's longer load delay after the join. (The stage's show delay needs a
+// stage view in its loader; the switcher's Quick Test times it with a view of its own.)
+TEST_F(AppStateViews, ViewsComeNoSoonerThanTheirDelays)
+{
+    QQuickItem* switcher = views();
+    ASSERT_NE(switcher, nullptr);
+    QQuickItem* loginLoader = switcher->findChild<QQuickItem*>(QStringLiteral("viewLoaderLogin"));
+    QQuickItem* homeLoader = switcher->findChild<QQuickItem*>(QStringLiteral("viewLoaderHome"));
+    QQuickItem* stageLoader = switcher->findChild<QQuickItem*>(QStringLiteral("viewLoaderStage"));
+    ASSERT_NE(loginLoader, nullptr);
+    ASSERT_NE(homeLoader, nullptr);
+    ASSERT_NE(stageLoader, nullptr);
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    ASSERT_TRUE(client.waitFor([&] { return loginLoader->property("shown").toBool(); }));
+    ChangeClock viewState(switcher, "viewState");
+    ChangeClock homeShown(homeLoader, "shown");
+    ChangeClock busyShown(switcher, "busyIndicatorShown");
+    ChangeClock stageActive(stageLoader, "active");
+
+    // Home: created its load delay after the state came, shown the show delay after that.
+    const qint64 loggingIn = wallNow();
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.waitFor([&] { return homeLoader->property("shown").toBool(); }));
+    EXPECT_GE(homeShown.firstTime(true) - loggingIn, viewLoadDelayMs + showDelayMs);
+    // Home's loader held the indicator through its load delay; it went 50 ms after that.
+    const qint64 home = viewState.firstTime(int(AppState::ViewState::Home));
+    ASSERT_GT(home, 0);
+    ASSERT_TRUE(client.waitFor([&] { return busyShown.firstTimeAfter(false, home) > 0; }));
+    EXPECT_GE(busyShown.firstTimeAfter(false, home) - loggingIn, viewLoadDelayMs + busyHideMs);
+
+    // The hide on its own: a holder made the way any document makes one, let go in the room list.
+    QObject* holder = qvariant_cast<QObject*>(client.eval(QStringLiteral(
+        "Qt.createQmlObject('import Korvanta.Util; AppStateBusyIndicatorEnabler {}', app.appStateViews)")));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(switcher->property("busyIndicatorCount").toInt(), 1);
+    ASSERT_TRUE(switcher->property("busyIndicatorShown").toBool());
+    const qint64 letGo = wallNow();
+    holder->setProperty("active", false);
+    EXPECT_EQ(switcher->property("busyIndicatorCount").toInt(), 0);
+    ASSERT_TRUE(client.waitFor([&] { return busyShown.firstTimeAfter(false, letGo) > 0; }));
+    EXPECT_GE(busyShown.firstTimeAfter(false, letGo) - letGo, busyHideMs);
+    holder->deleteLater();
+
+    // The stage loads no sooner than its second after the join asked for it.
+    const qint64 joining = wallNow();
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    ASSERT_TRUE(client.waitFor([&] { return stageActive.firstTimeAfter(true, joining) > 0; }));
+    EXPECT_GE(stageActive.firstTimeAfter(true, joining) - joining, stageLoadDelayMs);
+}
+
+// A panel view on a small window fills it, without shadow or radius, and hides its header and
+// footer; the log-in view counts only a very low window as small, so a moderately low one keeps it
+// floating, where the room error view fills it.
+TEST_F(AppStateViews, PanelViewsFillSmallWindows)
+{
+    struct Row {
+        int width;
+        int height;
+        bool fills;
+    };
+    const auto check = [&](const QString& name, const Row& row) {
+        const std::string where
+            = name.toStdString() + " at " + std::to_string(row.width) + "x" + std::to_string(row.height);
+        client.window()->resize(row.width, row.height);
+        QQuickItem* view = client.item(name);
+        ASSERT_NE(view, nullptr) << where;
+        ASSERT_TRUE(client.waitFor([&] {
+            return view->width() == row.width && view->height() == row.height;
+        })) << where
+            << ": " << view->width() << "x" << view->height();
+        auto* panel = qvariant_cast<QQuickItem*>(view->property("panel"));
+        auto* background = qvariant_cast<QQuickItem*>(view->property("backgroundItems"));
+        ASSERT_NE(panel, nullptr) << where;
+        ASSERT_NE(background, nullptr) << where;
+        EXPECT_EQ(view->property("screenBreakpointIsSmallScreen").toBool(), row.fills) << where;
+        EXPECT_EQ(panel->property("enableDropShadow").toBool(), !row.fills) << where;
+        EXPECT_EQ(background->isVisible(), !row.fills) << where;
+        if (row.fills) {
+            EXPECT_TRUE(client.waitFor([&] {
+                return panel->width() == view->width() && panel->height() == view->height();
+            })) << where
+                << ": panel " << panel->width() << "x" << panel->height();
+            EXPECT_EQ(panel->property("radius").toReal(), 0.0) << where;
+        } else {
+            EXPECT_LT(panel->width(), view->width()) << where;
+            EXPECT_LT(panel->height(), view->height()) << where;
+        }
+    };
+    // Below the small height breakpoint, above the window's least height.
+    const int low = client.eval(QStringLiteral("ScreenBreakpoints.breakpointSM - 20")).toInt();
+    ASSERT_GE(low, client.window()->minimumHeight());
+
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    ASSERT_TRUE(waitForView(QStringLiteral("loginView")));
+    for (const Row& row : { Row { 1280, 800, false }, Row { 360, 768, true }, Row { 1280, low, false } })
+        check(QStringLiteral("loginView"), row);
+
+    client.window()->resize(1280, 800);
+    ASSERT_TRUE(client.logInAsAda());
+    client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
+    ASSERT_TRUE(waitForView(QStringLiteral("roomErrorView")));
+    for (const Row& row : { Row { 1280, 800, false }, Row { 1280, low, true }, Row { 360, 768, true } })
+        check(QStringLiteral("roomErrorView"), row);
 }
 
 // A second client of ada's in the room: the other device took the seat. Dismissing goes back to
@@ -387,14 +534,22 @@ class StartWithASilentUpdateServer : public AppStateViews { };
 
 // An update server that never answers holds the start in the version check only for the view's
 // three seconds (the updater itself would wait 30 s for a stalled transfer): then the check is
-// stopped and the log-in comes. The three seconds as a lower bound are the view's Quick Test.
+// stopped and the log-in comes: no sooner than the view's load delay and its three seconds after
+// the start was prepared.
 TEST_F(StartWithASilentUpdateServer, VersionCheckIsAbortedByItsView)
 {
+    ASSERT_GT(startPreparedAt, 0);
+    QQuickItem* switcher = views();
+    ASSERT_NE(switcher, nullptr);
+    ChangeClock viewState(switcher, "viewState");
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::VersionCheck));
     ASSERT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("versionCheckView")) != nullptr; }));
     EXPECT_EQ(client.eval(QStringLiteral("App.updateStatus === Updater.Checking")), QVariant(true));
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login, 20000));
     EXPECT_EQ(client.eval(QStringLiteral("App.updateStatus === Updater.NoUpdateAvailable")), QVariant(true));
+    const qint64 login = viewState.firstTime(int(AppState::ViewState::Login));
+    ASSERT_GT(login, 0);
+    EXPECT_GE(login - startPreparedAt, viewLoadDelayMs + versionCheckAbortMs);
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("versionCheckView")) == nullptr; }));
 }
 

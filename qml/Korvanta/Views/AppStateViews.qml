@@ -49,16 +49,16 @@ Item {
         // flicker while one view hands over to the next.
         onBusyIndicatorCountChanged: {
             if (busyIndicatorCount < 1)
-                busyHideTimer.restart()
+                busyHideTimer.arm(50)
             else
                 busyHideTimer.stop()
         }
     }
 
-    Timer {
+    // On the wall clock, as the views' delays: the hand-over it bridges is real time.
+    WallClockTimer {
         id: busyHideTimer
         objectName: "busyIndicatorHideTimer"
-        interval: 50
     }
 
     Item {

@@ -41,11 +41,11 @@ PanelAppStateView {
         active: !internal.timedOut
     }
 
-    Timer {
+    // Counted on the wall clock from the view's creation: the user has really waited this long.
+    WallClockTimer {
         objectName: "connectingTimeoutTimer"
-        interval: view.timeoutInterval
-        running: true
-        onTriggered: internal.timedOut = true
+        Component.onCompleted: arm(view.timeoutInterval)
+        onElapsed: internal.timedOut = true
     }
 
     ConnectingViewConnectionTimeout {

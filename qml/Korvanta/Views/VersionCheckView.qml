@@ -11,10 +11,10 @@ AppStateBusyIndicatorEnabler {
 
     objectName: "versionCheckView"
 
-    Timer {
+    // On the wall clock: the check gets its real three seconds however frames are paced.
+    WallClockTimer {
         objectName: "versionCheckAbortTimer"
-        interval: view.abortInterval
-        running: true
-        onTriggered: App.stopUpdater()
+        Component.onCompleted: arm(view.abortInterval)
+        onElapsed: App.stopUpdater()
     }
 }

@@ -6,7 +6,8 @@ import Korvanta.Util
 // Loads one full-window view a while after it is wanted and fades it in and out: the view is
 // created `loadDelay` after `load` turns true and shown 300 ms after that; while it waits the
 // shared busy indicator covers the gap. A view that is no longer wanted fades out at once and is
-// destroyed once it is invisible, so a state shorter than the delay never creates its view.
+// destroyed once it is invisible, so a state shorter than the delay never creates its view. Both
+// delays run on the wall clock: the user waits real time however the frames are paced.
 Loader {
     id: loader
 
@@ -28,16 +29,16 @@ Loader {
             internal.delayPassed = false
             // A view still fading out belongs to the state that was left: coming back gets a new one.
             internal.stale = item !== null
-            loadDelayTimer.restart()
+            loadDelayTimer.arm(loader.loadDelay)
         } else {
             loadDelayTimer.stop()
         }
     }
 
     Component.onCompleted: {
-        showDelayTimer.start()
+        showDelayTimer.arm(internal.showDelay)
         if (load)
-            loadDelayTimer.start()
+            loadDelayTimer.arm(loader.loadDelay)
     }
 
     Behavior on opacity {
@@ -61,12 +62,14 @@ Loader {
         // The loaded view outlived the state it was made for.
         property bool stale: false
         property bool recreating: false
+        readonly property int showDelay: 300
     }
 
-    Timer {
+    WallClockTimer {
         id: loadDelayTimer
         objectName: "loadDelayTimer"
-        interval: loader.loadDelay
+        // Its end (or its stop when the state is left) counts once `running` has dropped: the
+        // timer's own ticks before the time has passed keep it running.
         onRunningChanged: {
             if (!running) {
                 if (internal.stale && loader.load) {
@@ -75,15 +78,14 @@ Loader {
                 }
                 internal.stale = false
                 internal.delayPassed = loader.load
-                showDelayTimer.restart()
+                showDelayTimer.arm(internal.showDelay)
             }
         }
     }
 
-    Timer {
+    WallClockTimer {
         id: showDelayTimer
         objectName: "showDelayTimer"
-        interval: 300
     }
 
     AppStateBusyIndicatorEnabler {

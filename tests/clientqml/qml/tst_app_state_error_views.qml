@@ -173,8 +173,7 @@ Item {
             verify(!view.helpButton.visible)
             verify(!view.backButton.visible)
             tryCompare(view, "timedOut", true, data.interval + 5000)
-            // A coarse timer fires up to 5 % early and aligns its wake-ups.
-            verify(Date.now() - start >= data.interval * 0.9, "notice after " + (Date.now() - start) + " ms")
+            verify(Date.now() - start >= data.interval, "notice after " + (Date.now() - start) + " ms")
             compare(views.busyIndicatorCount, 0)
             verify(view.panel.visible)
             verify(view.helpButton.visible)
@@ -195,8 +194,7 @@ Item {
             compare(views.busyIndicatorCount, 1)
             verify(timer.running)
             tryCompare(timer, "running", false, 10000)
-            // A coarse timer fires up to 5 % early and aligns its wake-ups.
-            verify(Date.now() - start >= 3000 * 0.9, "aborted after " + (Date.now() - start) + " ms")
+            verify(Date.now() - start >= 3000, "aborted after " + (Date.now() - start) + " ms")
         }
 
         // Contact support opens the contact form and hands the prominence to "Continue".

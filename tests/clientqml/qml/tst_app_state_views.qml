@@ -94,10 +94,19 @@ Item {
         }
     }
 
-    // A QML timer is a coarse Qt timer, which fires up to 5 % early and aligns its wake-ups: the
-    // least time a delay of `ms` takes, as the test's clock sees it.
-    function atLeast(ms) {
-        return ms * 0.9
+    // The moment (Date.now()) at which `target[property]` first takes `value` from now on, taken
+    // in its change signal, so the test's polling does not lengthen what it measures. `stop()`
+    // ends the watch.
+    function watchFor(target, property, value) {
+        const watch = { at: 0 }
+        const signal = target[property + "Changed"]
+        const record = function () {
+            if (watch.at === 0 && target[property] === value)
+                watch.at = Date.now()
+        }
+        signal.connect(record)
+        watch.stop = function () { signal.disconnect(record) }
+        return watch
     }
 
     property int createdViews: 0
@@ -127,12 +136,13 @@ Item {
         }
         function test_viewAppearsAfterItsDelays(data) {
             const loader = createTemporaryObject(viewLoaderComponent, app.contentItem, { loadDelay: data.loadDelay })
+            const shown = root.watchFor(loader, "shown", true)
             const start = Date.now()
             loader.load = true
             compare(views.busyIndicatorCount, 1)
             compare(loader.item, null)
             tryCompare(loader, "shown", true, 5000)
-            verify(Date.now() - start >= root.atLeast(data.atLeast), "shown after " + (Date.now() - start) + " ms")
+            verify(shown.at - start >= data.atLeast, "shown after " + (shown.at - start) + " ms")
             compare(root.createdViews, 1)
             compare(views.busyIndicatorCount, 0)
             tryCompare(loader, "opacity", 1)
@@ -201,12 +211,14 @@ Item {
             tryCompare(views, "busyIndicatorCount", 1)
             wait(0)
             verify(views.busyIndicatorShown)
-            second.active = false
+            const hidden = root.watchFor(views, "busyIndicatorShown", false)
             const released = Date.now()
+            second.active = false
             compare(views.busyIndicatorCount, 0)
             verify(views.busyIndicatorShown)
             tryCompare(views, "busyIndicatorShown", false)
-            verify(Date.now() - released >= root.atLeast(50), "hidden after " + (Date.now() - released) + " ms")
+            hidden.stop()
+            verify(hidden.at - released >= 50, "hidden after " + (hidden.at - released) + " ms")
             const indicator = findChild(views, "appStateBusyIndicator")
             tryCompare(indicator, "visible", false)
             compare(indicator.scale, 0.95)
@@ -252,11 +264,13 @@ Item {
         // The stage shows the indicator for its longer wait; its view comes later.
         function test_stageHoldsTheIndicatorForItsDelay() {
             const loader = findChild(views, "viewLoaderStage")
+            const released = root.watchFor(views, "busyIndicatorCount", 0)
             const start = Date.now()
             views.viewState = AppState.Stage
             compare(views.busyIndicatorCount, 1)
             tryCompare(views, "busyIndicatorCount", 0, 5000)
-            verify(Date.now() - start >= root.atLeast(1000), "held for " + (Date.now() - start) + " ms")
+            released.stop()
+            verify(released.at - start >= 1000, "held for " + (released.at - start) + " ms")
             compare(loader.loadDelay, 1000)
         }
 

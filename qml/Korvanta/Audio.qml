@@ -243,57 +243,25 @@ Object {
 
     Component.onCompleted: setUserPreferredDevices()
 
-    // A reference on the open handler's microphone or speaker count while `active` (after the
-    // initial delay, counted from creation).
-    component OpenRequest: QtObject {
-        id: request
-
-        required property AudioDeviceOpenHandler handler
-        property bool input: true
-        property bool active: true
-        property int initialDelay: 0
-        property bool delayPassed: initialDelay <= 0
-        property bool held: false
-        readonly property bool wanted: active && delayPassed
-        readonly property Timer delayTimer: Timer {
-            interval: Math.max(0, request.initialDelay)
-            running: !request.delayPassed
-            onTriggered: request.delayPassed = true
-        }
-
-        function hold(take) {
-            if (take === held)
-                return
-            held = take
-            if (input)
-                take ? handler.registerInput() : handler.unregisterInput()
-            else
-                take ? handler.registerOutput() : handler.unregisterOutput()
-        }
-
-        onWantedChanged: hold(wanted)
-        Component.onCompleted: hold(wanted)
-        Component.onDestruction: hold(false)
-    }
-
     // The speaker, at all times (on iOS only around a room, so the system's microphone-in-use
     // indicator goes away outside one).
-    readonly property OpenRequest speakerRequest: OpenRequest {
-        handler: audio.audioDeviceOpenHandler
-        input: false
+    readonly property Loader speakerEnabler: Loader {
         active: !Platform.actualOsIOS || internal.aroundRoom
+        sourceComponent: Component {
+            AudioOutputEnabler { controller: audio }
+        }
     }
     // Captured system audio is mixed into the microphone stream: toggling the microphone must not
     // interrupt it.
-    readonly property OpenRequest mediaShareMicrophoneRequest: OpenRequest {
-        handler: audio.audioDeviceOpenHandler
+    readonly property AudioInputEnabler mediaShareMicrophoneEnabler: AudioInputEnabler {
+        controller: audio
         active: audio.isMediaSharingWithAudio
     }
     // In a room, except on a coffee break. Starting late keeps the service's connect from stalling
     // the interface. The button alone never closes the device: reopening changes a Bluetooth
     // headset's quality and disturbs the echo canceller's delay estimate.
-    readonly property OpenRequest roomMicrophoneRequest: OpenRequest {
-        handler: audio.audioDeviceOpenHandler
+    readonly property AudioInputEnabler roomMicrophoneEnabler: AudioInputEnabler {
+        controller: audio
         initialDelay: 200
         active: internal.aroundRoom && (Platform.actualOsIOS || (Platform.osWasm && internal.manager
                                                                  && internal.manager.inputState === AudioDeviceManager.Error)

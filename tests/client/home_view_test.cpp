@@ -254,4 +254,55 @@ TEST_F(HomeView, AFailingLogoIsAskedForAgainWithGrowingPauses)
         << "a loaded logo starts the pauses over";
 }
 
+// The logo's build badge names a channel build's channel when the setting asks for it, never in a
+// production build; in the home header a right press on the logo turns it off and on.
+TEST_F(HomeView, LogoBuildBadgeByChannelAndSetting)
+{
+    client.eval(QStringLiteral("app.autoShowCompanySwitchDialog = false"));
+    ASSERT_TRUE(reachHome(true));
+    QQuickItem* logo = client.item(QStringLiteral("homeViewLogo"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_TRUE(client.waitFor([&] { return logo->isVisible(); }));
+    auto* badge = logo->findChild<QQuickItem*>(QStringLiteral("logoEnvBadge"));
+    auto* toggle = logo->findChild<QQuickItem*>(QStringLiteral("logoEnvBadgeToggle"));
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    const auto settingOn
+        = [&] { return client.eval(QStringLiteral("app.settings.showUpdateChannelBadge.value")).toBool(); };
+    const auto useEnv = [&](const char* env) {
+        badge->setProperty("buildEnv", client.eval(QStringLiteral("BuildEnv.%1").arg(QLatin1String(env))));
+    };
+    client.eval(QStringLiteral("app.settings.showUpdateChannelBadge.value = true"));
+
+    struct Row {
+        const char* env;
+        const char* label;
+        bool shown;
+    };
+    for (const Row& row : { Row { "Production", "", false }, Row { "StagingBeta", "Beta", true },
+             Row { "ProductionInsider", "Insider", true }, Row { "Dev", "Dev", true } }) {
+        SCOPED_TRACE(row.env);
+        useEnv(row.env);
+        EXPECT_EQ(badge->property("buildEnvFeaturesLabel").toString(), QString::fromLatin1(row.label));
+        EXPECT_TRUE(client.waitFor([&] { return badge->isVisible() == row.shown; }));
+        // MouseArea's own switch (it shadows the item's).
+        EXPECT_EQ(toggle->property("enabled").toBool(), row.shown)
+            << "the press toggles only a badge that can show";
+    }
+
+    // A channel build: the right button hides the badge, the next press shows it again; the left
+    // button belongs to the company switch.
+    useEnv("StagingBeta");
+    client.click(logo, Qt::RightButton);
+    EXPECT_TRUE(client.waitFor([&] { return !settingOn() && !badge->isVisible(); }));
+    client.click(logo, Qt::RightButton);
+    EXPECT_TRUE(client.waitFor([&] { return settingOn() && badge->isVisible(); }));
+
+    // A production build shows none, whatever the setting, and the press leaves the setting alone.
+    useEnv("Production");
+    client.click(logo, Qt::RightButton);
+    EXPECT_TRUE(settingOn());
+    EXPECT_FALSE(badge->isVisible());
+}
+
 } // namespace

@@ -414,4 +414,24 @@ TEST_F(LoginViews, ReusedMagicLinkShowsTheErrorPanel)
     expectNoSecretLogged({ QStringLiteral("demo-magic-ada"), QString::fromLatin1(testclient::demoPassword) });
 }
 
+// The legal footer of the frame the log-in view shares with the other full-window views shows
+// from the LG breakpoint up only.
+TEST_F(LoginViews, FrameFooterFromTheLargeBreakpoint)
+{
+    ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
+    ASSERT_TRUE(viewStateIs(JoinOptionsView));
+    QQuickItem* footer = client.item(QStringLiteral("appStateViewFooterLegal"));
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(client.waitFor([&] { return footer->isVisible(); }))
+        << "no legal footer at " << client.window()->width();
+
+    const int large = client.eval(QStringLiteral("ScreenBreakpoints.breakpointLG")).toInt();
+    ASSERT_GT(large, 360);
+    for (const int width : { large - 1, large, 360, 1280 }) {
+        client.window()->resize(width, client.window()->height());
+        EXPECT_TRUE(client.waitFor([&] { return footer->isVisible() == (width >= large); }))
+            << "the footer at " << width << " px";
+    }
+}
+
 } // namespace

@@ -1,20 +1,21 @@
 import QtQuick
 
 // Keeps the microphone open while active, once `initialDelay` ms have passed since creation: a
-// view closed before then never opens it.
+// view closed before then never opens it. `controller` is the audio controller it registers with
+// (the application's by default; the controller itself passes its own while it is being built).
 Item {
     id: root
 
+    property var controller: typeof app !== "undefined" && app ? app.audio : null
     property bool active: true
     property int initialDelay: 0
     readonly property bool holdsInput: inner.item !== null
 
     property bool __delayPassed: false
 
-    Timer {
+    WallClockTimer {
         id: delay
-        interval: Math.max(0, root.initialDelay)
-        onTriggered: root.__delayPassed = true
+        onElapsed: root.__delayPassed = true
     }
 
     Loader {
@@ -25,7 +26,7 @@ Item {
                 property var registeredAt: null
 
                 Component.onCompleted: {
-                    const audio = typeof app !== "undefined" && app ? app.audio : null
+                    const audio = root.controller
                     if (audio) {
                         registeredAt = audio
                         audio.registerInput()
@@ -41,6 +42,6 @@ Item {
 
     Component.onCompleted: {
         if (initialDelay > 0)
-            delay.start()
+            delay.arm(initialDelay)
     }
 }

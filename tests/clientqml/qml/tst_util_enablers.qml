@@ -63,6 +63,27 @@ TestCase {
         }
     }
 
+    // A controller of its own, as the audio controller passes itself while the application's is
+    // not yet set.
+    QtObject {
+        id: ownController
+        property int inputs: 0
+        property int outputs: 0
+        function registerInput() { inputs += 1 }
+        function unregisterInput() { inputs -= 1 }
+        function registerOutput() { outputs += 1 }
+        function unregisterOutput() { outputs -= 1 }
+    }
+
+    Component {
+        id: ownControllerComponent
+        Item {
+            property alias input: input
+            AudioInputEnabler { id: input; controller: ownController }
+            AudioOutputEnabler { controller: ownController }
+        }
+    }
+
     function counts() {
         return [app.audio.inputs, app.audio.outputs, app.audio.decibelUsers, app.appStateViews.busy,
                 app.video.faceVideoCaptureDeviceAccessController.refCount]
@@ -122,5 +143,17 @@ TestCase {
         verify(Date.now() - started >= 500, "the microphone opened after " + (Date.now() - started) + " ms")
         enabler.destroy()
         tryCompare(app.audio, "inputs", 0)
+    }
+
+    function test_own_controller() {
+        const enablers = createTemporaryObject(ownControllerComponent, testCase)
+        verify(enablers)
+        compare([ownController.inputs, ownController.outputs], [1, 1])
+        compare(counts(), [0, 0, 0, 0, 0], "the application's controller got the references")
+        enablers.input.active = false
+        compare(ownController.inputs, 0)
+        enablers.destroy()
+        tryCompare(ownController, "outputs", 0)
+        compare(ownController.inputs, 0)
     }
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QSignalSpy>
@@ -233,9 +234,16 @@ TEST_F(Backend, LostDevicesAreReportedAndClosed)
     at::loseCapture();
     at::losePlayback();
     ASSERT_TRUE(spinUntil([&] { return in.count() == 3 && out.count() == 3; }));
-    EXPECT_EQ(results(in),
+    // The loss is reported on the backend's own thread and the lost device closed on the device
+    // handler's: the two results come in either order, each once.
+    const auto lossThenClose = [](std::vector<audio::DeviceOpenResult> seen) {
+        if (seen.size() == 3 && seen[1] == audio::Closed)
+            std::swap(seen[1], seen[2]);
+        return seen;
+    };
+    EXPECT_EQ(lossThenClose(results(in)),
         (std::vector<audio::DeviceOpenResult> { audio::Opened, audio::DeviceLost, audio::Closed }));
-    EXPECT_EQ(results(out),
+    EXPECT_EQ(lossThenClose(results(out)),
         (std::vector<audio::DeviceOpenResult> { audio::Opened, audio::DeviceLost, audio::Closed }));
     EXPECT_EQ(LogCapture::instance().withMessage("Lost recording device").size(), 1u);
     EXPECT_EQ(LogCapture::instance().withMessage("Lost playback device").size(), 1u);

@@ -31,6 +31,7 @@
 #include "app_state.h"
 #include "core/deployment.h"
 #include "crash/crash_reporter.h"
+#include "prepared_start.h"
 #include "service/client_service.h"
 #include "test_client.h"
 
@@ -50,16 +51,7 @@ public:
             // The analytics' dry run logs what it would send.
             AppCore::setDevModeOptionForTesting(true);
             Analytics::setDryRunByDefaultForTesting(true);
-            // The report the crash handler of a run that died of SIGSEGV left.
-            const QJsonObject report { { "CrashReport.AppState", "InRoom" },
-                { "CrashReport.AppStateView", "StageView" }, { "CrashReport.ExceptionInfo", "SIGSEGV" },
-                { "CrashReport.SkipCrashReportView", "false" },
-                { "CrashReport.Timestamp", "2026-12-18T09:41:07" } };
-            const QString path = CrashReporter::latestReportPath();
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-            file.write(QJsonDocument(report).toJson());
+            ASSERT_TRUE(preparedstart::writeCrashReport());
         }
         if (runsSuite("StartWithASilentUpdateServer")) {
             // Takes connections on the update port (the kernel's backlog) and never answers.
@@ -76,12 +68,7 @@ public:
             ASSERT_EQ(::listen(_silent, 16), 0);
             // Updates are checked for only where the updater program is.
             ASSERT_TRUE(_updaterFolder.isValid());
-            QFile updater(_updaterFolder.filePath(QStringLiteral("updater")));
-            ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
-            updater.write("#!/bin/sh\nexit 0\n");
-            updater.close();
-            ASSERT_TRUE(updater.setPermissions(
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            ASSERT_TRUE(preparedstart::writeIdleUpdater(_updaterFolder.path()));
             App::setUpdaterFolderForTesting(_updaterFolder.path());
         }
     }

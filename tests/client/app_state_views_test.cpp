@@ -11,10 +11,6 @@
 
 #include <chrono>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,32 +50,17 @@ public:
             ASSERT_TRUE(preparedstart::writeCrashReport());
         }
         if (runsSuite("StartWithASilentUpdateServer")) {
-            // Takes connections on the update port (the kernel's backlog) and never answers.
-            _silent = ::socket(AF_INET, SOCK_STREAM, 0);
-            ASSERT_GE(_silent, 0);
-            const int reuse = 1;
-            ::setsockopt(_silent, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-            sockaddr_in address {};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(deployment::updatePort()));
-            ASSERT_EQ(::bind(_silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0)
-                << "update port " << deployment::updatePort();
-            ASSERT_EQ(::listen(_silent, 16), 0);
+            ASSERT_TRUE(_silent.listen(deployment::updatePort()));
             // Updates are checked for only where the updater program is.
             ASSERT_TRUE(_updaterFolder.isValid());
             ASSERT_TRUE(preparedstart::writeIdleUpdater(_updaterFolder.path()));
             App::setUpdaterFolderForTesting(_updaterFolder.path());
         }
     }
-    void TearDown() override
-    {
-        if (_silent >= 0)
-            ::close(_silent);
-    }
+    void TearDown() override { _silent.close(); }
 
 private:
-    int _silent = -1;
+    preparedstart::SilentPort _silent;
     QTemporaryDir _updaterFolder;
 };
 

@@ -1,7 +1,14 @@
 #pragma once
 
-// What a client test's start finds on disk, prepared by its ::testing::Environment before the
-// harness starts the client (test_client.h): the crash report of an earlier run, an updater.
+// What a client test's start finds on disk and on its ports, prepared by its ::testing::Environment
+// before the harness starts the client (test_client.h): the crash report of an earlier run, an
+// updater, an update server that never answers.
+
+#include <cstdint>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -46,5 +53,43 @@ inline ::testing::AssertionResult writeIdleUpdater(const QString& folder)
             << "cannot make " << updater.fileName().toStdString() << " executable";
     return ::testing::AssertionSuccess();
 }
+
+// Takes connections on a loopback port (the kernel's backlog) and never answers: an update server
+// that stalls the version check. Closed with the object.
+class SilentPort {
+public:
+    SilentPort() = default;
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    ~SilentPort() { close(); }
+
+    ::testing::AssertionResult listen(int port)
+    {
+        close();
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (_socket < 0)
+            return ::testing::AssertionFailure() << "no socket";
+        const int reuse = 1;
+        ::setsockopt(_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (::bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::listen(_socket, 16) != 0)
+            return ::testing::AssertionFailure() << "cannot listen on port " << port;
+        return ::testing::AssertionSuccess();
+    }
+
+    void close()
+    {
+        if (_socket >= 0)
+            ::close(_socket);
+        _socket = -1;
+    }
+
+private:
+    int _socket = -1;
+};
 
 } // namespace preparedstart

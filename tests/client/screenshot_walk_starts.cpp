@@ -5,7 +5,8 @@
 //   used magic link, the quick setup of a room;
 // - a start with the platform stopped: the network error;
 // - a start against a platform that wants a newer build: the version-outdated view;
-// - a start with an update on the update port: the update view and its "what's new" dialog.
+// - a start with an update on the update port: the update view and its "what's new" dialog;
+// - a start whose update server never answers: the version check's busy indicator.
 // What a start finds on disk (the crash report, the updater) is prepared before the client starts.
 
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "app.h"
 #include "app_state.h"
+#include "core/deployment.h"
 #include "prepared_start.h"
 #include "screenshot_walk.h"
 #include "service/client_service.h"
@@ -39,7 +41,9 @@ public:
         if (runsSuite("ScreenshotWalkFirstStart")) {
             ASSERT_TRUE(preparedstart::writeCrashReport());
         }
-        if (runsSuite("ScreenshotWalkUpdate")) {
+        if (runsSuite("ScreenshotWalkVersionCheck"))
+            ASSERT_TRUE(_silentUpdateServer.listen(deployment::updatePort()));
+        if (runsSuite("ScreenshotWalkUpdate") || runsSuite("ScreenshotWalkVersionCheck")) {
             // Updates are checked for only where the updater program is; the walk never installs.
             ASSERT_TRUE(_updaterFolder.isValid());
             ASSERT_TRUE(preparedstart::writeIdleUpdater(_updaterFolder.path()));
@@ -47,8 +51,11 @@ public:
         }
     }
 
+    void TearDown() override { _silentUpdateServer.close(); }
+
 private:
     QTemporaryDir _updaterFolder;
+    preparedstart::SilentPort _silentUpdateServer;
 };
 
 [[maybe_unused]] ::testing::Environment* const preparedStart
@@ -283,6 +290,27 @@ TEST_F(ScreenshotWalkUpdate, EveryStepInEveryTheme)
                 View::UpdateAvailable,
                 { { QStringLiteral("whatsNewTitle"), {} }, { QStringLiteral("buttonWhatsNewGotIt"), {} } },
                 {}, {} } });
+}
+
+class ScreenshotWalkVersionCheck : public ClientTest { };
+
+TEST_F(ScreenshotWalkVersionCheck, EveryStepInEveryTheme)
+{
+    screenshotwalk::walkThrough(client, QStringLiteral("version-check"),
+        { { QStringLiteral("version-check"),
+            [](TestClient& client) {
+                // The view gives the silent server three seconds; the walk needs longer.
+                QQuickItem* view = nullptr;
+                if (!client.waitFor([&] { return (view = client.item(QStringLiteral("versionCheckView"))); }))
+                    return ::testing::AssertionFailure() << "no version check view";
+                view->setProperty("abortInterval", 600000);
+                return ::testing::AssertionSuccess();
+            },
+            View::VersionCheck, { { QStringLiteral("appStateBusyIndicatorSpinner"), {} } },
+            QStringLiteral("the update server silent, the check running"),
+            [](TestClient& client) {
+                return client.eval(QStringLiteral("App.updateStatus === Updater.Checking")).toBool();
+            } } });
 }
 
 } // namespace

@@ -10,10 +10,6 @@
 
 #include <chrono>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,6 +26,7 @@
 #include "app_state.h"
 #include "core/deployment.h"
 #include "crash/crash_reporter.h"
+#include "prepared_start.h"
 #include "service/client_service.h"
 #include "test_client.h"
 
@@ -52,50 +49,21 @@ public:
             // The analytics' dry run logs what it would send.
             AppCore::setDevModeOptionForTesting(true);
             Analytics::setDryRunByDefaultForTesting(true);
-            // The report the crash handler of a run that died of SIGSEGV left.
-            const QJsonObject report { { "CrashReport.AppState", "InRoom" },
-                { "CrashReport.AppStateView", "StageView" }, { "CrashReport.ExceptionInfo", "SIGSEGV" },
-                { "CrashReport.SkipCrashReportView", "false" },
-                { "CrashReport.Timestamp", "2026-12-18T09:41:07" } };
-            const QString path = CrashReporter::latestReportPath();
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-            file.write(QJsonDocument(report).toJson());
+            ASSERT_TRUE(preparedstart::writeCrashReport());
         }
         if (runsSuite("StartWithASilentUpdateServer")) {
             startPreparedAt = QDateTime::currentMSecsSinceEpoch();
-            // Takes connections on the update port (the kernel's backlog) and never answers.
-            _silent = ::socket(AF_INET, SOCK_STREAM, 0);
-            ASSERT_GE(_silent, 0);
-            const int reuse = 1;
-            ::setsockopt(_silent, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-            sockaddr_in address {};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<uint16_t>(deployment::updatePort()));
-            ASSERT_EQ(::bind(_silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0)
-                << "update port " << deployment::updatePort();
-            ASSERT_EQ(::listen(_silent, 16), 0);
+            ASSERT_TRUE(_silent.listen(deployment::updatePort()));
             // Updates are checked for only where the updater program is.
             ASSERT_TRUE(_updaterFolder.isValid());
-            QFile updater(_updaterFolder.filePath(QStringLiteral("updater")));
-            ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
-            updater.write("#!/bin/sh\nexit 0\n");
-            updater.close();
-            ASSERT_TRUE(updater.setPermissions(
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            ASSERT_TRUE(preparedstart::writeIdleUpdater(_updaterFolder.path()));
             App::setUpdaterFolderForTesting(_updaterFolder.path());
         }
     }
-    void TearDown() override
-    {
-        if (_silent >= 0)
-            ::close(_silent);
-    }
+    void TearDown() override { _silent.close(); }
 
 private:
-    int _silent = -1;
+    preparedstart::SilentPort _silent;
     QTemporaryDir _updaterFolder;
 };
 

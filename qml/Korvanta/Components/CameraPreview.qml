@@ -59,14 +59,16 @@ Panel {
         property bool deviceNameDue: false
     }
 
-    // Keeps the local face capture running while the preview shows it and the camera is on.
-    FaceVideoCaptureEnabler {
-        objectName: "cameraPreviewCaptureEnabler"
-        active: !preview.cameraDisabled && internal.isLocalFaceCapture
-    }
-
     contentFixed: Item {
         anchors.fill: parent
+
+        // Keeps the local face capture running while the preview shows it and the camera is on.
+        // An item: among the panel's own children it would fill the content column and push this
+        // layer, the picture and the centre, a whole preview height down.
+        FaceVideoCaptureEnabler {
+            objectName: "cameraPreviewCaptureEnabler"
+            active: !preview.cameraDisabled && internal.isLocalFaceCapture
+        }
 
         Column {
             objectName: "cameraPreviewCentre"

@@ -111,12 +111,15 @@ PanelAppStateView {
     // The port check's results: the realtime and the video channel.
     Column {
         objectName: "networkErrorPortCheckerResults"
-        anchors.left: parent ? parent.left : undefined
-        anchors.right: parent ? parent.right : undefined
+        // A block centred under the buttons, as wide as its widest row: the dots stay one above
+        // the other instead of sticking to the panel's edge.
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        width: parent ? Math.min(parent.width, Math.max(realtimeResult.implicitWidth, videoResult.implicitWidth)) : 0
         visible: view.showPortCheckerResults
         spacing: DesignTokens.sizeSpacingXSmall
 
         PortCheckerItem {
+            id: realtimeResult
             objectName: "networkErrorPortCheckRealtime"
             width: parent.width
             busy: view.realtimeChecking
@@ -125,6 +128,7 @@ PanelAppStateView {
         }
 
         PortCheckerItem {
+            id: videoResult
             objectName: "networkErrorPortCheckVideo"
             width: parent.width
             busy: view.videoChecking

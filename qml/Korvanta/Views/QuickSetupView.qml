@@ -94,7 +94,10 @@ PanelAppStateView {
 
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.verticalCenter: view.screenBreakpointIsSmallScreen ? parent.verticalCenter : undefined
+            // A binding rather than a vertical anchor set and released: a released anchor keeps
+            // the item where it last put it, so a window grown out of the small screen would keep
+            // the grid at its old centre, below the panel.
+            y: view.screenBreakpointIsSmallScreen ? (parent.height - height) / 2 : 0
             columnSpacing: DesignTokens.sizeSpacingSmall
             rowSpacing: 0
             columns: Q.Platform.deviceMobile || (!view.panel.autoSizeHeight && view.screenBreakpointHelper.widthBelowSM)

@@ -99,6 +99,8 @@ PanelAppStateView {
     Column {
         width: parent.width
         spacing: DesignTokens.sizeSpacingSmall
+        topPadding: DesignTokens.sizeSpacingMedium
+        bottomPadding: DesignTokens.sizeSpacingMedium
         leftPadding: DesignTokens.sizeSpacingMedium
         rightPadding: DesignTokens.sizeSpacingMedium
 
@@ -164,10 +166,13 @@ PanelAppStateView {
         }
     }
 
-    Dialog {
+    // Over the panel rather than in its content: the dialog's item is as high as its parent, and
+    // in the content column it would stretch the panel to the window's height.
+    foregroundLayer: Dialog {
         id: whatsNewDialog
         objectName: "dialogWhatsNew"
         preferredWidth: 640
+        panel.bottomPadding: DesignTokens.sizeSpacingSmall
         title: I18n.dTr("update", "tr_discover_whats_new")
 
         // The release notes feed comes later; until then the dialog holds its frame only.

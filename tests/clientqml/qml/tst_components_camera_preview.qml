@@ -142,6 +142,22 @@ TestCase {
         tryCompare(accessController, "refCount", 0)
     }
 
+    // The picture and the centre cover the preview itself, not a layer below it.
+    function test_pictureAndCentreCoverThePreview() {
+        cameras.clear()
+        const preview = createTemporaryObject(previewComponent, testCase)
+        const picture = findChild(preview, "cameraPreviewPicture")
+        const corner = picture.mapToItem(preview, 0, 0)
+        compare(corner.x, 0)
+        compare(corner.y, 0)
+        compare(picture.width, preview.width)
+        compare(picture.height, preview.height)
+        const centre = findChild(preview, "cameraPreviewCentre")
+        const middle = centre.mapToItem(preview, centre.width / 2, centre.height / 2)
+        fuzzyCompare(middle.x, preview.width / 2, 1)
+        fuzzyCompare(middle.y, preview.height / 2, 1)
+    }
+
     function test_defaultCaptureIsTheLocalFaceCapture() {
         const preview = createTemporaryObject(previewComponent, testCase)
         compare(preview.videoCapture, fakeVideo.localFaceVideoCapture)

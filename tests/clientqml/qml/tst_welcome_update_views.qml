@@ -94,6 +94,24 @@ Item {
             tryCompare(panel, "width", 840)
         }
 
+        // On a desktop window the update panel is as high as its buttons, not the window.
+        function test_updatePanelFollowsItsContent() {
+            const view = createTemporaryObject(updateComponent, app.contentItem)
+            const skip = findChild(view, "buttonSkipUpdate")
+            const opener = findChild(view, "buttonDiscoverWhatsNew")
+            tryVerify(function () { return opener.visible && opener.height > 0 })
+            verify(!view.screenBreakpointIsSmallScreen)
+            // Once laid out: the last button inside the panel, little space under it.
+            function contentBottom() {
+                return opener.mapToItem(view.panel, 0, opener.height).y
+            }
+            tryVerify(function () {
+                return contentBottom() < view.panel.height && view.panel.height - contentBottom() < 3 * skip.height
+            }, 5000)
+            verify(view.panel.height < view.height / 2,
+                   "panel " + view.panel.height + " high, its content ends at " + contentBottom())
+        }
+
         // The dialog's two ways out.
         function test_whatsNewDialog_data() {
             return [

@@ -79,7 +79,10 @@ Item {
     Text {
         id: statusLabel
         objectName: "cameraDevicePreviewStatus"
-        anchors.centerIn: parent
+        // Below the preview's centre, where its busy indicator or camera-off icon shows.
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.verticalCenter
+        anchors.topMargin: DesignTokens.sizeIconXLarge / 2 + DesignTokens.sizeSpacingXSmall
         width: Math.max(0, parent.width - 2 * DesignTokens.sizeSpacingMedium)
         visible: root.status !== CameraDevicePreview.Status.None
         text: root.statusText

@@ -1,0 +1,52 @@
+#pragma once
+
+// The screenshot walks' common part: a walk is a table of steps, each a screen of the client
+// that the walk brings the client to and then pictures in the light, dark and accessible light
+// themes at a desktop (1280x800) and a narrow (360x768) window size, with the component library's
+// QA checker on. The pictures and a list (step, theme, size, file, what was waited for) go into
+// <build>/screenshots. A step that is not reached, an issue of the QA checker or a QML warning
+// fails the walk, and so does a dark picture that is not darker than the light one of its step.
+
+#include <functional>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "app_state.h"
+#include "test_client.h"
+
+namespace screenshotwalk {
+
+// An item that shows a step: visible, and with this text unless the text is empty.
+struct ShownItem {
+    QString objectName;
+    QString text;
+};
+
+struct Step {
+    QString name; // in the file names: "03-stage-alone-dark-1280x800.png"
+    // Brings the client there from the step before.
+    std::function<::testing::AssertionResult(testclient::TestClient&)> reach;
+    AppState::ViewState view;
+    QList<ShownItem> items;
+    // A further condition in words (the list) and as code; empty and null for none.
+    QString condition;
+    std::function<bool(testclient::TestClient&)> holds;
+};
+
+// Whether the log-in pages are not sliding (a click lands where the control is).
+bool loginPagesAtRest(testclient::TestClient& client);
+
+// Waits until the control shows and the log-in pages rest, then clicks it.
+::testing::AssertionResult pressWhenShown(testclient::TestClient& client, const QString& objectName);
+
+// Walks the steps in order, each from where the one before ended. The demo walk (an empty `walk`)
+// writes "NN-<step>-<theme>-<size>.png" and walk.txt; a walk of another start writes
+// "<walk>-NN-<step>-<theme>-<size>.png" and walk-<walk>.txt, so that walks of several starts fill
+// one folder. Each removes only its own files of an earlier run.
+void walkThrough(testclient::TestClient& client, const QString& walk, const std::vector<Step>& steps);
+
+} // namespace screenshotwalk

@@ -29,6 +29,7 @@
 #include "app.h"
 #include "app_core/app_core.h"
 #include "app_state.h"
+#include "app_state_page_views.h"
 #include "core/deployment.h"
 #include "crash/crash_reporter.h"
 #include "service/client_service.h"
@@ -46,10 +47,12 @@ class PreparedStart : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (runsSuite("StartAfterACrash")) {
+        if (runsSuite("StartAfterACrash") || runsSuite("AppStateViews")) {
             // The analytics' dry run logs what it would send.
             AppCore::setDevModeOptionForTesting(true);
             Analytics::setDryRunByDefaultForTesting(true);
+        }
+        if (runsSuite("StartAfterACrash")) {
             // The report the crash handler of a run that died of SIGSEGV left.
             const QJsonObject report { { "CrashReport.AppState", "InRoom" },
                 { "CrashReport.AppStateView", "StageView" }, { "CrashReport.ExceptionInfo", "SIGSEGV" },
@@ -203,6 +206,7 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     ChangeClock busyCount(switcher, "busyIndicatorCount");
     ChangeClock busyShown(switcher, "busyIndicatorShown");
     ChangeClock stageWaiting(stageLoader->findChild<QObject*>(QStringLiteral("loadDelayTimer")), "running");
+    const qsizetype pageViewsAtHome = appStatePageViewsAfter(QStringLiteral("HomeView"));
 
     ASSERT_TRUE(client.platformControl(QJsonObject { { "cmd", "delayJoin" }, { "user", "user-ada" } })
                     .value("ok")
@@ -213,6 +217,7 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     const qint64 entered = viewState.firstTime(int(AppState::ViewState::Connecting));
     ASSERT_GT(entered, 0);
     EXPECT_GT(connectingShown.firstTime(true), entered);
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("ConnectingView") }));
 
     // The first five seconds: the shared indicator alone, no notice and no way out.
     QQuickItem* connecting = client.item(QStringLiteral("connectingView"));
@@ -251,8 +256,9 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
         return stageWaiting.lastTime(false) > stageWaiting.lastTime(true) && stageWaiting.lastTime(true) > 0;
     }));
     EXPECT_GT(stageWaiting.lastTime(false), stageWaiting.lastTime(true));
-    // The connecting view fades out and is gone.
+    // The connecting view fades out and is gone; its notice was no second appearance.
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("connectingView")) == nullptr; }));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("ConnectingView") }));
 }
 
 // A second client of ada's in the room: the other device took the seat. Dismissing goes back to
@@ -261,6 +267,7 @@ TEST_F(AppStateViews, SecondClientOfTheSameUserShowsTheRoomError)
 {
     ASSERT_TRUE(client.logInAsAda());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    const qsizetype pageViewsInRoom = appStatePageViews().size();
     client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
     ASSERT_TRUE(waitForView(QStringLiteral("roomErrorView")));
@@ -284,6 +291,8 @@ TEST_F(AppStateViews, SecondClientOfTheSameUserShowsTheRoomError)
     }
     EXPECT_TRUE(client.waitForViewState(AppState::ViewState::Home));
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("roomErrorView")) == nullptr; }));
+    EXPECT_TRUE(appStatePageViewsFrom(
+        pageViewsInRoom, { QStringLiteral("RoomErrorView"), QStringLiteral("HomeView") }));
 }
 
 // A moderator withdraws grace's right to join: she is put out with the permission error.
@@ -291,6 +300,7 @@ TEST_F(AppStateViews, WithdrawnJoinRightShowsInsufficientPermissions)
 {
     ASSERT_TRUE(client.logInAsGrace());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    const qsizetype pageViewsInRoom = appStatePageViews().size();
     testclient::ProbeUser& moderator
         = client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
     // The moderator's client refuses the change until it has seen grace in the room.
@@ -302,12 +312,14 @@ TEST_F(AppStateViews, WithdrawnJoinRightShowsInsufficientPermissions)
         QStringLiteral("Insufficient permissions")));
     EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
         QStringLiteral("You are not permitted to enter this room. Please contact the owner of this room.")));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsInRoom, { QStringLiteral("RoomErrorView") }));
 }
 
 // A room the platform does not know: the unexpected error with the code's number.
 TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
 {
     ASSERT_TRUE(client.logInAsAda());
+    const qsizetype pageViewsAtHome = appStatePageViewsAfter(QStringLiteral("HomeView"));
     client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
     EXPECT_EQ(client.app().clientService()->errorCode(), ServiceError::Code::InvalidRoom);
@@ -317,6 +329,7 @@ TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
     EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
         QStringLiteral(
             "Please try to restart korvanta or contact the\nkorvanta support team. Error code: 3")));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("RoomErrorView") }));
 }
 
 // --- Starts prepared on disk and on the update port ---

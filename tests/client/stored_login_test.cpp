@@ -64,6 +64,27 @@ const QByteArray storedToken
     return ::testing::AssertionSuccess();
 }
 
+// The refresh token the store offers a start now (empty: none), read through the client's own
+// manager as its automatic log-in reads it.
+QByteArray offeredRefreshToken()
+{
+    CredentialsManager manager(
+        PlatformApi::production(), [](QObject* parent) { return new CredentialsPersistorQtKeychain(parent); },
+        nullptr);
+    manager.setCredentialsSaved(true);
+    QByteArray offered;
+    bool answered = false;
+    QObject::connect(&manager, &CredentialsManager::refreshTokenCredentialsReady,
+        [&](const QByteArray& token, const QString&) {
+            offered = token;
+            answered = true;
+        });
+    QObject::connect(&manager, &CredentialsManager::credentialsEmpty, [&] { answered = true; });
+    manager.requestCredentials();
+    EXPECT_TRUE(spinUntil([&] { return answered; })) << "the store did not answer";
+    return offered;
+}
+
 // What the log-in view showed, frame by frame from the first frame of the client's windows on:
 // the pages it went through and whether the e-mail field of the form or the join options were
 // visible on any frame. It starts before the client does and takes each window as it appears.
@@ -214,6 +235,8 @@ TEST_F(StoredLogIn, StoredRefreshTokenReachesHomeWithTheFormNeverShown)
     EXPECT_FALSE(watch.formShown());
     EXPECT_FALSE(watch.joinOptionsShown());
     EXPECT_EQ(client.app().clientService()->companyId(), QStringLiteral("demo-company"));
+    // The token stays stored for the next start (the platform does not rotate it).
+    EXPECT_EQ(offeredRefreshToken(), storedToken);
 
     // One log-in with the stored token, none with a password.
     EXPECT_EQ(callsOf(refreshCall).size(), 1);
@@ -230,7 +253,8 @@ TEST_F(StoredLogIn, StoredRefreshTokenReachesHomeWithTheFormNeverShown)
 }
 
 // A stored token the platform refuses: the automatic log-in fails and the join options show, the
-// form itself never did; the user name of the earlier run waits in the form.
+// form itself never did. The refused token is gone from the store, the user name of the earlier run
+// is kept.
 TEST_F(RefusedStoredLogIn, RefusedRefreshTokenShowsTheJoinOptions)
 {
     const LoginViewWatch& watch = *loginViewWatch;
@@ -245,6 +269,7 @@ TEST_F(RefusedStoredLogIn, RefusedRefreshTokenShowsTheJoinOptions)
     EXPECT_TRUE(callsOf(passwordCall).isEmpty());
     EXPECT_EQ(client.app().appState()->viewState(), AppState::ViewState::Login);
     EXPECT_EQ(client.eval(QStringLiteral("App.clientService.credentialsLastUsername")), QVariant(adaEmail));
+    EXPECT_TRUE(offeredRefreshToken().isEmpty());
     EXPECT_TRUE(appStatePageViewsFrom(0, { QStringLiteral("LoginView") }));
     expectNoSecretLogged();
 }

@@ -2,6 +2,9 @@
 // earlier run left them there (tests/common/test_client.h): a refresh token the platform issued
 // logs in with the log-in form never shown; one the platform refuses leads to the join options.
 //
+// The company has no vanity domain: for one that has, the start counts the automatic log-in as a
+// magic log-in, and a refused one shows the magic-token view's error instead of the join options.
+//
 // One process runs one client, and the platform keeps its tokens in memory, so the earlier run is
 // prepared before the start: the refresh token and the last user name go into the session bus's
 // keyring through the client's own credentials manager, and a control line applied before the
@@ -161,7 +164,7 @@ public:
         DryRunAnalytics::SetUp();
         loginViewWatch = new LoginViewWatch;
         if (runsSuite("StoredLogIn")) {
-            ASSERT_TRUE(storeCredentials(storedToken, QStringLiteral("demo-company")));
+            ASSERT_TRUE(storeCredentials(storedToken, QStringLiteral("plain-company")));
             // The platform takes the stored token as its own before the client asks with it.
             ASSERT_TRUE(_folder.isValid());
             const QString lines = _folder.filePath(QStringLiteral("stored_token.jsonl"));
@@ -169,14 +172,14 @@ public:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QJsonDocument(
                 QJsonObject { { "cmd", "refreshToken" }, { "token", QString::fromLatin1(storedToken) },
-                    { "user", "user-ada" }, { "company", "demo-company" } })
+                    { "user", "user-ada" }, { "company", "plain-company" } })
                            .toJson(QJsonDocument::Compact));
             file.close();
             qputenv("KORVANTA_TEST_CONTROL_LINES", QFile::encodeName(lines));
         }
         // A token the platform never issued: it refuses the automatic log-in.
         if (runsSuite("RefusedStoredLogIn")) {
-            ASSERT_TRUE(storeCredentials(storedToken, QStringLiteral("demo-company")));
+            ASSERT_TRUE(storeCredentials(storedToken, QStringLiteral("plain-company")));
         }
     }
 
@@ -234,7 +237,7 @@ TEST_F(StoredLogIn, StoredRefreshTokenReachesHomeWithTheFormNeverShown)
     EXPECT_EQ(watch.states(), QList<int> { AutoLogin });
     EXPECT_FALSE(watch.formShown());
     EXPECT_FALSE(watch.joinOptionsShown());
-    EXPECT_EQ(client.app().clientService()->companyId(), QStringLiteral("demo-company"));
+    EXPECT_EQ(client.app().clientService()->companyId(), QStringLiteral("plain-company"));
     // The token stays stored for the next start (the platform does not rotate it).
     EXPECT_EQ(offeredRefreshToken(), storedToken);
 

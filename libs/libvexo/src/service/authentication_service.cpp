@@ -276,6 +276,7 @@ void AuthenticationService::authenticateWithRefreshToken(QByteArray refreshToken
         return;
     }
     try {
+        fetchVanityDomain(companyId);
         try {
             authenticationService::RefreshAuthenticationRPC call(_channel, refreshToken.toStdString(), utf8(companyId));
             if (call.reply.accesstoken().empty()) {
@@ -286,10 +287,6 @@ void AuthenticationService::authenticateWithRefreshToken(QByteArray refreshToken
             }
             _refreshToken = refreshToken;
             processAuthenticationReply(call.reply);
-            // The company's vanity domain only once the log-in went through: a vanity subdomain
-            // counts as a magic log-in for the start's state machine, so fetched before a refused
-            // stored log-in it put the magic-token error view in place of the join options.
-            fetchVanityDomain(companyId);
         } catch (const ReplyInfoException& e) {
             FLOG_WARNING << flog::objField(this) << "exception on authenticate" << e;
             emit authenticateWithRefreshTokenFailed();

@@ -24,6 +24,7 @@
 #include "app.h"
 #include "app_core/app_core.h"
 #include "app_state.h"
+#include "app_state_page_views.h"
 #include "core/deployment.h"
 #include "crash/crash_reporter.h"
 #include "prepared_start.h"
@@ -45,10 +46,12 @@ class PreparedStart : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (runsSuite("StartAfterACrash")) {
+        if (runsSuite("StartAfterACrash") || runsSuite("AppStateViews")) {
             // The analytics' dry run logs what it would send.
             AppCore::setDevModeOptionForTesting(true);
             Analytics::setDryRunByDefaultForTesting(true);
+        }
+        if (runsSuite("StartAfterACrash")) {
             ASSERT_TRUE(preparedstart::writeCrashReport());
         }
         if (runsSuite("StartWithASilentUpdateServer")) {
@@ -201,6 +204,7 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     ChangeClock busyCount(switcher, "busyIndicatorCount");
     ChangeClock busyShown(switcher, "busyIndicatorShown");
     ChangeClock stageWaiting(stageLoader->findChild<QObject*>(QStringLiteral("loadDelayTimer")), "running");
+    const qsizetype pageViewsAtHome = appStatePageViewsAfter(QStringLiteral("HomeView"));
 
     ASSERT_TRUE(client.platformControl(QJsonObject { { "cmd", "delayJoin" }, { "user", "user-ada" } })
                     .value("ok")
@@ -214,6 +218,7 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
     ASSERT_GT(entered, 0);
     EXPECT_GT(connectingShown.firstTime(true), entered);
     EXPECT_GE(connectingShown.firstTime(true) - joining, viewLoadDelayMs + showDelayMs);
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("ConnectingView") }));
 
     // The first five seconds: the shared indicator alone, no notice and no way out.
     QQuickItem* connecting = client.item(QStringLiteral("connectingView"));
@@ -258,8 +263,9 @@ TEST_F(AppStateViews, HeldJoinShowsTheConnectingViewThenTheStage)
         return stageWaiting.lastTime(false) > stageWaiting.lastTime(true) && stageWaiting.lastTime(true) > 0;
     }));
     EXPECT_GT(stageWaiting.lastTime(false), stageWaiting.lastTime(true));
-    // The connecting view fades out and is gone.
+    // The connecting view fades out and is gone; its notice was no second appearance.
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("connectingView")) == nullptr; }));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("ConnectingView") }));
 }
 
 // Each wait of the switcher on the way to a room, from a moment before it began: Home after the
@@ -376,6 +382,7 @@ TEST_F(AppStateViews, SecondClientOfTheSameUserShowsTheRoomError)
 {
     ASSERT_TRUE(client.logInAsAda());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    const qsizetype pageViewsInRoom = appStatePageViews().size();
     client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
     ASSERT_TRUE(waitForView(QStringLiteral("roomErrorView")));
@@ -399,6 +406,8 @@ TEST_F(AppStateViews, SecondClientOfTheSameUserShowsTheRoomError)
     }
     EXPECT_TRUE(client.waitForViewState(AppState::ViewState::Home));
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("roomErrorView")) == nullptr; }));
+    EXPECT_TRUE(appStatePageViewsFrom(
+        pageViewsInRoom, { QStringLiteral("RoomErrorView"), QStringLiteral("HomeView") }));
 }
 
 // A moderator withdraws grace's right to join: she is put out with the permission error.
@@ -406,6 +415,7 @@ TEST_F(AppStateViews, WithdrawnJoinRightShowsInsufficientPermissions)
 {
     ASSERT_TRUE(client.logInAsGrace());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    const qsizetype pageViewsInRoom = appStatePageViews().size();
     testclient::ProbeUser& moderator
         = client.startProbeUser(QStringLiteral("ada@example.com"), QStringLiteral("demo-room"));
     // The moderator's client refuses the change until it has seen grace in the room.
@@ -417,12 +427,14 @@ TEST_F(AppStateViews, WithdrawnJoinRightShowsInsufficientPermissions)
         QStringLiteral("Insufficient permissions")));
     EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
         QStringLiteral("You are not permitted to enter this room. Please contact the owner of this room.")));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsInRoom, { QStringLiteral("RoomErrorView") }));
 }
 
 // A room the platform does not know: the unexpected error with the code's number.
 TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
 {
     ASSERT_TRUE(client.logInAsAda());
+    const qsizetype pageViewsAtHome = appStatePageViewsAfter(QStringLiteral("HomeView"));
     client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::RoomError));
     EXPECT_EQ(client.app().clientService()->errorCode(), ServiceError::Code::InvalidRoom);
@@ -432,6 +444,7 @@ TEST_F(AppStateViews, UnknownRoomShowsTheUnexpectedErrorWithItsCode)
     EXPECT_TRUE(shows(QStringLiteral("roomErrorView"), QStringLiteral("appStateErrorDescription"),
         QStringLiteral(
             "Please try to restart korvanta or contact the\nkorvanta support team. Error code: 3")));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("RoomErrorView") }));
 }
 
 // --- Starts prepared on disk and on the update port ---

@@ -12,10 +12,15 @@
 
 #include "app.h"
 #include "app_state.h"
+#include "app_state_page_views.h"
 #include "service/client_service.h"
 #include "test_client.h"
 
 namespace {
+
+// The analytics' dry run logs the page views it would send.
+[[maybe_unused]] ::testing::Environment* const dryRunAnalytics
+    = ::testing::AddGlobalTestEnvironment(new DryRunAnalytics);
 
 const QString passwordCall = QStringLiteral("/authService.v2.AuthService/AuthenticateUsernamePassword");
 const QString codeCall = QStringLiteral("/authService.v2.AuthService/FinishMultiFactorAuthentication");
@@ -201,6 +206,8 @@ TEST_F(LoginViews, AdaThroughJoinOptionsAndTheForm)
     ASSERT_TRUE(client.click(QStringLiteral("loginFormSignIn")));
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Home));
     EXPECT_EQ(callsOf(passwordCall), 1) << "the empty form sent nothing, the double click once";
+    // One appearance of the log-in view through all its pages, then Home.
+    EXPECT_TRUE(appStatePageViewsFrom(0, { QStringLiteral("LoginView"), QStringLiteral("HomeView") }));
     expectNoSecretLogged({ QString::fromLatin1(testclient::demoPassword) });
 }
 
@@ -388,6 +395,7 @@ TEST_F(LoginViews, ReusedMagicLinkShowsTheErrorPanel)
     ASSERT_TRUE(signIn(QStringLiteral("ada@example.com"), QString::fromLatin1(testclient::demoPassword)));
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Home));
     logOut(false);
+    const qsizetype pageViewsAtLogin = appStatePageViewsAfter(QStringLiteral("LoginView"));
 
     emit client.app().launchUrl().urlChanged(link);
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::MagicLoginToken))
@@ -411,6 +419,8 @@ TEST_F(LoginViews, ReusedMagicLinkShowsTheErrorPanel)
         const QQuickItem* email = client.item(QStringLiteral("loginFormEmail"));
         return email && email->property("text").toString() == QStringLiteral("ada@example.com");
     })) << "the user name is not offered";
+    EXPECT_TRUE(appStatePageViewsFrom(
+        pageViewsAtLogin, { QStringLiteral("MagicLoginTokenView"), QStringLiteral("LoginView") }));
     expectNoSecretLogged({ QStringLiteral("demo-magic-ada"), QString::fromLatin1(testclient::demoPassword) });
 }
 

@@ -25,6 +25,7 @@
 
 #include "app.h"
 #include "app_state.h"
+#include "app_state_page_views.h"
 #include "log_capture.h"
 #include "media/port_checker.h"
 #include "media/proxy_manager.h"
@@ -77,6 +78,10 @@ const ChannelRow channelRows[] = {
     { "networkErrorPortCheckRealtime", "Realtime channel", &PortChecker::realtime },
     { "networkErrorPortCheckVideo", "Video channel", &PortChecker::video },
 };
+
+// The analytics' dry run logs the page views it would send.
+[[maybe_unused]] ::testing::Environment* const dryRunAnalytics
+    = ::testing::AddGlobalTestEnvironment(new DryRunAnalytics);
 
 class NetworkErrorView : public ClientTest { };
 
@@ -158,6 +163,9 @@ TEST_F(NetworkErrorView, PlatformStoppedThenTryAgainReachesTheLogIn)
     EXPECT_EQ(statuses, (QList<ProxyManager::StatusCode> { ProxyManager::NoError, ProxyManager::NoError }));
     EXPECT_EQ(views, (QList<AppState::ViewState> { AppState::ViewState::Login }));
     EXPECT_EQ(states, (QList<AppState::State> { AppState::StateUpdateCheck, AppState::StateLogin }));
+    // The error view appeared once, its second check included.
+    EXPECT_TRUE(
+        appStatePageViewsFrom(0, { QStringLiteral("NetworkErrorView"), QStringLiteral("LoginView") }));
     EXPECT_EQ(passedChannels(),
         (std::set<std::string> { "PortCheckerChannel[realtime]", "PortCheckerChannel[video]" }));
 }
@@ -312,6 +320,9 @@ TEST_F(NetworkErrorProxy, CredentialsAskedThenTheCheckPassesThroughTheProxy)
     EXPECT_TRUE(systemProxy->log().contains(QStringLiteral("CONNECT localhost:%1").arg(systemProxy->webPort)))
         << systemProxy->log().toStdString();
 
+    // One appearance of the error view through its texts of proxy and credentials.
+    EXPECT_TRUE(
+        appStatePageViewsFrom(0, { QStringLiteral("NetworkErrorView"), QStringLiteral("LoginView") }));
     // The proxy password is in no record of the client.
     EXPECT_FALSE(client.logs().mentions(proxyPassword));
 }

@@ -18,6 +18,7 @@
 #include "app.h"
 #include "app_core/app_core.h"
 #include "app_core/core_settings.h"
+#include "app_state_page_views.h"
 #include "service/client_service.h"
 #include "settings/dyn_settings.h"
 #include "test_client.h"
@@ -38,10 +39,12 @@ QString coreSettingsPath()
 QTemporaryDir updaterFolder;
 QString updaterRecord;
 
-class PreparedStart : public ::testing::Environment {
+// The analytics' dry run logs what it would send (the page views of every entry here).
+class PreparedStart : public DryRunAnalytics {
 public:
     void SetUp() override
     {
+        DryRunAnalytics::SetUp();
         if (runs("Welcome")) {
             QFile::remove(coreSettingsPath());
             if (runs("WelcomeNeverAgainOnceAccepted")) {
@@ -50,8 +53,6 @@ public:
             }
         }
         if (runs("Update")) {
-            AppCore::setDevModeOptionForTesting(true);
-            Analytics::setDryRunByDefaultForTesting(true);
             updaterRecord = updaterFolder.filePath(QStringLiteral("arguments.txt"));
             QFile updater(updaterFolder.filePath(QStringLiteral("updater")));
             if (updater.open(QIODevice::WriteOnly)) {
@@ -146,6 +147,7 @@ TEST_F(WelcomeUpdate, WelcomeOnFreshSettingsUntilContinue)
                    .toInt()
             == 1;
     }));
+    EXPECT_TRUE(appStatePageViewsFrom(0, { QStringLiteral("WelcomeView"), QStringLiteral("LoginView") }));
 }
 
 TEST_F(WelcomeUpdate, WelcomeInteractionKeyContinues)
@@ -167,6 +169,7 @@ TEST_F(WelcomeUpdate, WelcomeNeverAgainOnceAccepted)
     EXPECT_TRUE(client.app().welcomeAccepted());
     ASSERT_TRUE(client.waitForViewState(AppState::Login));
     EXPECT_EQ(client.item(QStringLiteral("welcomeView")), nullptr);
+    EXPECT_TRUE(appStatePageViewsFrom(0, { QStringLiteral("LoginView") }));
 }
 
 TEST_F(WelcomeUpdate, VersionOutdatedHasNoWayOn)
@@ -181,11 +184,13 @@ TEST_F(WelcomeUpdate, VersionOutdatedHasNoWayOn)
     EXPECT_TRUE(client.openedUrls().last().path().endsWith(QStringLiteral("/download/")))
         << client.openedUrls().last().toString().toStdString();
     EXPECT_EQ(client.app().appState()->viewState(), AppState::VersionOutdated);
+    EXPECT_TRUE(appStatePageViewsFrom(0, { QStringLiteral("VersionOutdatedView") }));
 }
 
 TEST_F(WelcomeUpdate, UpdateInstalledPartWayThroughTheDownloadStartsWhenReady)
 {
     ASSERT_TRUE(updateViewAt(0.4));
+    EXPECT_TRUE(appStatePageViewsFrom(0, { QStringLiteral("UpdateAvailableView") }));
     EXPECT_EQ(itemText(client, QStringLiteral("updateAvailableTitle")), "A new update is available");
     ASSERT_TRUE(client.click(QStringLiteral("buttonInstallUpdate")));
     EXPECT_EQ(itemText(client, QStringLiteral("updateAvailableTitle")), "Downloading new version");
@@ -218,6 +223,8 @@ TEST_F(WelcomeUpdate, UpdateSkippedDuringTheDownloadNeverInstalls)
     EXPECT_FALSE(QFile::exists(updaterRecord));
     EXPECT_LT(firstEventWith(client, "AppExitUpdate"), 0);
     EXPECT_EQ(client.app().appState()->viewState(), AppState::Login);
+    EXPECT_TRUE(
+        appStatePageViewsFrom(0, { QStringLiteral("UpdateAvailableView"), QStringLiteral("LoginView") }));
 }
 
 TEST_F(WelcomeUpdate, UpdateWithAWrongDigestGivesWayToTheLogIn)
@@ -231,9 +238,11 @@ TEST_F(WelcomeUpdate, UpdateWithAWrongDigestGivesWayToTheLogIn)
 TEST_F(WelcomeUpdate, QuickSetupShowsTheRoomAndJoinConnects)
 {
     ASSERT_TRUE(client.logInAsAda());
+    const qsizetype pageViewsAtHome = appStatePageViewsAfter(QStringLiteral("HomeView"));
     client.app().clientService()->joinRoom(QStringLiteral("demo-room"), QString());
     ASSERT_TRUE(client.waitForViewState(AppState::QuickSetup));
     ASSERT_TRUE(waitForShown(QStringLiteral("buttonQuickSetupJoin")));
+    EXPECT_TRUE(appStatePageViewsFrom(pageViewsAtHome, { QStringLiteral("QuickSetupView") }));
     EXPECT_EQ(itemText(client, QStringLiteral("quickSetupRoomName")), "Demo Room");
     EXPECT_EQ(itemText(client, QStringLiteral("quickSetupHeadline")), "You're about to join");
     EXPECT_EQ(itemText(client, QStringLiteral("buttonQuickSetupJoin")), "Join room");
@@ -256,6 +265,7 @@ TEST_F(WelcomeUpdate, QuickSetupShowsTheRoomAndJoinConnects)
 TEST_F(WelcomeUpdate, QuickSetupBackLeavesTheRoom)
 {
     ASSERT_TRUE(client.logInAsAda());
+    const qsizetype pageViewsAtHome = appStatePageViewsAfter(QStringLiteral("HomeView"));
     client.app().clientService()->joinRoom(QStringLiteral("demo-room"), QString());
     ASSERT_TRUE(client.waitForViewState(AppState::QuickSetup));
     ASSERT_TRUE(waitForShown(QStringLiteral("appStateViewBackButton")));
@@ -263,6 +273,8 @@ TEST_F(WelcomeUpdate, QuickSetupBackLeavesTheRoom)
     ASSERT_TRUE(client.waitForViewState(AppState::Home));
     EXPECT_TRUE(client.app().clientService()->roomId().isEmpty());
     EXPECT_FALSE(client.app().clientService()->connected());
+    EXPECT_TRUE(appStatePageViewsFrom(
+        pageViewsAtHome, { QStringLiteral("QuickSetupView"), QStringLiteral("HomeView") }));
 }
 
 } // namespace

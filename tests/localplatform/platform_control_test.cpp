@@ -32,6 +32,7 @@
 #include <grpcpp/grpcpp.h>
 #include <gtest/gtest.h>
 
+#include "authService/authenticationService.grpc.pb.h"
 #include "clientService/clientService.grpc.pb.h"
 #include "control_socket.h"
 #include "liveService/event.grpc.pb.h"
@@ -862,5 +863,65 @@ TEST_F(Control, FaultTextsThatCannotTravelAsMetadataAreRefusedNamingTheKey)
         EXPECT_EQ(lastRpc.error_message(), t.text);
         EXPECT_EQ(lastInitialMetadata.count("korvanta.status_message"), t.fits ? 1u : 0u);
         control.clearFaults();
+    }
+}
+
+// A refresh token taken as issued by an earlier run: the platform's log-in with it answers for the
+// user in the company given (or the user's first); tokens of unknown users or of companies the user
+// is not in are refused, and so is a malformed request.
+TEST_F(Control, RefreshTokenOfAnEarlierRunLogsIn)
+{
+    struct Row {
+        const char* line;
+        const char* error; // empty: taken
+    };
+    const Row rows[] = {
+        { R"({"cmd":"refreshToken","token":"earlier-ada","user":"user-ada"})", "" },
+        { R"({"cmd":"refreshToken","token":"earlier-ada-second","user":"user-ada","company":"second-company"})",
+            "" },
+        { R"({"cmd":"refreshToken","token":"earlier-nobody","user":"user-nobody"})",
+            "no user 'user-nobody'" },
+        { R"({"cmd":"refreshToken","token":"earlier-grace","user":"user-grace","company":"second-company"})",
+            "'user-grace' is not a member of 'second-company'" },
+        { R"({"cmd":"refreshToken","token":"","user":"user-ada"})", "an empty refresh token" },
+        { R"({"cmd":"refreshToken","token":7,"user":"user-ada"})",
+            "refreshToken needs 'token' and 'user' (and an optional 'company') as strings" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const QJsonObject reply
+            = QJsonDocument::fromJson(QByteArray::fromStdString(control.handleLine(row.line))).object();
+        EXPECT_EQ(reply.value("ok").toBool(), *row.error == '\0');
+        EXPECT_EQ(reply.value("error").toString().toStdString(), row.error);
+    }
+
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = readText(testcerts::caCertificatePath);
+    auto stub = authentication::AuthenticationService::NewStub(
+        grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options)));
+    struct Login {
+        const char* token;
+        grpc::StatusCode status;
+        const char* company;
+    };
+    const Login logins[] = {
+        { "earlier-ada", grpc::StatusCode::OK, "demo-company" },
+        { "earlier-ada-second", grpc::StatusCode::OK, "second-company" },
+        { "earlier-nobody", grpc::StatusCode::PERMISSION_DENIED, "" },
+        { "earlier-grace", grpc::StatusCode::PERMISSION_DENIED, "" },
+    };
+    for (const Login& login : logins) {
+        SCOPED_TRACE(login.token);
+        authentication::AuthenticationRequest request;
+        request.mutable_refreshtokencredentials()->set_refreshtoken(login.token);
+        authentication::AuthenticationReply reply;
+        grpc::ClientContext context;
+        const grpc::Status status = stub->authenticate(&context, request, &reply);
+        EXPECT_EQ(status.error_code(), login.status) << status.error_message();
+        if (status.ok()) {
+            EXPECT_EQ(reply.userid(), "user-ada");
+            EXPECT_EQ(reply.companyid(), login.company);
+            EXPECT_FALSE(reply.accesstoken().empty());
+        }
     }
 }

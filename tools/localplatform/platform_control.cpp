@@ -1,6 +1,7 @@
 #include "platform_control.h"
 
 #include "connect_recorder.h"
+#include "platform_credentials_control.h"
 #include "platform_dns.h"
 #include "platform_media.h"
 #include "web_routes_lookup.h"
@@ -519,6 +520,9 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
         }
         addFault(*parsed);
         return success();
+    }
+    if (command == "refreshToken") {
+        return refreshTokenControl(_platform.state(), object);
     }
     if (auto reply = _streams.directory().handleControl(object)) {
         return *reply;

@@ -37,6 +37,9 @@
 //                                                       faults on live and new connections; absent: 0)
 //   {"cmd":"connectRecorder"}                           -> {"ok":true,"port":N}  (connect_recorder.h:
 //                                                       journals each CONNECT's target and credentials)
+//   {"cmd":"refreshToken","token":T,"user":U[,"company":C]}
+//                                                       -> {"ok":true}  (a refresh token taken as
+//                                                       issued before, platform_credentials_control.h)
 //   {"cmd":"webReply","path":P,...} / {"cmd":"webStall","path":P,...}
 //                                                       -> {"ok":true}  (answers and stalls of the web
 //                                                       listener, web_routes_lookup.h)

@@ -224,6 +224,26 @@ std::string PlatformState::issueAccessToken(const std::string& userId, const std
     return token;
 }
 
+bool PlatformState::addRefreshToken(
+    const std::string& token, const std::string& userId, std::string companyId, std::string* error)
+{
+    const UserEntry* user = userById(userId);
+    if (token.empty() || !user) {
+        *error = token.empty() ? "an empty refresh token" : "no user '" + userId + "'";
+        return false;
+    }
+    if (companyId.empty()) {
+        companyId = user->companies.front();
+    }
+    if (std::find(user->companies.begin(), user->companies.end(), companyId) == user->companies.end()) {
+        *error = "'" + userId + "' is not a member of '" + companyId + "'";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    _refreshTokens[token] = RefreshEntry { userId, companyId };
+    return true;
+}
+
 Answer PlatformState::authenticate(const google::protobuf::Message& message)
 {
     const auto& request = as<authentication::AuthenticationRequest>(message);

@@ -45,6 +45,10 @@ public:
     TokenState checkAccessToken(const std::string& token, Session* session) const;
     // Issues an access token (tests use it to act as a logged-in user).
     std::string issueAccessToken(const std::string& userId, const std::string& companyId);
+    // Takes `token` as a refresh token of the user in the company (the user's first when empty), as
+    // if an earlier run of the platform had issued it: the stored credentials a client starts with.
+    bool addRefreshToken(
+        const std::string& token, const std::string& userId, std::string companyId, std::string* error);
 
     const Scenario& scenario() const { return _scenario; }
     // The web listener's port once it listens (0: none): a company with `logo` names its logos

@@ -152,15 +152,30 @@ public:
             return QStringLiteral("cannot write the scenario to ") + file;
         out.close();
 
+        // Its log goes to a file: nobody reads a pipe while the clients run, and a full one would
+        // stop the platform.
+        const QString log = _folder.filePath(QStringLiteral("platform.log"));
         _process.setProcessChannelMode(QProcess::MergedChannels);
+        _process.setStandardOutputFile(log);
         _process.start(binary("korvanta-localplatform"), { QStringLiteral("--scenario"), file });
+        // Its last line is the web listener's: everything else is up by then. Checked every
+        // 100 ms while it runs, 30 s at most.
         QByteArray output;
-        // Its last line is the web listener's: everything else is up by then.
-        while (!output.contains("web listening on") && _process.waitForReadyRead(30000))
-            output += _process.readAll();
-        if (!output.contains("web listening on"))
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains("web listening on") && _process.state() != QProcess::NotRunning
+            && !_process.waitForFinished(100) && waited.elapsed() < 30000) {
+            QFile read(log);
+            if (read.open(QIODevice::ReadOnly))
+                output = read.readAll();
+        }
+        if (!output.contains("web listening on")) {
+            QFile read(log);
+            if (read.open(QIODevice::ReadOnly))
+                output = read.readAll();
             return QStringLiteral("the local platform did not start: ")
                 + QString::fromLocal8Bit(output.right(2000));
+        }
         return {};
     }
 
@@ -280,6 +295,6 @@ int main(int argc, char** argv)
                                      "before the window)" },
             { "BM_ClientStartToHomeHeader/iterations:5/manual_time",
                 "BM_BareQtCompilesHomeViews/iterations:5/real_time", 4.0,
-                "(the client also checks the network, logs in by magic link and fetches the directory before "
+                "(the client also starts its core, logs in by magic link and fetches the directory before "
                 "the header; the loader's fixed waits are left out)" } }));
 }

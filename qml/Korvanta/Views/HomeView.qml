@@ -119,6 +119,23 @@ BaseAppStateView {
                 Accessible.role: Accessible.Pane
                 Accessible.name: I18n.dTr("accessible", "tr_home_view")
 
+                // One record for the first frame that draws the header, so that start-up can be
+                // timed to what the user sees (the start-up benchmark waits for it).
+                Connections {
+                    id: firstFrame
+
+                    property bool logged: false
+
+                    target: header.visible && !logged ? header.Window.window : null
+                    function onFrameSwapped() {
+                        // Frames swapped before the first one reached here arrive all the same.
+                        if (firstFrame.logged)
+                            return
+                        firstFrame.logged = true
+                        console.info("home header shown")
+                    }
+                }
+
                 MouseArea {
                     id: logoArea
 

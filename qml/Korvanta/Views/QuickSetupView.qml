@@ -94,6 +94,9 @@ PanelAppStateView {
 
             anchors.left: parent.left
             anchors.right: parent.right
+            // The join button and the preview keep clear of the panel's and the window's edges.
+            anchors.leftMargin: DesignTokens.sizeSpacingMedium
+            anchors.rightMargin: DesignTokens.sizeSpacingMedium
             // A binding rather than a vertical anchor set and released: a released anchor keeps
             // the item where it last put it, so a window grown out of the small screen would keep
             // the grid at its old centre, below the panel.

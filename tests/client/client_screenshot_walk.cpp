@@ -1,5 +1,6 @@
 // The screenshot walk of the demo scenario (screenshot_walk.h): the log-in options, the log-in form
-// with its error, the company choice over home, home, the stage alone and with grace, the waiting
+// with its error, the company choice over home, home, the connecting view's notice of a join the
+// platform holds, the stage alone and with grace, the waiting
 // room with grace waiting, the room error of an unknown room. The pictures and walk.txt go into
 // <build>/screenshots; the walks of other starts are in screenshot_walk_starts.cpp.
 //
@@ -8,6 +9,7 @@
 
 #include <vector>
 
+#include <QJsonObject>
 #include <QQuickItem>
 
 #include "app.h"
@@ -95,9 +97,33 @@ std::vector<Step> walkSteps()
                 return client.item(QStringLiteral("textSelectCompany")) == nullptr
                     && client.app().clientService()->companyId() == QStringLiteral("demo-company");
             } },
+        // The platform holds the join: the connecting view, past its five seconds, with its notice.
+        { QStringLiteral("connecting-notice"),
+            [](TestClient& client) {
+                if (!client.platformControl(QJsonObject { { "cmd", "delayJoin" }, { "user", "user-ada" } })
+                         .value(QStringLiteral("ok"))
+                         .toBool())
+                    return ::testing::AssertionFailure() << "the platform does not hold the join";
+                client.app().clientService()->joinRoom(QStringLiteral("demo-room"), {});
+                return client.waitForViewState(View::Connecting);
+            },
+            View::Connecting,
+            { { QStringLiteral("connectingView"), {} },
+                { QStringLiteral("appStateErrorTitle"),
+                    QStringLiteral("This is taking longer\nthan expected") } },
+            QStringLiteral(
+                "ada's join held past the connecting view's timeout, the shared busy indicator gone"),
+            [](TestClient& client) {
+                const QQuickItem* view = client.item(QStringLiteral("connectingView"));
+                const QQuickItem* busy = client.item(QStringLiteral("appStateBusyIndicator"));
+                return view && view->property("timedOut").toBool() && busy && !busy->isVisible();
+            } },
         { QStringLiteral("stage-alone"),
-            [](TestClient& client) { return client.join(QStringLiteral("demo-room")); }, View::Stage,
-            { standInLabel(View::Stage) }, QStringLiteral("ada alone in demo-room"),
+            [](TestClient& client) {
+                client.platformControl(QJsonObject { { "cmd", "releaseJoin" } });
+                return client.waitForViewState(View::Stage);
+            },
+            View::Stage, { standInLabel(View::Stage) }, QStringLiteral("ada alone in demo-room"),
             [](TestClient& client) {
                 const User* self = client.app().userModel()->self();
                 return client.app().clientService()->roomId() == QStringLiteral("demo-room") && self

@@ -41,7 +41,8 @@ int fail(const char* what)
 }
 
 // The waits the home view's loader in the main window keeps on purpose: its load delay and the
-// interval of its show-delay timer, as the documents set them.
+// span of its show-delay timer (a wall-clock timer, armed at creation; its interval may already be
+// what is left of the wait), as the documents set them.
 int printHomeDelays(QObject* window)
 {
     QObject* loader = window->findChild<QObject*>(QStringLiteral("viewLoaderHome"));
@@ -49,7 +50,7 @@ int printHomeDelays(QObject* window)
     if (!showTimer)
         return fail("the main window has no home view loader with a show-delay timer");
     std::printf("home delays %d %d\n", loader->property("loadDelay").toInt(),
-        showTimer->property("interval").toInt());
+        showTimer->property("span").toInt());
     return 0;
 }
 

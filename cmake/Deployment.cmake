@@ -329,6 +329,27 @@ foreach(_korvanta_key AUDIO_QUALITY MEETING_QUALITY VIRTUAL_BACKGROUND)
     endif()
 endforeach()
 
+# The companies in which the client's random interface tester may act (the maker's own test
+# companies, by id; a list). A local deployment's is its demo company; production names none.
+set(KORVANTA_PRODUCTION_FUZZ_ALLOWED_COMPANIES "" CACHE STRING
+    "Production: ids of the companies the random interface tester may act in (a list)")
+if(KORVANTA_DEPLOYMENT STREQUAL "local")
+    set(KORVANTA_FUZZ_ALLOWED_COMPANIES "demo-company")
+else()
+    set(KORVANTA_FUZZ_ALLOWED_COMPANIES "${KORVANTA_PRODUCTION_FUZZ_ALLOWED_COMPANIES}")
+endif()
+set(KORVANTA_FUZZ_ALLOWED_COMPANIES_JS "")
+foreach(_korvanta_company IN LISTS KORVANTA_FUZZ_ALLOWED_COMPANIES)
+    if(NOT _korvanta_company MATCHES "^[A-Za-z0-9_-]+$")
+        message(FATAL_ERROR "the ${KORVANTA_DEPLOYMENT} deployment's FUZZ_ALLOWED_COMPANIES must be ids of "
+                            "letters, digits, '_' or '-', not '${_korvanta_company}'")
+    endif()
+    if(NOT KORVANTA_FUZZ_ALLOWED_COMPANIES_JS STREQUAL "")
+        string(APPEND KORVANTA_FUZZ_ALLOWED_COMPANIES_JS ", ")
+    endif()
+    string(APPEND KORVANTA_FUZZ_ALLOWED_COMPANIES_JS "\"${_korvanta_company}\"")
+endforeach()
+
 set(KORVANTA_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/deployment_values.cpp.in"
                "${KORVANTA_GENERATED_DIR}/core/deployment_values.cpp" @ONLY)

@@ -135,10 +135,12 @@ function(korvanta_add_client_tests target)
         string(SUBSTRING "${_entry}" 0 ${_at} _name)
         math(EXPR _at "${_at} + 1")
         string(SUBSTRING "${_entry}" ${_at} -1 _filter)
+        # The client's log of each test in a file of its own: a failure's report is the test's
+        # own lines and the log's last warnings and errors.
         korvanta_add_test(NAME ${_name}
             COMMAND sh "${CMAKE_SOURCE_DIR}/tools/with-session-bus.sh" $<TARGET_FILE:${target}>
                     "--gtest_filter=${_filter}" ${T_ARGS}
-            ENVIRONMENT ${_env}
+            ENVIRONMENT ${_env} "KORVANTA_TEST_LOG_FILE=${CMAKE_CURRENT_BINARY_DIR}/logs/${_name}.log"
             RESOURCE_LOCK KORVANTA_PLATFORM_API_PORT
             TIMEOUT ${T_TIMEOUT})
     endforeach()

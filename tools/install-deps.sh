@@ -41,6 +41,7 @@ qml6-module-qtqml-workerscript
 qml6-module-qtquick
 qml6-module-qtquick-controls
 qml6-module-qtquick-layouts
+qml6-module-qtquick-particles
 qml6-module-qtquick-shapes
 qml6-module-qtquick-templates
 qml6-module-qtquick-window
@@ -60,6 +61,7 @@ libbenchmark-dev
 libspeexdsp-dev
 xvfb
 xauth
+xcompmgr
 dbus-daemon
 at-spi2-core
 python3

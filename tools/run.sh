@@ -2,6 +2,14 @@
 # Installs what is missing, builds everything and starts the local platform with its demo
 # companies and users, then a client against it (see the README).
 # Usage: tools/run.sh [client options]
+#        tools/run.sh --stage [--room ROOM] [client options]
+#        tools/run.sh --link PROFILE LINK
+#
+# --stage starts two clients side by side instead, ada and hedy, each with a profile of its own
+# that is kept between runs (build/run/profile-ada, -hedy: XDG folders, a private bus and keyring,
+# a test camera, console.log and pid), logs each in and brings both into demo-room (or ROOM).
+# --link hands LINK to the running client of a profile (no install step, no build) and ends with
+# the hand-over's exit code (0: taken).
 #
 # Without a display it starts a private Xvfb; without a session bus it runs the client on a
 # private bus with a throw-away keyring under the build tree (never the user's keyrings); without
@@ -14,6 +22,70 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+
+usage() {
+    echo "run.sh: $1" >&2
+    echo "usage: tools/run.sh [client options] | --stage [--room ROOM] [client options] | --link PROFILE LINK" >&2
+    exit 2
+}
+
+# A room id or profile name goes into links and paths: letters, digits, '.', '_' and '-' only.
+plain_word() {
+    case "$1" in
+    "" | .* | *[!A-Za-z0-9._-]*) return 1 ;;
+    esac
+    return 0
+}
+
+mode=single
+room=demo-room
+case "${1:-}" in
+--stage)
+    mode=stage
+    shift
+    if [ "${1:-}" = "--room" ]; then
+        [ "$#" -ge 2 ] || usage "--room needs a room id"
+        plain_word "$2" || usage "'$2' is no room id (letters, digits, '.', '_', '-')"
+        room=$2
+        shift 2
+    fi
+    ;;
+--link)
+    [ "$#" -eq 3 ] || usage "--link takes a profile and a link"
+    plain_word "$2" || usage "'$2' is no profile name (letters, digits, '.', '_', '-')"
+    case "$3" in
+    korvanta://*) ;;
+    *) usage "'$3' is no korvanta:// link" ;;
+    esac
+    mode=link
+    ;;
+esac
+
+if [ "$mode" = link ]; then
+    build=$(cd "${KORVANTA_RUN_BUILD_DIR:-$root/build/run}" 2>/dev/null && pwd) || {
+        echo "run.sh: no build tree; start tools/run.sh --stage first" >&2
+        exit 1
+    }
+    profile="${KORVANTA_RUN_STATE_DIR:-$build}/profile-$2"
+    pid=$(cat "$profile/pid" 2>/dev/null || true)
+    # A pid left by a client that is gone may name another program since: the start would then
+    # become a client of its own instead of handing the link over.
+    if [ -z "$pid" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != korvanta ]; then
+        echo "run.sh: no client of profile $2 runs (start tools/run.sh --stage)" >&2
+        exit 1
+    fi
+    # The profile's runtime folder holds the running client's single-instance channel: a second
+    # start there hands the link over and ends, without a window of its own.
+    set +e
+    QT_QPA_PLATFORM=offscreen sh "$root/tools/in-profile.sh" "$profile" "$build/bin/korvanta" "$3" \
+        >>"$profile/handover.log" 2>&1
+    rc=$?
+    if [ "$rc" -ne 0 ]; then
+        tail -n 20 "$profile/handover.log" >&2
+        echo "run.sh: the client of profile $2 did not take the link (exit $rc)" >&2
+    fi
+    exit "$rc"
+fi
 
 if [ -n "${KORVANTA_RUN_BUILD_DIR:-}" ]; then
     build=$(cd "$KORVANTA_RUN_BUILD_DIR" && pwd)
@@ -72,9 +144,19 @@ fi
 # The control socket lets a second shell drive the platform (README: "Driving the local platform
 # from outside"); one left by an earlier run that ended hard is removed first.
 control="$build/platform.sock"
+journal=""
+if [ "$mode" = stage ]; then
+    # The stage's control socket, journal (this run's only) and profiles sit together.
+    state="${KORVANTA_RUN_STATE_DIR:-$build}"
+    mkdir -p "$state"
+    control="$state/platform.sock"
+    journal="$state/journal.jsonl"
+    : >"$journal"
+fi
 rm -f "$control"
 # shellcheck disable=SC2086 # platform_dns is empty or an option and its value
-start_group "$server" --scenario demo --control "$control" $platform_dns >"$work/platform.log" 2>&1
+start_group "$server" --scenario demo --control "$control" $platform_dns ${journal:+--journal "$journal"} \
+    >"$work/platform.log" 2>&1
 server_pid=$last_group
 # Its last line is the web listener's: everything else is up by then.
 wait_for "$work/platform.log" "web listening on" "$server_pid" "the local platform"
@@ -85,7 +167,10 @@ echo "run.sh: the platform's control socket is $control"
 # press "Continue", so the client is told to take it as accepted.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     set -- --autoacceptwelcome "$@"
-    start_group Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log"
+    # The stage's two clients side by side get a wider screen.
+    screen=1280x800
+    [ "$mode" = stage ] && screen=2560x900
+    start_group Xvfb -displayfd 3 -nolisten tcp -screen 0 "${screen}x24" 3>"$work/display" 2>"$work/xvfb.log"
     xvfb_pid=$last_group
     wait_for "$work/display" "[0-9]" "$xvfb_pid" "Xvfb"
     DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
@@ -132,23 +217,31 @@ fi
 # of /dev's; its commands (stall, resume, unplug, plug) go to the pipe named below.
 # KORVANTA_RUN_FAKECAM=0 leaves it out.
 fakecam="$build/bin/korvanta-fakecam"
-if [ "${KORVANTA_RUN_FAKECAM:-1}" != 0 ] && [ -x "$fakecam" ]; then
-    mkdir "$work/video"
-    mkfifo "$work/fakecam.in"
+# Starts korvanta-fakecam on FOLDER/video0 with the options given, its commands read from the pipe
+# PIPE and its output in LOG; true once it is ready (10 s at most).
+start_camera() {
+    folder=$1 pipe=$2 log=$3
+    shift 3
+    mkdir -p "$folder"
+    rm -f "$pipe"
+    mkfifo "$pipe"
     # Opened for reading and writing, inside the job (a background job's stdin is /dev/null): the
     # pipe never reaches its end while the camera runs.
-    start_group sh -c 'exec "$0" "$1" <>"$2"' "$fakecam" "$work/video/video0" "$work/fakecam.in" \
-        >"$work/fakecam.log" 2>&1
-    fakecam_pid=$last_group
+    start_group sh -c 'pipe=$1; shift; exec "$@" <>"$pipe"' sh "$pipe" "$fakecam" "$folder/video0" "$@" \
+        >"$log" 2>&1
+    camera_pid=$last_group
     tries=0
-    until grep -q "^ready " "$work/fakecam.log" 2>/dev/null; do
+    until grep -q "^ready " "$log" 2>/dev/null; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$fakecam_pid" 2>/dev/null; then
+        if [ "$tries" -gt 100 ] || ! kill -0 "$camera_pid" 2>/dev/null; then
             break
         fi
         sleep 0.1
     done
-    if grep -q "^ready " "$work/fakecam.log" 2>/dev/null; then
+    grep -q "^ready " "$log" 2>/dev/null
+}
+if [ "$mode" = single ] && [ "${KORVANTA_RUN_FAKECAM:-1}" != 0 ] && [ -x "$fakecam" ]; then
+    if start_camera "$work/video" "$work/fakecam.in" "$work/fakecam.log"; then
         KORVANTA_VIDEO_DEVICE_DIR="$work/video"
         export KORVANTA_VIDEO_DEVICE_DIR
         echo "run.sh: test camera \"Test Camera\" at $work/video/video0 (echo unplug > $work/fakecam.in)"
@@ -162,6 +255,12 @@ fi
 if [ -z "${OPENCV_OPENCL_DEVICE:-}" ]; then
     OPENCV_OPENCL_DEVICE=":CPU:"
     export OPENCV_OPENCL_DEVICE
+fi
+
+if [ "$mode" = stage ]; then
+    . "$root/tools/run-stage.sh"
+    run_stage "$@"
+    exit $?
 fi
 
 set +e

@@ -2,7 +2,7 @@
 // platform running in process on ephemeral ports (the demo scenario). Every line must get one reply
 // that is a JSON object with a boolean "ok", and a refusal must say why. Faults, held joins, the web
 // listener's answers and the grace are put back after every input so that one input cannot stall the
-// next; so are the media relay's faults.
+// next; so are the media relay's faults, and fake participants leave.
 
 #include <chrono>
 #include <cstddef>
@@ -20,6 +20,7 @@
 #include "local_platform.h"
 #include "platform_control.h"
 #include "platform_media.h"
+#include "platform_state.h"
 #include "scenario.h"
 #include "test_certificates.h"
 #include "user_stream_server.h"
@@ -113,6 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)running->control->handleLine(R"({"cmd":"webStall","clear":true})");
     running->control->releaseJoins();
     running->control->setGrace(running->grace);
+    // Fake participants would pile up over the run, up to 100 per line.
+    for (const localplatform::CompanyEntry& company : running->platform->state().scenario().companies) {
+        for (const localplatform::RoomEntry& room : company.rooms) {
+            std::string ignored;
+            running->streams->removeFakeUsers(room.id, "all", &ignored);
+        }
+    }
     QCoreApplication::processEvents();
     return 0;
 }

@@ -17,6 +17,8 @@ import Korvanta.Style.Tokens
 import Korvanta.Util
 import Korvanta.Accessibility
 import Korvanta.Analytics
+import Korvanta.Components
+import Korvanta.Components.MiniWindow
 import Korvanta.Models
 import Korvanta.Settings
 import Korvanta.Settings.Utils
@@ -54,6 +56,14 @@ QuintelWindowBase {
     readonly property bool denseLayout: screenBreakpointHelper.widthBelowMD
     readonly property bool slimWindowMode: screenBreakpointHelper.widthBelowSM
     readonly property alias devLinkService: devLinkLoader.item
+    readonly property alias dialogLeaveRoom: dialogLeaveRoom
+    readonly property alias dialogMeetingContext: dialogMeetingContext
+    readonly property alias dialogPlatformSearch: dialogPlatformSearch
+    readonly property alias dialogRemoveUser: dialogRemoveUser
+    readonly property alias dialogRoomContext: dialogRoomContext
+    readonly property alias dialogScreenShareSensitiveInformation: dialogScreenShareSensitiveInformation
+    readonly property alias dialogSubroomContext: dialogSubroomContext
+    readonly property alias dialogUserContext: dialogUserContext
     readonly property alias developerShortcuts: developerShortcuts
     readonly property alias shortcutsMain: shortcutsMain
     property bool displayTopLayerMediaView: false
@@ -74,6 +84,10 @@ QuintelWindowBase {
                                                                settings.stageLayout.value)
     readonly property alias pttKeyRecorderHelper: pttKeyRecorderHelper
     property bool regionSelectionWindowOpen: false
+    // Moving or resizing the region frame pauses the picture but not the shared sound.
+    readonly property bool regionCaptureFrozenDueToGeometryChanges: regionSelectWindowLoader.item
+                                                                    ? regionSelectWindowLoader.item.captureFrozenDueToGeometryChanges
+                                                                    : false
     readonly property alias screenBreakpointHelper: screenBreakpointHelper
     readonly property QtObject selfUser: App.userModel ? App.userModel.self : null
     readonly property bool selfUserIsInWaitingRoom: selfUser ? selfUser.inWaitingRoom : false
@@ -137,9 +151,15 @@ QuintelWindowBase {
     }
 
     function deactivateMiniWindowMode() {
+        const leavingMiniWindow = showMiniWindow
         showMiniWindow = false
         windowUtils.restoreFromMinimized()
         app.raise()
+        // The mini window held the focus: it goes back to the main window, not to the desktop.
+        if (leavingMiniWindow) {
+            app.requestActivate()
+            miniWindowFocusFollowUp.arm(150)
+        }
     }
 
     function getDarkThemeState() {
@@ -262,6 +282,8 @@ QuintelWindowBase {
         close.accepted = false
         if (Platform.deviceDesktop && App.clientService && App.clientService.connected) {
             console.debug("close rejected: user is still connected. prompting for room leave decision.")
+            dialogLeaveRoom.closeMainWindowAfterRoomLeave = true
+            dialogLeaveRoom.open()
             stageNotificationManager.triggerMainWindowAlert()
             windowUtils.restoreFromMinimized()
             return
@@ -282,6 +304,21 @@ QuintelWindowBase {
     windowUtils.windowInitialSizeFactor: Platform.osWasm ? Qt.size(1.0, 1.0) : Qt.size(0.85, 0.85)
 
     onTitleChanged: internal.publishTitle()
+    onOpenRemoveUserDialog: function (user) {
+        if (!user)
+            return
+        dialogRemoveUser.userToBeRemoved = user
+        dialogRemoveUser.open()
+    }
+
+    // A room's details open over the home view and the stage only.
+    onOpenRoomDetailsDialog: function (room, contentType) {
+        const viewState = App.appState ? App.appState.viewState : AppState.None
+        if (viewState !== AppState.Home && viewState !== AppState.Stage)
+            return
+        dialogRoomDetail.room = room
+        dialogRoomDetail.openAndShow(contentType)
+    }
     onClosing: function (close) {
         handleClose(close)
     }
@@ -322,6 +359,24 @@ QuintelWindowBase {
             anchors.fill: parent
         }
 
+        // The shared content in its own window, while it is popped out and the stage is shown.
+        Loader {
+            id: mediaPopoutWindowLoader
+            objectName: "mediaPopoutWindowLoader"
+            active: app.mediaWindowPoppedOut && !!App.appState && App.appState.viewState === AppState.Stage
+            sourceComponent: MediaPopoutWindow {}
+        }
+
+        // The region share frame exists while a region is being chosen or shared.
+        Loader {
+            id: regionSelectWindowLoader
+            objectName: "regionSelectWindowLoader"
+            active: app.regionSelectionWindowOpen
+            sourceComponent: Component {
+                RegionSelectWindow {}
+            }
+        }
+
         // The one tooltip that every item's attached tooltip shows; touch devices have none.
         Loader {
             objectName: "tooltipLoader"
@@ -340,6 +395,60 @@ QuintelWindowBase {
                 if (locked && App.clientService && App.clientService.connected)
                     App.clientService.coffeeBreak = true
                 app.requestUpdate()
+            }
+        }
+
+        // The window's one instance of each menu and alert.
+        DialogUserContext {
+            id: dialogUserContext
+        }
+
+        DialogSubroomContext {
+            id: dialogSubroomContext
+        }
+
+        DialogRoomContext {
+            id: dialogRoomContext
+        }
+
+        DialogLeaveRoom {
+            id: dialogLeaveRoom
+        }
+
+        DialogRemoveUser {
+            id: dialogRemoveUser
+        }
+
+        DialogMeetingContext {
+            id: dialogMeetingContext
+        }
+
+        DialogRoomDetail {
+            id: dialogRoomDetail
+        }
+
+        DialogPlatformSearch {
+            id: dialogPlatformSearch
+        }
+
+        DialogScreenShareSensitiveInformation {
+            id: dialogScreenShareSensitiveInformation
+        }
+
+        // The floating mini window, while the mini-window mode is on (or kept) in a room.
+        MiniWindow {
+            id: miniWindowLoader
+        }
+
+        // Once the mini window has gone, its focus may have fallen back to the desktop at a time
+        // the window system dates after the main window's own request, which it then ignores: a
+        // main window still without the focus takes it as of the system's current time.
+        WallClockTimer {
+            id: miniWindowFocusFollowUp
+
+            onElapsed: {
+                if (app.visible && !app.windowIsMinimized && !app.active && App.systemUtilities)
+                    App.systemUtilities.activateWindow(app)
             }
         }
 
@@ -733,6 +842,22 @@ QuintelWindowBase {
         target: ShortcutGlobals
         property: "windowTopMostToggleSequence"
         value: UserShortcuts.windowTopMostToggleSequence
+    }
+
+    // A stored stage layout outside the known ones (a damaged or newer file) shows the gallery;
+    // it is told once per value.
+    Connections {
+        target: app.settings.stageLayout
+        property var reported: ({})
+        function onValueChanged() {
+            const stored = app.settings.stageLayout.value
+            if (stored === StageLayout.Layout.GalleryView || stored === StageLayout.Layout.SpeakerView
+                    || stored === StageLayout.Layout.WaitingRoom || reported[stored])
+                return
+            reported[stored] = true
+            console.warn("unknown stored stage layout, showing the gallery:", stored)
+        }
+        Component.onCompleted: onValueChanged()
     }
 
     Connections {

@@ -1,10 +1,87 @@
 import QtQml
+import QtQuick
+import qtvexo
+import Korvanta.Components
 
-// The stage's side panels that the user can detach into windows of their own. The panels inside
-// those windows have a content panel manager of their own, separate from the stage's, so that
-// what a pop-out shows does not depend on the stage's panel.
+// The stage's side panels that the user can detach into windows of their own, and the two
+// developer windows. The panels inside those windows have a content panel manager of their own,
+// separate from the stage's, so that what a pop-out shows does not depend on the stage's panel.
+// Each window's panel is placed in its content; a window without its panel stays empty.
 QtObject {
+    id: root
+
     readonly property ContentPanelManager contentPanelManager: ContentPanelManager {
         objectName: "popoutContentPanelManager"
     }
+
+    readonly property WindowPopoutSidebarPanel chat: WindowPopoutSidebarPanel {
+        objectName: "popoutChat"
+    }
+
+    readonly property WindowPopoutSidebarPanel currentRoom: WindowPopoutSidebarPanel {
+        objectName: "popoutCurrentRoom"
+        onIsOpenChanged: {
+            if (isOpen)
+                root.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.RoomSubrooms)
+        }
+    }
+
+    readonly property WindowPopoutSidebarPanel roomList: WindowPopoutSidebarPanel {
+        objectName: "popoutRoomList"
+    }
+
+    readonly property WindowPopoutSidebarPanel settings: WindowPopoutSidebarPanel {
+        objectName: "popoutSettings"
+    }
+
+    readonly property WindowPopoutSidebarPanel toolbox: WindowPopoutSidebarPanel {
+        objectName: "popoutToolbox"
+    }
+
+    readonly property WindowPopoutSidebarPanel transcription: WindowPopoutSidebarPanel {
+        objectName: "popoutTranscription"
+        onIsOpenChanged: {
+            if (isOpen)
+                root.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Transcription)
+        }
+    }
+
+    // Developer windows: their documents are not part of the delivered program, so without them
+    // the windows stay empty.
+    readonly property WindowPopoutSidebarPanel developerSettings: WindowPopoutSidebarPanel {
+        objectName: "popoutDeveloperSettings"
+        limitToAppState: -1
+        topmost: true
+        windowTitle: "Developer Settings"
+        windowWidth: 600
+        windowHeight: 800
+        windowGeometrySetting: root._settingsDev ? root._settingsDev.devSettingsWindowGeometry : null
+        show: !!root._settingsDev && !!root._settingsDev.showDevSettingsWindow.value
+        content: Component {
+            Loader {
+                source: "qrc:/qt/qml/Dev/PanelSidebarDevSettings.qml"
+                onLoaded: {
+                    if (item.enableDropShadow !== undefined)
+                        item.enableDropShadow = false
+                }
+            }
+        }
+    }
+
+    readonly property WindowPopoutContentLoader uiTestbench: WindowPopoutContentLoader {
+        objectName: "popoutUiTestbench"
+        topmost: true
+        windowTitle: "UI Testbench"
+        windowWidth: 850
+        windowHeight: 645
+        windowGeometrySetting: root._settingsDev ? root._settingsDev.testbenchWindowGeometry : null
+        show: !!root._settingsDev && !!root._settingsDev.showUITestbenchWindow.value
+        content: Component {
+            Loader {
+                source: "qrc:/qt/qml/Dev/Testbench/TestbenchMain.qml"
+            }
+        }
+    }
+
+    readonly property QtObject _settingsDev: (typeof app !== "undefined" && app && app.settingsDev) || null
 }

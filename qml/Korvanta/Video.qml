@@ -3,6 +3,7 @@ import qtvexo
 import Quintel
 import Korvanta.Util
 import Korvanta.UIKit
+import Korvanta.Components
 
 // The one video controller of the interface (`app.video`): the device lists, the camera capture
 // that feeds the face upstream, a second camera capture for the local preview, the one capture
@@ -92,6 +93,10 @@ Object {
     readonly property alias screenCaptureEncoder: screenCaptureEncoder
     readonly property alias cameraAccessChecker: cameraAccessChecker
     readonly property alias faceVideoCaptureDeviceAccessController: faceVideoCaptureDeviceAccessController
+    // The camera mode the user chose (on, VIPs only, off), as the bandwidth saving mode.
+    readonly property FaceCameraModeHandler faceCameraModeHandler: FaceCameraModeHandler {
+        video: root
+    }
 
     // The face quality whose saturation is reported; analytics read its bitrate and selectors.
     property QtObject videoQuality: VideoQuality {
@@ -330,13 +335,17 @@ Object {
         const analytics = internal.mainWindow ? internal.mainWindow.analytics : null
         if (!analytics || !stream)
             return
-        analytics.trackAppEvent("VandrelUpstreamSocketError", {
+        const props = {
             "VandrelUpstreamSocketErrorValue": socketError,
             "VandrelUpstreamSocketErrorVandrelStreamUrl": String(stream.streamUrl),
             "VandrelUpstreamSocketErrorVandrelStreamId": stream.streamId,
             "VandrelUpstreamSocketErrorVandrelVersion": stream.vandrelVersion,
             "VandrelUpstreamSocketErrorVandrelName": stream.vandrelName
-        })
+        }
+        const network = NetworkInformationHelper.netInfo
+        for (const key in network)
+            props[key] = network[key]
+        analytics.trackAppEvent("VandrelUpstreamSocketError", props)
     }
 
     VideoDeviceFilterProxyModel {
@@ -586,6 +595,8 @@ Object {
         function onDeviceRemoved(device) {
             if (!device)
                 return
+            // Before the selection below moves on: the handler compares with the camera in use.
+            root.faceCameraModeHandler.videoDeviceRemoved(device)
             if (device.type === VideoDeviceInfo.Camera)
                 internal.notifyDevice(I18n.dTr("infomessage", "tr_video_device_removed"), device.name)
             if (device.type === VideoDeviceInfo.Screen) {

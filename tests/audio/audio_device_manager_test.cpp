@@ -210,6 +210,9 @@ TEST_F(Manager, ShutdownClosesBothDevicesForGood)
     QSignalSpy completed(&handler->registry(), &ShutdownRegistry::shutdownCompleted);
     QPointer<BassDeviceManager> enumerator = manager->deviceEnumerator();
     handler->shutdown();
+    // Let go at once: the enumerator's own thread destroys it, so a device result that comes
+    // during the shutdown must find no enumerator to rescan.
+    EXPECT_EQ(manager->deviceEnumerator(), nullptr);
     EXPECT_FALSE(manager->inputOpen());
     EXPECT_FALSE(manager->outputOpen());
     ASSERT_TRUE(spinUntil([&] { return completed.count() == 1; }));

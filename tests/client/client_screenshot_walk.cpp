@@ -1,6 +1,6 @@
 // The screenshot walk of the demo scenario (screenshot_walk.h): the log-in options, the log-in form
-// with its error, the company choice over home, home, the connecting view's notice of a join the
-// platform holds, the stage alone and with grace, the waiting
+// with its error, the company choice over home, home, its room list as folders and as a tree, the
+// connecting view's notice of a join the platform holds, the stage alone and with grace, the waiting
 // room with grace waiting, the room error of an unknown room. The pictures and walk.txt go into
 // <build>/screenshots; the walks of other starts are in screenshot_walk_starts.cpp.
 //
@@ -28,12 +28,6 @@ using screenshotwalk::ShownItem;
 using screenshotwalk::Step;
 using testclient::TestClient;
 
-// What the main window shows of a view while the view itself is not built: the view switcher.
-ShownItem standInLabel(AppState::ViewState)
-{
-    return { QStringLiteral("appStateViews"), {} };
-}
-
 User* userById(TestClient& client, const QString& id)
 {
     return client.app().userModel()->getUserById(id);
@@ -45,6 +39,25 @@ User* userById(TestClient& client, const QString& id)
         .startProbeUser(QStringLiteral("grace@example.com"), roomId,
             { QStringLiteral("--code"), QString::fromLatin1(testclient::graceCode) })
         .waitUntilConnected();
+}
+
+// Whether the room list row `rowName` (a lazily loading row) has its room item.
+bool roomRowLoaded(TestClient& client, const QString& rowName)
+{
+    const QQuickItem* row = client.item(rowName);
+    const auto* item = row ? row->property("item").value<QQuickItem*>() : nullptr;
+    return item && item->isVisible();
+}
+
+// The home room list has faded in and its structured list is `listName`, at rest.
+bool roomListAtRest(TestClient& client, const QString& listName)
+{
+    const QQuickItem* list = client.item(QStringLiteral("homeViewRoomList"));
+    const QQuickItem* loader = client.item(QStringLiteral("structuredRoomListLoader"));
+    const auto* structured = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    return list && list->opacity() >= 1.0 && structured && structured->objectName() == listName
+        && (!structured->property("isAnimationFinished").isValid()
+            || structured->property("isAnimationFinished").toBool());
 }
 
 // The walk, in order; each step starts where the one before ended.
@@ -97,6 +110,37 @@ std::vector<Step> walkSteps()
                 return client.item(QStringLiteral("textSelectCompany")) == nullptr
                     && client.app().clientService()->companyId() == QStringLiteral("demo-company");
             } },
+        // Without the tree preview the rooms are a folder browser at the top of the structure.
+        { QStringLiteral("home-room-list-list"), [](TestClient&) { return ::testing::AssertionSuccess(); },
+            View::Home,
+            { { QStringLiteral("homeViewRoomList"), {} },
+                { QStringLiteral("pushViewRoomListStructured"), {} } },
+            QStringLiteral("the folder browser at the top, its rows loaded"),
+            [](TestClient& client) {
+                return roomListAtRest(client, QStringLiteral("pushViewRoomListStructured"))
+                    && roomRowLoaded(client, QStringLiteral("pushViewRow_headquarters"))
+                    && roomRowLoaded(client, QStringLiteral("pushViewRow_demo-room"));
+            } },
+        // With it, the tree with the headquarters opened.
+        { QStringLiteral("home-room-list-tree"),
+            [](TestClient& client) {
+                client.eval(
+                    QStringLiteral("app.settings.enablePlatformRoomListTreeViewFeaturePreview.value = true"));
+                if (!client.waitForEval(QStringLiteral("app.flatPlatformRoomStructureModel !== null")))
+                    return ::testing::AssertionFailure() << "no room tree";
+                client.eval(QStringLiteral(
+                    "app.flatPlatformRoomStructureModel.setExpandedForNode('headquarters', true)"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("homeViewRoomList"), {} },
+                { QStringLiteral("treeViewRoomListStructured"), {} } },
+            QStringLiteral("the tree with the headquarters open, its rows loaded"),
+            [](TestClient& client) {
+                return roomListAtRest(client, QStringLiteral("treeViewRoomListStructured"))
+                    && roomRowLoaded(client, QStringLiteral("treeViewRow_hq-engineering"))
+                    && roomRowLoaded(client, QStringLiteral("treeViewRow_demo-room"));
+            } },
         // The platform holds the join: the connecting view, past its five seconds, with its notice.
         { QStringLiteral("connecting-notice"),
             [](TestClient& client) {
@@ -123,7 +167,9 @@ std::vector<Step> walkSteps()
                 client.platformControl(QJsonObject { { "cmd", "releaseJoin" } });
                 return client.waitForViewState(View::Stage);
             },
-            View::Stage, { standInLabel(View::Stage) }, QStringLiteral("ada alone in demo-room"),
+            View::Stage,
+            { { QStringLiteral("stageView"), {} }, { QStringLiteral("stageLayoutGalleryView"), {} } },
+            QStringLiteral("ada alone in demo-room"),
             [](TestClient& client) {
                 const User* self = client.app().userModel()->self();
                 return client.app().clientService()->roomId() == QStringLiteral("demo-room") && self
@@ -131,10 +177,12 @@ std::vector<Step> walkSteps()
             } },
         { QStringLiteral("stage-with-grace"),
             [](TestClient& client) { return startGrace(client, QStringLiteral("demo-room")); }, View::Stage,
-            { standInLabel(View::Stage) }, QStringLiteral("grace in the room with ada"),
+            { { QStringLiteral("stageView"), {} }, { QStringLiteral("videoGrid"), {} } },
+            QStringLiteral("grace in the room with ada, a resting tile each"),
             [](TestClient& client) {
                 const User* grace = userById(client, QStringLiteral("user-grace"));
-                return grace && !grace->inWaitingRoom();
+                return grace && !grace->inWaitingRoom()
+                    && screenshotwalk::restingItems(QStringLiteral("videoGridTile")) == 2;
             } },
         { QStringLiteral("waiting-room"),
             [](TestClient& client) {
@@ -146,12 +194,14 @@ std::vector<Step> walkSteps()
                 const ::testing::AssertionResult onStage = client.waitForViewState(View::Stage);
                 return onStage ? startGrace(client, QStringLiteral("waiting-room")) : onStage;
             },
-            View::Stage, { standInLabel(View::Stage) },
-            QStringLiteral("ada in waiting-room, grace waiting there"),
+            View::Stage,
+            { { QStringLiteral("stageView"), {} }, { QStringLiteral("snackbarWaitingUserJoin"), {} } },
+            QStringLiteral("ada in waiting-room, grace waiting there and told in a snackbar"),
             [](TestClient& client) {
                 const User* grace = userById(client, QStringLiteral("user-grace"));
                 return client.app().clientService()->roomId() == QStringLiteral("waiting-room") && grace
-                    && grace->inWaitingRoom();
+                    && grace->inWaitingRoom()
+                    && screenshotwalk::snackbarShows(client, QStringLiteral("snackbarWaitingUserJoin"));
             } },
         { QStringLiteral("room-error"),
             [](TestClient& client) {

@@ -83,16 +83,20 @@ protected:
     ::testing::AssertionResult inFront()
     {
         const bool front = client.waitFor([&] {
-            const QList<unsigned long> order = client.x().stackingOrder();
+            // Hidden windows (a closed pop-up, the mini window once restored) keep their place in
+            // the stack: what counts is the top of what is shown.
+            const QList<unsigned long> order = client.x().stackingOrder(true);
             return client.window()->visibility() != QWindow::Minimized
                 && !(client.window()->windowStates() & Qt::WindowMinimized) && client.window()->isActive()
                 && client.x().inputFocus() == windowId() && !order.isEmpty() && order.last() == windowId();
         });
         if (front)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "visibility " << int(client.window()->visibility())
-                                             << ", active " << client.window()->isActive() << ", focus "
-                                             << client.x().inputFocus() << " (window " << windowId() << ")";
+        const QList<unsigned long> order = client.x().stackingOrder(true);
+        return ::testing::AssertionFailure()
+            << "visibility " << int(client.window()->visibility()) << ", active "
+            << client.window()->isActive() << ", focus " << client.x().inputFocus() << ", top "
+            << (order.isEmpty() ? 0UL : order.last()) << " (window " << windowId() << ")";
     }
 
     unsigned long _other = 0;

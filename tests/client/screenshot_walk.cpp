@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,8 +94,16 @@ QString notShown(TestClient& client, const Step& step)
         const QQuickItem* item = client.item(shown.objectName);
         if (!item)
             return shown.objectName + QStringLiteral(" (missing)");
-        if (!item->isVisible() || !opaque(item))
-            return shown.objectName + QStringLiteral(" (hidden or fading)");
+        if (!item->isVisible() || !opaque(item)) {
+            // The first item on the way up that hides or fades it, for the failure's message.
+            const QQuickItem* cause = item;
+            while (cause && cause->isVisible() && cause->opacity() >= 0.999)
+                cause = cause->parentItem();
+            return QStringLiteral("%1 (hidden or fading: %2 visible %3, opacity %4)")
+                .arg(shown.objectName, cause ? cause->objectName() : QString())
+                .arg(cause && cause->isVisible())
+                .arg(cause ? cause->opacity() : 0.0);
+        }
         if (!shown.text.isEmpty() && item->property("text").toString() != shown.text)
             return QStringLiteral("%1 (text \"%2\")")
                 .arg(shown.objectName, item->property("text").toString());
@@ -216,7 +225,59 @@ double meanLuminance(const QImage& picture)
     return image.isNull() ? 0 : sum / (double(image.width()) * image.height());
 }
 
+// Counts the visible items named `objectName` at full opacity in `item`'s tree.
+int countResting(const QQuickItem* item, const QString& objectName)
+{
+    if (!item || !item->isVisible())
+        return 0;
+    int count = item->objectName() == objectName && opaque(item) ? 1 : 0;
+    for (const QQuickItem* child : item->childItems())
+        count += countResting(child, objectName);
+    return count;
+}
+
 } // namespace
+
+int restingItems(const QString& objectName)
+{
+    int count = 0;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+            count += countResting(quick->contentItem(), objectName);
+    }
+    return count;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+bool snackbarShows(TestClient& client, const QString& kind)
+{
+    QQuickItem* loader = client.item(kind);
+    QQuickItem* card = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    const QQuickItem* title = findItem(card, QStringLiteral("snackbarTitle"));
+    return card && card->isVisible() && opaque(card) && card->property("show").toBool() && title
+        && !title->property("text").toString().isEmpty();
+}
+
+QQuickWindow* exposedWindow(const QString& objectName)
+{
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (window->objectName() == objectName && window->isExposed())
+            return qobject_cast<QQuickWindow*>(window);
+    }
+    return nullptr;
+}
 
 void walkThrough(TestClient& client, const QString& walk, const std::vector<Step>& steps)
 {
@@ -246,12 +307,18 @@ void walkThrough(TestClient& client, const QString& walk, const std::vector<Step
             << AppState::viewStateName(client.app().appState()->viewState()).toStdString()
             << "), not shown: " << notShown(client, step).toStdString();
 
-        for (const QSize& size : windowSizes) {
+        // Another window than the main one is pictured as it is; the main window at both sizes.
+        QQuickWindow* const pictured = step.window ? step.window(client) : client.window();
+        ASSERT_NE(pictured, nullptr) << "step " << stepName << ": its window is not there";
+        const std::vector<QSize> sizes = step.window
+            ? std::vector<QSize> { pictured->size() }
+            : std::vector<QSize>(std::begin(windowSizes), std::end(windowSizes));
+        for (const QSize& size : sizes) {
             const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            client.window()->resize(size);
+            pictured->resize(size);
             ASSERT_TRUE(client.waitFor([&] {
-                const QQuickItem* content = client.window()->contentItem();
-                return client.window()->size() == size && content && content->size() == QSizeF(size)
+                const QQuickItem* content = pictured->contentItem();
+                return pictured->size() == size && content && content->size() == QSizeF(size)
                     && shows(client, step);
             })) << "step "
                 << stepName << ": the window did not take the size " << sizeName.toStdString()
@@ -259,6 +326,8 @@ void walkThrough(TestClient& client, const QString& walk, const std::vector<Step
 
             double lightLuminance = 0;
             double darkLuminance = 0;
+            QImage lightPicture;
+            QImage darkPicture;
             for (const Theme& theme : themes) {
                 const std::string at
                     = "step " + stepName + ", theme " + theme.name + ", size " + sizeName.toStdString();
@@ -284,13 +353,13 @@ void walkThrough(TestClient& client, const QString& walk, const std::vector<Step
                     }
                 }
 
-                const QImage picture = client.window()->grabWindow();
+                const QImage picture = pictured->grabWindow();
                 ASSERT_FALSE(picture.isNull()) << at << ": the window was not grabbed";
                 const QString file = filePrefix
                     + QStringLiteral("%1-%2-%3-%4.png")
                           .arg(index + 1, 2, 10, QLatin1Char('0'))
                           .arg(step.name, QString::fromLatin1(theme.name), sizeName);
-                ASSERT_EQ(picture.size(), size * client.window()->devicePixelRatio()) << at;
+                ASSERT_EQ(picture.size(), size * pictured->devicePixelRatio()) << at;
                 ASSERT_TRUE(picture.save(folder + QLatin1Char('/') + file, "PNG"))
                     << at << ": " << file.toStdString();
                 out << step.name << '\t' << theme.name << '\t' << sizeName << '\t' << file << '\t'
@@ -301,14 +370,23 @@ void walkThrough(TestClient& client, const QString& walk, const std::vector<Step
                 EXPECT_TRUE(warnings.isEmpty()) << at << ": QML warnings:\n"
                                                 << warnings.join('\n').toStdString();
 
-                if (!theme.dark && !theme.accessible)
+                if (!theme.dark && !theme.accessible) {
+                    lightPicture = picture;
                     lightLuminance = meanLuminance(picture);
-                else if (theme.dark)
+                } else if (theme.dark) {
+                    darkPicture = picture;
                     darkLuminance = meanLuminance(picture);
+                }
             }
-            EXPECT_LT(darkLuminance, lightLuminance)
-                << "step " << stepName << ", size " << sizeName.toStdString()
-                << ": the dark picture is not darker";
+            if (step.followsTheme) {
+                EXPECT_LT(darkLuminance, lightLuminance)
+                    << "step " << stepName << ", size " << sizeName.toStdString()
+                    << ": the dark picture is not darker";
+            } else {
+                EXPECT_TRUE(darkPicture == lightPicture)
+                    << "step " << stepName << ", size " << sizeName.toStdString()
+                    << ": a window of fixed colours changed with the theme";
+            }
         }
     }
 

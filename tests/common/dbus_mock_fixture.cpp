@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -30,6 +31,8 @@ const QString logindService = QStringLiteral("org.freedesktop.login1");
 const QString logindPath = QStringLiteral("/org/freedesktop/login1");
 const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+const QString networkManagerService = QStringLiteral("org.freedesktop.NetworkManager");
+const QString networkManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
@@ -85,6 +88,7 @@ struct DBusMockFixture::Private {
     QProcess sessionDaemon;
     QProcess logind;
     QProcess screenSaver;
+    QProcess networkManager;
     QString systemAddress;
     QString sessionAddress;
     std::unique_ptr<QDBusConnection> systemControl;
@@ -216,6 +220,60 @@ struct DBusMockFixture::Private {
         return true;
     }
 
+    // The template's manager, then a wired device, its connection and the connection's activation,
+    // named as the manager's primary connection; the device carries the metered state.
+    bool startNetworkManager()
+    {
+        if (!startMock(networkManager, *systemControl, networkManagerService,
+                { QStringLiteral("--system"), QStringLiteral("--template"),
+                    QStringLiteral("networkmanager") })) {
+            return false;
+        }
+        constexpr qint32 deviceActivated = 100;
+        constexpr quint32 connectionActivated = 2;
+        const QDBusMessage device = call(*systemControl, networkManagerService, networkManagerPath,
+            mockInterface, QStringLiteral("AddEthernetDevice"),
+            { QStringLiteral("mock_Ethernet1"), QStringLiteral("eth0"), deviceActivated });
+        if (device.type() == QDBusMessage::ErrorMessage || device.arguments().isEmpty()) {
+            return fail(QStringLiteral("AddEthernetDevice failed: ") + describe(device));
+        }
+        const QString devicePath = device.arguments().constFirst().toString();
+        // NMMetered: 1 yes, 2 no.
+        const quint32 metered = options.networkMetered ? 1 : 2;
+        if (!callOk(*systemControl, networkManagerService, devicePath, mockInterface,
+                QStringLiteral("AddProperty"),
+                { QStringLiteral("org.freedesktop.NetworkManager.Device"), QStringLiteral("Metered"),
+                    QVariant::fromValue(QDBusVariant(metered)) })) {
+            return false;
+        }
+        QMap<QString, QVariantMap> settings;
+        settings.insert(QStringLiteral("connection"),
+            { { QStringLiteral("id"), QStringLiteral("Wired") },
+                { QStringLiteral("uuid"), QStringLiteral("0f5c8a36-2f4b-4d0e-9d0a-1b2c3d4e5f60") },
+                { QStringLiteral("type"), QStringLiteral("802-3-ethernet") } });
+        qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
+        const QDBusMessage connection
+            = call(*systemControl, networkManagerService, networkManagerPath + QStringLiteral("/Settings"),
+                QStringLiteral("org.freedesktop.NetworkManager.Settings"), QStringLiteral("AddConnection"),
+                { QVariant::fromValue(settings) });
+        if (connection.type() == QDBusMessage::ErrorMessage || connection.arguments().isEmpty()) {
+            return fail(QStringLiteral("SettingsAddConnection failed: ") + describe(connection));
+        }
+        const QString connectionPath = connection.arguments().constFirst().value<QDBusObjectPath>().path();
+        const QDBusMessage active = call(*systemControl, networkManagerService, networkManagerPath,
+            mockInterface, QStringLiteral("AddActiveConnection"),
+            { QStringList { devicePath }, connectionPath, QStringLiteral("/"), QStringLiteral("wired"),
+                connectionActivated });
+        if (active.type() == QDBusMessage::ErrorMessage || active.arguments().isEmpty()) {
+            return fail(QStringLiteral("AddActiveConnection failed: ") + describe(active));
+        }
+        const QDBusObjectPath activePath(active.arguments().constFirst().toString());
+        return callOk(*systemControl, networkManagerService, networkManagerPath, mockInterface,
+            QStringLiteral("AddProperty"),
+            { networkManagerService, QStringLiteral("PrimaryConnection"),
+                QVariant::fromValue(QDBusVariant(QVariant::fromValue(activePath))) });
+    }
+
     bool startScreenSaver()
     {
         if (!startMock(screenSaver, *sessionControl, screenSaverService,
@@ -249,6 +307,9 @@ struct DBusMockFixture::Private {
         if (screenSaver.state() == QProcess::Running) {
             roundTrip(QDBusConnection::sessionBus(), screenSaverService, screenSaverPath);
         }
+        if (networkManager.state() == QProcess::Running) {
+            roundTrip(QDBusConnection::systemBus(), networkManagerService, networkManagerPath);
+        }
     }
 
     bool sessionCall(
@@ -278,6 +339,7 @@ DBusMockFixture::~DBusMockFixture()
         runningFixture = nullptr;
     }
     stopProcess(d->screenSaver);
+    stopProcess(d->networkManager);
     stopProcess(d->logind);
     d->systemControl.reset();
     d->sessionControl.reset();
@@ -330,6 +392,9 @@ bool DBusMockFixture::start()
             return d->fail(QStringLiteral("cannot connect to the private system bus"));
         }
         if (o.logind && !d->startLogind()) {
+            return false;
+        }
+        if (o.networkManager && !d->startNetworkManager()) {
             return false;
         }
     }
@@ -411,6 +476,15 @@ bool DBusMockFixture::emitSessionSignal(const QString& sessionId, const QString&
 {
     return d->sessionCall(sessionId, mockInterface, QStringLiteral("EmitSignal"),
         { sessionInterface, name, QString(), QVariantList {} });
+}
+
+bool DBusMockFixture::setNetworkState(quint32 state)
+{
+    d->syncSubscriptions();
+    d->error.clear();
+    return d->systemControl
+        && d->callOk(*d->systemControl, networkManagerService, networkManagerPath, mockInterface,
+            QStringLiteral("SetGlobalConnectionState"), { state });
 }
 
 QList<QVariantList> DBusMockFixture::screenSaverCalls(const QString& method) const

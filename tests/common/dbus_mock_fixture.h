@@ -68,6 +68,11 @@ public:
         QStringList otherSessions;
         // XDG_SESSION_ID of this process; empty: removed from the environment.
         QString xdgSessionId;
+        // With systemBus: the dbusmock NetworkManager template ("org.freedesktop.NetworkManager"),
+        // globally connected, its primary connection active on one wired device.
+        bool networkManager = false;
+        // With networkManager: whether that wired device's connection is metered.
+        bool networkMetered = false;
     };
 
     explicit DBusMockFixture(Options options);
@@ -100,6 +105,11 @@ public:
     bool updateSessionProperties(const QString& sessionId, const QVariantMap& properties);
     // Emits a signal without arguments from the session's object (interface Session).
     bool emitSessionSignal(const QString& sessionId, const QString& name);
+
+    // --- NetworkManager ---
+    // Sets the manager's global State (NMState: 70 connected globally, 60 to a site, 50 locally,
+    // 20 disconnected) and emits its change.
+    bool setNetworkState(quint32 state);
 
     // --- screen saver ---
     static constexpr quint32 screenSaverCookie = 4242;

@@ -8,13 +8,12 @@
 #include <sstream>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -102,8 +101,34 @@ bool PrivatePulse::start(const std::vector<std::string>& scriptLines)
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "pulseaudio", nullptr, nullptr, argv.data(), environ) != 0) {
+    // The server must not outlive a test that crashes: it would keep the test's output pipe open
+    // and the test runner would wait for it until its timeout. It dies with this process, and its
+    // own output goes to a file of its folder, never to the test's pipe.
+    const int output = ::open((_dir + "/server.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (output < 0 || input < 0) {
+        if (output >= 0)
+            ::close(output);
+        if (input >= 0)
+            ::close(input);
+        return false;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls until exec.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(input, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        execvp("pulseaudio", argv.data());
+        _exit(127);
+    }
+    ::close(output);
+    ::close(input);
+    if (pid < 0) {
         return false;
     }
     _pid = pid;

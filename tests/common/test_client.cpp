@@ -1,5 +1,6 @@
 #include "test_client.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QQmlContext>
@@ -666,6 +668,25 @@ QQuickItem* TestClient::item(const QString& objectName) const
     return ::testing::AssertionSuccess();
 }
 
+QQuickItem* TestClient::visibleItem(const QString& objectName, int timeoutMs)
+{
+    QQuickItem* found = nullptr;
+    const bool shown = waitFor(
+        [&] {
+            found = item(objectName);
+            return found && found->isVisible() && found->window() && found->width() > 0 && found->height() > 0;
+        },
+        timeoutMs);
+    return shown ? found : nullptr;
+}
+
+::testing::AssertionResult TestClient::clickWhenShown(const QString& objectName, int timeoutMs)
+{
+    if (!visibleItem(objectName, timeoutMs))
+        return ::testing::AssertionFailure() << "item '" << text(objectName) << "' never showed";
+    return click(objectName);
+}
+
 void TestClient::click(QQuickItem* target, Qt::MouseButton button)
 {
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -820,15 +841,63 @@ QList<QSize> testScreens()
 
 } // namespace
 
+namespace {
+
+// After a failed test: the last warnings and errors of the client's log, for a report that is read
+// without the file.
+class LogTailOnFailure : public ::testing::EmptyTestEventListener {
+public:
+    explicit LogTailOnFailure(QString path)
+        : _path(std::move(path))
+    {
+    }
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        if (!info.result()->Failed())
+            return;
+        QFile file(_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QStringList lines;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("WARN")) || line.startsWith(QLatin1String("ERRO"))
+                || line.startsWith(QLatin1String("CRIT")))
+                lines << line.left(400);
+        }
+        const qsizetype shown = std::min<qsizetype>(lines.size(), 30);
+        std::fprintf(stderr, "the last %d warnings and errors of %s:\n", int(shown), qPrintable(_path));
+        for (qsizetype i = lines.size() - shown; i < lines.size(); ++i)
+            std::fprintf(stderr, "  %s\n", qPrintable(lines.at(i)));
+    }
+
+private:
+    QString _path;
+};
+
+} // namespace
+
 int runClientTests(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
     // The X server outlives the application object: Qt ends the process when its display goes.
     XvfbServer xvfb;
-    xvfb.setScreens(testScreens());
+    const QList<QSize> screens = testScreens();
+    // KORVANTA_TEST_SIDE_BY_SIDE=1: the listed screen size twice, side by side on one desktop
+    // (two monitors of one X screen), as a user with two monitors has them.
+    if (qEnvironmentVariableIntValue("KORVANTA_TEST_SIDE_BY_SIDE") == 1)
+        xvfb.setSideBySideScreens(screens.first(), 2);
+    else
+        xvfb.setScreens(screens);
     if (!xvfb.start()) {
         std::fprintf(stderr, "cannot start Xvfb: %s\n", qPrintable(xvfb.errorString()));
+        return 1;
+    }
+    // KORVANTA_TEST_COMPOSITOR=1: xcompmgr composites the screen, so translucent windows show
+    // what lies below them.
+    if (qEnvironmentVariableIntValue("KORVANTA_TEST_COMPOSITOR") == 1 && !xvfb.startCompositor()) {
+        std::fprintf(stderr, "cannot start the compositor: %s\n", qPrintable(xvfb.errorString()));
         return 1;
     }
     xvfb.useForQt();
@@ -847,8 +916,23 @@ int runClientTests(int argc, char** argv)
     passOn = qInstallMessageHandler(recordStartWarnings);
     const QStringList args = utils::argumentsToStringList(argc, argv);
     const mainSteps::StartupSwitches switches = mainSteps::readSwitches(args);
-    if (!switches.nostdout)
+    // KORVANTA_TEST_LOG_FILE=<path>: the client's log goes to that file instead of the console, so
+    // what a failing test reports stands on its own; its warnings and errors follow a failure.
+    const QString logFile = qEnvironmentVariable("KORVANTA_TEST_LOG_FILE");
+    if (!logFile.isEmpty()) {
+        QDir().mkpath(QFileInfo(logFile).path());
+        QFile::remove(logFile);
+        try {
+            flog::global_logger.add_hook(std::make_unique<flog::file_hook>(logFile.toStdString()));
+        } catch (const flog::exception& e) {
+            std::fprintf(stderr, "cannot write the client's log to %s: %s\n", qPrintable(logFile), e.what());
+            return 1;
+        }
+        ::testing::UnitTest::GetInstance()->listeners().Append(new LogTailOnFailure(logFile));
+        std::fprintf(stderr, "the client's log: %s\n", qPrintable(logFile));
+    } else if (!switches.nostdout) {
         flog::global_logger.add_stdout_hook();
+    }
     flog::global_logger.set_color(false);
     utils::createAndAddFileOutputHook(flog::global_logger, QString());
     LogCapture::instance();

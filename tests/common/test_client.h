@@ -182,10 +182,16 @@ public:
     // The first item whose objectName (= its id) is `objectName`, in the main window (its popups
     // included), then in the other windows; null when there is none.
     QQuickItem* item(const QString& objectName) const;
+    // The item of that objectName once it shows with a size (a panel opening, a popup placing
+    // itself); null when it never does within the timeout.
+    QQuickItem* visibleItem(const QString& objectName, int timeoutMs = defaultTimeoutMs);
 
     // --- Input (QTest events to the item's window) ---
     // A click at the item's centre. Fails when the item is missing or not visible.
     ::testing::AssertionResult click(const QString& objectName, Qt::MouseButton button = Qt::LeftButton);
+    // A click once the item exists, shows and has a size: for items that come with a layout
+    // change (a chip moving into a menu, a panel opening).
+    ::testing::AssertionResult clickWhenShown(const QString& objectName, int timeoutMs = defaultTimeoutMs);
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
     void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Each character as a key click to the focus item.

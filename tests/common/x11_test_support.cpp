@@ -85,6 +85,25 @@ void XClient::click(int x, int y)
     releaseButton();
 }
 
+void XClient::keyClick(unsigned long keysym, const QList<unsigned long>& modifierKeysyms)
+{
+    Display* d = dpy(_display);
+    QList<KeyCode> modifiers;
+    for (const unsigned long modifier : modifierKeysyms) {
+        modifiers.append(XKeysymToKeycode(d, static_cast<KeySym>(modifier)));
+    }
+    const KeyCode key = XKeysymToKeycode(d, static_cast<KeySym>(keysym));
+    for (const KeyCode modifier : modifiers) {
+        XTestFakeKeyEvent(d, modifier, x11::True, 0);
+    }
+    XTestFakeKeyEvent(d, key, x11::True, 0);
+    XTestFakeKeyEvent(d, key, x11::False, 0);
+    for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it) {
+        XTestFakeKeyEvent(d, *it, x11::False, 0);
+    }
+    sync();
+}
+
 void XClient::sync()
 {
     XSync(dpy(_display), x11::False);
@@ -210,7 +229,7 @@ QList<QRect> XClient::inputShape(unsigned long window)
     return shape(window, ShapeInput);
 }
 
-QList<unsigned long> XClient::stackingOrder()
+QList<unsigned long> XClient::stackingOrder(bool viewableOnly)
 {
     Display* d = dpy(_display);
     Window root = 0;
@@ -220,6 +239,11 @@ QList<unsigned long> XClient::stackingOrder()
     QList<unsigned long> order;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0) {
         for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (viewableOnly
+                && (XGetWindowAttributes(d, children[i], &attributes) == 0
+                    || attributes.map_state != IsViewable))
+                continue;
             order.append(children[i]);
         }
         XFree(children);
@@ -262,6 +286,50 @@ QColor XClient::rootPixel(int x, int y)
     XDestroyImage(image);
     return QColor(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
         static_cast<int>(pixel & 0xFF));
+}
+
+QImage XClient::rootImage(const QRect& area)
+{
+    Display* d = dpy(_display);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(d, root, &attributes) == 0) {
+        return QImage();
+    }
+    const QRect clipped = area.intersected(QRect(0, 0, attributes.width, attributes.height));
+    if (clipped.isEmpty()) {
+        return QImage();
+    }
+    XImage* image = XGetImage(d, root, clipped.x(), clipped.y(), static_cast<unsigned>(clipped.width()),
+        static_cast<unsigned>(clipped.height()), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return QImage();
+    }
+    QImage result(clipped.size(), QImage::Format_RGB32);
+    for (int y = 0; y < clipped.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < clipped.width(); ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] = qRgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                static_cast<int>(pixel & 0xFF));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+QRect XClient::windowGeometry(unsigned long window)
+{
+    Display* d = dpy(_display);
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(d, window, &attributes) == 0) {
+        return QRect();
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
 }
 
 } // namespace x11test

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -41,6 +42,10 @@ public:
     void pressButton();
     void releaseButton();
     void click(int x, int y);
+    // Presses and releases the key of `keysym` (an X keysym, e.g. 0x79 for "y") with the modifier
+    // keys of `modifierKeysyms` held (e.g. 0xffe3 for Control_L), as a keyboard does; the events go
+    // to the window with the input focus.
+    void keyClick(unsigned long keysym, const QList<unsigned long>& modifierKeysyms = {});
     void sync();
 
     // A plain window below ours that records the button presses it receives.
@@ -61,10 +66,16 @@ public:
 
     QList<QRect> boundingShape(unsigned long window);
     QList<QRect> inputShape(unsigned long window);
-    // Top-level windows in stacking order, bottom first.
-    QList<unsigned long> stackingOrder();
+    // Top-level windows in stacking order, bottom first; with viewableOnly, only the mapped ones
+    // (a hidden window keeps its place in the stack).
+    QList<unsigned long> stackingOrder(bool viewableOnly = false);
     QList<QString> atomListProperty(unsigned long window, const char* name);
     QColor rootPixel(int x, int y);
+    // What the screen shows in `area` (root coordinates, clipped to the root window); a null
+    // image when it cannot be read.
+    QImage rootImage(const QRect& area);
+    // A window's rectangle in root coordinates; empty when the window is gone.
+    QRect windowGeometry(unsigned long window);
 
     void* display() const { return _display; }
 

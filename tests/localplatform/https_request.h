@@ -21,9 +21,11 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-// One request on its own connection, verified against the local CA only.
+// One request on its own connection, verified against the local CA only; `headers` are further
+// header lines, each ending in "\r\n".
 inline HttpAnswer request(int port, const QByteArray& method, const QByteArray& target,
-    const QByteArray& contentType = QByteArray(), const QByteArray& body = QByteArray())
+    const QByteArray& contentType = QByteArray(), const QByteArray& body = QByteArray(),
+    const QByteArray& headers = QByteArray())
 {
     QFile ca(QString::fromUtf8(testcerts::caCertificatePath));
     EXPECT_TRUE(ca.open(QIODevice::ReadOnly)) << testcerts::caCertificatePath;
@@ -41,6 +43,7 @@ inline HttpAnswer request(int port, const QByteArray& method, const QByteArray& 
     if (!contentType.isEmpty()) {
         text += "Content-Type: " + contentType + "\r\n";
     }
+    text += headers;
     text += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     socket.write(text);
     socket.flush();

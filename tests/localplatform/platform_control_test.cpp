@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "authService/authenticationService.grpc.pb.h"
+#include "authServiceV2/authService.grpc.pb.h"
 #include "clientService/clientService.grpc.pb.h"
 #include "control_socket.h"
 #include "liveService/event.grpc.pb.h"
@@ -331,6 +332,10 @@ TEST_F(Control, SocketAnswersEveryCommandAndSurvivesBadLines)
         { R"({"cmd":"grace"})", false, "grace needs 'seconds'" },
         { R"({"cmd":"grace","seconds":2147484})", false, "'seconds' is too large" },
         { R"({"cmd":"grace","seconds":2.5})", true, "ok" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":2,"vip":true})", true, "users" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","remove":"all"})", true, "removed" },
+        { R"({"cmd":"admit","room":"waiting-room","user":"user-nobody"})", false,
+            "'user-nobody' is not in the room" },
     };
     for (const Case& c : cases) {
         const std::string text = client.ask(c.line);
@@ -924,4 +929,185 @@ TEST_F(Control, RefreshTokenOfAnEarlierRunLogsIn)
             EXPECT_FALSE(reply.accesstoken().empty());
         }
     }
+}
+
+// The demo's second plain user: a password log-in without a second factor, in the demo company
+// only, holding no company rights and none of a room admin's.
+TEST_F(Control, HedyLogsInWithHerPasswordAlone)
+{
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = readText(testcerts::caCertificatePath);
+    auto stub = authService::v2::AuthService::NewStub(
+        grpc::CreateChannel("127.0.0.1:" + std::to_string(platform.port()), grpc::SslCredentials(options)));
+    authService::v2::AuthenticateUsernamePasswordRequest request;
+    request.set_username("hedy@example.com");
+    request.set_password("korvanta-demo");
+    authService::v2::AuthenticateUsernamePasswordReply reply;
+    grpc::ClientContext context;
+    const grpc::Status status = stub->AuthenticateUsernamePassword(&context, request, &reply);
+    ASSERT_TRUE(status.ok()) << status.error_message();
+    // No second-factor session: the result comes at once.
+    EXPECT_TRUE(reply.mfaloginsessiontoken().empty());
+    const auto& attributes = reply.authenticationresult().accesstokenattributes();
+    EXPECT_FALSE(reply.authenticationresult().accesstoken().empty());
+    EXPECT_EQ(attributes.userid(), "user-hedy");
+    EXPECT_EQ(attributes.companyid(), "demo-company");
+    EXPECT_EQ(attributes.effectivepermissions_size(), 0);
+    EXPECT_EQ(reply.authenticationresult().accessiblecompanyids_size(), 1);
+
+    RawStream hedy(streams.port());
+    hedy.join(platform.state().issueAccessToken("user-hedy", "demo-company"));
+    ASSERT_TRUE(
+        hedy.readUntil([&](const auto&) { return hedy.indexOf(common::USER_UPDATE, "user-hedy") >= 0; }));
+    const auto& self
+        = hedy.events[std::size_t(hedy.indexOf(common::USER_UPDATE, "user-hedy"))].userstreamreply();
+    EXPECT_EQ(self.displayname(), "Hedy");
+    EXPECT_TRUE(self.permissions().join());
+    EXPECT_FALSE(self.permissions().admin());
+    EXPECT_FALSE(self.permissions().promote());
+}
+
+// fakeUsers adds fake participants as the FakeUser call does (VIP or not, each seen by the room's
+// streams) and removes one or all of them; 100 at once is the most.
+TEST_F(Control, FakeUsersJoinAndLeaveTheRoomsStreams)
+{
+    RawStream grace(streams.port());
+    grace.join(graceToken);
+    ASSERT_TRUE(grace.readUntilStatus(common::USER_UPDATE));
+    const auto ask = [&](const char* line) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(control.handleLine(line))).object();
+    };
+    const auto updateOf = [&](const QString& id) -> const clientService::UserStreamReply* {
+        const int at = grace.indexOf(common::USER_UPDATE, id.toStdString());
+        return at < 0 ? nullptr : &grace.events[std::size_t(at)].userstreamreply();
+    };
+
+    const QJsonObject vips = ask(R"({"cmd":"fakeUsers","room":"demo-room","count":3,"vip":true})");
+    ASSERT_TRUE(vips.value("ok").toBool()) << QJsonDocument(vips).toJson().toStdString();
+    const QJsonObject plain = ask(R"({"cmd":"fakeUsers","room":"demo-room","count":2})");
+    ASSERT_TRUE(plain.value("ok").toBool());
+    const QJsonArray vipIds = vips.value("users").toArray();
+    const QJsonArray plainIds = plain.value("users").toArray();
+    ASSERT_EQ(vipIds.size(), 3);
+    ASSERT_EQ(plainIds.size(), 2);
+    ASSERT_TRUE(grace.readUntil([&](const auto&) { return updateOf(plainIds[1].toString()) != nullptr; }));
+    for (const QJsonValue& id : vipIds) {
+        ASSERT_NE(updateOf(id.toString()), nullptr) << id.toString().toStdString();
+        EXPECT_TRUE(updateOf(id.toString())->permissions().vip());
+        EXPECT_EQ(updateOf(id.toString())->usersource(), common::FAKE_USER);
+    }
+    EXPECT_FALSE(updateOf(plainIds[0].toString())->permissions().vip());
+    EXPECT_EQ(users().size(), 6);
+
+    const std::string removeOne
+        = R"({"cmd":"fakeUsers","room":"demo-room","remove":")" + vipIds[0].toString().toStdString() + "\"}";
+    EXPECT_EQ(ask(removeOne.c_str()).value("removed").toInt(), 1);
+    ASSERT_TRUE(grace.readUntil([&](const auto&) {
+        return std::any_of(grace.events.begin(), grace.events.end(), [&](const auto& e) {
+            return e.replyinfo().statuscode() == common::USER_LEAVE
+                && e.userstreamreply().userid() == vipIds[0].toString().toStdString();
+        });
+    }));
+    EXPECT_EQ(users().size(), 5);
+    EXPECT_EQ(ask(R"({"cmd":"fakeUsers","room":"demo-room","remove":"all"})").value("removed").toInt(), 4);
+    ASSERT_EQ(users().size(), 1);
+    EXPECT_EQ(users()[0].toObject().value("id").toString(), "user-grace");
+    EXPECT_EQ(ask(R"({"cmd":"fakeUsers","room":"demo-room","remove":"all"})").value("removed").toInt(), 0);
+
+    EXPECT_EQ(
+        ask(R"({"cmd":"fakeUsers","room":"demo-room","count":100})").value("users").toArray().size(), 100);
+    EXPECT_EQ(users().size(), 101);
+}
+
+// Each refused request answers one error and leaves the rooms as they were.
+TEST_F(Control, FakeUsersAndAdmitRefusalsChangeNothing)
+{
+    RawStream grace(streams.port());
+    grace.join(graceToken);
+    ASSERT_TRUE(grace.readUntilStatus(common::USER_UPDATE));
+    const QJsonObject fakes
+        = control.handle(QJsonObject { { "cmd", "fakeUsers" }, { "room", "demo-room" }, { "count", 2 } });
+    ASSERT_EQ(fakes.value("users").toArray().size(), 2);
+    const std::string second = fakes.value("users").toArray()[1].toString().toStdString();
+    ASSERT_TRUE(
+        grace.readUntil([&](const auto&) { return grace.indexOf(common::USER_UPDATE, second) >= 0; }));
+    struct Row {
+        const char* line;
+        const char* error;
+    };
+    const Row rows[] = {
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":0})", "count must be 1 to 100" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":101})", "count must be 1 to 100" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":-3})", "count must be 1 to 100" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":1e300})", "count must be 1 to 100" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":2.5})", "'count' needs a whole number" },
+        { R"({"cmd":"fakeUsers","room":"demo-room"})", "'count' needs a whole number" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":"3"})", "'count' needs a whole number" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","count":1,"vip":"yes"})", "'vip' needs true or false" },
+        { R"({"cmd":"fakeUsers","room":"no-such-room","count":1})", "no such room" },
+        { R"({"cmd":"fakeUsers","count":1})", "'room' needs a string" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","remove":"fake-999"})", "no such fake user" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","remove":"user-grace"})", "no such fake user" },
+        { R"({"cmd":"fakeUsers","room":"no-such-room","remove":"all"})", "no such room" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","remove":7})", "'remove' needs a string" },
+        { R"({"cmd":"fakeUsers","room":"demo-room","remove":"all","count":1})",
+            "fakeUsers takes 'count' and 'vip', or 'remove', not both" },
+        { R"({"cmd":"admit","room":"demo-room","user":"user-nobody"})", "'user-nobody' is not in the room" },
+        { R"({"cmd":"admit","room":"demo-room","user":"user-ada"})", "'user-ada' is not in the room" },
+        { R"({"cmd":"admit","room":"no-such-room","user":"user-grace"})", "no such room" },
+        { R"({"cmd":"admit","room":"demo-room"})", "'user' needs a string" },
+    };
+    const QJsonObject before = state();
+    const std::size_t eventsBefore = grace.events.size();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const QJsonObject reply
+            = QJsonDocument::fromJson(QByteArray::fromStdString(control.handleLine(row.line))).object();
+        EXPECT_FALSE(reply.value("ok").toBool(true));
+        EXPECT_EQ(reply.value("error").toString().toStdString(), row.error);
+        EXPECT_EQ(state().value("rooms"), before.value("rooms"));
+    }
+    // Nothing reached the room's stream either: a ping's answer comes after anything sent before.
+    clientService::TCPClientEvent ping = withToken(graceToken);
+    ping.mutable_pingrequest();
+    grace.send(ping);
+    ASSERT_TRUE(grace.readUntilStatus(common::PONG));
+    EXPECT_EQ(grace.events.size(), eventsBefore + 1);
+}
+
+// admit moves a user to the lobby as an admin's MoveUser does: one waiting in the waiting room
+// gets the room, one in a group comes back to the lobby.
+TEST_F(Control, AdmitBringsAWaitingUserIntoTheLobby)
+{
+    RawStream grace(streams.port());
+    grace.join(graceToken, "waiting-room");
+    ASSERT_TRUE(spinUntil([&] {
+        const QJsonArray list = users("waiting-room");
+        return list.size() == 1 && list[0].toObject().value("waiting").toBool();
+    }));
+    const std::size_t waited = grace.events.size();
+
+    const QJsonObject reply = control.handle(
+        QJsonObject { { "cmd", "admit" }, { "room", "waiting-room" }, { "user", "user-grace" } });
+    EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
+    EXPECT_FALSE(users("waiting-room")[0].toObject().value("waiting").toBool());
+    ASSERT_TRUE(grace.readUntil([&](const auto& all) {
+        return std::any_of(all.begin() + std::ptrdiff_t(waited), all.end(), [](const auto& e) {
+            return e.replyinfo().statuscode() == common::USER_UPDATE
+                && e.userstreamreply().userid() == "user-grace" && !e.userstreamreply().inwaitingroom();
+        });
+    }));
+
+    RawStream ada(streams.port());
+    ada.join(adaToken);
+    ASSERT_TRUE(ada.readUntilStatus(common::USER_UPDATE));
+    clientService::TCPClientEvent toGroup = withToken(adaToken);
+    toGroup.mutable_subroomjoin()->set_subroomid("group-a");
+    ada.send(toGroup);
+    ASSERT_TRUE(spinUntil([&] { return users()[0].toObject().value("subroom").toString() == "group-a"; }));
+    EXPECT_TRUE(
+        control.handle(QJsonObject { { "cmd", "admit" }, { "room", "demo-room" }, { "user", "user-ada" } })
+            .value("ok")
+            .toBool());
+    EXPECT_NE(users()[0].toObject().value("subroom").toString(), "group-a");
 }

@@ -194,4 +194,17 @@ TEST_F(PlatformDnsTest, RefusesBadRequests)
     EXPECT_NE(error.find("one or two IPv4 addresses"), std::string::npos);
 }
 
+// A stopped responder has let go of its name servers: another one takes them at once, as a
+// platform restarted in the same process does.
+TEST_F(PlatformDnsTest, StoppingFreesTheNameServersAtOnce)
+{
+    for (int round = 0; round < 20; ++round) {
+        dns.stop();
+        std::string error;
+        ASSERT_TRUE(dns.start("127.0.53.41,127.0.53.42", &error)) << "round " << round << ": " << error;
+    }
+    EXPECT_EQ(
+        lookup(QDnsLookup::A, QStringLiteral("localhost"), "127.0.53.41")->error(), QDnsLookup::NoError);
+}
+
 } // namespace

@@ -115,9 +115,11 @@ private:
     QByteArray _buffer;
 };
 
-int count(const Streams& streams, const std::function<bool(const std::string&, const clientService::Stream&)>& f)
+int count(
+    const Streams& streams, const std::function<bool(const std::string&, const clientService::Stream&)>& f)
 {
-    return int(std::count_if(streams.begin(), streams.end(), [&](const auto& entry) { return f(entry.first, entry.second); }));
+    return int(std::count_if(
+        streams.begin(), streams.end(), [&](const auto& entry) { return f(entry.first, entry.second); }));
 }
 
 bool isVandrel(const clientService::Stream& s)
@@ -149,15 +151,16 @@ protected:
     }
 
     // A media-service stream request on a new connection; the reply.
-    mediaService::ControlMsgFromServer request(relaytest::Client& client, const mediaService::ControlMsgFromClient& message)
+    mediaService::ControlMsgFromServer request(
+        relaytest::Client& client, const mediaService::ControlMsgFromClient& message)
     {
         mediaService::ControlMsgFromServer reply;
         EXPECT_TRUE(client.connect(quint16(media.mediaPort())));
         EXPECT_TRUE(client.handshake(message, reply));
         return reply;
     }
-    mediaService::ControlMsgFromServer upstream(relaytest::Client& client, const std::string& token, int content,
-        const std::string& subroom = lobbyId)
+    mediaService::ControlMsgFromServer upstream(relaytest::Client& client, const std::string& token,
+        int content, const std::string& subroom = lobbyId)
     {
         mediaService::ControlMsgFromClient message;
         auto* up = message.mutable_upstreamrequest();
@@ -167,8 +170,8 @@ protected:
         up->set_accesstoken(token);
         return request(client, message);
     }
-    mediaService::ControlMsgFromServer downstream(relaytest::Client& client, const std::string& token,
-        const clientService::Stream& announced)
+    mediaService::ControlMsgFromServer downstream(
+        relaytest::Client& client, const std::string& token, const clientService::Stream& announced)
     {
         mediaService::ControlMsgFromClient message;
         auto* down = message.mutable_downstreamrequest();
@@ -260,7 +263,8 @@ TEST_F(PlatformMediaTest, UpstreamsAreAnnouncedRekeyedAndWithdrawn)
         const auto refused = downstream(stale, graceToken, theirs); // the old key
         EXPECT_EQ(refused.replyinfo().statuscode(), common::AUTHENTICATION_ERROR);
         relaytest::Client fresh;
-        EXPECT_TRUE(downstream(fresh, graceToken, grace.streamsOf("user-ada").at(id)).has_streamrequestreply());
+        EXPECT_TRUE(
+            downstream(fresh, graceToken, grace.streamsOf("user-ada").at(id)).has_streamrequestreply());
     }
 
     // The control's state lists it with its owner.
@@ -307,36 +311,61 @@ TEST_F(PlatformMediaTest, OnlyThePlatformsTokensOpenStreams)
     }
 }
 
-TEST_F(PlatformMediaTest, VandrelStreamsFollowTheRoomsFeatureAndTheSubroom)
+TEST_F(PlatformMediaTest, VandrelStreamsFollowTheRoomsFeatureTheSenderAndTheSubroom)
 {
     Member ada(streams.port(), adaToken, "demo-room");
     Member grace(streams.port(), graceToken, "demo-room");
     const auto vandrelOf = [](const Streams& s) {
         return count(s, [](const std::string&, const clientService::Stream& e) { return isVandrel(e); });
     };
-    // The demo room has no media-server video: face and screen, for the owner twice.
-    ASSERT_TRUE(grace.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 2; }));
-    ASSERT_TRUE(ada.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 4; }));
+    // The demo room has no media-server video: each member is offered a face and a screen
+    // upstream; nobody sends video yet, so nobody sees a downstream of the other.
+    ASSERT_TRUE(ada.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 2; }));
     const Streams own = ada.streamsOf("user-ada");
     const std::string prefix = "vandrel://127.0.0.1:" + std::to_string(media.vandrelPort()) + "/";
-    int upstreams = 0;
+    std::string face;
     for (const auto& [id, s] : own) {
         EXPECT_EQ(s.uri().rfind(prefix, 0), 0u) << s.uri();
-        EXPECT_TRUE(s.type() == common::VIDEO_FACE || s.type() == common::VIDEO_SCREEN);
-        upstreams += s.upstream();
+        EXPECT_TRUE(s.upstream());
+        ASSERT_TRUE(s.type() == common::VIDEO_FACE || s.type() == common::VIDEO_SCREEN);
+        if (s.type() == common::VIDEO_FACE)
+            face = id;
     }
-    EXPECT_EQ(upstreams, 2);
-    for (const auto& [id, s] : grace.streamsOf("user-ada")) {
-        EXPECT_FALSE(s.upstream());
-        ASSERT_TRUE(own.count(id));
-        EXPECT_EQ(s.uri(), own.at(id).uri());
-        EXPECT_EQ(s.createdat(), own.at(id).createdat());
+    ASSERT_FALSE(face.empty());
+    EXPECT_TRUE(grace.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 0; }));
+
+    // Video on ada's face stream: grace gets it as a downstream, ada her own downstream beside
+    // the upstream; the sender's connection gone, both are withdrawn.
+    {
+        relaytest::Client sender;
+        ASSERT_TRUE(sender.connect(media.vandrelPort()));
+        ASSERT_TRUE(sender.joinVandrel(face));
+        vandrel::VandrelMsgFromClient frame;
+        frame.mutable_videoframe()->set_codec(vandrel::VP8);
+        frame.mutable_videoframe()->set_videodata("frame bytes");
+        frame.mutable_videoframe()->set_flags(1);
+        sender.sendVandrel(frame);
+        ASSERT_TRUE(grace.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 1; }));
+        for (const auto& [id, s] : grace.streamsOf("user-ada")) {
+            EXPECT_EQ(id, face);
+            EXPECT_FALSE(s.upstream());
+            EXPECT_EQ(s.type(), common::VIDEO_FACE);
+            EXPECT_EQ(s.uri(), own.at(face).uri());
+            EXPECT_EQ(s.createdat(), own.at(face).createdat());
+        }
+        EXPECT_TRUE(ada.waitStreams("user-ada", [&](const Streams& s) {
+            return vandrelOf(s) == 3 && s.count(face + "-down") && !s.at(face + "-down").upstream();
+        }));
+        // A second frame from the same sender changes nothing.
+        sender.sendVandrel(frame);
     }
+    EXPECT_TRUE(grace.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 0; }));
+    EXPECT_TRUE(ada.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == 2; }));
 
     // The control's options switch the feature: on, no vandrel streams; off, they come back.
     struct Row {
         const char* request;
-        int othersSee;
+        int ownSees;
     } rows[] = {
         { R"({"cmd":"options","room":"demo-room","features":[8,13]})", 0 },
         { R"({"cmd":"options","room":"demo-room","features":[8]})", 2 },
@@ -344,15 +373,18 @@ TEST_F(PlatformMediaTest, VandrelStreamsFollowTheRoomsFeatureAndTheSubroom)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
         ASSERT_TRUE(ask(row.request)["ok"].toBool());
-        EXPECT_TRUE(grace.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == row.othersSee; }));
-        EXPECT_TRUE(ada.waitStreams("user-grace", [&](const Streams& s) { return vandrelOf(s) == row.othersSee; }));
+        EXPECT_TRUE(
+            ada.waitStreams("user-ada", [&](const Streams& s) { return vandrelOf(s) == row.ownSees; }));
+        EXPECT_TRUE(
+            grace.waitStreams("user-grace", [&](const Streams& s) { return vandrelOf(s) == row.ownSees; }));
     }
 
     // Another subroom: new vandrel streams.
-    const Streams lobby = grace.streamsOf("user-ada");
+    const Streams lobby = ada.streamsOf("user-ada");
     ada.joinSubroom("group-a");
-    ASSERT_TRUE(grace.waitStreams("user-ada", [&](const Streams& s) {
-        return vandrelOf(s) == 2 && std::none_of(s.begin(), s.end(), [&](const auto& e) { return lobby.count(e.first); });
+    ASSERT_TRUE(ada.waitStreams("user-ada", [&](const Streams& s) {
+        return vandrelOf(s) == 2
+            && std::none_of(s.begin(), s.end(), [&](const auto& e) { return lobby.count(e.first); });
     }));
 }
 
@@ -367,7 +399,8 @@ TEST_F(PlatformMediaTest, MediaFaultsReachLiveAndNewConnections)
             true, "" },
         { R"({"cmd":"mediaFaults"})", true, "" },
         { R"({"cmd":"mediaFaults","drop":1.5})", false, "'drop' needs a number 0 to 1" },
-        { R"({"cmd":"mediaFaults","pongDelayMs":-1})", false, "'pongDelayMs' needs milliseconds 0 to 600000" },
+        { R"({"cmd":"mediaFaults","pongDelayMs":-1})", false,
+            "'pongDelayMs' needs milliseconds 0 to 600000" },
         { R"({"cmd":"mediaFaults","delayMs":"5"})", false, "'delayMs' needs milliseconds 0 to 600000" },
         { R"({"cmd":"mediaFaults","loss":0.1})", false, "unknown key 'loss'" },
         { R"({"cmd":"mediaFaults","hold":1})", false, "'hold' needs true or false" },
@@ -390,7 +423,8 @@ TEST_F(PlatformMediaTest, MediaFaultsReachLiveAndNewConnections)
     ASSERT_TRUE(upstream(up, adaToken, common::AUDIO).has_streamrequestreply());
     Member grace(streams.port(), graceToken, "demo-room");
     ASSERT_TRUE(grace.waitStreams("user-ada", [](const Streams& s) {
-        return count(s, [](const std::string&, const clientService::Stream& e) { return !isVandrel(e); }) == 1;
+        return count(s, [](const std::string&, const clientService::Stream& e) { return !isVandrel(e); })
+            == 1;
     }));
     const clientService::Stream announced = [&] {
         for (const auto& [id, s] : grace.streamsOf("user-ada")) {
@@ -433,8 +467,7 @@ TEST_F(PlatformMediaTest, MediaFaultsReachLiveAndNewConnections)
     wrongKey.mutable_updatedownstreamaccesskey()->set_streamaccesskey("wrong");
     live.sendControl(wrongKey);
     mediaService::ControlMsgFromServer refusal;
-    while (live.nextControl(refusal) && !refusal.has_replyinfo()) {
-    }
+    while (live.nextControl(refusal) && !refusal.has_replyinfo()) { }
     ASSERT_TRUE(refusal.has_replyinfo());
     EXPECT_EQ(refusal.replyinfo().statuscode(), common::AUTHENTICATION_ERROR);
     ask(R"({"cmd":"mediaFaults"})");

@@ -16,6 +16,7 @@
 #include "local_platform.h"
 #include "test_certificates.h"
 #include "user_stream_server.h"
+#include "web_listener_fixture.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ using localplatform::WebReply;
 using localplatform::WebRequest;
 using localplatform::WebRoute;
 
-std::string readText(const char* path)
-{
-    std::string text;
-    EXPECT_TRUE(localplatform::readFile(path, &text)) << path;
-    return text;
-}
+using testweb::readText;
 
 class WebListener : public ::testing::Test {
 protected:
@@ -44,18 +40,7 @@ protected:
 
     void TearDown() override { streams.stop(); }
 
-    // The journal's web lines.
-    std::vector<QJsonObject> webJournal() const
-    {
-        std::vector<QJsonObject> lines;
-        for (const std::string& line : platform.journal()) {
-            const QJsonObject entry = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-            if (entry.contains(QStringLiteral("web"))) {
-                lines.push_back(entry);
-            }
-        }
-        return lines;
-    }
+    std::vector<QJsonObject> webJournal() const { return testweb::webJournal(platform); }
 
     const std::string cert = readText(testcerts::serverCertificatePath);
     const std::string key = readText(testcerts::serverKeyPath);

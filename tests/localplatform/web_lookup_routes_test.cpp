@@ -18,15 +18,11 @@
 #include "scenario.h"
 #include "test_certificates.h"
 #include "user_stream_server.h"
+#include "web_listener_fixture.h"
 
 namespace {
 
-std::string readText(const char* path)
-{
-    std::string text;
-    EXPECT_TRUE(localplatform::readFile(path, &text)) << path;
-    return text;
-}
+using testweb::readText;
 
 struct RawAnswer {
     int status = 0;
@@ -94,29 +90,7 @@ QByteArray header(const RawAnswer& answer, const QByteArray& name)
     return {};
 }
 
-class WebLookupRoutes : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(streams.start(0, cert, key, &error)) << error;
-        ASSERT_TRUE(streams.startWeb(0, cert, key, &error)) << error;
-    }
-    void TearDown() override { streams.stop(); }
-
-    QJsonObject control(const char* line)
-    {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(platformControl.handleLine(line))).object();
-    }
-
-    int port() { return streams.webPort(); }
-
-    const std::string cert = readText(testcerts::serverCertificatePath);
-    const std::string key = readText(testcerts::serverKeyPath);
-    localplatform::LocalPlatform platform { localplatform::demoScenario() };
-    localplatform::UserStreamServer streams { platform, "127.0.0.1:1" };
-    localplatform::PlatformControl platformControl { platform, streams, std::string(), std::string() };
-};
+using WebLookupRoutes = testweb::WebListenerFixture;
 
 TEST_F(WebLookupRoutes, TheDemoAnswersLookupsAndFiles)
 {

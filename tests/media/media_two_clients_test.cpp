@@ -81,10 +81,12 @@ TEST_F(MediaTwoClients, ASubroomChangeReplacesEveryStream)
 {
     enterBoth();
     const QUrl adaBefore = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).url;
-    const QUrl adaFaceBefore = grace->announced("user-ada", StreamContent::VideoFace, StreamDir::Downstream).url;
+    // Grace's own vandrel face stream: offered to her as an upstream whether she sends or not.
+    const QUrl graceFaceBefore
+        = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream).url;
     const CrossThreadPointer<NetworkStream> adaUpBefore = adaAudioUpstream();
     const CrossThreadPointer<NetworkStream> adaDownBefore = adaDownstreamOfGrace();
-    ASSERT_FALSE(adaFaceBefore.isEmpty()); // the demo room's vandrel face stream
+    ASSERT_FALSE(graceFaceBefore.isEmpty());
 
     // Both move to group A: grace's client opens her streams anew, as the handlers do.
     ada->service->joinSubroom(QStringLiteral("group-a"));
@@ -103,7 +105,10 @@ TEST_F(MediaTwoClients, ASubroomChangeReplacesEveryStream)
         return !now.isEmpty() && now != adaBefore;
     }));
     openDownstreams();
-    EXPECT_NE(grace->announced("user-ada", StreamContent::VideoFace, StreamDir::Downstream).url, adaFaceBefore);
+    const QUrl graceFaceAfter
+        = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream).url;
+    EXPECT_FALSE(graceFaceAfter.isEmpty());
+    EXPECT_NE(graceFaceAfter, graceFaceBefore);
     EXPECT_EQ(adaDownstreamOfGrace()->info().url,
         grace->announced("user-grace", StreamContent::Audio, StreamDir::Upstream).url);
     // The platform lists one upstream each, both in group A.
@@ -131,9 +136,12 @@ TEST_F(MediaTwoClients, GraceLeavingEndsAdasDownstreamsOfHer)
 
 TEST_F(MediaTwoClients, AHighHolderOnTheSelectorSubscribesAllLayersAndReleasingItGoesBack)
 {
-    ASSERT_TRUE(control.handle(QJsonDocument::fromJson(R"({"cmd":"options","room":"demo-room","features":[8,13]})").object())
-                    .value("ok")
-                    .toBool());
+    ASSERT_TRUE(
+        control
+            .handle(
+                QJsonDocument::fromJson(R"({"cmd":"options","room":"demo-room","features":[8,13]})").object())
+            .value("ok")
+            .toBool());
     enterBoth();
     grace->openFaceUpstream(nullptr);
     ASSERT_TRUE(spinUntil([&] { return live(grace->faceUp); }));
@@ -152,7 +160,8 @@ TEST_F(MediaTwoClients, AHighHolderOnTheSelectorSubscribesAllLayersAndReleasingI
     } rows[] = {
         { "a high holder", [](StreamQualitySelector* s) { s->highQualityRefCounter()->incCounter(); }, 7 },
         { "released", [](StreamQualitySelector* s) { s->highQualityRefCounter()->decCounter(); }, 1 },
-        { "a medium holder", [](StreamQualitySelector* s) { s->mediumQualityRefCounter()->incCounter(); }, 3 },
+        { "a medium holder", [](StreamQualitySelector* s) { s->mediumQualityRefCounter()->incCounter(); },
+            3 },
         { "released again", [](StreamQualitySelector* s) { s->mediumQualityRefCounter()->decCounter(); }, 1 },
     };
     std::size_t heard = bitsetsIn("updateDownstreamSubscription").size();
@@ -175,10 +184,12 @@ TEST_F(MediaTwoClients, PushedKeyChangesGiveNewKeysThatTheReceiverPresents)
         return event;
     };
     // Ada's audio handler asks the relay for a new key; grace's record of her shows it.
-    const QByteArray adaKey = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).streamAccessKey;
+    const QByteArray adaKey
+        = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).streamAccessKey;
     ASSERT_EQ(control.pushToUser("user-ada", room, keyChange("ada")), 1);
     ASSERT_TRUE(spinUntil([&] {
-        const QByteArray now = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).streamAccessKey;
+        const QByteArray now
+            = grace->announced("user-ada", StreamContent::Audio, StreamDir::Downstream).streamAccessKey;
         return !now.isEmpty() && now != adaKey;
     }));
 
@@ -219,7 +230,12 @@ TEST_F(MediaTwoClients, MinimumSavingReachesThePlatform)
     const auto fromAda = journalOf("stream", "fromClient");
     EXPECT_TRUE(std::any_of(fromAda.begin(), fromAda.end(), [](const QJsonObject& line) {
         return line.value("user") == "user-ada"
-            && line.value("message").toObject().value("userStateUpdate").toObject().value("bandwidthMode").toInt()
+            && line.value("message")
+                   .toObject()
+                   .value("userStateUpdate")
+                   .toObject()
+                   .value("bandwidthMode")
+                   .toInt()
             == int(clientService::MINIMUM);
     }));
 }
@@ -230,7 +246,8 @@ TEST_F(MediaTwoClients, UnderAPongDelayAdasBitrateStepsDownThenClimbsBackToTarge
     StreamManager& manager = ada->manager;
     manager.setVideoUpstreamEnabled(true);
     ASSERT_TRUE(spinUntil([&] {
-        return manager.videoVandrelUpstream() && manager.videoVandrelUpstream()->status() == VandrelStream::Live;
+        return manager.videoVandrelUpstream()
+            && manager.videoVandrelUpstream()->status() == VandrelStream::Live;
     }));
     // The camera's meter follows the vandrel upstream's measurements; its holds run on the test's clock.
     std::chrono::milliseconds now { 1000000 };
@@ -266,7 +283,8 @@ TEST_F(MediaTwoClients, UnderAPongDelayAdasBitrateStepsDownThenClimbsBackToTarge
     ASSERT_TRUE(spinUntil([&] { return !meter.saturated(); })) << "latency " << meter.streamLatency();
     const int lowest = meter.selectedBitrate();
     std::vector<int> steps;
-    QObject::connect(&meter, &BandwidthMeter::selectedBitrateChanged, [&steps](int bitrate) { steps.push_back(bitrate); });
+    QObject::connect(
+        &meter, &BandwidthMeter::selectedBitrateChanged, [&steps](int bitrate) { steps.push_back(bitrate); });
     ASSERT_TRUE(spinUntil([&] {
         now += std::chrono::milliseconds(1000);
         return meter.selectedBitrate() == target;
@@ -285,8 +303,8 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
         bool vandrel;
     } rows[] = {
         { "vandrel, the demo room", R"({"cmd":"options","room":"demo-room","features":[8]})", true },
-        { "media service, a room with media-server video", R"({"cmd":"options","room":"demo-room","features":[8,13]})",
-            false },
+        { "media service, a room with media-server video",
+            R"({"cmd":"options","room":"demo-room","features":[8,13]})", false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -299,26 +317,39 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
             Camera graceCamera;
             enterBoth();
 
-            // Ada sends as the interface wires it: the vandrel upstream's source, or the face handler's encoder.
+            // A vandrel stream is offered to the others only once video is sent on it: its sender's
+            // first frame opens it. Whoever joins later asks the senders for a key frame.
+            const auto sendFirstFrame = [&clock](Camera& camera) {
+                camera.encoder.setEnabled(true);
+                clock.advance(frameMs);
+                camera.generator.tick();
+            };
+
+            // Ada sends as the interface wires it: the vandrel upstream's source, or the face handler's
+            // encoder.
             StreamManager& manager = ada->manager;
             if (row.vandrel) {
                 manager.setVideoUpstreamEnabled(true);
                 ASSERT_TRUE(spinUntil([&] { return manager.videoVandrelUpstream() != nullptr; }));
                 manager.videoVandrelUpstream()->setSource(&adaCamera.encoder);
                 ASSERT_TRUE(spinUntil([&] {
-                    return manager.videoVandrelUpstream() && manager.videoVandrelUpstream()->status() == VandrelStream::Live;
+                    return manager.videoVandrelUpstream()
+                        && manager.videoVandrelUpstream()->status() == VandrelStream::Live;
                 }));
+                sendFirstFrame(adaCamera);
             } else {
                 manager.videoFaceUpstreamHandler()->setVideoEncoder(&adaCamera.encoder);
                 manager.videoFaceUpstreamHandler()->setEnabled(true);
-                ASSERT_TRUE(spinUntil([&] { return manager.videoFaceUpstreamHandler()->state() == StreamState::Live; }));
+                ASSERT_TRUE(spinUntil(
+                    [&] { return manager.videoFaceUpstreamHandler()->state() == StreamState::Live; }));
             }
 
             // Grace receives ada's face from her record.
             MediaStreamInfo adaFace;
             ASSERT_TRUE(spinUntil([&] {
                 adaFace = grace->announced("user-ada", StreamContent::VideoFace, StreamDir::Downstream);
-                return !adaFace.url.isEmpty() && (adaFace.url.scheme() == QLatin1String("vandrel")) == row.vandrel;
+                return !adaFace.url.isEmpty()
+                    && (adaFace.url.scheme() == QLatin1String("vandrel")) == row.vandrel;
             }));
             VideoDecoder graceDecoder(QStringLiteral("ada-face"));
             QSignalSpy gracePictures(&graceDecoder, &VideoFrameSource::videoFrameChanged);
@@ -326,21 +357,26 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
                 grace->vandrelDown = new VandrelStream(adaFace.url, true);
                 QObject::connect(grace->vandrelDown.data(), &VandrelStream::videoDataOut, &graceDecoder,
                     &VideoDecoder::videoDataIn);
-                ASSERT_TRUE(spinUntil([&] { return grace->vandrelDown && grace->vandrelDown->status() == VandrelStream::Live; }));
+                ASSERT_TRUE(spinUntil([&] {
+                    return grace->vandrelDown && grace->vandrelDown->status() == VandrelStream::Live;
+                }));
             } else {
                 grace->faceDown = grace->openDownstream(adaFace);
-                QObject::connect(
-                    grace->faceDown.data(), &NetworkStream::videoDataOut, &graceDecoder, &VideoDecoder::videoDataIn);
+                QObject::connect(grace->faceDown.data(), &NetworkStream::videoDataOut, &graceDecoder,
+                    &VideoDecoder::videoDataIn);
                 ASSERT_TRUE(spinUntil([&] { return live(grace->faceDown); }));
             }
 
             // Grace sends hers: to her announced vandrel upstream, or a media-service upstream.
             if (row.vandrel) {
-                const MediaStreamInfo own = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream);
+                const MediaStreamInfo own
+                    = grace->announced("user-grace", StreamContent::VideoFace, StreamDir::Upstream);
                 ASSERT_FALSE(own.url.isEmpty());
                 grace->vandrelUp = new VandrelStream(own.url, false);
                 grace->vandrelUp->setSource(&graceCamera.encoder);
-                ASSERT_TRUE(spinUntil([&] { return grace->vandrelUp && grace->vandrelUp->status() == VandrelStream::Live; }));
+                ASSERT_TRUE(spinUntil(
+                    [&] { return grace->vandrelUp && grace->vandrelUp->status() == VandrelStream::Live; }));
+                sendFirstFrame(graceCamera);
             } else {
                 grace->openFaceUpstream(&graceCamera.encoder);
                 ASSERT_TRUE(spinUntil([&] { return live(grace->faceUp); }));
@@ -354,8 +390,9 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
                 if (!face || !face->videoDecoder() || face->mediaStream()->isVandrelStream() != row.vandrel) {
                     return false;
                 }
-                return row.vandrel ? face->videoDownstream() && face->videoDownstream()->status() == VandrelStream::Live
-                                   : face->streamState() == StreamState::Live;
+                return row.vandrel
+                    ? face->videoDownstream() && face->videoDownstream()->status() == VandrelStream::Live
+                    : face->streamState() == StreamState::Live;
             }));
             QPointer<VideoDecoder> adaDecoder = face->videoDecoder();
             QSignalSpy adaPictures(adaDecoder.data(), &VideoFrameSource::videoFrameChanged);
@@ -368,15 +405,26 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
                 if (!selfFace || !selfFace->videoDecoder()) {
                     return false;
                 }
-                return row.vandrel ? selfFace->videoDownstream() && selfFace->videoDownstream()->status() == VandrelStream::Live
+                return row.vandrel ? selfFace->videoDownstream()
+                        && selfFace->videoDownstream()->status() == VandrelStream::Live
                                    : selfFace->streamState() == StreamState::Live;
             }));
             QPointer<VideoDecoder> selfDecoder = selfFace->videoDecoder();
             QSignalSpy selfPictures(selfDecoder.data(), &VideoFrameSource::videoFrameChanged);
 
-            // Every end is live: the encoders start now, so that the first frame, a key frame, arrives.
+            // Every end is live. The media service's encoders start now, so that the first frame is a
+            // key frame. The vandrel senders already run: each end that joined asked them for a key
+            // frame, which comes after the encoder's own delay, so frames go until every end shows one.
             adaCamera.encoder.setEnabled(true);
             graceCamera.encoder.setEnabled(true);
+            if (row.vandrel) {
+                ASSERT_TRUE(spinUntil([&] {
+                    clock.advance(frameMs);
+                    adaCamera.generator.tick();
+                    graceCamera.generator.tick();
+                    return !gracePictures.isEmpty() && !adaPictures.isEmpty() && !selfPictures.isEmpty();
+                }));
+            }
             constexpr int frames = 12;
             for (int i = 0; i < frames; ++i) {
                 const qsizetype atGrace = gracePictures.size();
@@ -386,8 +434,8 @@ TEST_F(MediaTwoClients, FaceVideoDecodesToTheFlagOverBothProtocols)
                 adaCamera.generator.tick();
                 graceCamera.generator.tick();
                 ASSERT_TRUE(spinUntil([&] {
-                    return gracePictures.size() > atGrace && adaDecoder && adaPictures.size() > atAda && selfDecoder
-                        && selfPictures.size() > atSelf;
+                    return gracePictures.size() > atGrace && adaDecoder && adaPictures.size() > atAda
+                        && selfDecoder && selfPictures.size() > atSelf;
                 })) << "frame "
                     << i;
             }

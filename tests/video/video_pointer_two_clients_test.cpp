@@ -67,6 +67,12 @@ protected:
                 && manager.screenVandrelUpstream()->status() == VandrelStream::Live;
         }));
         capture.setMouseStateReceiver(manager.screenVandrelUpstream());
+        // Ada's screen is offered to grace once video is sent on it: one frame opens it.
+        VandrelStream* upstream = manager.screenVandrelUpstream();
+        QMetaObject::invokeMethod(upstream, [upstream] {
+            upstream->videoDataIn(
+                VideoFrameData(VideoCodec::VP8, 0, true, QByteArray(16, '\0'), std::nullopt));
+        });
         MediaStreamInfo adaScreen;
         ASSERT_TRUE(spinUntil([&] {
             adaScreen = grace->announced("user-ada", StreamContent::VideoScreen, StreamDir::Downstream);

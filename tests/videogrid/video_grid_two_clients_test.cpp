@@ -156,6 +156,10 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
         grace->vandrelUp->setSource(&graceCamera.encoder);
         ASSERT_TRUE(
             spinUntil([&] { return grace->vandrelUp && grace->vandrelUp->status() == VandrelStream::Live; }));
+        // Her stream is offered to ada once she sends on it: her first frame opens it.
+        graceCamera.encoder.setEnabled(true);
+        clock.advance(frameMs);
+        graceCamera.generator.tick();
         User* graceUser = userById("user-grace");
         ASSERT_NE(graceUser, nullptr);
         ASSERT_TRUE(spinUntil([&] {
@@ -166,7 +170,6 @@ TEST_F(VideoGridTwoClients, TilesShowEachUsersVideoAndFollowPromotionAndDepartur
         }));
         EXPECT_FALSE(grid->gridLogic().itemAt(rowOf(graceUser)).vip);
 
-        graceCamera.encoder.setEnabled(true);
         ASSERT_TRUE(spinUntil([&] {
             clock.advance(frameMs);
             graceCamera.generator.tick();

@@ -807,14 +807,19 @@ void LocalPlatform::writeStreamJournal(const std::string& direction, const std::
 }
 
 void LocalPlatform::writeWebJournal(const std::string& method, const std::string& path,
-    const std::string& query, const std::string& contentType, std::size_t bodyLength, int status)
+    const std::string& query, const std::string& contentType, std::size_t bodyLength, int status,
+    const QJsonObject& extra)
 {
-    _impl->writeJournal(QJsonObject { { QStringLiteral("web"), QString::fromStdString(method) },
+    QJsonObject entry { { QStringLiteral("web"), QString::fromStdString(method) },
         { QStringLiteral("path"), QString::fromStdString(path) },
         { QStringLiteral("query"), QString::fromStdString(query) },
         { QStringLiteral("contentType"), QString::fromStdString(contentType) },
         { QStringLiteral("bodyLength"), static_cast<double>(bodyLength) },
-        { QStringLiteral("status"), status } });
+        { QStringLiteral("status"), status } };
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        entry.insert(it.key(), it.value());
+    }
+    _impl->writeJournal(entry);
 }
 
 void LocalPlatform::writeDnsJournal(

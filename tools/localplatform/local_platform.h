@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <QJsonObject>
+
 #include <google/protobuf/message.h>
 #include <grpcpp/support/status.h>
 
@@ -65,9 +67,10 @@ public:
     // Journals one user-stream message ("fromClient" or "toClient"); secrets only by their length.
     void writeStreamJournal(const std::string& direction, const std::string& userId,
         const std::string& roomId, const google::protobuf::Message& message);
-    // Journals one request to the web listener with the status it got.
+    // Journals one request to the web listener with the status it got, and the route's further
+    // fields (`extra`), for instance the user agent and the parsed body.
     void writeWebJournal(const std::string& method, const std::string& path, const std::string& query,
-        const std::string& contentType, std::size_t bodyLength, int status);
+        const std::string& contentType, std::size_t bodyLength, int status, const QJsonObject& extra = {});
     // Journals one question to the DNS responder: the server (0 first, 1 fallback), name, type and
     // what it got ("answered", "nodata", "nxdomain", "servfail", "silence", "invalid").
     void writeDnsJournal(int server, const std::string& name, const std::string& type, const std::string& outcome);

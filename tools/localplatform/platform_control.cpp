@@ -6,6 +6,7 @@
 #include "platform_media.h"
 #include "web_routes_lookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -389,6 +390,51 @@ QJsonObject PlatformControl::handle(const QJsonObject& object)
                     return failure(q.error());
                 }
                 return changeRoomOptions(room, options) ? success() : failure("no such room");
+            } },
+        { "fakeUsers",
+            [this](Request& q) {
+                const std::string room = q.text("room", true);
+                std::string error;
+                if (q.has("remove")) {
+                    const std::string which = q.text("remove", true);
+                    if (q.has("count") || q.has("vip")) {
+                        q.fail("fakeUsers takes 'count' and 'vip', or 'remove', not both");
+                    }
+                    if (!q.error().empty()) {
+                        return failure(q.error());
+                    }
+                    const int removed = _streams.removeFakeUsers(room, which, &error);
+                    return removed < 0 ? failure(error) : success({ { QStringLiteral("removed"), removed } });
+                }
+                const QJsonValue count = q.value("count");
+                if (!count.isDouble() || count.toDouble() != std::floor(count.toDouble())) {
+                    q.fail("'count' needs a whole number");
+                }
+                const bool vip = q.flag("vip").value_or(false);
+                if (!q.error().empty()) {
+                    return failure(q.error());
+                }
+                // Beyond an int it is out of range all the same.
+                const double asked = std::clamp(count.toDouble(), -1.0, 1000.0);
+                const std::vector<std::string> ids = _streams.addFakeUsers(room, int(asked), vip, &error);
+                if (ids.empty()) {
+                    return failure(error);
+                }
+                QJsonArray users;
+                for (const std::string& id : ids) {
+                    users.append(QString::fromStdString(id));
+                }
+                return success({ { QStringLiteral("users"), users } });
+            } },
+        { "admit",
+            [this](Request& q) {
+                const std::string room = q.text("room", true);
+                const std::string user = q.text("user", true);
+                if (!q.error().empty()) {
+                    return failure(q.error());
+                }
+                std::string error;
+                return _streams.admitUser(room, user, &error) ? success() : failure(error);
             } },
         { "tcpHost",
             [this](Request& q) {

@@ -22,6 +22,11 @@
 //                                                       -> {"ok":true,"action":"CREATE"|"UPDATE"|"REMOVE"}
 //   {"cmd":"options","room":R[,"waitingRoom":B][,"welcomeNote":T][,"features":[N...]][,"spectators":B]}
 //                                                       -> {"ok":true}  (spectators: the room's spectator mode)
+//   {"cmd":"fakeUsers","room":R,"count":N[,"vip":B]}    -> {"ok":true,"users":[ID...]}  (N 1 to 100,
+//                                                       as the FakeUser call adds them)
+//   {"cmd":"fakeUsers","room":R,"remove":ID|"all"}      -> {"ok":true,"removed":N}
+//   {"cmd":"admit","room":R,"user":U}                   -> {"ok":true}  (to the lobby, as an admin's
+//                                                       MoveUser: a waiting user is admitted)
 //   {"cmd":"tcpHost","room":R,"host":TEXT}              -> {"ok":true,"tcpHost":TEXT}
 //   {"cmd":"tcpHost","room":R,"listener":"secondKey"|"plain"|"noAccept"}
 //                                                       -> {"ok":true,"tcpHost":"127.0.0.1:PORT"}

@@ -1,5 +1,8 @@
 #include "platform_dns.h"
 
+#include <utility>
+
+#include <QAbstractEventDispatcher>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QThread>
@@ -102,9 +105,13 @@ void PlatformDns::stop()
     if (!_impl->thread.isRunning()) {
         return;
     }
-    if (_impl->responder) {
-        QMetaObject::invokeMethod(_impl->responder, &QObject::deleteLater, Qt::QueuedConnection);
-        _impl->responder = nullptr;
+    // The responder goes on its own thread before the thread ends, so its sockets are closed and
+    // the port is free again when stop() returns. A queued deleteLater could be left undone by the
+    // quit, keeping port 53 bound for the rest of the process.
+    if (DnsResponder* responder = std::exchange(_impl->responder, nullptr)) {
+        QMetaObject::invokeMethod(
+            QAbstractEventDispatcher::instance(&_impl->thread), [responder] { delete responder; },
+            Qt::BlockingQueuedConnection);
     }
     _impl->thread.quit();
     _impl->thread.wait();

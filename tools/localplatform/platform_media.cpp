@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <set>
 #include <utility>
 
 #include <QDateTime>
@@ -83,6 +85,9 @@ struct PlatformMedia::Impl {
     // The rest only on the server's thread.
     std::map<QString, Upstream> upstreams; // by stream id
     std::map<std::pair<std::string, std::string>, VandrelPair> vandrel; // by room and user
+    // Vandrel stream ids that someone sends video on now: only these are offered to receivers, as
+    // a media-service stream is announced only once its upstream is open.
+    std::set<std::string> sendingVandrel;
     int nextVandrel = 1;
     mediarelay::MediaFaults faults;
     int pongDelayMs = 0;
@@ -91,7 +96,8 @@ struct PlatformMedia::Impl {
     std::string ownerOf(const QByteArray& token) const
     {
         PlatformState::Session session;
-        if (platform.state().checkAccessToken(token.toStdString(), &session) != PlatformState::TokenState::Valid) {
+        if (platform.state().checkAccessToken(token.toStdString(), &session)
+            != PlatformState::TokenState::Valid) {
             return {};
         }
         return session.userId;
@@ -138,6 +144,29 @@ struct PlatformMedia::Impl {
         announce(gone);
     }
 
+    void vandrelSending(const QString& streamId, bool sending)
+    {
+        const std::string id = streamId.toStdString();
+        if (sending) {
+            sendingVandrel.insert(id);
+        } else {
+            sendingVandrel.erase(id);
+        }
+        // "face-<n>" or "screen-<n>": the member whose pair has that number sees the change, and
+        // with it everyone in the room.
+        const std::size_t dash = id.rfind('-');
+        if (dash == std::string::npos) {
+            return;
+        }
+        const int number = std::atoi(id.c_str() + dash + 1);
+        for (const auto& [key, pair] : vandrel) {
+            if (pair.number == number) {
+                streams.announceMember(key.first, key.second);
+                return;
+            }
+        }
+    }
+
     void announce(const Upstream& up)
     {
         if (!up.owner.empty()) {
@@ -156,11 +185,12 @@ struct PlatformMedia::Impl {
         return pair;
     }
 
-    void addStreams(const MediaAnnouncement& a, google::protobuf::Map<std::string, clientService::Stream>* out)
+    void addStreams(
+        const MediaAnnouncement& a, google::protobuf::Map<std::string, clientService::Stream>* out)
     {
         const bool own = a.subjectId == a.receiverId;
         const auto add = [&](const std::string& id, int content, const QString& uri, const QByteArray& key,
-                             qint64 createdAtMs) {
+                             qint64 createdAtMs, bool downstreamOffered = true) {
             const auto put = [&](const std::string& mapKey, bool upstream) {
                 clientService::Stream& stream = (*out)[mapKey];
                 stream.set_type(static_cast<common::StreamContentType>(content));
@@ -172,8 +202,10 @@ struct PlatformMedia::Impl {
             };
             if (own) {
                 put(id, true);
-                put(id + "-down", false);
-            } else {
+                if (downstreamOffered) {
+                    put(id + "-down", false);
+                }
+            } else if (downstreamOffered) {
                 put(id, false);
             }
         };
@@ -190,12 +222,16 @@ struct PlatformMedia::Impl {
             return;
         }
         const VandrelPair& pair = vandrelOf(a.roomId, a.subjectId, subroom);
-        for (const auto& [content, name] :
-            { std::pair<int, const char*> { common::VIDEO_FACE, "face" }, { common::VIDEO_SCREEN, "screen" } }) {
+        for (const auto& [content, name] : { std::pair<int, const char*> { common::VIDEO_FACE, "face" },
+                 { common::VIDEO_SCREEN, "screen" } }) {
             const std::string id = std::string(name) + "-" + std::to_string(pair.number);
+            // The member's own upstream is always offered to it; the stream reaches the others (and
+            // the member's own downstream) only while video is sent on it.
             add(id, content,
-                QStringLiteral("vandrel://127.0.0.1:%1/%2").arg(vandrelPort.load()).arg(QString::fromStdString(id)),
-                QByteArray(), pair.createdAtMs);
+                QStringLiteral("vandrel://127.0.0.1:%1/%2")
+                    .arg(vandrelPort.load())
+                    .arg(QString::fromStdString(id)),
+                QByteArray(), pair.createdAtMs, sendingVandrel.count(id) > 0);
         }
     }
 
@@ -215,8 +251,9 @@ struct PlatformMedia::Impl {
             { QStringLiteral("delayMs"), faults.delayMs }, { QStringLiteral("jitterMs"), faults.jitterMs },
             { QStringLiteral("reorder"), faults.reorder }, { QStringLiteral("duplicate"), faults.duplicate },
             { QStringLiteral("pongDelayMs"), pongDelayMs } };
-        return { { QStringLiteral("mediaPort"), mediaPort.load() }, { QStringLiteral("vandrelPort"), vandrelPort.load() },
-            { QStringLiteral("faults"), faultsJson }, { QStringLiteral("upstreams"), list } };
+        return { { QStringLiteral("mediaPort"), mediaPort.load() },
+            { QStringLiteral("vandrelPort"), vandrelPort.load() }, { QStringLiteral("faults"), faultsJson },
+            { QStringLiteral("upstreams"), list } };
     }
 };
 
@@ -236,7 +273,8 @@ bool PlatformMedia::start(int mediaPort, int vandrelPort, const std::string& cer
     Impl* impl = _impl.get();
     QObject* context = impl->streams.threadContext();
     if (impl->relay || !context || impl->streams.port() == 0) {
-        *error = impl->relay ? "the media relay already runs" : "the media relay needs the user-stream server running";
+        *error = impl->relay ? "the media relay already runs"
+                             : "the media relay needs the user-stream server running";
         return false;
     }
     mediarelay::RelayOptions options;
@@ -257,11 +295,13 @@ bool PlatformMedia::start(int mediaPort, int vandrelPort, const std::string& cer
             impl->mediaPort = relay->mediaPort();
             impl->vandrelPort = relay->vandrelPort();
             LocalPlatform* platform = &impl->platform;
-            QObject::connect(relay, &mediarelay::MediaRelay::journalWritten, relay, [platform](const QJsonObject& entry) {
-                if (!perPacketLine(entry)) {
-                    platform->writeRelayJournal(QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString());
-                }
-            });
+            QObject::connect(
+                relay, &mediarelay::MediaRelay::journalWritten, relay, [platform](const QJsonObject& entry) {
+                    if (!perPacketLine(entry)) {
+                        platform->writeRelayJournal(
+                            QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString());
+                    }
+                });
             mediarelay::RelayHooks hooks;
             hooks.acceptToken = [impl](const QByteArray& token) {
                 return !impl->ownerOf(token).empty() || impl->isLinkToken(token);
@@ -269,10 +309,13 @@ bool PlatformMedia::start(int mediaPort, int vandrelPort, const std::string& cer
             hooks.upstreamOpened = [impl](const mediarelay::UpstreamEvent& e) { impl->opened(e); };
             hooks.upstreamRekeyed = [impl](const mediarelay::UpstreamEvent& e) { impl->rekeyed(e); };
             hooks.upstreamClosed = [impl](const mediarelay::UpstreamEvent& e) { impl->closed(e); };
+            hooks.vandrelSending
+                = [impl](const QString& id, bool sending) { impl->vandrelSending(id, sending); };
             relay->setHooks(std::move(hooks));
             impl->streams.setMediaServer("127.0.0.1:" + std::to_string(relay->mediaPort()));
             impl->streams.setMediaAnnouncer(
-                [impl](const MediaAnnouncement& a, google::protobuf::Map<std::string, clientService::Stream>* out) {
+                [impl](const MediaAnnouncement& a,
+                    google::protobuf::Map<std::string, clientService::Stream>* out) {
                     impl->addStreams(a, out);
                 });
             return {};
@@ -369,7 +412,8 @@ QJsonObject PlatformMedia::handleFaults(const QJsonObject& request, std::string*
             return {};
         }
         const double value = it.value().toDouble(-1);
-        if (!it.value().isDouble() || !std::isfinite(value) || value < 0 || value > (chance ? 1.0 : maxFaultMs)) {
+        if (!it.value().isDouble() || !std::isfinite(value) || value < 0
+            || value > (chance ? 1.0 : maxFaultMs)) {
             *error = "'" + key + "' needs " + (chance ? "a number 0 to 1" : "milliseconds 0 to 600000");
             return {};
         }
@@ -402,7 +446,8 @@ QJsonObject PlatformMedia::handleFaults(const QJsonObject& request, std::string*
             return 0;
         },
         threadWait);
-    return { { QStringLiteral("faults"), state().value(QStringLiteral("faults")) }, { QStringLiteral("hold"), hold } };
+    return { { QStringLiteral("faults"), state().value(QStringLiteral("faults")) },
+        { QStringLiteral("hold"), hold } };
 }
 
 QJsonObject PlatformMedia::state()
@@ -411,7 +456,8 @@ QJsonObject PlatformMedia::state()
     if (!impl->relay) {
         return {};
     }
-    const auto out = callOnThreadFor(impl->streams.threadContext(), [impl] { return impl->stateOnThread(); }, threadWait);
+    const auto out = callOnThreadFor(
+        impl->streams.threadContext(), [impl] { return impl->stateOnThread(); }, threadWait);
     return out ? *out : QJsonObject();
 }
 

@@ -11,8 +11,10 @@
 // the upstream's start. A new access key goes out at once; a closed upstream is withdrawn.
 //
 // In rooms without the feature USE_MEDIA_SERVER_VIDEO each member also gets a face and a screen
-// vandrel stream on the relay's vandrel port, announced the same way; a subroom change gives the
-// member new ones. The media-server list names the relay.
+// vandrel stream on the relay's vandrel port: its upstream is always offered to the member, the
+// downstreams (the member's own and everyone else's) only while the relay sees video sent on it,
+// so a member with the camera off or sharing nothing shows no such stream. A subroom change gives
+// the member new ones. The media-server list names the relay.
 //
 // The journal gets the relay's lines, except those of every forwarded frame, received chunk and
 // ping or pong: those come many times a second.

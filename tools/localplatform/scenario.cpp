@@ -540,6 +540,35 @@ bool readUpdate(Reader& r, Scenario& s)
     return r.error().empty();
 }
 
+// The release notes by language: names that fit a path segment, Markdown texts.
+bool readReleaseNotes(Reader& r, Scenario& s)
+{
+    const auto notes = r.raw("releaseNotes");
+    if (!notes) {
+        return true;
+    }
+    if (!notes->isObject()) {
+        return r.fail("releaseNotes", "expected an object of texts by language");
+    }
+    const QJsonObject languages = notes->toObject();
+    for (auto it = languages.begin(); it != languages.end(); ++it) {
+        const std::string language = it.key().toStdString();
+        const bool plain = !language.empty() && language.size() <= 16
+            && std::all_of(language.begin(), language.end(), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                       || c == '-' || c == '_';
+               });
+        if (!plain) {
+            return r.fail("releaseNotes." + language, "expected a language of letters, digits, '-' or '_'");
+        }
+        if (!it.value().isString()) {
+            return r.fail("releaseNotes." + language, "expected a string");
+        }
+        s.releaseNotes[language] = it.value().toString().toStdString();
+    }
+    return true;
+}
+
 // The web listener's look-ups and files.
 bool readWebLookups(Reader& r, Scenario& s)
 {
@@ -607,7 +636,7 @@ bool readWebLookups(Reader& r, Scenario& s)
         s.files.push_back(file);
         return true;
     });
-    return readUpdate(r, s);
+    return readUpdate(r, s) && readReleaseNotes(r, s);
 }
 
 bool readScenario(Reader& r, Scenario& s)
@@ -1093,6 +1122,8 @@ std::string demoScenarioJson()
       "totp": "424242",
       "recoveryCodes": ["grace-recovery-1", "grace-recovery-2"]
     },
+    {"id": "user-hedy", "email": "hedy@example.com", "password": "korvanta-demo", "name": "Hedy",
+     "lastName": "Lamarr", "city": "Vienna", "initials": "HL", "companies": ["demo-company"], "permissions": []},
     {"id": "user-linus", "email": "linus@example.com", "password": "korvanta-demo", "name": "Linus",
      "lastName": "Pauling", "city": "Portland", "initials": "LP", "companies": ["demo-company"]},
     {"id": "user-margaret", "email": "margaret@example.com", "password": "korvanta-demo", "name": "Margaret",
@@ -1111,6 +1142,10 @@ std::string demoScenarioJson()
     {"name": "demo-background.png", "contentType": "image/png", "png": {"width": 1280, "height": 720}},
     {"name": "notes.txt", "contentType": "text/plain", "base64": "S29ydmFudGEgZGVtbyBub3Rlcy4K"}
   ],
+  "releaseNotes": {
+    "en": "# What's new\n\n## Settings\n\n- Every settings page in one place\n- A microphone test with playback\n\nMore on the [support site](https://127.0.0.1/en/release-notes/).\n",
+    "de": "# Neuigkeiten\n\n## Einstellungen\n\n- Alle Einstellungsseiten an einem Ort\n- Ein Mikrofontest mit Wiedergabe\n\nMehr auf der [Support-Seite](https://127.0.0.1/de/release-notes/).\n"
+  },
   "faults": [],
   "replies": {}
 })json";

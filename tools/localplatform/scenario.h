@@ -183,6 +183,8 @@ struct Scenario {
     std::vector<TesterNameEntry> testerNames; // answered in turn; none: 404
     std::vector<WebFileEntry> files;
     std::optional<UpdateEntry> update; // absent: no update offered (404)
+    // Release notes by language ("en", "de", ...) as Markdown, at /release-notes-<language>.md.
+    std::map<std::string, std::string> releaseNotes;
 };
 
 // Parses a scenario; on failure returns nothing and sets `error` to a text naming the key.

@@ -920,19 +920,23 @@ struct UserStreamServer::Impl : QObject, RoomHost {
         RoomState& room = roomState(request.roomid());
         for (const std::string& id : request.userids()) {
             auto it = room.members.find(id);
-            if (it == room.members.end()) {
-                continue;
+            if (it != room.members.end()) {
+                moveToLobby(request.roomid(), it->second);
             }
-            Member& m = it->second;
-            const bool admitted = m.waiting;
-            m.waiting = false;
-            m.subroom.clear();
-            if (admitted && m.connection && m.connection->joined) {
-                sendRoomPicture(*m.connection, request.roomid(), m);
-            }
-            broadcastMember(request.roomid(), m);
         }
         return replyWithStatus<clientService::MoveUserReply>(0);
+    }
+
+    // A member to the lobby; a waiting one is admitted and gets the room like a joiner.
+    void moveToLobby(const std::string& roomId, Member& m)
+    {
+        const bool admitted = m.waiting;
+        m.waiting = false;
+        m.subroom.clear();
+        if (admitted && m.connection && m.connection->joined) {
+            sendRoomPicture(*m.connection, roomId, m);
+        }
+        broadcastMember(roomId, m);
     }
 
     // Room chat and direct messages to the room reach every joined, non-waiting stream of the room;
@@ -1052,50 +1056,76 @@ struct UserStreamServer::Impl : QObject, RoomHost {
         if (who.status != 0) {
             return replyWithStatus<clientService::FakeUserReply>(who.status, "room not available");
         }
-        RoomState& room = roomState(request.roomid());
         if (!request.removeuserid().empty()) {
-            const auto it = room.members.find(request.removeuserid());
-            if (it == room.members.end() || !it->second.fake) {
+            if (!removeFakeUser(request.roomid(), request.removeuserid())) {
                 return replyWithStatus<clientService::FakeUserReply>(
                     statusActionInvalid, "no such fake user");
             }
-            removeMember(request.roomid(), request.removeuserid());
             return replyWithStatus<clientService::FakeUserReply>(0);
         }
-        if (request.count() == 0 || request.count() > maxFakeUsers) {
-            return replyWithStatus<clientService::FakeUserReply>(
-                statusRangeError, "count must be 1 to " + std::to_string(maxFakeUsers));
+        FakeUsersAdded added = addFakeUsers(
+            request.roomid(), request.count(), request.vip(), request.cloneuserid(), request.timeoutsecond());
+        if (added.status != 0) {
+            return replyWithStatus<clientService::FakeUserReply>(added.status, added.error);
         }
-        const auto clone = room.members.find(request.cloneuserid());
-        const std::string baseName = clone != room.members.end() ? clone->second.name
-            : request.cloneuserid().empty()                      ? std::string("Fake user")
-                                                                 : userName(request.cloneuserid());
         Answer answer = replyWithStatus<clientService::FakeUserReply>(0);
-        auto* reply = static_cast<clientService::FakeUserReply*>(answer.reply.get());
-        for (std::uint32_t i = 0; i < request.count(); ++i) {
+        static_cast<clientService::FakeUserReply*>(answer.reply.get())->set_newuserid(added.ids.front());
+        return answer;
+    }
+
+    // Removes a fake participant; false when the room has no fake one of that id.
+    bool removeFakeUser(const std::string& roomId, const std::string& userId)
+    {
+        RoomState& room = roomState(roomId);
+        const auto it = room.members.find(userId);
+        if (it == room.members.end() || !it->second.fake) {
+            return false;
+        }
+        removeMember(roomId, userId);
+        return true;
+    }
+
+    struct FakeUsersAdded {
+        int status = 0; // a reply status; 0: added
+        std::string error;
+        std::vector<std::string> ids; // in the order added
+    };
+    // Adds `count` (1 to maxFakeUsers) fake participants cloned from a user, in the clone's group,
+    // each leaving after `timeoutSecond` seconds when that is not 0.
+    FakeUsersAdded addFakeUsers(const std::string& roomId, std::uint32_t count, bool vip,
+        const std::string& cloneId, std::uint32_t timeoutSecond)
+    {
+        if (count == 0 || count > maxFakeUsers) {
+            return FakeUsersAdded { statusRangeError, "count must be 1 to " + std::to_string(maxFakeUsers),
+                {} };
+        }
+        RoomState& room = roomState(roomId);
+        const auto clone = room.members.find(cloneId);
+        const std::string baseName = clone != room.members.end() ? clone->second.name
+            : cloneId.empty()                                    ? std::string("Fake user")
+                                                                 : userName(cloneId);
+        FakeUsersAdded added;
+        for (std::uint32_t i = 0; i < count; ++i) {
             const std::string id = "fake-" + std::to_string(++fakeCounter);
             Member& m = room.members[id];
             m.userId = id;
             m.name = baseName + " (" + std::to_string(fakeCounter) + ")";
             m.fake = true;
-            m.vip = request.vip();
+            m.vip = vip;
             m.stageTime = nowMs();
             m.subroom = clone != room.members.end() && !clone->second.waiting ? clone->second.subroom
                                                                               : std::string();
-            if (request.timeoutsecond() > 0) {
+            if (timeoutSecond > 0) {
                 m.fakeTimeout = new QTimer(this);
                 m.fakeTimeout->setSingleShot(true);
-                const std::string roomId = request.roomid();
                 connect(
                     m.fakeTimeout, &QTimer::timeout, this, [this, roomId, id] { removeMember(roomId, id); });
-                m.fakeTimeout->start(timing.fakeUserSecond * request.timeoutsecond());
+                m.fakeTimeout->start(timing.fakeUserSecond * timeoutSecond);
             }
-            if (reply->newuserid().empty()) {
-                reply->set_newuserid(id);
-            }
-            broadcastMember(request.roomid(), m);
+            added.ids.push_back(id);
+            broadcastMember(roomId, m);
         }
-        return answer;
+        return added;
     }
 
     // Waiting-room options: admins only; every stream of the room gets both options.
@@ -1729,6 +1759,87 @@ bool UserStreamServer::changeRoomOptions(const std::string& roomId, const RoomOp
             },
             controlWait)
         .value_or(false);
+}
+
+std::vector<std::string> UserStreamServer::addFakeUsers(
+    const std::string& roomId, int count, bool vip, std::string* error)
+{
+    Impl* impl = _impl.get();
+    const auto added = impl->run(
+        [impl, roomId, count, vip] {
+            if (!impl->roomEntry(roomId)) {
+                return Impl::FakeUsersAdded { statusRangeError, "no such room", {} };
+            }
+            const auto asked = count < 0 ? 0u : std::uint32_t(count);
+            return impl->addFakeUsers(roomId, asked, vip, std::string(), 0);
+        },
+        controlWait);
+    if (!added) {
+        *error = "room state busy";
+        return {};
+    }
+    if (added->status != 0) {
+        *error = added->error;
+        return {};
+    }
+    return added->ids;
+}
+
+int UserStreamServer::removeFakeUsers(
+    const std::string& roomId, const std::string& userId, std::string* error)
+{
+    Impl* impl = _impl.get();
+    const auto removed = impl->run(
+        [impl, roomId, userId]() -> std::pair<int, std::string> {
+            if (!impl->roomEntry(roomId)) {
+                return { -1, "no such room" };
+            }
+            if (userId != "all") {
+                return impl->removeFakeUser(roomId, userId)
+                    ? std::pair<int, std::string>(1, std::string())
+                    : std::pair<int, std::string>(-1, "no such fake user");
+            }
+            std::vector<std::string> fakes;
+            for (const auto& [id, member] : impl->roomState(roomId).members) {
+                if (member.fake) {
+                    fakes.push_back(id);
+                }
+            }
+            for (const std::string& id : fakes) {
+                impl->removeFakeUser(roomId, id);
+            }
+            return { int(fakes.size()), std::string() };
+        },
+        controlWait);
+    if (!removed) {
+        *error = "room state busy";
+        return -1;
+    }
+    if (removed->first < 0) {
+        *error = removed->second;
+    }
+    return removed->first;
+}
+
+bool UserStreamServer::admitUser(const std::string& roomId, const std::string& userId, std::string* error)
+{
+    Impl* impl = _impl.get();
+    const auto problem = impl->run(
+        [impl, roomId, userId]() -> std::string {
+            if (!impl->roomEntry(roomId)) {
+                return "no such room";
+            }
+            RoomState& room = impl->roomState(roomId);
+            const auto it = room.members.find(userId);
+            if (it == room.members.end()) {
+                return "'" + userId + "' is not in the room";
+            }
+            impl->moveToLobby(roomId, it->second);
+            return std::string();
+        },
+        controlWait);
+    *error = problem.value_or("room state busy");
+    return error->empty();
 }
 
 std::string UserStreamServer::stateJson()

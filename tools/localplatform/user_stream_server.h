@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 
 #include "clientService/clientService.pb.h"
@@ -46,6 +47,7 @@ struct WebRequest {
     std::string path;
     std::string query; // without the '?'
     std::string contentType; // the media type without parameters, lower case; empty when none
+    std::string userAgent; // the User-Agent header as sent; empty when none
     QByteArray body;
 };
 
@@ -54,6 +56,7 @@ struct WebReply {
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
     bool noLength = false; // no Content-Length: the connection closes after the body
+    QJsonObject journal; // further fields of the request's journal line
 };
 
 // A route answers one method; any other gets 405. With `contentType` set, a request of another
@@ -170,6 +173,15 @@ public:
     };
     // Changes a room's options and tells its streams; false for an unknown room.
     bool changeRoomOptions(const std::string& roomId, const RoomOptions& options);
+    // Fake participants as the FakeUser call adds them without a clone ("Fake user (N)"): their
+    // ids, or none with `error` set for an unknown room or a count outside 1 to 100.
+    std::vector<std::string> addFakeUsers(const std::string& roomId, int count, bool vip, std::string* error);
+    // Removes the room's fake participant `userId`, or every one for "all": the number removed, or
+    // -1 with `error` set for an unknown room or an id of no fake participant there.
+    int removeFakeUsers(const std::string& roomId, const std::string& userId, std::string* error);
+    // Moves a member to the lobby as an admin's MoveUser does (a waiting one is admitted); false
+    // with `error` set for an unknown room or someone who is not in it.
+    bool admitUser(const std::string& roomId, const std::string& userId, std::string* error);
     // Rooms (members, subrooms, options) and streams, as a compact JSON object.
     std::string stateJson();
     // Meetings, toolbox, transcription and seats (platform_directory.h), living on this server's thread.

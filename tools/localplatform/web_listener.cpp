@@ -14,6 +14,7 @@
 
 #include "local_platform.h"
 #include "platform_state.h"
+#include "web_routes_client.h"
 #include "web_routes_lookup.h"
 #include "web_routes_update.h"
 
@@ -58,8 +59,10 @@ WebListener::WebListener(LocalPlatform& platform)
     : _platform(platform)
     , _lookups(std::make_unique<WebLookups>(platform.state().scenario()))
     , _updates(std::make_unique<WebUpdates>(platform.state().scenario().update))
+    , _client(std::make_unique<WebClientRoutes>(platform.state().scenario().releaseNotes))
 {
     _lookups->registerRoutes(*this);
+    _client->registerRoutes(*this);
     // A company with `logo` has its square logos here, 48 and 96 pixels, as its branding names them.
     for (const CompanyEntry& company : platform.state().scenario().companies) {
         if (!company.logo) {
@@ -137,6 +140,7 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
     web.path = request.url().path().toStdString();
     web.query = request.url().query(QUrl::FullyEncoded).toStdString();
     web.contentType = mediaType(contentType);
+    web.userAgent = headerValue(request, "User-Agent").toStdString();
     web.body = request.body();
 
     std::string allow;
@@ -152,7 +156,8 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
                 route = it->second;
             }
         }
-        found = found || _lookups->prefixRoute(web.path, &route) || _updates->route(web.path, port(), &route);
+        found = found || _lookups->prefixRoute(web.path, &route) || _updates->route(web.path, port(), &route)
+            || _client->route(web.path, &route);
         if (_lookups->takeReply(web.path, &reply)) {
             // The control's answer for this path.
         } else if (!found) {
@@ -172,8 +177,13 @@ void WebListener::serve(const QHttpServerRequest& request, QHttpServerResponder&
         }
     }
 
+    // A route's further fields; the user agent on every line that had one.
+    QJsonObject extra = reply.journal;
+    if (!web.userAgent.empty()) {
+        extra.insert(QStringLiteral("userAgent"), QString::fromStdString(web.userAgent));
+    }
     _platform.writeWebJournal(web.method, web.path, web.query, contentType.toStdString(),
-        static_cast<std::size_t>(web.body.size()), reply.status);
+        static_cast<std::size_t>(web.body.size()), reply.status, extra);
     if (_lookups->deliver(web.path, reply, responder) || _updates->deliver(web.path, reply, responder)) {
         return;
     }

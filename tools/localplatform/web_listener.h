@@ -20,6 +20,7 @@ class QObject;
 namespace localplatform {
 
 class LocalPlatform;
+class WebClientRoutes;
 class WebLookups;
 class WebUpdates;
 
@@ -51,6 +52,7 @@ private:
     std::map<std::string, WebRoute> _routes;
     std::unique_ptr<WebLookups> _lookups;
     std::unique_ptr<WebUpdates> _updates;
+    std::unique_ptr<WebClientRoutes> _client;
 };
 
 } // namespace localplatform

@@ -66,6 +66,7 @@ struct MediaRelay::Connection {
     // vandrel
     QString streamId;
     bool member = false;
+    bool sending = false; // has sent video on its stream
 };
 
 namespace {
@@ -455,8 +456,8 @@ bool MediaRelay::tokenRefused(Connection* c, const std::string& token)
 
 UpstreamEvent MediaRelay::eventOf(const Upstream* upstream) const
 {
-    return { upstream->id, upstream->uri, upstream->key, upstream->token, upstream->content, upstream->createdAtMs,
-        upstream->roomId, upstream->subroomId };
+    return { upstream->id, upstream->uri, upstream->key, upstream->token, upstream->content,
+        upstream->createdAtMs, upstream->roomId, upstream->subroomId };
 }
 
 void MediaRelay::setFaults(const MediaFaults& faults, int pongDelayMs)
@@ -470,7 +471,8 @@ void MediaRelay::setFaults(const MediaFaults& faults, int pongDelayMs)
     journal({ { QStringLiteral("type"), QStringLiteral("faults") }, { QStringLiteral("drop"), faults.drop },
         { QStringLiteral("delayMs"), faults.delayMs }, { QStringLiteral("jitterMs"), faults.jitterMs },
         { QStringLiteral("reorder"), faults.reorder }, { QStringLiteral("duplicate"), faults.duplicate },
-        { QStringLiteral("pongDelayMs"), pongDelayMs }, { QStringLiteral("connections"), int(_connections.size()) } });
+        { QStringLiteral("pongDelayMs"), pongDelayMs },
+        { QStringLiteral("connections"), int(_connections.size()) } });
 }
 
 QList<UpstreamEvent> MediaRelay::upstreams() const
@@ -479,9 +481,8 @@ QList<UpstreamEvent> MediaRelay::upstreams() const
     for (const Upstream* up : _upstreams) {
         out.append(eventOf(up));
     }
-    std::sort(out.begin(), out.end(), [](const UpstreamEvent& a, const UpstreamEvent& b) {
-        return a.id.toInt() < b.id.toInt();
-    });
+    std::sort(out.begin(), out.end(),
+        [](const UpstreamEvent& a, const UpstreamEvent& b) { return a.id.toInt() < b.id.toInt(); });
     return out;
 }
 
@@ -530,9 +531,24 @@ void MediaRelay::dropConnection(int id)
         c->upstream->subscribers.removeOne(c);
         updateCodecs(c->upstream);
     }
+    const bool lastSender = c->sending && !vandrelSenderOf(c->streamId);
+    const QString streamId = c->streamId;
     c->socket->disconnect(this);
     c->socket->deleteLater();
     delete c;
+    if (lastSender && _hooks.vandrelSending) {
+        _hooks.vandrelSending(streamId, false);
+    }
+}
+
+bool MediaRelay::vandrelSenderOf(const QString& streamId) const
+{
+    for (const Connection* c : _connections) {
+        if (c->sending && c->streamId == streamId) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void MediaRelay::onReadable(Connection* c)
@@ -877,8 +893,9 @@ void MediaRelay::handlePayload(Connection* c, const std::string& frame, std::uin
     // when a sender began to send (a muted one sends none).
     if (!c->upstream->payloadSeen) {
         c->upstream->payloadSeen = true;
-        journal({ { QStringLiteral("type"), QStringLiteral("first-payload") }, { QStringLiteral("id"), c->id },
-            { QStringLiteral("uri"), c->upstream->uri }, { QStringLiteral("content"), c->upstream->content } });
+        journal({ { QStringLiteral("type"), QStringLiteral("first-payload") },
+            { QStringLiteral("id"), c->id }, { QStringLiteral("uri"), c->upstream->uri },
+            { QStringLiteral("content"), c->upstream->content } });
     }
     for (Connection* d : c->upstream->subscribers) {
         if (d->subscription & bitset) {
@@ -1038,6 +1055,13 @@ void MediaRelay::handleVandrel(Connection* c, const std::string& body)
         journal(entry);
         if (!c->member) {
             return;
+        }
+        if (message.has_videoframe() && !c->sending) {
+            const bool first = !vandrelSenderOf(c->streamId);
+            c->sending = true;
+            if (first && _hooks.vandrelSending) {
+                _hooks.vandrelSending(c->streamId, true);
+            }
         }
         vandrel::VandrelMsgFromServer out;
         if (message.has_videoframe()) {

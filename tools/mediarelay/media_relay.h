@@ -95,6 +95,9 @@ struct RelayHooks {
     std::function<void(const UpstreamEvent&)> upstreamOpened;
     std::function<void(const UpstreamEvent&)> upstreamRekeyed;
     std::function<void(const UpstreamEvent&)> upstreamClosed;
+    // A vandrel stream id gets its first sender of video (a member that sent a frame) or loses its
+    // last one (that member's connection closed).
+    std::function<void(const QString& streamId, bool sending)> vandrelSending;
 };
 
 // What one connection has waiting to be written.
@@ -155,6 +158,7 @@ private:
     void closeConnection(Connection* c, const QString& reason);
     void dropConnection(int id);
     Connection* find(int id) const;
+    bool vandrelSenderOf(const QString& streamId) const;
     void write(Connection* c, const std::string& bytes, bool droppable = false);
     void drain(Connection* c);
     void journal(QJsonObject entry);

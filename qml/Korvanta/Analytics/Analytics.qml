@@ -20,7 +20,7 @@ QuintelAnalytics.Analytics {
     // uniqueInstallationId and the ones that the Info event reports).
     property var settings: typeof app !== "undefined" && app ? app.settings : null
     // Network properties, merged into the Info event.
-    property var netInfo: ({})
+    property var netInfo: NetworkInformationHelper.netInfo
     property var crashReporter: App.crashReporter
     property var gpuDetector: App.gpuDetector
     property var audioDeviceManager: App.audioDeviceManager

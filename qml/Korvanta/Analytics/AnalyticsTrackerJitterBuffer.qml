@@ -1,5 +1,6 @@
 import QtQml
 import qtvexo
+import Korvanta.Util
 
 // Reports the user model's audio jitter-buffer warnings, the depth rounded up to ten packets so
 // that the events group into a few classes.
@@ -12,7 +13,7 @@ QtObject {
     property string appStateString: typeof app !== "undefined" && app && app.helpers ? app.helpers.appStateString : ""
     property int userProxyModelSize: typeof app !== "undefined" && app && app.userProxyModel ? app.userProxyModel.size : 0
     // Network properties added to every warning.
-    property var netInfo: ({})
+    property var netInfo: NetworkInformationHelper.netInfo
 
     // Above this rounded depth a warning is reported as severe.
     readonly property int severeDepth: 40

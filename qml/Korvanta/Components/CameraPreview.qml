@@ -2,6 +2,7 @@ import QtQuick
 import qtvexo 1.0
 import Quintel
 import Korvanta.Assets.Icons
+import Korvanta.Components.Snackbar
 import Korvanta.Style.Tokens
 import Korvanta.Util
 import Korvanta.UIKit
@@ -157,7 +158,7 @@ Panel {
             }
         }
 
-        // The error card over the bottom edge; its content is supplied separately.
+        // The error card over the bottom edge; while access is denied a click asks for it.
         Loader {
             id: errorCard
             objectName: "cameraPreviewErrorCard"
@@ -166,6 +167,14 @@ Panel {
             anchors.bottom: parent.bottom
             anchors.margins: DesignTokens.sizeSpacingXSmall
             visible: preview.errorShown && item !== null
+            sourceComponent: Snackbar {
+                objectName: "cameraPreviewErrorSnackbar"
+                type: NotificationType.Error
+                show: preview.errorShown
+                interactive: preview.cameraAccessDenied
+                title.text: preview.errorMessage
+                onClicked: preview.requestCameraAccess()
+            }
         }
     }
 

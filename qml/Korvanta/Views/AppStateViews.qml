@@ -1,6 +1,7 @@
 import QtQuick
 import qtvexo
 import Quintel as Q
+import Korvanta.Components
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import Korvanta.Util
@@ -187,6 +188,9 @@ Item {
             anchors.fill: parent
             load: views.viewState === AppState.Stage && !devStageLoader.active
             loadDelay: 1000
+            sourceComponent: Component {
+                StageView {}
+            }
         }
 
         ViewLoader {
@@ -266,6 +270,28 @@ Item {
         objectName: "appStateViewsTopLayer"
         fullscreenBackgroundItem.visible: views.fullTopLayerViewVisible
         fullscreenBackgroundItem.color: DesignTokens.colorBackgroundPanelBase
+
+        // Off the stage (it has its own) the snackbars sit at the bottom; without any they wait
+        // below the edge, so the first one moves in.
+        Loader {
+            id: snackbarMessages
+            objectName: "appStateViewsSnackbarMessages"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: DesignTokens.sizeSpacingSmall
+            anchors.rightMargin: DesignTokens.sizeSpacingSmall
+            anchors.bottomMargin: item !== null && item.height > 0 ? DesignTokens.sizeSpacingSmall
+                                                                   : -DesignTokens.sizeSpacingLarge
+            active: views.viewState !== AppState.Stage
+            sourceComponent: Component {
+                SnackbarMessages {}
+            }
+
+            Behavior on anchors.bottomMargin {
+                NumberAnimation {}
+            }
+        }
     }
 
     // Marks a developer-mode window.

@@ -272,8 +272,8 @@ BaseAppStateView {
                 }
             }
 
-            // The room list (HomeViewRoomList) fills the rest once the directory and the meetings
-            // are fetched; it is not delivered yet, so the loader stays empty.
+            // The room list waits for the meetings as well; it fades in once it is ready and keeps
+            // the busy indicator up until then.
             Loader {
                 id: roomListLoader
 
@@ -282,7 +282,17 @@ BaseAppStateView {
                 anchors.right: parent.right
                 anchors.top: header.bottom
                 anchors.bottom: parent.bottom
-                active: false
+                active: view.directoryFetched && view.meetingsFetched
+                asynchronous: true
+                sourceComponent: HomeViewRoomList {
+                    show: false
+                }
+                onLoaded: item.show = true
+            }
+
+            AppStateBusyIndicatorEnabler {
+                objectName: "homeRoomListBusyEnabler"
+                active: roomListLoader.status !== Loader.Ready
             }
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import Quintel as Q
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
+import Korvanta.Components
 
 // A full-window view whose content is a centred panel with a large shadow, as high as its content
 // allows. On a small screen the panel loses its margins, shadow and radius and fills the view,
@@ -26,6 +27,7 @@ BaseAppStateView {
     readonly property alias headerItem: panel.headerItem
     readonly property alias maxContentHeight: panel.maximumContentHeight
     readonly property alias panel: panel
+    readonly property alias smallScreenTitle: smallScreenTitle
     readonly property alias screenBreakpointHelper: breakpointHelper
     readonly property bool screenBreakpointIsSmallScreen: breakpointHelper.isSmallScreen
     property alias title: panel.title
@@ -62,6 +64,15 @@ BaseAppStateView {
             radius: fillsView ? 0 : DesignTokens.sizeRadiusPanelBase
             topPadding: fillsView ? 0 : view.padding
             bottomPadding: fillsView ? 0 : view.padding
+
+            header: PanelAppStateViewSmallScreenTitle {
+                id: smallScreenTitle
+
+                parentBaseAppStateView: view
+                active: view.showSmallScreenTitle && view.screenBreakpointIsSmallScreen
+                showBackButton: view.allowGoBackAction
+                text: view.smallScreenHeaderItemText
+            }
 
             Behavior on opacity {
                 OpacityAnimator {

@@ -5,6 +5,7 @@ import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import Korvanta.Util
 import Korvanta.Components.QuickSetup
+import Korvanta.Components.Stage
 
 // Before a room is entered: the camera preview and the devices, checked in one panel under the
 // room's name. "Join room" enters; back leaves the room again.
@@ -107,11 +108,44 @@ PanelAppStateView {
                      ? 1 : 2
             leftColumnPreferredWidth: view.faceVideoIsWide ? 1.4 : 1.2
 
+            // The microphone and the camera as the room will be joined with them.
             leftContent.header: Item {
                 id: leftHeader
                 objectName: "quickSetupLeftHeader"
                 width: grid.leftContent.width
-                implicitHeight: DesignTokens.sizeSpacingSmall
+                implicitHeight: joinControls.height + 2 * DesignTokens.sizeSpacingSmall
+
+                Row {
+                    id: joinControls
+                    objectName: "quickSetupJoinControls"
+                    anchors.centerIn: parent
+                    spacing: DesignTokens.sizeSpacingXSmall
+
+                    ButtonMenuMicrophone {
+                        id: quickSetupMicrophone
+                        objectName: "quickSetupMicrophone"
+                        enableInputDeviceOptions: false
+                        inDialog: true
+                        tooltipText: inputEnabled ? I18n.dTr("tooltip", "tr_join_with_microphone_turned_on")
+                                                  : I18n.dTr("tooltip", "tr_join_with_microphone_turned_off")
+                        // The next room is joined the same way.
+                        onClicked: {
+                            const settings = typeof app !== "undefined" && app ? app.settings : null
+                            if (settings && audio)
+                                settings.autoActivateMic.value = audio.inputEnabled
+                        }
+                    }
+                    ButtonMenuCamera {
+                        objectName: "quickSetupCamera"
+                        enableInputDeviceOptions: false
+                        inDialog: true
+                        tooltipText: I18n.dTr("tooltip", "tr_change_camera_join_state")
+                    }
+                    ButtonMenuSwitchCamera {
+                        objectName: "quickSetupSwitchCamera"
+                        inDialog: true
+                    }
+                }
             }
 
             leftContent.contentColumn: CameraDevicePreview {

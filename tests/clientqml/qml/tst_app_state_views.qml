@@ -304,6 +304,8 @@ Item {
             compare(view.screenBreakpointIsSmallScreen, data.fills)
             compare(view.backgroundItems.visible, !data.fills)
             compare(view.fullscreenBackgroundItem.visible, data.fills)
+            // The hidden header's title and buttons move into the panel.
+            compare(view.smallScreenTitle.active, data.fills)
             if (data.fills) {
                 compare(view.panel.width, view.width)
                 compare(view.panel.height, view.height)

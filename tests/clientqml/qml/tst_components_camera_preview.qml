@@ -131,8 +131,15 @@ TestCase {
         compare(findChild(preview, "cameraPreviewCameraOff").visible, data.off)
         compare(findChild(preview, "cameraPreviewBusy").visible, !data.off)
         compare(preview.errorShown, data.errorShown)
-        // The error card is supplied separately; without it nothing shows in its place.
-        verify(!findChild(preview, "cameraPreviewErrorCard").visible)
+        // The error card carries the error text exactly while an error is shown; only a denial
+        // can be mended by a click (asking for access).
+        const card = findChild(preview, "cameraPreviewErrorCard")
+        compare(card.visible, data.errorShown)
+        if (data.errorShown) {
+            compare(card.item.title.text, preview.errorMessage)
+            compare(card.item.interactive, data.denied)
+            tryCompare(card.item, "opacity", 1)
+        }
         const enabler = findChild(preview, "cameraPreviewCaptureEnabler")
         compare(enabler.active, data.keepsCapture)
         // The enabler holds the camera open exactly then.

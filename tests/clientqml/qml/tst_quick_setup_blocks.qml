@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Korvanta.Components.QuickSetup
+import Korvanta.Style.Tokens
 
 // The quick setup's building blocks: the room cache that outlives the room, the camera preview's
 // status order, the headline's accessible name and the grid's two columns.
@@ -171,6 +172,18 @@ Item {
             report.cameraDisabled = false
             report.noCameraAttached = false
             compare(preview.status, CameraDevicePreview.Status.None)
+        }
+
+        function test_previewIsFramed() {
+            const preview = createTemporaryObject(previewComponent, root, { radius: 7 })
+            const border = findChild(preview, "cameraDevicePreviewContrastBorder")
+            verify(border)
+            compare(border.radius, 7)
+            compare(border.border.width, 1)
+            verify(Qt.colorEqual(border.border.color, DesignTokens.colorBackgroundDividerBase))
+            verify(Qt.colorEqual(border.color, "transparent"))
+            compare(border.width, preview.width)
+            compare(border.height, preview.height)
         }
 
         function test_previewWithoutReportAndHidden() {

@@ -20,6 +20,16 @@ Item {
             id: video
             property real faceVideoAspectRatio: 0
         }
+        property QtObject audio: QtObject {
+            id: joinAudio
+            property bool inputEnabled: false
+        }
+        property QtObject settings: QtObject {
+            property QtObject autoActivateMic: QtObject {
+                id: autoActivateMic
+                property var value: false
+            }
+        }
         property int exitUpdates: 0
         readonly property QtObject analytics: QtObject {
             function trackPageView(name, properties, url) {}
@@ -92,6 +102,24 @@ Item {
             compare(view.smallScreenHeaderItemText, "You're about to join\nDemo Room")
             const panel = findChild(view, "panelAppStateViewPanel")
             tryCompare(panel, "width", 840)
+        }
+
+        // The microphone is joined as it is left here, and the choice is stored for the next room.
+        function test_quickSetupJoinControls() {
+            joinAudio.inputEnabled = false
+            autoActivateMic.value = false
+            const view = createTemporaryObject(quickSetupComponent, app.contentItem)
+            const microphone = findChild(view, "quickSetupMicrophone")
+            verify(microphone)
+            compare(microphone.tooltipText, "You're joining with your microphone turned off")
+            mouseClick(microphone.button)
+            verify(joinAudio.inputEnabled)
+            compare(autoActivateMic.value, true)
+            compare(microphone.tooltipText, "You're joining with your microphone turned on")
+            mouseClick(microphone.button)
+            compare(autoActivateMic.value, false)
+            compare(findChild(view, "quickSetupCamera").tooltipText, "Adjust camera state when joining")
+            verify(findChild(view, "quickSetupSwitchCamera"))
         }
 
         // On a desktop window the update panel is as high as its buttons, not the window.

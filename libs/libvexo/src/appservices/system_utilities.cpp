@@ -174,6 +174,14 @@ bool SystemUtilities::raiseWindow(WId winId) const
     return appservices::xwindow::raiseWindow(static_cast<unsigned long>(winId));
 }
 
+bool SystemUtilities::activateWindow(QWindow* window) const
+{
+    if (!window || !window->isVisible()) {
+        return false;
+    }
+    return raiseWindow(window->winId());
+}
+
 bool SystemUtilities::raiseDeviceWindow(VideoDeviceInfo* device) const
 {
     if (!device || device->type() != VideoDeviceInfo::Application) {

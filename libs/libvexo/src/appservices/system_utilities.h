@@ -81,6 +81,11 @@ public slots:
     void openOSPrivacySettingsScreenshare() const { }
     // Brings a native window to the front (X11 only; false elsewhere and on any X error).
     bool raiseWindow(WId winId) const;
+    // Raises `window` and gives it the input focus as of the window system's current time: through
+    // the window manager where one runs, else directly. For a window whose own activation request
+    // may have come too late (it carries the last event's time, which the system can date before
+    // a later focus change).
+    bool activateWindow(QWindow* window) const;
     // The same for the window of an application-capture device; false for any other device.
     bool raiseDeviceWindow(VideoDeviceInfo* device) const;
 

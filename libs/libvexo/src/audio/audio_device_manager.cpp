@@ -169,9 +169,13 @@ AudioDeviceManager::~AudioDeviceManager()
 
 void AudioDeviceManager::releaseEnumerator()
 {
-    if (_enumerator) {
-        disconnect(_enumerator, nullptr, this, nullptr);
-        _enumerator->deleteLater();
+    // The enumerator lives on a thread of its own and is destroyed there: from here on this
+    // thread never touches it again, so no rescan can run into its destruction.
+    BassDeviceManager* enumerator = _enumerator.data();
+    _enumerator = nullptr;
+    if (enumerator) {
+        disconnect(enumerator, nullptr, this, nullptr);
+        enumerator->deleteLater();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "appservices/gpu_detector.h"
 #include "appservices/key_combination_listener.h"
 #include "appservices/key_recorder.h"
+#include "appservices/network_information.h"
 #include "appservices/popout_window.h"
 #include "appservices/system_session_registration_helper.h"
 #include "appservices/system_utilities.h"
@@ -374,6 +375,13 @@ void registerNetworkTypes()
     qRegisterMetaType<ProxyManager::Mode>("ProxyManager::Mode");
     qRegisterMetaType<ProxyManager::State>("ProxyManager::State");
     qRegisterMetaType<ProxyManager::StatusCode>("ProxyManager::StatusCode");
+    // The system's network state (the one object of the process).
+    qmlRegisterSingletonType<NetworkInformation>(
+        uri, versionMajor, versionMinor, "NetworkInformation", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            NetworkInformation* information = NetworkInformation::instance();
+            QQmlEngine::setObjectOwnership(information, QQmlEngine::CppOwnership);
+            return information;
+        });
 }
 
 void registerVideoTypes()

@@ -76,6 +76,13 @@ Item {
         visible: root.show
     }
 
+    // Keeps the preview apart from a panel of the same colour.
+    ContrastBorder {
+        objectName: "cameraDevicePreviewContrastBorder"
+        anchors.fill: parent
+        radius: root.radius
+    }
+
     Text {
         id: statusLabel
         objectName: "cameraDevicePreviewStatus"

@@ -166,10 +166,21 @@ Object {
             if (!setting)
                 return null
             var value = setting.value
-            if (value === undefined || value === null || value.width === undefined || value.width <= 0 || value.height <= 0)
+            if (value === undefined || value === null || value.width === undefined)
                 return null
-            var rect = Qt.rect(value.x, value.y, value.width, value.height)
-            return QuintelUtils.virtualScreenContainsGeometry(rect, utils.safeScreenOffset) ? rect : null
+            // The unset value (all zero) is no stored geometry.
+            if (value.x === 0 && value.y === 0 && value.width === 0 && value.height === 0)
+                return null
+            var usable = isFinite(value.x) && isFinite(value.y) && isFinite(value.width) && isFinite(value.height)
+                    && value.width > 0 && value.height > 0
+            var rect = usable ? Qt.rect(value.x, value.y, value.width, value.height) : null
+            if (!rect || !QuintelUtils.virtualScreenContainsGeometry(rect, utils.safeScreenOffset)) {
+                // Damaged, empty or off every screen: the window takes its default place.
+                console.warn("stored window geometry is not usable, using the default", "geometry:", value,
+                             "setting:", setting.key)
+                return null
+            }
+            return rect
         }
 
         function restoreGeometry() {

@@ -1143,4 +1143,1776 @@ Aus Sicherheitsgründen müssen Sie sich erneut anmelden.</translation>
         <translation>Videokanal</translation>
     </message>
 </context>
+<context>
+    <name>info</name>
+    <message>
+        <source>tr_empty_stage_message</source>
+        <translation>Gerade ist niemand online</translation>
+    </message>
+</context>
+<context>
+    <name>user</name>
+    <message>
+        <source>tr_camera_to_vip</source>
+        <translation>Sendet das Video nur an VIPs</translation>
+    </message>
+    <message>
+        <source>tr_camera_off</source>
+        <translation>Kamera ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>tr_left_room</source>
+        <translation>Hat den Raum verlassen</translation>
+    </message>
+    <message>
+        <source>tr_audio_only</source>
+        <translation>Nur Audio</translation>
+    </message>
+    <message>
+        <source>tr_updating</source>
+        <translation>Aktualisiert korvanta®</translation>
+    </message>
+    <message>
+        <source>tr_onbreak</source>
+        <translation>Macht eine Pause</translation>
+    </message>
+    <message>
+        <source>tr_timed_out</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>tr_user_context_dialog</source>
+        <translation>Teilnehmerrechte</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_connecting_video_stream</source>
+        <translation>Die Verbindung zum Videostream wird aufgebaut.</translation>
+    </message>
+</context>
+<context>
+    <name>reaction</name>
+    <message>
+        <source>tr_lower_hand</source>
+        <translation>Hand senken</translation>
+    </message>
+</context>
+<context>
+    <name>reaction</name>
+    <message>
+        <source>tr_reaction_button_label</source>
+        <translation>Konfetti-Effekte</translation>
+    </message>
+    <message>
+        <source>tr_confetti</source>
+        <translation>Konfetti</translation>
+    </message>
+    <message>
+        <source>tr_clap</source>
+        <translation>Applaus</translation>
+    </message>
+    <message>
+        <source>tr_thumbs_up</source>
+        <translation>Daumen hoch</translation>
+    </message>
+    <message>
+        <source>tr_heart</source>
+        <translation>Herz</translation>
+    </message>
+    <message>
+        <source>tr_graduation_cap</source>
+        <translation>Abschluss</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_host_tools</source>
+        <translation>Host-Werkzeuge</translation>
+    </message>
+    <message>
+        <source>tr_room_info</source>
+        <translation>Rauminformationen</translation>
+    </message>
+    <message>
+        <source>tr_room_participants</source>
+        <translation>Teilnehmende</translation>
+    </message>
+    <message>
+        <source>tr_room_spectators</source>
+        <translation>Zuschauende</translation>
+    </message>
+    <message>
+        <source>tr_press_to_open</source>
+        <translation>Zum Öffnen drücken</translation>
+    </message>
+    <message>
+        <source>tr_participant_list</source>
+        <translation>Liste der Teilnehmenden</translation>
+    </message>
+    <message>
+        <source>tr_switch_to_speaker_view</source>
+        <translation>Zur Sprecheransicht wechseln</translation>
+    </message>
+    <message>
+        <source>tr_switch_to_gallery_view</source>
+        <translation>Zur Galerieansicht wechseln</translation>
+    </message>
+    <message>
+        <source>tr_raise_hand</source>
+        <translation>Hand heben</translation>
+    </message>
+    <message>
+        <source>tr_lower_hand</source>
+        <translation>Hand senken</translation>
+    </message>
+    <message>
+        <source>tr_speaker_mute</source>
+        <translation>Audioausgabe stummschalten</translation>
+    </message>
+    <message>
+        <source>tr_speaker_unmute</source>
+        <translation>Stummschaltung der Audioausgabe aufheben</translation>
+    </message>
+    <message>
+        <source>tr_show_media_share_popout</source>
+        <translation>Geteilte Inhalte anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_tool_menu</source>
+        <translation>Statusmenü</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>tr_camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>tr_media_share</source>
+        <translation>Inhalte teilen</translation>
+    </message>
+    <message>
+        <source>tr_coffee_break</source>
+        <translation>Pause machen</translation>
+    </message>
+    <message>
+        <source>tr_switch_cameras</source>
+        <translation>Kamera wechseln</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_participants_list</source>
+        <translation>Teilnehmerliste</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_group_chat</source>
+        <translation>Gruppenchat</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_transcription</source>
+        <translation>Live-Transkription</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_toolbox</source>
+        <translation>Werkzeugkasten</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_roomlist</source>
+        <translation>Raumliste</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_secondary_menu</source>
+        <translation>Weitere Optionen</translation>
+    </message>
+    <message>
+        <source>tr_leave_room</source>
+        <translation>Raum verlassen</translation>
+    </message>
+    <message>
+        <source>tr_primary_menu</source>
+        <translation>Hauptmenü</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_menu</source>
+        <translation>Seitenleistenmenü</translation>
+    </message>
+</context>
+<context>
+    <name>tooltip</name>
+    <message>
+        <source>tr_turn_on_microphone</source>
+        <translation>Mikrofon einschalten</translation>
+    </message>
+    <message>
+        <source>tr_turn_off_microphone</source>
+        <translation>Mikrofon ausschalten</translation>
+    </message>
+    <message>
+        <source>tr_open_camera_controls</source>
+        <translation>Kameramenü öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_camera_controls</source>
+        <translation>Kameramenü schließen</translation>
+    </message>
+    <message>
+        <source>tr_share_screen</source>
+        <translation>Inhalte teilen</translation>
+    </message>
+    <message>
+        <source>tr_take_break</source>
+        <translation>Pause machen</translation>
+    </message>
+    <message>
+        <source>tr_end_break</source>
+        <translation>Pause beenden</translation>
+    </message>
+    <message>
+        <source>tr_open_participant_list</source>
+        <translation>Teilnehmerliste öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_participant_list</source>
+        <translation>Teilnehmerliste schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_group_chat</source>
+        <translation>Gruppenchat öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_group_chat</source>
+        <translation>Gruppenchat schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_live_transcription</source>
+        <translation>Live-Transkription öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_live_transcription</source>
+        <translation>Live-Transkription schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_toolbox</source>
+        <translation>Werkzeugkasten öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_toolbox</source>
+        <translation>Werkzeugkasten schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_settings</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_settings</source>
+        <translation>Einstellungen schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_room_list</source>
+        <translation>Raumliste öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_room_list</source>
+        <translation>Raumliste schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_secondary_menu</source>
+        <translation>Weitere Optionen öffnen</translation>
+    </message>
+    <message>
+        <source>tr_close_secondary_menu</source>
+        <translation>Weitere Optionen schließen</translation>
+    </message>
+    <message>
+        <source>tr_join_with_microphone_turned_on</source>
+        <translation>Du trittst mit eingeschaltetem Mikrofon bei</translation>
+    </message>
+    <message>
+        <source>tr_join_with_microphone_turned_off</source>
+        <translation>Du trittst mit ausgeschaltetem Mikrofon bei</translation>
+    </message>
+    <message>
+        <source>tr_change_camera_join_state</source>
+        <translation>Kamerastatus beim Beitreten anpassen</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_camera_on</source>
+        <translation>Kamera an</translation>
+    </message>
+    <message>
+        <source>tr_camera_to_vip</source>
+        <translation>Kamera nur für VIPs</translation>
+    </message>
+    <message>
+        <source>tr_camera_off</source>
+        <translation>Kamera aus</translation>
+    </message>
+    <message>
+        <source>tr_camera_on_description</source>
+        <translation>Alle können dich sehen
+Du siehst auch alle</translation>
+    </message>
+    <message>
+        <source>tr_camera_to_vip_description</source>
+        <translation>Alle VIPs können dich sehen
+Du siehst alle VIPs</translation>
+    </message>
+    <message>
+        <source>tr_camera_off_description</source>
+        <translation>Du wirst nicht gesehen
+Du siehst auch keine Teilnehmer</translation>
+    </message>
+</context>
+<context>
+    <name>speakerview</name>
+    <message>
+        <source>tr_shared_screens</source>
+        <translation>Geteilte Inhalte</translation>
+    </message>
+    <message>
+        <source>tr_page_left</source>
+        <translation>Nach links blättern</translation>
+    </message>
+    <message>
+        <source>tr_page_right</source>
+        <translation>Nach rechts blättern</translation>
+    </message>
+    <message>
+        <source>tr_speaker</source>
+        <translation>Sprecher</translation>
+    </message>
+    <message>
+        <source>tr_content</source>
+        <translation>Geteilte Inhalte</translation>
+    </message>
+    <message>
+        <source>tr_select_shared_content</source>
+        <translation>Geteilten Inhalt auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>popout</name>
+    <message>
+        <source>tr_pop_out</source>
+        <translation>Auslagern</translation>
+    </message>
+    <message>
+        <source>tr_pop_in</source>
+        <translation>Zurückholen</translation>
+    </message>
+    <message>
+        <source>tr_maximize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>tr_minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>tr_select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>tr_selected</source>
+        <translation>Ausgewählt</translation>
+    </message>
+    <message>
+        <source>tr_popout_window_title</source>
+        <translation>Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>tr_no_media_active</source>
+        <translation>Keine Medien geteilt</translation>
+    </message>
+</context>
+<context>
+    <name>regionwindow</name>
+    <message>
+        <source>tr_frozen</source>
+        <translation>Pausiert</translation>
+    </message>
+    <message>
+        <source>tr_live</source>
+        <translation>Bereich wird geteilt</translation>
+    </message>
+    <message>
+        <source>tr_stopped</source>
+        <translation>Bildschirmbereich teilen</translation>
+    </message>
+    <message>
+        <source>tr_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>tr_clear_annotation</source>
+        <translation>Zeichnung löschen</translation>
+    </message>
+    <message>
+        <source>tr_annotate</source>
+        <translation>Whiteboard-Modus</translation>
+    </message>
+    <message>
+        <source>tr_stop_annotate</source>
+        <translation>Whiteboard-Modus beenden</translation>
+    </message>
+    <message>
+        <source>tr_pause</source>
+        <translation>Teilen pausieren</translation>
+    </message>
+    <message>
+        <source>tr_unpause</source>
+        <translation>Teilen fortsetzen</translation>
+    </message>
+    <message>
+        <source>tr_stop</source>
+        <translation>Teilen beenden</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_fullscreen_share_sensitive_info_title</source>
+        <translation>Ganzen Bildschirm teilen</translation>
+    </message>
+    <message>
+        <source>tr_fullscreen_share_sensitive_info_description</source>
+        <translation>Achte darauf, dass du keine vertraulichen Daten teilst.</translation>
+    </message>
+    <message>
+        <source>tr_start_sharing</source>
+        <translation>Teilen starten</translation>
+    </message>
+</context>
+<context>
+    <name>mediashare</name>
+    <message>
+        <source>tr_media_share_multiscreen_title</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>tr_media_share_screen_title</source>
+        <translation>Bildschirm</translation>
+    </message>
+    <message>
+        <source>tr_media_share_region_title</source>
+        <translation>Bildschirmbereich</translation>
+    </message>
+    <message>
+        <source>tr_stop</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>tr_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>tr_disable_computer_sound</source>
+        <translation>Computerton nicht mehr teilen</translation>
+    </message>
+    <message>
+        <source>tr_enable_computer_sound</source>
+        <translation>Computerton teilen</translation>
+    </message>
+    <message>
+        <source>tr_list_layout</source>
+        <translation>Listenansicht</translation>
+    </message>
+    <message>
+        <source>tr_grid_layout</source>
+        <translation>Rasteransicht</translation>
+    </message>
+    <message>
+        <source>tr_share_screen</source>
+        <translation>Bildschirm teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_screen_description</source>
+        <translation>Wähle den Bildschirm, den du teilen möchtest</translation>
+    </message>
+    <message>
+        <source>tr_share_second_camera</source>
+        <translation>Zweite Kamera teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_second_camera_description</source>
+        <translation>Wähle die Kamera, die du als Präsentation teilen möchtest</translation>
+    </message>
+    <message>
+        <source>tr_share_application</source>
+        <translation>Anwendung teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_application_description</source>
+        <translation>Wähle die Anwendung, die du teilen möchtest</translation>
+    </message>
+    <message>
+        <source>tr_selected_application_sound_title</source>
+        <translation>Ton der Anwendung teilen</translation>
+    </message>
+    <message>
+        <source>tr_computer_sound_title</source>
+        <translation>Computerton teilen</translation>
+    </message>
+    <message>
+        <source>tr_no_sound_title</source>
+        <translation>Keinen Ton teilen</translation>
+    </message>
+    <message>
+        <source>tr_info_message_app_share_sound</source>
+        <translation>Besteht die geteilte Anwendung aus mehreren Fenstern, etwa ein Webbrowser, wird der Ton aller Fenster dieser Anwendung mitgeteilt.</translation>
+    </message>
+    <message>
+        <source>tr_loading_preview</source>
+        <translation>Die Vorschau wird geladen.</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_second_camera</source>
+        <translation>Zweite Kamera</translation>
+    </message>
+    <message>
+        <source>tr_application</source>
+        <translation>Anwendung</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_share_the_whole_screen</source>
+        <translation>Den gesamten Bildschirminhalt teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_your_second_camera</source>
+        <translation>Deine zweite Kamera teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_an_application</source>
+        <translation>Ein Anwendungsfenster teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_region_of_your_screen</source>
+        <translation>Einen Bereich deines Bildschirms teilen</translation>
+    </message>
+    <message>
+        <source>tr_share_content_options_list</source>
+        <translation>Optionen zum Teilen von Inhalten</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_reconnecting_audio_channel</source>
+        <translation>Audio wird verbunden ...</translation>
+    </message>
+    <message>
+        <source>tr_audio_input_user_interaction_required_title</source>
+        <translation>Volles Audioerlebnis aktivieren</translation>
+    </message>
+    <message>
+        <source>tr_audio_input_user_interaction_required_description</source>
+        <translation>Klicken Sie in das Browserfenster, um die Eingangspegel des Mikrofons zu sehen.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_title</source>
+        <translation>Erlauben Sie korvanta den Zugriff auf Ihr Mikrofon</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_windows</source>
+        <translation>Klicken Sie hier, um den Zugriff in den Mikrofoneinstellungen von Windows zu erlauben.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_macos</source>
+        <translation>Klicken Sie hier, um den Zugriff in den Datenschutzeinstellungen von macOS zu erlauben.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_android_ios</source>
+        <translation>Bitte erlauben Sie den Zugriff auf Ihr Mikrofon in den App-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_generic</source>
+        <translation>Bitte erlauben Sie den Zugriff auf Ihr Mikrofon in den Systemeinstellungen.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_error_title</source>
+        <translation>Beim Einschalten Ihres Mikrofons ist ein Problem aufgetreten</translation>
+    </message>
+    <message>
+        <source>tr_microphone_error_description</source>
+        <translation>Bitte wählen Sie in den Mikrofoneinstellungen ein anderes Mikrofon.</translation>
+    </message>
+    <message>
+        <source>tr_speaker_error_title</source>
+        <translation>Beim Einschalten Ihres Lautsprechers ist ein Problem aufgetreten</translation>
+    </message>
+    <message>
+        <source>tr_speaker_error_description</source>
+        <translation>Bitte wählen Sie in den Lautsprechereinstellungen einen anderen Lautsprecher.</translation>
+    </message>
+    <message>
+        <source>tr_speaker_no_devices_found_title</source>
+        <translation>Es sind keine Lautsprecher angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_speaker_no_devices_found_description</source>
+        <translation>Bitte schließen Sie einen Lautsprecher an, um andere Teilnehmende zu hören.</translation>
+    </message>
+    <message>
+        <source>tr_camera_error_description</source>
+        <translation>Stellen Sie sicher, dass sie von keiner anderen Anwendung verwendet wird.</translation>
+    </message>
+    <message>
+        <source>tr_second_camera_error_title</source>
+        <translation>Beim Einschalten Ihrer zweiten Kamera ist ein Problem aufgetreten</translation>
+    </message>
+    <message>
+        <source>tr_second_camera_error_description</source>
+        <translation>Stellen Sie sicher, dass sie von keiner anderen Anwendung verwendet wird.</translation>
+    </message>
+    <message>
+        <source>tr_screenshare_error_title</source>
+        <translation>Beim Teilen Ihres Bildschirms ist ein Problem aufgetreten</translation>
+    </message>
+    <message>
+        <source>tr_screenshare_permission_error_wasm</source>
+        <translation>Bitte erlauben Sie den Zugriff auf Ihren Bildschirm in den Systemeinstellungen oder in Ihrem Browser.</translation>
+    </message>
+    <message>
+        <source>tr_screenshare_permission_error</source>
+        <translation>Bitte erlauben Sie den Zugriff auf Ihren Bildschirm in den Systemeinstellungen.</translation>
+    </message>
+    <message>
+        <source>tr_camera_access_denied_description</source>
+        <translation>Klicken Sie hier, um den Kamerazugriff zu erlauben.</translation>
+    </message>
+    <message>
+        <source>tr_camera_access_denied_description_android</source>
+        <translation>Erlauben Sie korvanta den Kamerazugriff in den App-Infos von Android. Starten Sie korvanta danach neu.</translation>
+    </message>
+    <message>
+        <source>tr_switch_prompt_audio_device_plugged_in</source>
+        <translation>%1 wurde angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_switch_prompt_audio_device_plugged_in_description</source>
+        <translation>Möchten Sie Mikrofon und Lautsprecher auf&lt;br&gt;&lt;b&gt;%1&lt;/b&gt; umstellen?</translation>
+    </message>
+    <message>
+        <source>tr_gpu_drivers_missing_title</source>
+        <translation>Hinweis zum Grafiktreiber</translation>
+    </message>
+    <message>
+        <source>tr_gpu_drivers_missing_description</source>
+        <translation>Auf Ihrem Computer ist möglicherweise kein eigener Treiber des Grafikkartenherstellers installiert, oder der Treiber fehlt. Das kann die Leistung verringern und dazu führen, dass korvanta nur eingeschränkt oder nicht richtig funktioniert. Bitte installieren Sie den neuesten Treiber des Herstellers, um die beste Leistung zu erhalten.</translation>
+    </message>
+    <message>
+        <source>tr_on_break_title</source>
+        <translation>Sie machen gerade eine Pause</translation>
+    </message>
+    <message>
+        <source>tr_on_break_description</source>
+        <translation>Klicken Sie hier, um wieder am Meeting teilzunehmen.</translation>
+    </message>
+    <message>
+        <source>tr_spectator_present</source>
+        <translation>In diesem Raum sind Zuschauende anwesend.</translation>
+    </message>
+    <message>
+        <source>tr_downgraded_to_spectator_title</source>
+        <translation>Sie wurden zum Zuschauenden herabgestuft</translation>
+    </message>
+    <message>
+        <source>tr_downgraded_to_spectator_description</source>
+        <translation>Dieser Raum ist voll und lässt keine weiteren aktiven Teilnehmenden zu.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_on_title</source>
+        <translation>Die Transkription ist jetzt eingeschaltet</translation>
+    </message>
+    <message>
+        <source>tr_transcription_on_description</source>
+        <translation>Bitte sprechen Sie &lt;b&gt;%1&lt;/b&gt; für genaue Ergebnisse</translation>
+    </message>
+    <message>
+        <source>tr_transcription_digital_interpreter_on_title</source>
+        <translation>Der digitale Dolmetscher ist jetzt eingeschaltet</translation>
+    </message>
+    <message>
+        <source>tr_transcription_digital_interpreter_on_description</source>
+        <translation>Stellen Sie sicher, dass Sie in der Seitenleiste Ihre gesprochene Sprache gewählt haben.</translation>
+    </message>
+    <message>
+        <source>tr_show_transcription</source>
+        <translation>Transkription anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_open_sidebar</source>
+        <translation>Seitenleiste öffnen</translation>
+    </message>
+    <message>
+        <source>tr_stale_platform_data</source>
+        <translation>Die Angaben auf dieser Seite sind wegen Netzwerkproblemen möglicherweise nicht aktuell.</translation>
+    </message>
+    <message>
+        <source>tr_stale_platform_data_desc</source>
+        <translation>Klicken Sie hier, um das Netzwerk zu prüfen.</translation>
+    </message>
+    <message>
+        <source>tr_create_meeting_error_title</source>
+        <translation>Beim Erstellen Ihres Meetings ist etwas schiefgelaufen</translation>
+    </message>
+    <message>
+        <source>tr_create_meeting_error_description</source>
+        <translation>Klicken Sie hier, um es erneut zu versuchen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>tr_x_users_want_to_join</source>
+        <translation>
+            <numerusform>Eine Person wartet auf Einlass.</numerusform>
+            <numerusform>%n Personen warten auf Einlass.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_no</source>
+        <translation>Nein, danke</translation>
+    </message>
+    <message>
+        <source>tr_switch_device</source>
+        <translation>Gerät verwenden</translation>
+    </message>
+    <message>
+        <source>tr_remind_me_later</source>
+        <translation>Später erinnern</translation>
+    </message>
+    <message>
+        <source>tr_understood</source>
+        <translation>Verstanden</translation>
+    </message>
+    <message>
+        <source>tr_not_now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+</context>
+<context>
+    <name>media</name>
+    <message>
+        <source>tr_no_media_active</source>
+        <translation>Keine Medien geteilt</translation>
+    </message>
+    <message>
+        <source>tr_shared_screens</source>
+        <translation>Geteilte Inhalte</translation>
+    </message>
+</context>
+<context>
+    <name>miniwindow</name>
+    <message>
+        <source>tr_hide_mini_window</source>
+        <translation>Hauptfenster anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_hide_shared_content</source>
+        <translation>Geteilten Inhalt ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_mini_window_title</source>
+        <translation>Mini-Fenster</translation>
+    </message>
+    <message>
+        <source>tr_name_camera_device_options</source>
+        <translation>Auswahl der Kamerageräte</translation>
+    </message>
+    <message>
+        <source>tr_name_camera_share_options</source>
+        <translation>Optionen zum Teilen der Kamera</translation>
+    </message>
+    <message>
+        <source>tr_name_media_share_options</source>
+        <translation>Menü zum Teilen von Medien</translation>
+    </message>
+    <message>
+        <source>tr_name_select_shared_media</source>
+        <translation>Auswahl geteilter Inhalte</translation>
+    </message>
+    <message>
+        <source>tr_select_shared_content</source>
+        <translation>Geteilten Inhalt auswählen</translation>
+    </message>
+    <message>
+        <source>tr_show_mini_window</source>
+        <translation>Zum schwebenden Mini-Fenster wechseln</translation>
+    </message>
+    <message>
+        <source>tr_show_shared_content</source>
+        <translation>Geteilter Inhalt</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_join</source>
+        <translation>Beitreten</translation>
+    </message>
+    <message>
+        <source>tr_locked</source>
+        <translation>Gesperrt</translation>
+    </message>
+    <message>
+        <source>tr_open_room_details</source>
+        <translation>Rauminformationen öffnen</translation>
+    </message>
+    <message>
+        <source>tr_room_is_locked</source>
+        <translation>Raum ist gesperrt</translation>
+    </message>
+    <message>
+        <source>tr_no_users_online</source>
+        <translation>Niemand online</translation>
+    </message>
+    <message numerus="yes">
+        <source>tr_x_users_online</source>
+        <translation>
+            <numerusform>%n Person online</numerusform>
+            <numerusform>%n Personen online</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>tr_guest</source>
+        <translation>Gast</translation>
+    </message>
+    <message>
+        <source>tr_users_online</source>
+        <translation>Teilnehmende online</translation>
+    </message>
+    <message>
+        <source>tr_folder</source>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>waitingroom</name>
+    <message>
+        <source>tr_waiting_room_title</source>
+        <translation>Sie befinden sich im Warteraum von</translation>
+    </message>
+    <message>
+        <source>tr_waiting_for_admission</source>
+        <translation>Warten auf Zulassung.</translation>
+    </message>
+    <message>
+        <source>tr_this_person_is_in_support_session</source>
+        <translation>Die Person wird gerade unterstützt oder beraten</translation>
+    </message>
+    <message>
+        <source>tr_admit</source>
+        <translation>Zulassen</translation>
+    </message>
+    <message>
+        <source>tr_admit_selected</source>
+        <translation>Auswahl zulassen</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_control</source>
+        <translation>Warteraum</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_context_dialog</source>
+        <translation>Warteraum-Optionen</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_disabled_title</source>
+        <translation>Warteraum deaktiviert</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_disabled_description</source>
+        <translation>Aktivieren Sie den Warteraum, damit die Moderation bestimmt, wann Teilnehmende beitreten.</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_enabled_title</source>
+        <translation>Warteraum aktiviert</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_enabled_description</source>
+        <translation>Deaktivieren Sie den Warteraum, damit Teilnehmende direkt beitreten können.</translation>
+    </message>
+    <message>
+        <source>tr_select_all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>tr_sorting</source>
+        <translation>Sortierung</translation>
+    </message>
+    <message>
+        <source>tr_sort_arrival_time</source>
+        <translation>Nach Ankunftszeit sortieren</translation>
+    </message>
+    <message>
+        <source>tr_sort_alphabetical</source>
+        <translation>Nach Name sortieren</translation>
+    </message>
+    <message>
+        <source>tr_edit_welcome_text</source>
+        <translation>Begrüßungstext bearbeiten</translation>
+    </message>
+    <message>
+        <source>tr_join_waiting_users</source>
+        <translation>Wartenden Teilnehmenden beitreten</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_join_empty_title</source>
+        <translation>Keine wartenden Teilnehmenden</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_join_empty_description</source>
+        <translation>Sobald eine Person den Warteraum betritt, wird sie hier angezeigt.</translation>
+    </message>
+    <message>
+        <source>tr_about_welcome_text</source>
+        <translation>Über den Begrüßungstext</translation>
+    </message>
+    <message>
+        <source>tr_welcome_text_description</source>
+        <translation>Gestalten Sie den Warteraum mit einem informativen Text. Teilnehmende sehen diesen Text, wenn sie den Warteraum betreten.</translation>
+    </message>
+    <message>
+        <source>tr_welcome_text_placeholder</source>
+        <translation>Begrüßungstext schreiben</translation>
+    </message>
+    <message>
+        <source>tr_preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>tr_preview_welcome_note_placeholder</source>
+        <translation>(Hier erscheint Ihr Begrüßungstext)</translation>
+    </message>
+</context>
+<context>
+    <name>userlist</name>
+    <message>
+        <source>tr_interpreter</source>
+        <translation>Dolmetscher*in</translation>
+    </message>
+    <message>
+        <source>tr_user_context_dialog</source>
+        <translation>Berechtigungen</translation>
+    </message>
+    <message>
+        <source>tr_press_to_join</source>
+        <translation>Zum Beitreten drücken</translation>
+    </message>
+    <message>
+        <source>tr_breakout_group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>tr_group_context_dialog</source>
+        <translation>Gruppenoptionen</translation>
+    </message>
+    <message>
+        <source>tr_join</source>
+        <translation>Beitreten</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_allow_microphone</source>
+        <translation>Mikrofon erlauben</translation>
+    </message>
+    <message>
+        <source>tr_disallow_microphone</source>
+        <translation>Mikrofon ausschalten</translation>
+    </message>
+    <message>
+        <source>tr_allow_camera</source>
+        <translation>Kamera erlauben</translation>
+    </message>
+    <message>
+        <source>tr_disallow_camera</source>
+        <translation>Kamera ausschalten</translation>
+    </message>
+    <message>
+        <source>tr_remove_mark_as_vip</source>
+        <translation>VIP-Markierung entfernen</translation>
+    </message>
+    <message>
+        <source>tr_mark_as_vip</source>
+        <translation>Als VIP markieren</translation>
+    </message>
+</context>
+<context>
+    <name>chat</name>
+    <message>
+        <source>tr_group_chat</source>
+        <translation>Gruppenchat</translation>
+    </message>
+    <message>
+        <source>tr_copy_chat_history</source>
+        <translation>Chatverlauf kopieren</translation>
+    </message>
+    <message>
+        <source>tr_chat_message_from</source>
+        <translation>Chatnachricht von %1 um %2</translation>
+    </message>
+    <message>
+        <source>tr_type_message_to_group</source>
+        <translation>Nachricht an die Gruppe schreiben</translation>
+    </message>
+    <message>
+        <source>tr_chat_disabled</source>
+        <translation>Der Chat ist deaktiviert</translation>
+    </message>
+    <message>
+        <source>tr_send_message</source>
+        <translation>Nachricht senden</translation>
+    </message>
+    <message>
+        <source>tr_send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_user_compose_title</source>
+        <translation>Kurznachricht an&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>tr_reply_to</source>
+        <translation>Antwort an %1</translation>
+    </message>
+    <message>
+        <source>tr_send_reply</source>
+        <translation>Antwort senden</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_room_compose_title</source>
+        <translation>Kurznachricht an &lt;b&gt;alle Gruppen&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_group_compose_title</source>
+        <translation>Kurznachricht an %1</translation>
+    </message>
+    <message>
+        <source>tr_type_message</source>
+        <translation>Kurznachricht schreiben</translation>
+    </message>
+    <message>
+        <source>tr_type_message_to</source>
+        <translation>Kurznachricht an %1 schreiben</translation>
+    </message>
+    <message>
+        <source>tr_your_message_was_sent</source>
+        <translation>Ihre Nachricht wurde gesendet</translation>
+    </message>
+    <message>
+        <source>tr_your_reply_was_sent</source>
+        <translation>Ihre Antwort wurde gesendet</translation>
+    </message>
+    <message>
+        <source>tr_message_preview_from_user_to_group</source>
+        <translation>%1 an Ihre Gruppe</translation>
+    </message>
+    <message>
+        <source>tr_message_preview_from_user_to_room</source>
+        <translation>%1 an alle Gruppen</translation>
+    </message>
+    <message>
+        <source>tr_reply</source>
+        <translation>Antworten</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_message_copied</source>
+        <translation>Die ausgewählte Nachricht wurde in Ihre Zwischenablage kopiert</translation>
+    </message>
+</context>
+<context>
+    <name>sidebar</name>
+    <message>
+        <source>tr_sidebar_room_menu</source>
+        <translation>Menü der Raum-Seitenleiste</translation>
+    </message>
+    <message>
+        <source>tr_participants_in_room</source>
+        <translation>Raum</translation>
+    </message>
+    <message>
+        <source>tr_participants_in_waiting_room</source>
+        <translation>Warteraum</translation>
+    </message>
+    <message>
+        <source>tr_rooms</source>
+        <translation>Räume</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_category_access</source>
+        <translation>Zugang</translation>
+    </message>
+    <message>
+        <source>tr_enable_waiting_room_feature</source>
+        <translation>Warteraum</translation>
+    </message>
+    <message>
+        <source>tr_enable_waiting_room_feature_description</source>
+        <translation>Öffne den Warteraum, um Personen gezielt in dein Meeting zu holen.</translation>
+    </message>
+    <message>
+        <source>tr_category_moderation</source>
+        <translation>Moderation</translation>
+    </message>
+    <message>
+        <source>tr_enable_hand_raise_feature</source>
+        <translation>Handheben erlauben</translation>
+    </message>
+    <message>
+        <source>tr_enable_hand_raise_feature_description</source>
+        <translation>Teilnehmende können virtuell die Hand heben.</translation>
+    </message>
+    <message>
+        <source>tr_only_show_hand_raise_to_moderators</source>
+        <translation>Gehobene Hände nur Moderierenden zeigen</translation>
+    </message>
+    <message>
+        <source>tr_only_show_hand_raise_to_moderators_description</source>
+        <translation>Gehobene Hände sehen nur Moderierende.</translation>
+    </message>
+    <message>
+        <source>tr_enable_attendance_list_feature</source>
+        <translation>Zugriff auf die Anwesenheitsliste erlauben</translation>
+    </message>
+    <message>
+        <source>tr_enable_attendance_list_feature_description</source>
+        <translation>Moderierende können die Teilnehmendenliste in die Zwischenablage kopieren.</translation>
+    </message>
+    <message>
+        <source>tr_disable_join_leave_notifications</source>
+        <translation>Benachrichtigungen bei Betreten und Verlassen ausschalten</translation>
+    </message>
+    <message>
+        <source>tr_disable_join_leave_notifications_description</source>
+        <translation>Schaltet die Benachrichtigungen aus, wenn Personen den Raum betreten oder verlassen.</translation>
+    </message>
+    <message>
+        <source>tr_disable_mini_window_feature</source>
+        <translation>Schwebendes Minifenster ausschalten</translation>
+    </message>
+    <message>
+        <source>tr_disable_mini_window_feature_description</source>
+        <translation>Verhindert in den Desktop-Clients das schwebende Minifenster, wenn das korvanta-Fenster minimiert ist.</translation>
+    </message>
+    <message>
+        <source>tr_disable_camera_off_feature</source>
+        <translation>Funktion „Kamera aus“ ausschalten</translation>
+    </message>
+    <message>
+        <source>tr_disable_camera_off_feature_description</source>
+        <translation>Teilnehmende können ihre Kamera nicht ausschalten.</translation>
+    </message>
+    <message>
+        <source>tr_category_appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>tr_enable_16_9_user_video</source>
+        <translation>Videos im Format 16:9 zeigen</translation>
+    </message>
+    <message>
+        <source>tr_enable_16_9_user_video_description</source>
+        <translation>Die Videos der Teilnehmenden werden in diesem Raum im Seitenverhältnis 16:9 gezeigt.</translation>
+    </message>
+    <message>
+        <source>tr_participant_sort_alphabetical</source>
+        <translation>Videos der Teilnehmenden alphabetisch sortieren</translation>
+    </message>
+    <message>
+        <source>tr_participant_sort_alphabetical_description</source>
+        <translation>Die Videos der Teilnehmenden werden alphabetisch sortiert, nicht nach Beitrittszeit.</translation>
+    </message>
+    <message>
+        <source>tr_center_gallery_videos</source>
+        <translation>Videos auf der Bühne zentrieren</translation>
+    </message>
+    <message>
+        <source>tr_center_gallery_videos_description</source>
+        <translation>Die Videos der Teilnehmenden werden in der Galerieansicht waagerecht zentriert statt linksbündig gezeigt.</translation>
+    </message>
+    <message>
+        <source>tr_manage_room</source>
+        <translation>Raum verwalten</translation>
+    </message>
+    <message>
+        <source>tr_manage_guest_links</source>
+        <translation>Gästelinks verwalten</translation>
+    </message>
+    <message>
+        <source>tr_manage_group_links</source>
+        <translation>Gruppenlinks verwalten</translation>
+    </message>
+    <message>
+        <source>tr_copy_attendance_list</source>
+        <translation>Anwesenheitsliste kopieren</translation>
+    </message>
+    <message>
+        <source>tr_toolbox</source>
+        <translation>Toolbox</translation>
+    </message>
+    <message>
+        <source>tr_toolbox_empty_state_description</source>
+        <translation>Bisher wurde nichts geteilt</translation>
+    </message>
+    <message>
+        <source>tr_tool_manager</source>
+        <translation>Tool-Manager</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_attendance_list_copied</source>
+        <translation>Die Anwesenheitsliste wurde in die Zwischenablage kopiert.</translation>
+    </message>
+</context>
+<context>
+    <name>toolbox</name>
+    <message>
+        <source>tr_open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>tr_edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>tr_delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>tr_external_tool</source>
+        <translation>Externes Tool</translation>
+    </message>
+    <message>
+        <source>tr_whiteboard</source>
+        <translation>Whiteboard</translation>
+    </message>
+    <message>
+        <source>tr_poll</source>
+        <translation>Umfrage / Abstimmung</translation>
+    </message>
+</context>
+<context>
+    <name>transcription</name>
+    <message>
+        <source>tr_sidebar_transcription</source>
+        <translation>Menü der Transkriptionsleiste</translation>
+    </message>
+    <message>
+        <source>tr_transcription</source>
+        <translation>Transkription</translation>
+    </message>
+    <message>
+        <source>tr_digital_interpreter</source>
+        <translation>Digitaler Dolmetscher</translation>
+    </message>
+    <message>
+        <source>tr_translation</source>
+        <translation>Übersetzung</translation>
+    </message>
+    <message>
+        <source>tr_current_meeting_language</source>
+        <translation>Meeting-Sprache</translation>
+    </message>
+    <message>
+        <source>tr_transcription_stopped</source>
+        <translation>Transkription beendet</translation>
+    </message>
+    <message>
+        <source>tr_translation stopped</source>
+        <translation>Übersetzung beendet</translation>
+    </message>
+    <message>
+        <source>tr_translation_options</source>
+        <translation>Übersetzungsoptionen</translation>
+    </message>
+    <message>
+        <source>tr_transcription_options</source>
+        <translation>Transkriptionsoptionen</translation>
+    </message>
+    <message>
+        <source>tr_transcription_active_moderator</source>
+        <translation>Die Live-Transkription ist jetzt aktiviert. Für genaue Ergebnisse sollten alle in der Transkriptionssprache sprechen.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_active_participant</source>
+        <translation>Die Live-Transkription ist jetzt aktiviert. Bitte sprechen Sie in der ausgewählten Transkriptionssprache.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_inactive_moderator</source>
+        <translation>Drücken Sie „Start“, um die Transkription in diesem Meeting zu aktivieren. Für genaue Ergebnisse sollten alle in der Transkriptionssprache sprechen.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_inactive_participant</source>
+        <translation>Die Transkription ist deaktiviert.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_active_moderator</source>
+        <translation>Der digitale Dolmetscher ist aktiviert. Bitten Sie alle, ihre eigene gesprochene Sprache auszuwählen.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_active_participant</source>
+        <translation>Der digitale Dolmetscher ist jetzt aktiviert. Achten Sie darauf, dass Sie Ihre gesprochene Sprache ausgewählt haben.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_inactive_moderator</source>
+        <translation>Drücken Sie „Start“, um den digitalen Dolmetscher in diesem Meeting zu aktivieren. Für genaue Ergebnisse sollten alle in ihrer ausgewählten Sprache sprechen.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_inactive_participant</source>
+        <translation>Der digitale Dolmetscher ist deaktiviert.</translation>
+    </message>
+    <message>
+        <source>tr_translation_active</source>
+        <translation>Die Übersetzung ist in diesem Meeting jetzt aktiviert. Bitte wählen Sie Ihre bevorzugte Sprache.</translation>
+    </message>
+    <message>
+        <source>tr_translation_inactive_moderator</source>
+        <translation>Drücken Sie „Start“, um die Übersetzung in diesem Meeting zu aktivieren. Die Teilnehmenden können dann ihre bevorzugte Sprache wählen.</translation>
+    </message>
+    <message>
+        <source>tr_translation_inactive_participant</source>
+        <translation>Die Übersetzung ist deaktiviert.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_translation_unavailable_in_subrooms</source>
+        <translation>Die Transkription ist in Gruppenräumen derzeit nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>tr_transcription_message_from</source>
+        <translation>Transkription von %1 um %2</translation>
+    </message>
+    <message>
+        <source>tr_change_font_size</source>
+        <translation>Schriftgröße ändern</translation>
+    </message>
+    <message>
+        <source>tr_copy_to_clipboard</source>
+        <translation>In die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>tr_messages_copied</source>
+        <translation>Alle Nachrichten wurden in die Zwischenablage kopiert.</translation>
+    </message>
+    <message>
+        <source>tr_hide_self_user_text</source>
+        <translation>Eigenen Text ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_show_self_user_text</source>
+        <translation>Eigenen Text einblenden</translation>
+    </message>
+    <message>
+        <source>tr_start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>tr_stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>tr_meeting_language</source>
+        <translation>Meeting-Sprache</translation>
+    </message>
+    <message>
+        <source>tr_digital_interpreter_languages</source>
+        <translation>Sprachen des digitalen Dolmetschers</translation>
+    </message>
+    <message>
+        <source>tr_translation_languages</source>
+        <translation>Übersetzungssprachen</translation>
+    </message>
+    <message>
+        <source>tr_translation_language</source>
+        <translation>Übersetzungssprache</translation>
+    </message>
+    <message>
+        <source>tr_select_language</source>
+        <translation>Sprache auswählen</translation>
+    </message>
+    <message>
+        <source>tr_your_spoken_language</source>
+        <translation>Ihre gesprochene Sprache</translation>
+    </message>
+    <message>
+        <source>tr_transcription_type</source>
+        <translation>Art der Transkription</translation>
+    </message>
+    <message>
+        <source>tr_live_transcription</source>
+        <translation>Live-Transkription</translation>
+    </message>
+    <message>
+        <source>tr_transcription_control_description</source>
+        <translation>Alle sprechen in einer gemeinsamen Transkriptionssprache</translation>
+    </message>
+    <message>
+        <source>tr_digital_interpreter_control_description</source>
+        <translation>Alle können in ihrer selbst gewählten Sprache sprechen</translation>
+    </message>
+    <message>
+        <source>tr_change_room_spoken_language_control</source>
+        <translation>Transkriptionssprache ändern</translation>
+    </message>
+    <message>
+        <source>tr_update_available_languages</source>
+        <translation>Verfügbare Sprachen anpassen</translation>
+    </message>
+    <message>
+        <source>tr_transcription_language_control_unavailable_description</source>
+        <translation>Bitten Sie die Raumadministration, die verfügbaren Sprachen anzupassen</translation>
+    </message>
+    <message>
+        <source>tr_language_unavailable_description_admin</source>
+        <translation>Verwalten Sie die verfügbaren Sprachen in den Einstellungen unten</translation>
+    </message>
+    <message>
+        <source>tr_language_unavailable_description_moderator</source>
+        <translation>Bitten Sie die Raumadministration, diese Sprache verfügbar zu machen</translation>
+    </message>
+    <message>
+        <source>tr_select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>tr_interpreter</source>
+        <translation>Dolmetscher</translation>
+    </message>
+    <message>
+        <source>tr_turn_on</source>
+        <translation>Einschalten</translation>
+    </message>
+    <message>
+        <source>tr_turn_off</source>
+        <translation>Ausschalten</translation>
+    </message>
+</context>
+<context>
+    <name>language</name>
+    <message>
+        <source>tr_en-US</source>
+        <translation>Englisch (USA)</translation>
+    </message>
+    <message>
+        <source>tr_de-DE</source>
+        <translation>Deutsch (Deutschland)</translation>
+    </message>
+    <message>
+        <source>tr_fr-FR</source>
+        <translation>Französisch (Frankreich)</translation>
+    </message>
+    <message>
+        <source>tr_es-ES</source>
+        <translation>Spanisch (Spanien)</translation>
+    </message>
+    <message>
+        <source>tr_it-IT</source>
+        <translation>Italienisch (Italien)</translation>
+    </message>
+    <message>
+        <source>tr_nl-NL</source>
+        <translation>Niederländisch (Niederlande)</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_meetings</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>tr_new_meeting</source>
+        <translation>Neues Meeting</translation>
+    </message>
+    <message>
+        <source>tr_create_new_meeting</source>
+        <translation>Neues Meeting erstellen</translation>
+    </message>
+    <message>
+        <source>tr_favorite_rooms</source>
+        <translation>Lieblingsräume</translation>
+    </message>
+    <message>
+        <source>tr_rooms</source>
+        <translation>Räume</translation>
+    </message>
+    <message>
+        <source>tr_new_room</source>
+        <translation>Neuer Raum</translation>
+    </message>
+    <message>
+        <source>tr_create_new_room</source>
+        <translation>Neue Räume und Abteilungen anlegen</translation>
+    </message>
+    <message>
+        <source>tr_no_rooms_found</source>
+        <translation>Keine Räume gefunden</translation>
+    </message>
+    <message>
+        <source>tr_no_rooms_found_description</source>
+        <translation>Wir finden keine Räume, auf die Sie Zugriff haben.</translation>
+    </message>
+    <message>
+        <source>tr_go_back_to_root</source>
+        <translation>Zum Hauptverzeichnis springen</translation>
+    </message>
+    <message>
+        <source>tr_tree_layout</source>
+        <translation>Baumansicht</translation>
+    </message>
+    <message>
+        <source>tr_list_layout</source>
+        <translation>Listenansicht</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_set_as_active_interpreter</source>
+        <translation>Diesen Dolmetscher hören</translation>
+    </message>
+    <message>
+        <source>tr_send_message_to_user</source>
+        <translation>Kurznachricht schreiben</translation>
+    </message>
+    <message>
+        <source>tr_allow_screensharing</source>
+        <translation>Bildschirmfreigabe erlauben</translation>
+    </message>
+    <message>
+        <source>tr_allow_chat</source>
+        <translation>Chat erlauben</translation>
+    </message>
+    <message>
+        <source>tr_locally_mute</source>
+        <translation>Für mich stummschalten</translation>
+    </message>
+    <message>
+        <source>tr_remove_from_room</source>
+        <translation>Aus diesem Raum entfernen</translation>
+    </message>
+    <message>
+        <source>tr_join_this_group</source>
+        <translation>Dieser Gruppe beitreten</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_this_group</source>
+        <translation>Kurznachricht an diese Gruppe</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_all_groups</source>
+        <translation>Kurznachricht an &lt;b&gt;alle Gruppen&lt;b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_show_room_details</source>
+        <translation>Raumdetails anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>tr_close_menu</source>
+        <translation>Menü schließen</translation>
+    </message>
+    <message>
+        <source>tr_open_menu</source>
+        <translation>Menü öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_title_context_menu_user</source>
+        <translation>Kontextmenü von Teilnehmer %1</translation>
+    </message>
+    <message>
+        <source>tr_title_context_menu_subroom</source>
+        <translation>Kontextmenü der Gruppe %1</translation>
+    </message>
+    <message>
+        <source>tr_remove_user_title</source>
+        <translation>„%1“ entfernen?</translation>
+    </message>
+    <message>
+        <source>tr_remove_user_description</source>
+        <translation>%1 kann diesem Raum nicht wieder beitreten.</translation>
+    </message>
+    <message>
+        <source>tr_leave_room_title</source>
+        <translation>Raum verlassen?</translation>
+    </message>
+    <message>
+        <source>tr_leave_room_description</source>
+        <translation>Wenn Sie den Raum verlassen, wird die Verbindung zum Besprechungsraum getrennt.</translation>
+    </message>
+</context>
+<context>
+    <name>roomdetail</name>
+    <message>
+        <source>tr_remove_from_favorites</source>
+        <translation>Raum aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>tr_add_to_favorites</source>
+        <translation>Raum zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>tr_groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>tr_participants</source>
+        <translation>Teilnehmende</translation>
+    </message>
+    <message>
+        <source>tr_manage_room</source>
+        <translation>Raum verwalten</translation>
+    </message>
+    <message>
+        <source>tr_no_groups_available</source>
+        <translation>Für diesen Raum gibt es keine Gruppen</translation>
+    </message>
+    <message>
+        <source>tr_nobody_online</source>
+        <translation>Der Raum ist gerade leer</translation>
+    </message>
+    <message>
+        <source>tr_nobody_online_description</source>
+        <translation>Verbundene Teilnehmende werden hier angezeigt.</translation>
+    </message>
+    <message>
+        <source>tr_open_room_management</source>
+        <translation>Raumverwaltung öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>search</name>
+    <message>
+        <source>tr_placeholder_with_groups</source>
+        <translation>Nach Personen, Räumen und Gruppen suchen</translation>
+    </message>
+    <message>
+        <source>tr_placeholder</source>
+        <translation>Nach Personen und Räumen suchen</translation>
+    </message>
+    <message>
+        <source>tr_clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>tr_users</source>
+        <translation>Personen</translation>
+    </message>
+    <message>
+        <source>tr_rooms</source>
+        <translation>Räume</translation>
+    </message>
+    <message>
+        <source>tr_groups_in_your_room</source>
+        <translation>Gruppen in Ihrem Raum</translation>
+    </message>
+    <message>
+        <source>tr_not_logged_in</source>
+        <translation>Sie müssen angemeldet sein, um raumübergreifend zu suchen.</translation>
+    </message>
+    <message>
+        <source>tr_no_results_found</source>
+        <translation>Keine Ergebnisse für &lt;b&gt;%1&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>meeting</name>
+    <message>
+        <source>tr_meeting_options</source>
+        <translation>Meeting-Optionen</translation>
+    </message>
+    <message>
+        <source>tr_has_ended</source>
+        <translation>Beendet</translation>
+    </message>
+    <message>
+        <source>tr_has_started</source>
+        <translation>&lt;b&gt;Hat begonnen&lt;/b&gt; · %1 bis %2</translation>
+    </message>
+    <message>
+        <source>tr_starts_soon</source>
+        <translation>&lt;b&gt;Beginnt bald&lt;/b&gt; · %1 bis %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>tr_starts_in_x_minutes</source>
+        <translation>
+            <numerusform>&lt;b&gt;Beginnt in %n Minute&lt;/b&gt; · %1 bis %2</numerusform>
+            <numerusform>&lt;b&gt;Beginnt in %n Minuten&lt;/b&gt; · %1 bis %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>tr_scheduled_for_today</source>
+        <translation>&lt;b&gt;Heute&lt;/b&gt; · %1 bis %2</translation>
+    </message>
+    <message>
+        <source>tr_scheduled_in_the_future</source>
+        <translation>%1 · %2 bis %3</translation>
+    </message>
+    <message>
+        <source>tr_edit_meeting</source>
+        <translation>Meeting bearbeiten</translation>
+    </message>
+    <message>
+        <source>tr_show_room_details</source>
+        <translation>Raumdetails anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_no_upcoming_meetings</source>
+        <translation>Keine anstehenden Meetings</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_show_more</source>
+        <translation>Mehr anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_show_less</source>
+        <translation>Weniger anzeigen</translation>
+    </message>
+</context>
 </TS>

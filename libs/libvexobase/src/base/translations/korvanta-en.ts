@@ -1143,4 +1143,1776 @@ For security reasons, you need to sign in again.</translation>
         <translation>Video channel</translation>
     </message>
 </context>
+<context>
+    <name>info</name>
+    <message>
+        <source>tr_empty_stage_message</source>
+        <translation>No one is online right now</translation>
+    </message>
+</context>
+<context>
+    <name>user</name>
+    <message>
+        <source>tr_camera_to_vip</source>
+        <translation>Sends the video only to VIPs</translation>
+    </message>
+    <message>
+        <source>tr_camera_off</source>
+        <translation>Camera is turned off</translation>
+    </message>
+    <message>
+        <source>tr_left_room</source>
+        <translation>Left the room</translation>
+    </message>
+    <message>
+        <source>tr_audio_only</source>
+        <translation>Audio-only</translation>
+    </message>
+    <message>
+        <source>tr_updating</source>
+        <translation>Is updating korvanta®</translation>
+    </message>
+    <message>
+        <source>tr_onbreak</source>
+        <translation>Is on a break</translation>
+    </message>
+    <message>
+        <source>tr_timed_out</source>
+        <translation>Lost connection</translation>
+    </message>
+    <message>
+        <source>tr_user_context_dialog</source>
+        <translation>User permissions</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_connecting_video_stream</source>
+        <translation>The connection to the video stream is established.</translation>
+    </message>
+</context>
+<context>
+    <name>reaction</name>
+    <message>
+        <source>tr_lower_hand</source>
+        <translation>Lower hand</translation>
+    </message>
+</context>
+<context>
+    <name>reaction</name>
+    <message>
+        <source>tr_reaction_button_label</source>
+        <translation>Confetti effects</translation>
+    </message>
+    <message>
+        <source>tr_confetti</source>
+        <translation>Confetti</translation>
+    </message>
+    <message>
+        <source>tr_clap</source>
+        <translation>Applause</translation>
+    </message>
+    <message>
+        <source>tr_thumbs_up</source>
+        <translation>Thumbs Up</translation>
+    </message>
+    <message>
+        <source>tr_heart</source>
+        <translation>Heart</translation>
+    </message>
+    <message>
+        <source>tr_graduation_cap</source>
+        <translation>Graduation</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_host_tools</source>
+        <translation>Host tools</translation>
+    </message>
+    <message>
+        <source>tr_room_info</source>
+        <translation>Room information</translation>
+    </message>
+    <message>
+        <source>tr_room_participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>tr_room_spectators</source>
+        <translation>Spectators</translation>
+    </message>
+    <message>
+        <source>tr_press_to_open</source>
+        <translation>Press to open</translation>
+    </message>
+    <message>
+        <source>tr_participant_list</source>
+        <translation>List of participants</translation>
+    </message>
+    <message>
+        <source>tr_switch_to_speaker_view</source>
+        <translation>Switch to speaker view</translation>
+    </message>
+    <message>
+        <source>tr_switch_to_gallery_view</source>
+        <translation>Switch to gallery view</translation>
+    </message>
+    <message>
+        <source>tr_raise_hand</source>
+        <translation>Raise hand</translation>
+    </message>
+    <message>
+        <source>tr_lower_hand</source>
+        <translation>Lower hand</translation>
+    </message>
+    <message>
+        <source>tr_speaker_mute</source>
+        <translation>Mute audio output</translation>
+    </message>
+    <message>
+        <source>tr_speaker_unmute</source>
+        <translation>Unmute audio output</translation>
+    </message>
+    <message>
+        <source>tr_show_media_share_popout</source>
+        <translation>Show shared content</translation>
+    </message>
+    <message>
+        <source>tr_update</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_tool_menu</source>
+        <translation>Status menu</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>tr_camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>tr_media_share</source>
+        <translation>Share content</translation>
+    </message>
+    <message>
+        <source>tr_coffee_break</source>
+        <translation>Take a break</translation>
+    </message>
+    <message>
+        <source>tr_switch_cameras</source>
+        <translation>Switch cameras</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_participants_list</source>
+        <translation>Participant list</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_group_chat</source>
+        <translation>Group chat</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_transcription</source>
+        <translation>Live transcription</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_toolbox</source>
+        <translation>Toolbox</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_roomlist</source>
+        <translation>Room list</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_secondary_menu</source>
+        <translation>Secondary menu</translation>
+    </message>
+    <message>
+        <source>tr_leave_room</source>
+        <translation>Leave room</translation>
+    </message>
+    <message>
+        <source>tr_primary_menu</source>
+        <translation>Main menu</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_menu</source>
+        <translation>Sidebar menu</translation>
+    </message>
+</context>
+<context>
+    <name>tooltip</name>
+    <message>
+        <source>tr_turn_on_microphone</source>
+        <translation>Turn on microphone</translation>
+    </message>
+    <message>
+        <source>tr_turn_off_microphone</source>
+        <translation>Turn off microphone</translation>
+    </message>
+    <message>
+        <source>tr_open_camera_controls</source>
+        <translation>Open camera menu</translation>
+    </message>
+    <message>
+        <source>tr_close_camera_controls</source>
+        <translation>Close camera menu</translation>
+    </message>
+    <message>
+        <source>tr_share_screen</source>
+        <translation>Share content</translation>
+    </message>
+    <message>
+        <source>tr_take_break</source>
+        <translation>Take a break</translation>
+    </message>
+    <message>
+        <source>tr_end_break</source>
+        <translation>End break</translation>
+    </message>
+    <message>
+        <source>tr_open_participant_list</source>
+        <translation>Open participant list</translation>
+    </message>
+    <message>
+        <source>tr_close_participant_list</source>
+        <translation>Close participant list</translation>
+    </message>
+    <message>
+        <source>tr_open_group_chat</source>
+        <translation>Open group chat</translation>
+    </message>
+    <message>
+        <source>tr_close_group_chat</source>
+        <translation>Close group chat</translation>
+    </message>
+    <message>
+        <source>tr_open_live_transcription</source>
+        <translation>Open live transcription</translation>
+    </message>
+    <message>
+        <source>tr_close_live_transcription</source>
+        <translation>Close live transcription</translation>
+    </message>
+    <message>
+        <source>tr_open_toolbox</source>
+        <translation>Open toolbox</translation>
+    </message>
+    <message>
+        <source>tr_close_toolbox</source>
+        <translation>Close toolbox</translation>
+    </message>
+    <message>
+        <source>tr_open_settings</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>tr_close_settings</source>
+        <translation>Close settings</translation>
+    </message>
+    <message>
+        <source>tr_open_room_list</source>
+        <translation>Open room list</translation>
+    </message>
+    <message>
+        <source>tr_close_room_list</source>
+        <translation>Close room list</translation>
+    </message>
+    <message>
+        <source>tr_open_secondary_menu</source>
+        <translation>Open secondary menu</translation>
+    </message>
+    <message>
+        <source>tr_close_secondary_menu</source>
+        <translation>Close secondary menu</translation>
+    </message>
+    <message>
+        <source>tr_join_with_microphone_turned_on</source>
+        <translation>You're joining with your microphone turned on</translation>
+    </message>
+    <message>
+        <source>tr_join_with_microphone_turned_off</source>
+        <translation>You're joining with your microphone turned off</translation>
+    </message>
+    <message>
+        <source>tr_change_camera_join_state</source>
+        <translation>Adjust camera state when joining</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_camera_on</source>
+        <translation>Camera on</translation>
+    </message>
+    <message>
+        <source>tr_camera_to_vip</source>
+        <translation>Camera to VIP only</translation>
+    </message>
+    <message>
+        <source>tr_camera_off</source>
+        <translation>Camera off</translation>
+    </message>
+    <message>
+        <source>tr_camera_on_description</source>
+        <translation>Everyone can see you
+You can see everyone too</translation>
+    </message>
+    <message>
+        <source>tr_camera_to_vip_description</source>
+        <translation>All VIPs can see you
+You can see all VIPs</translation>
+    </message>
+    <message>
+        <source>tr_camera_off_description</source>
+        <translation>You are not seen
+You also can't see any participants</translation>
+    </message>
+</context>
+<context>
+    <name>speakerview</name>
+    <message>
+        <source>tr_shared_screens</source>
+        <translation>Shared content</translation>
+    </message>
+    <message>
+        <source>tr_page_left</source>
+        <translation>Page left</translation>
+    </message>
+    <message>
+        <source>tr_page_right</source>
+        <translation>Page right</translation>
+    </message>
+    <message>
+        <source>tr_speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>tr_content</source>
+        <translation>Shared content</translation>
+    </message>
+    <message>
+        <source>tr_select_shared_content</source>
+        <translation>Select shared content</translation>
+    </message>
+</context>
+<context>
+    <name>popout</name>
+    <message>
+        <source>tr_pop_out</source>
+        <translation>Pop out</translation>
+    </message>
+    <message>
+        <source>tr_pop_in</source>
+        <translation>Pop in</translation>
+    </message>
+    <message>
+        <source>tr_maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message>
+        <source>tr_minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>tr_select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>tr_selected</source>
+        <translation>Selected</translation>
+    </message>
+    <message>
+        <source>tr_popout_window_title</source>
+        <translation>Screen share</translation>
+    </message>
+    <message>
+        <source>tr_no_media_active</source>
+        <translation>No media shared</translation>
+    </message>
+</context>
+<context>
+    <name>regionwindow</name>
+    <message>
+        <source>tr_frozen</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>tr_live</source>
+        <translation>Region is being shared</translation>
+    </message>
+    <message>
+        <source>tr_stopped</source>
+        <translation>Share screen region</translation>
+    </message>
+    <message>
+        <source>tr_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>tr_clear_annotation</source>
+        <translation>Clean up drawing</translation>
+    </message>
+    <message>
+        <source>tr_annotate</source>
+        <translation>Whiteboard mode</translation>
+    </message>
+    <message>
+        <source>tr_stop_annotate</source>
+        <translation>Exit whiteboard mode</translation>
+    </message>
+    <message>
+        <source>tr_pause</source>
+        <translation>Pause sharing</translation>
+    </message>
+    <message>
+        <source>tr_unpause</source>
+        <translation>Continue sharing</translation>
+    </message>
+    <message>
+        <source>tr_stop</source>
+        <translation>Stop sharing</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_fullscreen_share_sensitive_info_title</source>
+        <translation>Full-screen sharing</translation>
+    </message>
+    <message>
+        <source>tr_fullscreen_share_sensitive_info_description</source>
+        <translation>Make sure you don't share any sensitive data.</translation>
+    </message>
+    <message>
+        <source>tr_start_sharing</source>
+        <translation>Start sharing</translation>
+    </message>
+</context>
+<context>
+    <name>mediashare</name>
+    <message>
+        <source>tr_media_share_multiscreen_title</source>
+        <translation>Screen %1</translation>
+    </message>
+    <message>
+        <source>tr_media_share_screen_title</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>tr_media_share_region_title</source>
+        <translation>Screen region</translation>
+    </message>
+    <message>
+        <source>tr_stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>tr_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>tr_disable_computer_sound</source>
+        <translation>Disable computer sound sharing</translation>
+    </message>
+    <message>
+        <source>tr_enable_computer_sound</source>
+        <translation>Enable computer sound sharing</translation>
+    </message>
+    <message>
+        <source>tr_list_layout</source>
+        <translation>List layout</translation>
+    </message>
+    <message>
+        <source>tr_grid_layout</source>
+        <translation>Grid layout</translation>
+    </message>
+    <message>
+        <source>tr_share_screen</source>
+        <translation>Share screen</translation>
+    </message>
+    <message>
+        <source>tr_share_screen_description</source>
+        <translation>Select a screen that you want to share</translation>
+    </message>
+    <message>
+        <source>tr_share_second_camera</source>
+        <translation>Share second camera</translation>
+    </message>
+    <message>
+        <source>tr_share_second_camera_description</source>
+        <translation>Select a camera that you want to share as a presentation</translation>
+    </message>
+    <message>
+        <source>tr_share_application</source>
+        <translation>Share application</translation>
+    </message>
+    <message>
+        <source>tr_share_application_description</source>
+        <translation>Select an application that you want to share</translation>
+    </message>
+    <message>
+        <source>tr_selected_application_sound_title</source>
+        <translation>Share application sound</translation>
+    </message>
+    <message>
+        <source>tr_computer_sound_title</source>
+        <translation>Share computer sound</translation>
+    </message>
+    <message>
+        <source>tr_no_sound_title</source>
+        <translation>Don't share sound</translation>
+    </message>
+    <message>
+        <source>tr_info_message_app_share_sound</source>
+        <translation>If the shared application consist of multiple windows, such as a web browser, please be aware that the sound from all windows of the selected application will also be shared.</translation>
+    </message>
+    <message>
+        <source>tr_loading_preview</source>
+        <translation>Preview is being loaded.</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_second_camera</source>
+        <translation>Second camera</translation>
+    </message>
+    <message>
+        <source>tr_application</source>
+        <translation>Application</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_share_the_whole_screen</source>
+        <translation>Share all contents of the screen</translation>
+    </message>
+    <message>
+        <source>tr_share_your_second_camera</source>
+        <translation>Share your secondary camera</translation>
+    </message>
+    <message>
+        <source>tr_share_an_application</source>
+        <translation>Share an application window</translation>
+    </message>
+    <message>
+        <source>tr_share_region_of_your_screen</source>
+        <translation>Share a region of your screen</translation>
+    </message>
+    <message>
+        <source>tr_share_content_options_list</source>
+        <translation>Share content options</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_reconnecting_audio_channel</source>
+        <translation>Connecting audio ...</translation>
+    </message>
+    <message>
+        <source>tr_audio_input_user_interaction_required_title</source>
+        <translation>Activate full audio experience</translation>
+    </message>
+    <message>
+        <source>tr_audio_input_user_interaction_required_description</source>
+        <translation>To see the visual microphone input levels, click in the browser window.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_title</source>
+        <translation>Allow korvanta to access your microphone</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_windows</source>
+        <translation>Click here to grant access in your Windows microphone settings.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_macos</source>
+        <translation>Click here to grant access in your macOS privacy settings.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_android_ios</source>
+        <translation>Please grant access to your microphone in your app settings.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_access_denied_description_generic</source>
+        <translation>Please grant access to your microphone in your system settings.</translation>
+    </message>
+    <message>
+        <source>tr_microphone_error_title</source>
+        <translation>There is a problem with turning on your microphone</translation>
+    </message>
+    <message>
+        <source>tr_microphone_error_description</source>
+        <translation>Please select a different microphone in the microphone settings.</translation>
+    </message>
+    <message>
+        <source>tr_speaker_error_title</source>
+        <translation>There is a problem with turning on your speaker</translation>
+    </message>
+    <message>
+        <source>tr_speaker_error_description</source>
+        <translation>Please select a different speaker in the speaker settings.</translation>
+    </message>
+    <message>
+        <source>tr_speaker_no_devices_found_title</source>
+        <translation>There are no speakers connected</translation>
+    </message>
+    <message>
+        <source>tr_speaker_no_devices_found_description</source>
+        <translation>Please connect a speaker to hear other participants.</translation>
+    </message>
+    <message>
+        <source>tr_camera_error_description</source>
+        <translation>Make sure that it is not used by any other application.</translation>
+    </message>
+    <message>
+        <source>tr_second_camera_error_title</source>
+        <translation>There is a problem with turning on your second camera</translation>
+    </message>
+    <message>
+        <source>tr_second_camera_error_description</source>
+        <translation>Make sure that it is not used by any other application.</translation>
+    </message>
+    <message>
+        <source>tr_screenshare_error_title</source>
+        <translation>There is a problem with sharing your screen</translation>
+    </message>
+    <message>
+        <source>tr_screenshare_permission_error_wasm</source>
+        <translation>Please grant access to your screen in your system settings or in your browser.</translation>
+    </message>
+    <message>
+        <source>tr_screenshare_permission_error</source>
+        <translation>Please grant access to your screen in your system settings.</translation>
+    </message>
+    <message>
+        <source>tr_camera_access_denied_description</source>
+        <translation>Click here to allow camera access.</translation>
+    </message>
+    <message>
+        <source>tr_camera_access_denied_description_android</source>
+        <translation>Allow korvanta to access the camera in the Android App Info. Then restart korvanta.</translation>
+    </message>
+    <message>
+        <source>tr_switch_prompt_audio_device_plugged_in</source>
+        <translation>%1 was plugged in</translation>
+    </message>
+    <message>
+        <source>tr_switch_prompt_audio_device_plugged_in_description</source>
+        <translation>Do you want to switch your microphone and speaker to&lt;br&gt;&lt;b&gt;%1&lt;/b&gt;?</translation>
+    </message>
+    <message>
+        <source>tr_gpu_drivers_missing_title</source>
+        <translation>Graphics Driver Notice</translation>
+    </message>
+    <message>
+        <source>tr_gpu_drivers_missing_description</source>
+        <translation>Your computer may not have a dedicated driver from the graphics card manufacturer installed, or the driver may be missing. This can lead to reduced performance and may cause korvanta to run with limited performance or not function correctly. Please install the latest driver from the manufacturer to ensure optimal performance.</translation>
+    </message>
+    <message>
+        <source>tr_on_break_title</source>
+        <translation>You are currently on a break</translation>
+    </message>
+    <message>
+        <source>tr_on_break_description</source>
+        <translation>Click here to rejoin the meeting.</translation>
+    </message>
+    <message>
+        <source>tr_spectator_present</source>
+        <translation>Spectators are present in this room.</translation>
+    </message>
+    <message>
+        <source>tr_downgraded_to_spectator_title</source>
+        <translation>You have been demoted to spectator</translation>
+    </message>
+    <message>
+        <source>tr_downgraded_to_spectator_description</source>
+        <translation>This room is full and does not allow for any more interactive participants.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_on_title</source>
+        <translation>Transcription is now enabled</translation>
+    </message>
+    <message>
+        <source>tr_transcription_on_description</source>
+        <translation>Please speak in &lt;b&gt;%1&lt;/b&gt; for accurate results</translation>
+    </message>
+    <message>
+        <source>tr_transcription_digital_interpreter_on_title</source>
+        <translation>Digital interpreter is now enabled</translation>
+    </message>
+    <message>
+        <source>tr_transcription_digital_interpreter_on_description</source>
+        <translation>Make sure you have selected your preferred spoken language in the sidebar.</translation>
+    </message>
+    <message>
+        <source>tr_show_transcription</source>
+        <translation>Show transcription</translation>
+    </message>
+    <message>
+        <source>tr_open_sidebar</source>
+        <translation>Open sidebar</translation>
+    </message>
+    <message>
+        <source>tr_stale_platform_data</source>
+        <translation>The information on this page might be out of date due to network issues.</translation>
+    </message>
+    <message>
+        <source>tr_stale_platform_data_desc</source>
+        <translation>Click here to perform a network check.</translation>
+    </message>
+    <message>
+        <source>tr_create_meeting_error_title</source>
+        <translation>Something went wrong while creating your meeting</translation>
+    </message>
+    <message>
+        <source>tr_create_meeting_error_description</source>
+        <translation>Click here to try again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>tr_x_users_want_to_join</source>
+        <translation>
+            <numerusform>One participant is waiting to join.</numerusform>
+            <numerusform>%n participants are waiting to join.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_no</source>
+        <translation>No, thanks</translation>
+    </message>
+    <message>
+        <source>tr_switch_device</source>
+        <translation>Use device</translation>
+    </message>
+    <message>
+        <source>tr_remind_me_later</source>
+        <translation>Remind me later</translation>
+    </message>
+    <message>
+        <source>tr_understood</source>
+        <translation>Understood</translation>
+    </message>
+    <message>
+        <source>tr_not_now</source>
+        <translation>Not now</translation>
+    </message>
+</context>
+<context>
+    <name>media</name>
+    <message>
+        <source>tr_no_media_active</source>
+        <translation>No media shared</translation>
+    </message>
+    <message>
+        <source>tr_shared_screens</source>
+        <translation>Shared content</translation>
+    </message>
+</context>
+<context>
+    <name>miniwindow</name>
+    <message>
+        <source>tr_hide_mini_window</source>
+        <translation>Show main window</translation>
+    </message>
+    <message>
+        <source>tr_hide_shared_content</source>
+        <translation>Hide shared content</translation>
+    </message>
+    <message>
+        <source>tr_mini_window_title</source>
+        <translation>Mini window</translation>
+    </message>
+    <message>
+        <source>tr_name_camera_device_options</source>
+        <translation>Selection for camera devices</translation>
+    </message>
+    <message>
+        <source>tr_name_camera_share_options</source>
+        <translation>Options for sharing the camera</translation>
+    </message>
+    <message>
+        <source>tr_name_media_share_options</source>
+        <translation>Media share menu</translation>
+    </message>
+    <message>
+        <source>tr_name_select_shared_media</source>
+        <translation>Selection for shared content</translation>
+    </message>
+    <message>
+        <source>tr_select_shared_content</source>
+        <translation>Select shared content</translation>
+    </message>
+    <message>
+        <source>tr_show_mini_window</source>
+        <translation>Switch to floating mini window</translation>
+    </message>
+    <message>
+        <source>tr_show_shared_content</source>
+        <translation>Shared content</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_join</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>tr_locked</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>tr_open_room_details</source>
+        <translation>Open room information</translation>
+    </message>
+    <message>
+        <source>tr_room_is_locked</source>
+        <translation>Room is locked</translation>
+    </message>
+    <message>
+        <source>tr_no_users_online</source>
+        <translation>No users online</translation>
+    </message>
+    <message numerus="yes">
+        <source>tr_x_users_online</source>
+        <translation>
+            <numerusform>%n user online</numerusform>
+            <numerusform>%n users online</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>tr_guest</source>
+        <translation>Guest</translation>
+    </message>
+    <message>
+        <source>tr_users_online</source>
+        <translation>Participants online</translation>
+    </message>
+    <message>
+        <source>tr_folder</source>
+        <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>waitingroom</name>
+    <message>
+        <source>tr_waiting_room_title</source>
+        <translation>You are in the waiting room of</translation>
+    </message>
+    <message>
+        <source>tr_waiting_for_admission</source>
+        <translation>Waiting for approval.</translation>
+    </message>
+    <message>
+        <source>tr_this_person_is_in_support_session</source>
+        <translation>The person is currently receiving support or consultation</translation>
+    </message>
+    <message>
+        <source>tr_admit</source>
+        <translation>Admit</translation>
+    </message>
+    <message>
+        <source>tr_admit_selected</source>
+        <translation>Admit selected</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_control</source>
+        <translation>Waiting room</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_context_dialog</source>
+        <translation>Waiting room options</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_disabled_title</source>
+        <translation>Waiting room disabled</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_disabled_description</source>
+        <translation>Enable the waiting room to allow moderators to control when participants join.</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_enabled_title</source>
+        <translation>Waiting room enabled</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_empty_enabled_description</source>
+        <translation>Disable the waiting room to allow participants to join directly.</translation>
+    </message>
+    <message>
+        <source>tr_select_all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>tr_sorting</source>
+        <translation>Sorting</translation>
+    </message>
+    <message>
+        <source>tr_sort_arrival_time</source>
+        <translation>Sort by arrival time</translation>
+    </message>
+    <message>
+        <source>tr_sort_alphabetical</source>
+        <translation>Sort by name</translation>
+    </message>
+    <message>
+        <source>tr_edit_welcome_text</source>
+        <translation>Edit welcome note</translation>
+    </message>
+    <message>
+        <source>tr_join_waiting_users</source>
+        <translation>Join waiting participants</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_join_empty_title</source>
+        <translation>No waiting participants</translation>
+    </message>
+    <message>
+        <source>tr_waiting_room_join_empty_description</source>
+        <translation>As soon as a person enters the waiting room, they are displayed here.</translation>
+    </message>
+    <message>
+        <source>tr_about_welcome_text</source>
+        <translation>About welcome note</translation>
+    </message>
+    <message>
+        <source>tr_welcome_text_description</source>
+        <translation>Personalize waiting room by adding an informative note. Participants will see this note when they enter the waiting room.</translation>
+    </message>
+    <message>
+        <source>tr_welcome_text_placeholder</source>
+        <translation>Write welcome note</translation>
+    </message>
+    <message>
+        <source>tr_preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>tr_preview_welcome_note_placeholder</source>
+        <translation>(Your welcome note will appear here)</translation>
+    </message>
+</context>
+<context>
+    <name>userlist</name>
+    <message>
+        <source>tr_interpreter</source>
+        <translation>Interpreter</translation>
+    </message>
+    <message>
+        <source>tr_user_context_dialog</source>
+        <translation>User permissions</translation>
+    </message>
+    <message>
+        <source>tr_press_to_join</source>
+        <translation>Press to join</translation>
+    </message>
+    <message>
+        <source>tr_breakout_group</source>
+        <translation>Breakout group</translation>
+    </message>
+    <message>
+        <source>tr_group_context_dialog</source>
+        <translation>Group options</translation>
+    </message>
+    <message>
+        <source>tr_join</source>
+        <translation>Join</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_allow_microphone</source>
+        <translation>Allow microphone</translation>
+    </message>
+    <message>
+        <source>tr_disallow_microphone</source>
+        <translation>Turn off microphone</translation>
+    </message>
+    <message>
+        <source>tr_allow_camera</source>
+        <translation>Allow camera</translation>
+    </message>
+    <message>
+        <source>tr_disallow_camera</source>
+        <translation>Turn off camera</translation>
+    </message>
+    <message>
+        <source>tr_remove_mark_as_vip</source>
+        <translation>Remove VIP marker</translation>
+    </message>
+    <message>
+        <source>tr_mark_as_vip</source>
+        <translation>Mark as VIP</translation>
+    </message>
+</context>
+<context>
+    <name>chat</name>
+    <message>
+        <source>tr_group_chat</source>
+        <translation>Group chat</translation>
+    </message>
+    <message>
+        <source>tr_copy_chat_history</source>
+        <translation>Copy chat history</translation>
+    </message>
+    <message>
+        <source>tr_chat_message_from</source>
+        <translation>Chat message from %1 at %2</translation>
+    </message>
+    <message>
+        <source>tr_type_message_to_group</source>
+        <translation>Write message to group</translation>
+    </message>
+    <message>
+        <source>tr_chat_disabled</source>
+        <translation>Chat is disabled</translation>
+    </message>
+    <message>
+        <source>tr_send_message</source>
+        <translation>Send message</translation>
+    </message>
+    <message>
+        <source>tr_send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_user_compose_title</source>
+        <translation>Short message to&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>tr_reply_to</source>
+        <translation>Reply to %1</translation>
+    </message>
+    <message>
+        <source>tr_send_reply</source>
+        <translation>Send reply</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_room_compose_title</source>
+        <translation>Short message to &lt;b&gt;all groups&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_group_compose_title</source>
+        <translation>Short message to %1</translation>
+    </message>
+    <message>
+        <source>tr_type_message</source>
+        <translation>Write short message</translation>
+    </message>
+    <message>
+        <source>tr_type_message_to</source>
+        <translation>Write short message to %1</translation>
+    </message>
+    <message>
+        <source>tr_your_message_was_sent</source>
+        <translation>Your message was sent</translation>
+    </message>
+    <message>
+        <source>tr_your_reply_was_sent</source>
+        <translation>Your reply was sent</translation>
+    </message>
+    <message>
+        <source>tr_message_preview_from_user_to_group</source>
+        <translation>%1 to your group</translation>
+    </message>
+    <message>
+        <source>tr_message_preview_from_user_to_room</source>
+        <translation>%1 to all groups</translation>
+    </message>
+    <message>
+        <source>tr_reply</source>
+        <translation>Reply</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_message_copied</source>
+        <translation>The selected message was copied to your clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>sidebar</name>
+    <message>
+        <source>tr_sidebar_room_menu</source>
+        <translation>Room sidebar menu</translation>
+    </message>
+    <message>
+        <source>tr_participants_in_room</source>
+        <translation>Room</translation>
+    </message>
+    <message>
+        <source>tr_participants_in_waiting_room</source>
+        <translation>Waiting room</translation>
+    </message>
+    <message>
+        <source>tr_rooms</source>
+        <translation>Rooms</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_category_access</source>
+        <translation>Access</translation>
+    </message>
+    <message>
+        <source>tr_enable_waiting_room_feature</source>
+        <translation>Waiting room</translation>
+    </message>
+    <message>
+        <source>tr_enable_waiting_room_feature_description</source>
+        <translation>Open the waiting room to selectively bring people into your meeting.</translation>
+    </message>
+    <message>
+        <source>tr_category_moderation</source>
+        <translation>Moderation</translation>
+    </message>
+    <message>
+        <source>tr_enable_hand_raise_feature</source>
+        <translation>Allow raise hand</translation>
+    </message>
+    <message>
+        <source>tr_enable_hand_raise_feature_description</source>
+        <translation>Participants can virtually raise their hand.</translation>
+    </message>
+    <message>
+        <source>tr_only_show_hand_raise_to_moderators</source>
+        <translation>Show raised hands only to moderators</translation>
+    </message>
+    <message>
+        <source>tr_only_show_hand_raise_to_moderators_description</source>
+        <translation>Raised hands are only shown to moderators.</translation>
+    </message>
+    <message>
+        <source>tr_enable_attendance_list_feature</source>
+        <translation>Allow access to the attendance list</translation>
+    </message>
+    <message>
+        <source>tr_enable_attendance_list_feature_description</source>
+        <translation>Moderators can copy the participant list to the clipboard.</translation>
+    </message>
+    <message>
+        <source>tr_disable_join_leave_notifications</source>
+        <translation>Disable join and leave notifications</translation>
+    </message>
+    <message>
+        <source>tr_disable_join_leave_notifications_description</source>
+        <translation>Disables notifications when users join or leave the room.</translation>
+    </message>
+    <message>
+        <source>tr_disable_mini_window_feature</source>
+        <translation>Disable floating mini window</translation>
+    </message>
+    <message>
+        <source>tr_disable_mini_window_feature_description</source>
+        <translation>Prevents displaying the floating mini window on desktop clients, when the korvanta window is minimized.</translation>
+    </message>
+    <message>
+        <source>tr_disable_camera_off_feature</source>
+        <translation>Disable "Camera off" feature</translation>
+    </message>
+    <message>
+        <source>tr_disable_camera_off_feature_description</source>
+        <translation>Participants cannot turn their camera off.</translation>
+    </message>
+    <message>
+        <source>tr_category_appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>tr_enable_16_9_user_video</source>
+        <translation>Use 16:9 for videos</translation>
+    </message>
+    <message>
+        <source>tr_enable_16_9_user_video_description</source>
+        <translation>Participant videos in this room will be displayed in 16:9 aspect ratio.</translation>
+    </message>
+    <message>
+        <source>tr_participant_sort_alphabetical</source>
+        <translation>Sort participant videos alphabetically</translation>
+    </message>
+    <message>
+        <source>tr_participant_sort_alphabetical_description</source>
+        <translation>Participant videos are sorted alphabetically, not by join time.</translation>
+    </message>
+    <message>
+        <source>tr_center_gallery_videos</source>
+        <translation>Center videos on stage</translation>
+    </message>
+    <message>
+        <source>tr_center_gallery_videos_description</source>
+        <translation>Participant videos are displayed horizontally centered instead of left-aligned in the gallery view.</translation>
+    </message>
+    <message>
+        <source>tr_manage_room</source>
+        <translation>Manage room</translation>
+    </message>
+    <message>
+        <source>tr_manage_guest_links</source>
+        <translation>Manage guest links</translation>
+    </message>
+    <message>
+        <source>tr_manage_group_links</source>
+        <translation>Manage group links</translation>
+    </message>
+    <message>
+        <source>tr_copy_attendance_list</source>
+        <translation>Copy attendance list</translation>
+    </message>
+    <message>
+        <source>tr_toolbox</source>
+        <translation>Toolbox</translation>
+    </message>
+    <message>
+        <source>tr_toolbox_empty_state_description</source>
+        <translation>Nothing has been shared yet</translation>
+    </message>
+    <message>
+        <source>tr_tool_manager</source>
+        <translation>Tool manager</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_attendance_list_copied</source>
+        <translation>The attendance list was copied to the clipboard.</translation>
+    </message>
+</context>
+<context>
+    <name>toolbox</name>
+    <message>
+        <source>tr_open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>tr_edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>tr_delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>tr_external_tool</source>
+        <translation>External tool</translation>
+    </message>
+    <message>
+        <source>tr_whiteboard</source>
+        <translation>Whiteboard</translation>
+    </message>
+    <message>
+        <source>tr_poll</source>
+        <translation>Poll / Vote</translation>
+    </message>
+</context>
+<context>
+    <name>transcription</name>
+    <message>
+        <source>tr_sidebar_transcription</source>
+        <translation>Transcription sidebar menu</translation>
+    </message>
+    <message>
+        <source>tr_transcription</source>
+        <translation>Transcription</translation>
+    </message>
+    <message>
+        <source>tr_digital_interpreter</source>
+        <translation>Digital interpreter</translation>
+    </message>
+    <message>
+        <source>tr_translation</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>tr_current_meeting_language</source>
+        <translation>Meeting language</translation>
+    </message>
+    <message>
+        <source>tr_transcription_stopped</source>
+        <translation>Transcription stopped</translation>
+    </message>
+    <message>
+        <source>tr_translation stopped</source>
+        <translation>Translation stopped</translation>
+    </message>
+    <message>
+        <source>tr_translation_options</source>
+        <translation>Translation options</translation>
+    </message>
+    <message>
+        <source>tr_transcription_options</source>
+        <translation>Transcription options</translation>
+    </message>
+    <message>
+        <source>tr_transcription_active_moderator</source>
+        <translation>Live transcription is now enabled. For accurate results, everyone should speak in the transcription language.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_active_participant</source>
+        <translation>Live transcription is now enabled. Please speak in the selected transcription language.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_inactive_moderator</source>
+        <translation>Press "Start" to enable transcription in this meeting. For accurate results, everyone should speak in the transcription language.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_inactive_participant</source>
+        <translation>Transcription is disabled.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_active_moderator</source>
+        <translation>Digital interpreter is enabled. Please instruct all users to select their own spoken language.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_active_participant</source>
+        <translation>Digital interpreter is now enabled. Make sure you have selected your preferred spoken language.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_inactive_moderator</source>
+        <translation>Press "Start" to enable the digital interpreter in this meeting. For accurate results, everyone should speak in their selected language.</translation>
+    </message>
+    <message>
+        <source>tr_dig_interpreter_inactive_participant</source>
+        <translation>Digital interpreter is disabled.</translation>
+    </message>
+    <message>
+        <source>tr_translation_active</source>
+        <translation>Translation is now enabled in this meeting. Please select the language you prefer.</translation>
+    </message>
+    <message>
+        <source>tr_translation_inactive_moderator</source>
+        <translation>Press "Start" to enable translation in this meeting. Participants can then select their preferred language.</translation>
+    </message>
+    <message>
+        <source>tr_translation_inactive_participant</source>
+        <translation>Translation is disabled.</translation>
+    </message>
+    <message>
+        <source>tr_transcription_translation_unavailable_in_subrooms</source>
+        <translation>Transcription is currently not available in breakout groups</translation>
+    </message>
+    <message>
+        <source>tr_transcription_message_from</source>
+        <translation>Transcription from %1 at %2</translation>
+    </message>
+    <message>
+        <source>tr_change_font_size</source>
+        <translation>Change font size</translation>
+    </message>
+    <message>
+        <source>tr_copy_to_clipboard</source>
+        <translation>Copy to clipboard</translation>
+    </message>
+    <message>
+        <source>tr_messages_copied</source>
+        <translation>All messages were copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>tr_hide_self_user_text</source>
+        <translation>Hide your own text</translation>
+    </message>
+    <message>
+        <source>tr_show_self_user_text</source>
+        <translation>Show your own text</translation>
+    </message>
+    <message>
+        <source>tr_start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>tr_stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>tr_meeting_language</source>
+        <translation>Meeting language</translation>
+    </message>
+    <message>
+        <source>tr_digital_interpreter_languages</source>
+        <translation>Digital interpreter languages</translation>
+    </message>
+    <message>
+        <source>tr_translation_languages</source>
+        <translation>Translation languages</translation>
+    </message>
+    <message>
+        <source>tr_translation_language</source>
+        <translation>Translation language</translation>
+    </message>
+    <message>
+        <source>tr_select_language</source>
+        <translation>Select a language</translation>
+    </message>
+    <message>
+        <source>tr_your_spoken_language</source>
+        <translation>Your spoken language</translation>
+    </message>
+    <message>
+        <source>tr_transcription_type</source>
+        <translation>Transcription type</translation>
+    </message>
+    <message>
+        <source>tr_live_transcription</source>
+        <translation>Live Transcription</translation>
+    </message>
+    <message>
+        <source>tr_transcription_control_description</source>
+        <translation>Participants use a common transcription language</translation>
+    </message>
+    <message>
+        <source>tr_digital_interpreter_control_description</source>
+        <translation>Participants can speak in their individually selected language</translation>
+    </message>
+    <message>
+        <source>tr_change_room_spoken_language_control</source>
+        <translation>Change transcription language</translation>
+    </message>
+    <message>
+        <source>tr_update_available_languages</source>
+        <translation>Update available languages</translation>
+    </message>
+    <message>
+        <source>tr_transcription_language_control_unavailable_description</source>
+        <translation>Ask the room administrator to update the available languages</translation>
+    </message>
+    <message>
+        <source>tr_language_unavailable_description_admin</source>
+        <translation>Manage the available languages in the settings below</translation>
+    </message>
+    <message>
+        <source>tr_language_unavailable_description_moderator</source>
+        <translation>Ask the room administrator to make this language available</translation>
+    </message>
+    <message>
+        <source>tr_select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>tr_interpreter</source>
+        <translation>Interpreter</translation>
+    </message>
+    <message>
+        <source>tr_turn_on</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>tr_turn_off</source>
+        <translation>Turn off</translation>
+    </message>
+</context>
+<context>
+    <name>language</name>
+    <message>
+        <source>tr_en-US</source>
+        <translation>English (United States)</translation>
+    </message>
+    <message>
+        <source>tr_de-DE</source>
+        <translation>German (Germany)</translation>
+    </message>
+    <message>
+        <source>tr_fr-FR</source>
+        <translation>French (France)</translation>
+    </message>
+    <message>
+        <source>tr_es-ES</source>
+        <translation>Spanish (Spain)</translation>
+    </message>
+    <message>
+        <source>tr_it-IT</source>
+        <translation>Italian (Italy)</translation>
+    </message>
+    <message>
+        <source>tr_nl-NL</source>
+        <translation>Dutch (Netherlands)</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_meetings</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>tr_new_meeting</source>
+        <translation>New meeting</translation>
+    </message>
+    <message>
+        <source>tr_create_new_meeting</source>
+        <translation>Create new meeting</translation>
+    </message>
+    <message>
+        <source>tr_favorite_rooms</source>
+        <translation>Favorite rooms</translation>
+    </message>
+    <message>
+        <source>tr_rooms</source>
+        <translation>Rooms</translation>
+    </message>
+    <message>
+        <source>tr_new_room</source>
+        <translation>New room</translation>
+    </message>
+    <message>
+        <source>tr_create_new_room</source>
+        <translation>Create new rooms and departments</translation>
+    </message>
+    <message>
+        <source>tr_no_rooms_found</source>
+        <translation>No rooms found</translation>
+    </message>
+    <message>
+        <source>tr_no_rooms_found_description</source>
+        <translation>We can't find any rooms you have access to.</translation>
+    </message>
+    <message>
+        <source>tr_go_back_to_root</source>
+        <translation>Jump to root directory</translation>
+    </message>
+    <message>
+        <source>tr_tree_layout</source>
+        <translation>Tree layout</translation>
+    </message>
+    <message>
+        <source>tr_list_layout</source>
+        <translation>List layout</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_set_as_active_interpreter</source>
+        <translation>Listen to this interpreter</translation>
+    </message>
+    <message>
+        <source>tr_send_message_to_user</source>
+        <translation>Write short message</translation>
+    </message>
+    <message>
+        <source>tr_allow_screensharing</source>
+        <translation>Allow screen sharing</translation>
+    </message>
+    <message>
+        <source>tr_allow_chat</source>
+        <translation>Allow chat</translation>
+    </message>
+    <message>
+        <source>tr_locally_mute</source>
+        <translation>Mute for me</translation>
+    </message>
+    <message>
+        <source>tr_remove_from_room</source>
+        <translation>Remove from this room</translation>
+    </message>
+    <message>
+        <source>tr_join_this_group</source>
+        <translation>Join this group</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_this_group</source>
+        <translation>Short message to this group</translation>
+    </message>
+    <message>
+        <source>tr_short_message_to_all_groups</source>
+        <translation>Short message to &lt;b&gt;all groups&lt;b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_show_room_details</source>
+        <translation>Show room details</translation>
+    </message>
+    <message>
+        <source>tr_remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>tr_close_menu</source>
+        <translation>Close menu</translation>
+    </message>
+    <message>
+        <source>tr_open_menu</source>
+        <translation>Open menu</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_title_context_menu_user</source>
+        <translation>Context menu of participant %1</translation>
+    </message>
+    <message>
+        <source>tr_title_context_menu_subroom</source>
+        <translation>Context menu of breakout group %1</translation>
+    </message>
+    <message>
+        <source>tr_remove_user_title</source>
+        <translation>Remove "%1"?</translation>
+    </message>
+    <message>
+        <source>tr_remove_user_description</source>
+        <translation>%1 will not be able to rejoin this room.</translation>
+    </message>
+    <message>
+        <source>tr_leave_room_title</source>
+        <translation>Leave room?</translation>
+    </message>
+    <message>
+        <source>tr_leave_room_description</source>
+        <translation>The connection to the meeting room will be terminated when you leave the room.</translation>
+    </message>
+</context>
+<context>
+    <name>roomdetail</name>
+    <message>
+        <source>tr_remove_from_favorites</source>
+        <translation>Remove room from favorites</translation>
+    </message>
+    <message>
+        <source>tr_add_to_favorites</source>
+        <translation>Add room to favorites</translation>
+    </message>
+    <message>
+        <source>tr_groups</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>tr_participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>tr_manage_room</source>
+        <translation>Manage room</translation>
+    </message>
+    <message>
+        <source>tr_no_groups_available</source>
+        <translation>There are no groups available for this room</translation>
+    </message>
+    <message>
+        <source>tr_nobody_online</source>
+        <translation>Room is currently empty</translation>
+    </message>
+    <message>
+        <source>tr_nobody_online_description</source>
+        <translation>Connected participants will be shown here.</translation>
+    </message>
+    <message>
+        <source>tr_open_room_management</source>
+        <translation>Open room management</translation>
+    </message>
+</context>
+<context>
+    <name>search</name>
+    <message>
+        <source>tr_placeholder_with_groups</source>
+        <translation>Search for users, rooms and groups</translation>
+    </message>
+    <message>
+        <source>tr_placeholder</source>
+        <translation>Search for users and rooms</translation>
+    </message>
+    <message>
+        <source>tr_clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>tr_users</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>tr_rooms</source>
+        <translation>Rooms</translation>
+    </message>
+    <message>
+        <source>tr_groups_in_your_room</source>
+        <translation>Groups in your room</translation>
+    </message>
+    <message>
+        <source>tr_not_logged_in</source>
+        <translation>You have to be logged in to use the search across rooms.</translation>
+    </message>
+    <message>
+        <source>tr_no_results_found</source>
+        <translation>No results found for &lt;b&gt;%1&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>meeting</name>
+    <message>
+        <source>tr_meeting_options</source>
+        <translation>Meeting options</translation>
+    </message>
+    <message>
+        <source>tr_has_ended</source>
+        <translation>Has ended</translation>
+    </message>
+    <message>
+        <source>tr_has_started</source>
+        <translation>&lt;b&gt;Has started&lt;/b&gt; · %1 to %2</translation>
+    </message>
+    <message>
+        <source>tr_starts_soon</source>
+        <translation>&lt;b&gt;Starts soon&lt;/b&gt; · %1 to %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>tr_starts_in_x_minutes</source>
+        <translation>
+            <numerusform>&lt;b&gt;Starts in %n minute&lt;/b&gt; · %1 to %2</numerusform>
+            <numerusform>&lt;b&gt;Starts in %n minutes&lt;/b&gt; · %1 to %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>tr_scheduled_for_today</source>
+        <translation>&lt;b&gt;Today&lt;/b&gt; · %1 to %2</translation>
+    </message>
+    <message>
+        <source>tr_scheduled_in_the_future</source>
+        <translation>%1 · %2 to %3</translation>
+    </message>
+    <message>
+        <source>tr_edit_meeting</source>
+        <translation>Edit meeting</translation>
+    </message>
+    <message>
+        <source>tr_show_room_details</source>
+        <translation>Show room details</translation>
+    </message>
+    <message>
+        <source>tr_no_upcoming_meetings</source>
+        <translation>No upcoming meetings</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_show_more</source>
+        <translation>Show more</translation>
+    </message>
+    <message>
+        <source>tr_show_less</source>
+        <translation>Show less</translation>
+    </message>
+</context>
 </TS>

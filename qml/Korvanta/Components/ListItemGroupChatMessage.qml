@@ -1,0 +1,176 @@
+import QtQuick
+import Quintel
+import qtvexo 1.0
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+import Korvanta.Util
+
+// One message of the group chat: a header for the first message of a sender's group, then the
+// bubble. The body is the message's html, which the chat model has already escaped and in which
+// only web and mail links are marked up; links open through the external-link rule.
+Column {
+    id: root
+
+    property QtObject chatMsg: null
+    property string selfUserId: typeof app !== "undefined" && app && app.selfUser ? app.selfUser.id : ""
+    property QtObject settings: typeof app !== "undefined" && app ? app.settings : null
+    property QtObject notificationManager: App.notificationManager
+    readonly property bool ownMessage: !!chatMsg && chatMsg.fromUserId !== "" && chatMsg.fromUserId === selfUserId
+    readonly property bool showHeader: !!chatMsg && chatMsg.firstInGroup
+    readonly property real fontFactor: {
+        const chat = settings && settings.fontScaleFactorChat ? Number(settings.fontScaleFactorChat.value) : -1
+        if (chat > 0)
+            return chat
+        const base = settings && settings.fontScaleFactor ? Number(settings.fontScaleFactor.value) : 1
+        return base > 0 ? base : 1
+    }
+    readonly property string timeText: chatMsg && chatMsg.timestamp
+                                       ? new Date(chatMsg.timestamp).toLocaleTimeString(Qt.locale(), Locale.ShortFormat) : ""
+    readonly property alias bubble: bubble
+    readonly property alias bodyText: body
+    readonly property real bubbleTopPadding: DesignTokens.sizeSpacingXSmall
+
+    signal relativeCursorRectangleYChanged(real relativeCursorRectangleY)
+
+    objectName: "listItemGroupChatMessage"
+    opacity: 0
+    Component.onCompleted: opacity = 1
+
+    Behavior on opacity {
+        NumberAnimation {
+            duration: DesignTokens.timeDurationNormal
+        }
+    }
+
+    NotificationContext {
+        id: notificationContext
+
+        name: "chat"
+    }
+
+    Item {
+        width: 1
+        height: root.showHeader ? DesignTokens.sizeSpacingXSmall : DesignTokens.sizeSpacingXxSmall
+    }
+
+    Item {
+        id: header
+
+        objectName: "listItemGroupChatMessageHeader"
+        visible: root.showHeader
+        width: root.width
+        height: visible ? DesignTokens.sizeSpacingMedium : 0
+
+        Text {
+            id: nameText
+
+            objectName: "listItemGroupChatMessageName"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, root.width - timeLabel.implicitWidth - DesignTokens.sizeSpacingSmall)
+            visible: !root.ownMessage
+            text: root.chatMsg ? root.chatMsg.fromDisplayName : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            LayoutMirroring.enabled: false
+            color: DesignTokens.colorFontSecondary
+            size: DesignTokens.sizeFontSmall * root.fontFactor
+            weight: DesignTokens.weightFontMedium
+        }
+
+        Text {
+            id: timeLabel
+
+            objectName: "listItemGroupChatMessageTime"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.timeText
+            textFormat: Text.PlainText
+            color: DesignTokens.colorFontHint
+            size: DesignTokens.sizeFontXSmall * root.fontFactor
+        }
+    }
+
+    Rectangle {
+        id: bubble
+
+        readonly property real maxWidth: root.width - (root.width < 320 ? 0 : DesignTokens.sizeSpacingMedium)
+
+        objectName: "listItemGroupChatMessageBubble"
+        x: root.ownMessage ? root.width - width : 0
+        width: Math.ceil(Math.min(body.implicitWidth, maxWidth))
+        height: body.implicitHeight
+        radius: DesignTokens.sizeRadiusLarge
+        color: root.ownMessage ? DesignTokens.colorBackgroundPanelChatBubbleSelfBase
+                               : DesignTokens.colorBackgroundPanelChatBubbleOtherBase
+        activeFocusOnTab: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: I18n.dTr("chat", "tr_chat_message_from").arg(root.chatMsg ? root.chatMsg.fromDisplayName : "")
+                         .arg(root.timeText) + ", " + (root.chatMsg ? root.chatMsg.text : "")
+
+        // Copies the plain text of the whole message.
+        function copyMessage() {
+            if (!root.chatMsg)
+                return
+            QuintelUtils.copyToClipboard(root.chatMsg.text)
+            if (root.notificationManager)
+                root.notificationManager.notify(notificationContext, NotificationInfo.Priority_Default,
+                                                I18n.dTr("infomessage", "tr_message_copied"), "")
+        }
+
+        Keys.onPressed: function (event) {
+            if (event.matches(StandardKey.Copy)) {
+                event.accepted = true
+                copyMessage()
+            }
+        }
+
+        // Swallows the clicks so that the list behind does not open its menu.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+        }
+
+        TextEdit {
+            id: body
+
+            objectName: "listItemGroupChatMessageBody"
+            width: bubble.maxWidth
+            leftPadding: DesignTokens.sizeSpacingSmall
+            rightPadding: DesignTokens.sizeSpacingSmall
+            topPadding: root.bubbleTopPadding
+            bottomPadding: DesignTokens.sizeSpacingXSmall
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: false
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            text: root.chatMsg ? "<style>a { color: " + linkColor + "; }</style>" + root.chatMsg.html : ""
+            color: root.ownMessage ? DesignTokens.colorBaseWhite : DesignTokens.colorFontPrimary
+            selectionColor: root.ownMessage ? DesignTokens.colorBackgroundPanelChatBubbleSelfTextSelection
+                                            : DesignTokens.colorBackgroundPanelChatBubbleOtherTextSelection
+            font.pixelSize: DesignTokens.sizeFontMedium * root.fontFactor
+            onLinkActivated: function (link) {
+                ExternalLink.openUrl(link)
+            }
+            onCursorRectangleChanged: {
+                if (selectedText === "")
+                    return
+                let y = cursorRectangle.y
+                if (cursorRectangle.y <= topPadding)
+                    y -= DesignTokens.sizeSpacingXSmall + topPadding
+                else if (cursorRectangle.y + cursorRectangle.height >= height - bottomPadding)
+                    y += DesignTokens.sizeSpacingXSmall + bottomPadding
+                root.relativeCursorRectangleYChanged(bubble.y + y)
+            }
+
+            // Rich text takes the link colour from a style rule, not from the item.
+            readonly property string linkColor: root.ownMessage ? DesignTokens.colorBaseWhite : DesignTokens.colorFontLinkAccent
+
+            TextClipboardActions {
+                target: body
+            }
+        }
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import Quintel as Q
+import qtvexo 1.0
+import Korvanta.Assets.Icons
+import Korvanta.Models
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+import Korvanta.Util
+
+// One group of the room's list: a header row to expand, join or open the group's menu, the
+// group's people below it, and an optional divider.
+Column {
+    id: root
+
+    property QtObject subroom: null
+    readonly property string subroomId: subroom ? subroom.id : ""
+    property real defaultControlHeight: DesignTokens.sizeHeightButtonMedium
+    property real itemHeight: DesignTokens.sizeHeightListItemXxSmall
+    property bool includeSpectators: false
+    property alias filterFlagsUserPresence: users.filterFlagsUserPresence
+    property alias displayDivider: divider.visible
+    property QtObject clientService: App.clientService
+
+    readonly property QtObject _main: typeof app !== "undefined" && app ? app : null
+    readonly property QtObject _helpers: _main ? _main.helpers || null : null
+    readonly property QtObject _selfUser: App.userModel ? App.userModel.self : null
+    readonly property bool isCurrentSubroom: !!_selfUser && subroomId !== "" && _selfUser.subroomId === subroomId
+    readonly property bool allowedToJoin: !isCurrentSubroom
+    readonly property bool alwaysShowSecondaryControls: Q.Platform.primaryInputDeviceTouch
+    readonly property bool mayShowRaisedHands: !!_helpers && _helpers.localUserIsAllowedToDisplayRaisedHands() === true
+    readonly property int userCount: users.size
+    // Expansion: allowed for a group with people in it or the own group, and then as preferred.
+    property bool expansionPreferred: true
+    readonly property bool expansionAllowed: userCount >= 1 || isCurrentSubroom
+    readonly property bool expanded: expansionAllowed && expansionPreferred
+    readonly property bool canShowGroupMenu: !!_helpers && !!subroom
+                                             && _helpers.canShowSubroomContextDialog(subroom) === true
+    readonly property QtObject _groupMenu: _main ? _main.dialogSubroomContext || null : null
+    readonly property bool groupMenuOpen: !!_groupMenu && _groupMenu.active === true && _groupMenu.subroom === subroom
+    readonly property bool trailingControlsShown: header.isHovered || alwaysShowSecondaryControls || groupMenuOpen
+    readonly property bool countPillShown: !expanded && userCount > 0
+                                           && (Q.Platform.deviceMobile || !trailingControlsShown)
+
+    function join() {
+        if (!clientService || subroomId === "" || !allowedToJoin)
+            return
+        clientService.subroomId = subroomId
+    }
+
+    function toggleGroupMenu() {
+        if (!_groupMenu)
+            return
+        if (groupMenuOpen) {
+            _groupMenu.close()
+            return
+        }
+        if (canShowGroupMenu)
+            _groupMenu.openAtItem(subroom, menuButton, "room_subroom")
+    }
+
+    objectName: "listItemRoomSubroom"
+    width: parent ? parent.width : 0
+
+    // When the group's menu closes, the keyboard focus goes back to the header.
+    property bool _menuWasOpen: false
+    onGroupMenuOpenChanged: {
+        if (groupMenuOpen) {
+            _menuWasOpen = true
+        } else if (_menuWasOpen) {
+            _menuWasOpen = false
+            header.forceActiveFocus()
+        }
+    }
+
+    Component.onDestruction: {
+        if (groupMenuOpen)
+            _groupMenu.close()
+    }
+
+    onSubroomChanged: {
+        if (groupMenuOpen && typeof _groupMenu.updateTargetItem === "function")
+            _groupMenu.updateTargetItem(header)
+    }
+
+    UserProxyModelBase {
+        id: users
+        filterSubroomId: root.subroomId
+        filterFlagsUserPresence: UserProxyModel.FilterFlagsUserPresenceInRoom
+        includeSpectators: root.includeSpectators
+        includeSpectatorsWithMediaShareActive: true
+        includeSpectatorsWithRaisedHand: root.mayShowRaisedHands
+        raisedHandsAlwaysOnTop: root.mayShowRaisedHands
+    }
+
+    ListItemSingleLine {
+        id: header
+        objectName: "subroomHeader"
+        width: parent.width
+        preferredHeight: root.itemHeight
+        leftPadding: DesignTokens.sizeSpacingSmall
+        interactive: true
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        text: root._main && typeof root._main.getSubroomName === "function"
+              ? root._main.getSubroomName(root.subroom, root._main.currentRoom) : (root.subroom ? root.subroom.name : "")
+        primaryText.textFormat: Text.PlainText
+        primaryText.size: DesignTokens.sizeFontMedium
+        boldLabel: root.isCurrentSubroom || highlight
+        Accessible.role: Accessible.Button
+        Accessible.name: I18n.dTr("userlist", "tr_press_to_join") + " " + I18n.dTr("userlist", "tr_breakout_group")
+                         + " " + text
+        Accessible.onPressAction: root.join()
+
+        onClicked: function (mouse) {
+            if (!mouse) {
+                root.join()
+                return
+            }
+            if (mouse.button === Qt.RightButton) {
+                if (root.canShowGroupMenu && root._groupMenu)
+                    root._groupMenu.openAtPoint(root.subroom, header, Qt.point(mouse.x, mouse.y))
+                return
+            }
+            if (Q.Platform.primaryInputDeviceTouch)
+                root.join()
+        }
+
+        Connections {
+            target: header.mouseArea
+            function onDoubleClicked(mouse) {
+                if (mouse.button === Qt.LeftButton)
+                    root.join()
+            }
+        }
+
+        ButtonRoundExpand {
+            objectName: "subroomExpandButton"
+            parent: header.primary
+            anchors.centerIn: parent
+            flat: true
+            enabled: root.expansionAllowed
+            expanded: root.expanded
+            icon.source: root.isCurrentSubroom ? Icons.iconFiberManualRecord
+                                             : expanded ? Icons.iconArrowDropDown : Icons.iconArrowDropRight
+            colorContentDisabled: DesignTokens.colorFontButtonDisabled
+            onClicked: root.expansionPreferred = !root.expansionPreferred
+        }
+
+        Row {
+            parent: header.secondary
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            spacing: DesignTokens.sizeSpacingXxSmall
+
+            Rectangle {
+                objectName: "subroomUserCountPill"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.countPillShown
+                width: Math.max(DesignTokens.sizeSpacingMedium, countText.implicitWidth + DesignTokens.sizeSpacingXSmall)
+                height: countText.implicitHeight
+                radius: height / 2
+                color: "transparent"
+                border.width: 1
+                border.color: DesignTokens.colorFontHint
+
+                Text {
+                    id: countText
+                    anchors.centerIn: parent
+                    color: DesignTokens.colorFontHint
+                    size: DesignTokens.sizeFontSmall
+                    text: root.userCount
+                }
+            }
+
+            ButtonRoundMore {
+                id: menuButton
+                objectName: "subroomMenuButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.trailingControlsShown && root.canShowGroupMenu
+                flat: true
+                text: I18n.dTr("userlist", "tr_group_context_dialog")
+                onClicked: root.toggleGroupMenu()
+            }
+
+            Button {
+                objectName: "subroomJoinButton"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.trailingControlsShown
+                enabled: root.allowedToJoin
+                preferredWidth: DesignTokens.sizeWidthButtonMinWidthXSmall
+                text: I18n.dTr("userlist", "tr_join")
+                onClicked: root.join()
+            }
+        }
+    }
+
+    Column {
+        id: userList
+        objectName: "subroomUserList"
+        width: parent.width
+        spacing: 1
+        visible: root.expanded
+
+        Repeater {
+            model: users
+            delegate: Loader {
+                id: rowLoader
+                required property var model
+                readonly property QtObject user: model.user !== undefined ? model.user : null
+                width: parent ? parent.width : 0
+                height: root.itemHeight
+                // Rows load a little apart, so that a long list does not build in one frame; once
+                // loaded they stay.
+                asynchronous: true
+                active: false
+                sourceComponent: ListItemRoomUser {
+                    width: rowLoader.width
+                    preferredHeight: root.itemHeight
+                    user: rowLoader.user
+                    clientService: root.clientService
+                    alwaysShowSecondaryControls: root.alwaysShowSecondaryControls
+                    defaultControlHeight: root.defaultControlHeight
+                    // The own row takes the focus when it appears and whenever the list is
+                    // shown again, which scrolls the sidebar to it.
+                    function focusIfSelf() {
+                        if (isSelfUser && userList.visible)
+                            forceActiveFocus()
+                    }
+                    Component.onCompleted: focusIfSelf()
+                    onIsSelfUserChanged: focusIfSelf()
+
+                    Connections {
+                        target: userList
+                        function onVisibleChanged() { focusIfSelf() }
+                    }
+                }
+
+                Timer {
+                    interval: MathHelper.getRndInteger(10, 400)
+                    running: true
+                    onTriggered: rowLoader.active = true
+                }
+            }
+        }
+    }
+
+    Divider {
+        id: divider
+        objectName: "subroomDivider"
+        width: parent.width
+        leftPadding: DesignTokens.sizeSpacingSmall + DesignTokens.sizeWidthListItemPrimarySmall
+        visible: false
+    }
+}

@@ -1,0 +1,246 @@
+import QtQuick
+import Quintel as Q
+import qtvexo 1.0
+import Korvanta.Assets.Icons
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+
+// One person in a sidebar list: the name, the city, the person's state and permissions as small
+// icons, and, while hovered, the row's controls and the way into the user menu.
+ListItemSingleLine {
+    id: root
+
+    property QtObject user: null
+
+    readonly property QtObject _main: typeof app !== "undefined" && app ? app : null
+    readonly property QtObject _helpers: _main ? _main.helpers || null : null
+    readonly property QtObject _selfUser: App.userModel ? App.userModel.self : null
+
+    readonly property bool audioAllowed: !!user && user.audioAllowed === true
+    readonly property bool videoAllowed: !!user && user.videoAllowed === true
+    readonly property bool canScreenshare: !!user && user.canScreenshare === true
+    readonly property bool chatAllowed: !!user && user.chatAllowed === true
+    readonly property bool isInterpreter: !!user && user.interpreter === true
+    readonly property string city: isInterpreter ? I18n.dTr("userlist", "tr_interpreter") : (user ? user.city : "")
+    readonly property string initials: user ? user.initials : ""
+    readonly property int userState: user ? user.state : UserState.Unknown
+    readonly property bool isConnected: userState === UserState.Connected
+    readonly property bool isSelfUser: !!user && user.self === true
+    readonly property string subroomId: user ? user.subroomId : ""
+    readonly property bool isInSameSubroom: !!_selfUser && _selfUser.subroomId === subroomId
+    readonly property bool isTalking: !!user && user.talking === true
+    readonly property bool isVip: !!user && user.vip === true
+    readonly property bool localUserCanPromote: !!_selfUser && _selfUser.canPromote === true
+    readonly property bool locallyMuted: !!user && user.locallyMuted === true
+    readonly property string name: user ? user.name : ""
+    readonly property int userBandwidthMode: user ? user.bandwidthMode : UserBandwidthMode.Unknown
+    readonly property string userId: user ? user.id : ""
+    readonly property bool userRaisedHand: !!user && user.handState === UserHandState.Raised
+    readonly property bool displayRaisedHandIndicator: userRaisedHand && !!_helpers
+                                                       && _helpers.localUserIsAllowedToDisplayRaisedHands() === true
+
+    property bool alwaysShowSecondaryControls: false
+    property bool boldNameLabel: showMenu || isTalking
+    property real defaultControlHeight: DesignTokens.sizeHeightButtonMedium
+    property bool showMenu: (hover.hovered && Q.Platform.primaryInputDeviceMouse)
+                            || (localContextDialogIsOpen && !Q.Platform.deviceMobile) || alwaysShowSecondaryControls
+    // Keeps the state icons in view also while the controls are shown.
+    property bool alwaysShowIndicators: false
+
+    property alias contextDialogCategory: helper.category
+    readonly property alias contextDialogHelper: helper
+    readonly property alias extraIndicators: extraIndicatorRow
+    readonly property alias indicators: indicatorRow
+    readonly property alias localContextDialogIsOpen: helper.isOpen
+    readonly property alias rowControlsItem: controlsRow
+    readonly property alias secondaryControls: secondaryRow
+    readonly property alias shortcutControls: shortcutRow
+    readonly property bool canShowUserMenu: !!_helpers && !!user && _helpers.canShowUserContextDialog(user) === true
+
+    // The state icons in their order, each with whether it shows.
+    readonly property var stateIcons: {
+        const activeInterpreter = App.interpreterManager ? App.interpreterManager.activeInterpreter : null
+        const speakerOff = (locallyMuted && !isInterpreter)
+            || (isInterpreter && !isSelfUser && activeInterpreter !== user.id)
+        const minimumBandwidth = videoAllowed && isConnected && userBandwidthMode === UserBandwidthMode.Minimum
+        return [
+            { name: "speakerOff", icon: Icons.iconVolumeOff, danger: true, shown: speakerOff },
+            { name: "microphoneOff", icon: Icons.iconMicOff, danger: true, shown: !!user && !audioAllowed },
+            { name: "cameraOff", icon: Icons.iconVideocamOff, danger: true, shown: !!user && !videoAllowed },
+            { name: "mediaShare", icon: Icons.iconMediaShare, danger: false, shown: !!user && user.screensharing === true },
+            { name: "minimumBandwidth", icon: Icons.iconVideocamOff, danger: false, shown: minimumBandwidth },
+            { name: "vip", icon: Icons.iconGrade, danger: false, shown: isVip },
+            { name: "state", icon: stateIcon(userState), danger: false, shown: !!user && !isConnected },
+            { name: "dialIn", icon: Icons.iconPhone, danger: false,
+              shown: !!user && user.userSource === UserSource.DialIn },
+        ]
+    }
+    readonly property var shownStateIcons: stateIcons.filter(function (entry) { return entry.shown })
+                                                     .map(function (entry) { return entry.name })
+
+    function stateIcon(state) {
+        switch (state) {
+        case UserState.TimedOut:
+        case UserState.UserError:
+        case UserState.SystemError:
+            return Icons.iconWarning
+        case UserState.LeftRoom:
+        case UserState.Quit:
+        case UserState.Kicked:
+        case UserState.Unknown:
+            return Icons.iconExitToApp
+        case UserState.Updating:
+            return Icons.iconRefresh
+        default:
+            return Icons.iconCoffee
+        }
+    }
+
+    function handleMouseEvent(mouse) {
+        helper.openFromMouseEvent(mouse)
+    }
+
+    function toggleUserContextDialog() {
+        helper.toggle()
+    }
+
+    objectName: "listItemRoomUserBase"
+    interactive: canShowUserMenu
+    acceptedButtons: Qt.LeftButton | Qt.RightButton
+    text: name
+    description: city
+    boldLabel: boldNameLabel
+    preferredHeight: DesignTokens.sizeHeightListItemXxSmall
+    Accessible.name: name
+
+    HoverHandler {
+        id: hover
+        parent: root
+    }
+
+    Row {
+        id: rightSide
+        parent: root.secondary
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        spacing: DesignTokens.sizeSpacingXxSmall
+
+        Row {
+            id: indicatorRow
+            objectName: "listItemRoomUserIndicators"
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: DesignTokens.sizeSpacingXxSmall
+            visible: !root.showMenu || root.alwaysShowIndicators
+
+            Row {
+                id: extraIndicatorRow
+                objectName: "listItemRoomUserExtraIndicators"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: DesignTokens.sizeSpacingXxSmall
+            }
+
+            Repeater {
+                model: root.stateIcons
+                delegate: Icon {
+                    required property var modelData
+                    objectName: "listItemRoomUserIcon_" + modelData.name
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: modelData.shown
+                    source: modelData.icon
+                    size: DesignTokens.sizeIconSmall
+                    color: modelData.danger ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorIconSecondary
+                }
+            }
+
+            EmojiIcon {
+                objectName: "listItemRoomUserIcon_raisedHand"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.displayRaisedHandIndicator
+                emojiIcon: EmojiIcons.raiseHand
+                size: DesignTokens.sizeIconSmall
+            }
+        }
+
+        Row {
+            id: controlsRow
+            objectName: "listItemRoomUserControls"
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: DesignTokens.sizeSpacingXxSmall
+            visible: root.showMenu
+
+            Row {
+                id: shortcutRow
+                objectName: "listItemRoomUserShortcuts"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: DesignTokens.sizeSpacingXxSmall
+            }
+
+            ButtonRoundMore {
+                objectName: "buttonUserContextDialog"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.canShowUserMenu
+                text: I18n.dTr("userlist", "tr_user_context_dialog")
+                onClicked: root.toggleUserContextDialog()
+            }
+
+            Row {
+                id: secondaryRow
+                objectName: "listItemRoomUserSecondaryControls"
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: DesignTokens.sizeSpacingXxSmall
+            }
+        }
+    }
+
+    // Opens and closes the user menu for this row; the menu is one dialog of the main window.
+    QtObject {
+        id: helper
+
+        property string category: "userlist"
+        readonly property QtObject dialog: root._main && root._main.dialogUserContext ? root._main.dialogUserContext : null
+        readonly property bool isOpen: !!dialog && dialog.active === true && !!root.user && dialog.user === root.user
+                                       && dialog.category === category
+
+        function openFromMouseEvent(mouse) {
+            if (!dialog || !root.canShowUserMenu)
+                return
+            if (Q.Platform.primaryInputDeviceMouse) {
+                if (mouse && mouse.button === Qt.RightButton)
+                    dialog.openAtPoint(root.user, root, Qt.point(mouse.x, mouse.y), category)
+                return
+            }
+            toggle()
+        }
+
+        function toggle() {
+            if (!dialog)
+                return
+            if (isOpen) {
+                dialog.close()
+                return
+            }
+            if (root.canShowUserMenu)
+                dialog.openAtItem(root.user, root.background, category)
+        }
+    }
+
+    // The row's person changes while its menu is open: the menu moves along.
+    onUserChanged: {
+        if (helper.dialog && helper.dialog.active === true && helper.dialog.category === helper.category
+                && typeof helper.dialog.updateTargetItem === "function")
+            helper.dialog.updateTargetItem(root)
+    }
+
+    Connections {
+        target: helper.dialog
+        ignoreUnknownSignals: true
+        function onActiveChanged() {
+            if (helper.dialog.active !== true && helper.dialog.user === root.user && root.user)
+                root.forceActiveFocus()
+        }
+    }
+
+    Component.onDestruction: {
+        if (helper.isOpen)
+            helper.dialog.close()
+    }
+}

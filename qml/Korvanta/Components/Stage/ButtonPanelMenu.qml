@@ -1,0 +1,42 @@
+import QtQuick
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+
+// A button of a panel's menu: medium weight while selected, flat in the secondary font colour
+// while not, and a plain flat label of the large height (taking no input) while flattened.
+Button {
+    id: control
+
+    property bool selected: false
+    property bool flattened: false
+
+    shape: ComponentStyle.ButtonShape.Custom
+    height: DesignTokens.sizeHeightButtonXLarge
+    icon.width: DesignTokens.sizeIconMedium
+    icon.height: DesignTokens.sizeIconMedium
+    radius: DesignTokens.sizeRadiusChipMedium
+    weightFont: DesignTokens.weightFontMedium
+
+    states: [
+        State {
+            name: "flattened"
+            when: control.flattened
+            PropertyChanges {
+                target: control
+                flat: true
+                height: DesignTokens.sizeHeightButtonXxLarge
+                interactive: false
+            }
+        },
+        State {
+            name: "unselected"
+            when: !control.selected
+            PropertyChanges {
+                target: control
+                flat: true
+                colorContentFlat: DesignTokens.colorFontSecondary
+                weightFont: DesignTokens.weightFontNormal
+            }
+        }
+    ]
+}

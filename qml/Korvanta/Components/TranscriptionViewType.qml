@@ -1,0 +1,10 @@
+import QtQml
+
+// The three views the transcription panel serves.
+QtObject {
+    enum Type {
+        Transcription,
+        DigitalInterpreter,
+        Translation
+    }
+}

@@ -1,0 +1,404 @@
+import QtQuick
+import QtTest
+import qtvexo
+import KorvantaTest 1.0
+import Quintel
+import Korvanta.Components
+
+// The group chat: the size limit and the send guard against double, blank and refused sends,
+// the pending state ended by the status or a reconnection, the moderator's history menu, message
+// grouping by sender and time, escaped bodies and the link rule, and the right-click copy menu.
+TestCase {
+    id: testCase
+    name: "GroupChat"
+    width: 480
+    height: 720
+    when: windowShown
+    visible: true
+
+    readonly property double baseTime: 1767225600000
+
+    Component {
+        id: serviceComponent
+        QtObject {
+            property bool connected: true
+            property bool acceptSend: true
+            property var sent: []
+            signal sendChatStatus(bool success)
+            // The real rule (UTF-8 bytes), so the limit rows test what the client sends by.
+            function canSendChat(text) { return App.clientService.canSendChat(text) }
+            function sendChat(text, senderId, subroomId) {
+                sent = sent.concat([{ text: text, senderId: senderId, subroomId: subroomId }])
+                return acceptSend
+            }
+        }
+    }
+
+    Component {
+        id: userComponent
+        QtObject {
+            property string id: "user-ada"
+            property string subroomId: "group-1"
+            property bool chatAllowed: true
+            property bool canPromote: false
+        }
+    }
+
+    Component {
+        id: panelComponent
+        PanelSidebarGroupChat {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    Component {
+        id: masterComponent
+        ChatMasterProxyModel {
+            acceptedMessageTypes: [ChatMsgType.RoomChat]
+            filterSubroomId: "group-1"
+            sourceModel: App.chatModel
+            property int copies: 0
+            function copyChatHistoryToClipboard() { ++copies }
+        }
+    }
+
+    Component {
+        id: warningSpyComponent
+        SignalSpy {}
+    }
+
+    function cleanup() {
+        App.chatModel.clearMsgs()
+        KorvantaTestHelper.clearOpenedUrls()
+    }
+
+    function make(userProperties, model) {
+        const service = createTemporaryObject(serviceComponent, testCase)
+        const user = userProperties === null ? null : createTemporaryObject(userComponent, testCase, userProperties || {})
+        const panel = createTemporaryObject(panelComponent, testCase, {
+            clientService: service, selfUser: user, chatModel: model || null })
+        verify(panel)
+        return { panel: panel, service: service, user: user, input: panel.textInput, button: panel.sendButton }
+    }
+
+    function type(t, text) {
+        t.input.input.text = text
+        t.input.input.forceActiveFocus()
+    }
+
+    function receive(id, fromUserId, offsetMs, text) {
+        verify(KorvantaTestHelper.receiveChatMessage(App.chatModel, {
+            id: id, fromUserId: fromUserId, fromDisplayName: "Name " + fromUserId, text: text || "hello " + id,
+            subroomId: "group-1", timestamp: baseTime + offsetMs }))
+    }
+
+    function messageItems(list) {
+        const items = []
+        const children = list.contentItem.children
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].objectName === "listItemGroupChatMessage")
+                items.push(children[i])
+        }
+        return items
+    }
+
+    function itemFor(list, id) {
+        return messageItems(list).find(function (item) { return item.chatMsg && item.chatMsg.id === id })
+    }
+
+    function test_limit_data() {
+        return [
+            { tag: "5000 bytes are sent", text: "a".repeat(5000), sendable: true, error: "" },
+            { tag: "5001 bytes are too long", text: "a".repeat(5001), sendable: false,
+              error: "The message is too long" },
+            { tag: "2500 two-byte characters are at the limit", text: "ä".repeat(2500), sendable: true, error: "" },
+            { tag: "2501 two-byte characters are over it", text: "ä".repeat(2501), sendable: false,
+              error: "The message is too long" },
+        ]
+    }
+
+    function test_limit(data) {
+        const t = make()
+        type(t, data.text)
+        compare(t.button.enabled, data.sendable)
+        compare(t.input.displayError, !data.sendable)
+        compare(t.input.error.text, data.error)
+        if (!data.sendable)
+            ignoreWarning("the text is too long and cannot be sent")
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.length, data.sendable ? 1 : 0)
+        if (data.sendable)
+            compare(t.service.sent[0].text, data.text)
+        else
+            compare(t.input.input.text, data.text)
+    }
+
+    function test_blank_and_trimmed_data() {
+        return [
+            { tag: "blank clears without sending", text: "  \n\t ", sent: [], left: "", button: false },
+            { tag: "surrounding blanks are trimmed", text: "  hi there \n", sent: ["hi there"], left: "  hi there \n",
+              button: true },
+        ]
+    }
+
+    function test_blank_and_trimmed(data) {
+        const t = make()
+        type(t, data.text)
+        compare(t.button.enabled, data.button)
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.map(function (s) { return s.text }), data.sent)
+        compare(t.input.input.text, data.left)
+        if (data.sent.length) {
+            compare(t.service.sent[0].senderId, "user-ada")
+            compare(t.service.sent[0].subroomId, "group-1")
+        }
+    }
+
+    // A send stays pending until its status: a second Enter sends nothing; the status ends the
+    // pending state and clears the input only on success.
+    function test_pending_until_status_data() {
+        return [
+            { tag: "success clears", success: true, left: "" },
+            { tag: "failure keeps the text", success: false, left: "hello" },
+        ]
+    }
+
+    function test_pending_until_status(data) {
+        const t = make()
+        type(t, "hello")
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.length, 1)
+        verify(t.panel.sendPending)
+        compare(t.input.input.text, "hello")
+        t.service.sendChatStatus(data.success)
+        verify(!t.panel.sendPending)
+        compare(t.input.input.text, data.left)
+        type(t, "again")
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.length, 2)
+    }
+
+    // A send cut off by a disconnect never reports a status: reconnecting ends it.
+    function test_reconnection_ends_pending_send() {
+        const t = make()
+        type(t, "lost")
+        keyClick(Qt.Key_Return)
+        verify(t.panel.sendPending)
+        t.service.connected = false
+        verify(t.panel.sendPending)
+        t.service.connected = true
+        verify(!t.panel.sendPending)
+        compare(t.input.input.text, "")
+        type(t, "next")
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.length, 2)
+    }
+
+    function test_refused_send_is_an_error() {
+        const t = make()
+        t.service.acceptSend = false
+        KorvantaTestHelper.recordCriticalMessages()
+        type(t, "refused")
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.length, 1)
+        verify(!t.panel.sendPending)
+        compare(t.input.input.text, "refused")
+        verify(KorvantaTestHelper.criticalMessages().some(function (m) {
+            return m.indexOf("failed to sendChat message") >= 0 }))
+        // Not pending, so the user can try again.
+        keyClick(Qt.Key_Return)
+        compare(t.service.sent.length, 2)
+    }
+
+    function test_missing_sender_data() {
+        return [
+            { tag: "no own user", user: null, warning: "cannot send message yet because we have no selfUser" },
+            { tag: "no group", user: { subroomId: "" },
+              warning: "cannot send message yet because we have no subroomId" },
+        ]
+    }
+
+    function test_missing_sender(data) {
+        const t = make(data.user)
+        type(t, "early")
+        ignoreWarning(data.warning)
+        t.panel.send()
+        compare(t.service.sent.length, 0)
+        compare(t.input.input.text, "early")
+    }
+
+    function test_chat_disabled() {
+        const t = make()
+        type(t, "typed before")
+        t.user.chatAllowed = false
+        verify(!t.input.enabled)
+        compare(t.input.input.text, "")
+        compare(t.input.placeholder.text, "Chat is disabled")
+        t.input.input.text = "x"
+        verify(!t.button.enabled)
+        t.user.chatAllowed = true
+        compare(t.input.placeholder.text, "Write message to group")
+    }
+
+    // The history menu: moderators only, and only with at least one message.
+    function test_history_menu_data() {
+        return [
+            { tag: "moderator with a message", moderator: true, messages: 1, opens: true },
+            { tag: "moderator without messages", moderator: true, messages: 0, opens: false },
+            { tag: "participant with a message", moderator: false, messages: 1, opens: false },
+        ]
+    }
+
+    function test_history_menu(data) {
+        const model = createTemporaryObject(masterComponent, testCase)
+        for (let i = 0; i < data.messages; ++i)
+            receive("m" + i, "user-grace", i * 1000)
+        const t = make({ canPromote: data.moderator }, model)
+        const area = findChild(t.panel, "panelSidebarGroupChatListArea")
+        if (data.messages > 0)
+            tryVerify(function () { return messageItems(t.panel.listView).length === data.messages })
+        mouseClick(area, 20, 20, Qt.RightButton)
+        compare(t.panel.contextMenu.isOpen, data.opens)
+        if (!data.opens)
+            return
+        tryVerify(function () { return findChild(t.panel.contextMenu.dialog, "dialogChatContextCopyHistory") !== null })
+        const entry = findChild(t.panel.contextMenu.dialog, "dialogChatContextCopyHistory")
+        compare(entry.text, "Copy chat history")
+        tryVerify(function () { return entry.visible && entry.width > 0 })
+        mouseClick(entry)
+        compare(model.copies, 1)
+        tryVerify(function () { return !t.panel.contextMenu.isOpen })
+    }
+
+    function test_history_menu_closes_on_lost_right() {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("m0", "user-grace", 0)
+        const t = make({ canPromote: true }, model)
+        t.panel.contextMenu.openAtItem(t.panel, Qt.point(10, 10))
+        verify(t.panel.contextMenu.isOpen)
+        t.user.canPromote = false
+        tryVerify(function () { return !t.panel.contextMenu.isOpen })
+    }
+
+    // Consecutive messages of one sender share a header up to 120000 ms apart.
+    function test_grouping_data() {
+        return [
+            { tag: "120000 ms: same group", sender: "user-grace", gap: 120000, header: false },
+            { tag: "120001 ms: new group", sender: "user-grace", gap: 120001, header: true },
+            { tag: "other sender: new group", sender: "user-hedy", gap: 1000, header: true },
+        ]
+    }
+
+    function test_grouping(data) {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("first", "user-grace", 0)
+        receive("second", data.sender, data.gap)
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 2 })
+        const first = itemFor(t.panel.listView, "first")
+        const second = itemFor(t.panel.listView, "second")
+        verify(findChild(first, "listItemGroupChatMessageHeader").visible)
+        compare(findChild(second, "listItemGroupChatMessageHeader").visible, data.header)
+    }
+
+    // Own messages sit right in the accent bubble without a name; others' left with the name.
+    function test_own_and_other_messages() {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("mine", "user-ada", 0)
+        receive("theirs", "user-grace", 1000)
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 2 })
+        const mine = itemFor(t.panel.listView, "mine")
+        const theirs = itemFor(t.panel.listView, "theirs")
+        verify(mine.ownMessage)
+        verify(!findChild(mine, "listItemGroupChatMessageName").visible)
+        const mineBubble = findChild(mine, "listItemGroupChatMessageBubble")
+        tryVerify(function () { return mineBubble.width > 0 })
+        compare(mineBubble.x + mineBubble.width, mine.width)
+        verify(!theirs.ownMessage)
+        const name = findChild(theirs, "listItemGroupChatMessageName")
+        verify(name.visible)
+        compare(name.text, "Name user-grace")
+        compare(findChild(theirs, "listItemGroupChatMessageBubble").x, 0)
+    }
+
+    // Markup in a message is shown as text; only web and mail links open.
+    function test_body_and_links_data() {
+        return [
+            { tag: "https opens", link: "https://example.com/a", opened: true },
+            { tag: "mailto opens", link: "mailto:ada@example.com", opened: true },
+            { tag: "own command link does not", link: "korvanta://cmd/quit", opened: false },
+            { tag: "local file does not", link: "file:///etc/passwd", opened: false },
+        ]
+    }
+
+    function test_body_and_links(data) {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("markup", "user-grace", 0, "<img src=\"http://127.0.0.1:9/x.png\"> <b>bold</b> "
+                + "<a href=\"korvanta://cmd/quit\">quit</a>")
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const body = findChild(itemFor(t.panel.listView, "markup"), "listItemGroupChatMessageBody")
+        const shown = body.getText(0, body.length)
+        verify(shown.indexOf("<img src=") >= 0, shown)
+        verify(shown.indexOf("<b>bold</b>") >= 0, shown)
+        verify(shown.indexOf("<a href=") >= 0, shown)
+        if (!data.opened)
+            ignoreWarning(new RegExp("link not opened"))
+        body.linkActivated(data.link)
+        compare(KorvantaTestHelper.openedUrls().indexOf(data.link) >= 0, data.opened)
+    }
+
+    Component {
+        id: clipboardComponent
+        Item {
+            id: fakeTarget
+            width: 200
+            height: 40
+            property string selectedText: "hello"
+            property int selectionStart: 0
+            property int selectionEnd: 5
+            property int cursorPosition: 5
+            property int copies: 0
+            property var selects: []
+            function select(start, end) {
+                selects = selects.concat([[start, end]])
+                selectionStart = Math.min(start, end)
+                selectionEnd = Math.max(start, end)
+                cursorPosition = end
+                selectedText = "hello world".slice(selectionStart, selectionEnd)
+            }
+            function copy() { ++copies }
+            TextClipboardActions {}
+        }
+    }
+
+    // The right click keeps the selection a click would clear and copies it from the menu.
+    function test_clipboard_actions() {
+        const target = createTemporaryObject(clipboardComponent, testCase)
+        const actions = findChild(target, "textClipboardActions")
+        verify(actions.visible)
+        compare(actions.width, target.width)
+        // A press that clears the selection before the click (as a text edit would).
+        const area = findChild(actions, "textClipboardActionsArea")
+        mousePress(area, 30, 10, Qt.RightButton)
+        target.selectedText = ""
+        target.selectionEnd = 0
+        target.cursorPosition = 0
+        mouseRelease(area, 30, 10, Qt.RightButton)
+        verify(actions.menu.isOpen)
+        compare(target.selectedText, "hello")
+        compare(target.selects[target.selects.length - 1], [0, 5])
+        const entry = findChild(actions.menu.dialog, "textClipboardActionsCopy")
+        verify(entry)
+        compare(entry.text, "Copy")
+        tryVerify(function () { return entry.visible && entry.width > 0 })
+        mouseClick(entry)
+        compare(target.copies, 1)
+        tryVerify(function () { return !actions.menu.isOpen })
+        target.selectedText = ""
+        verify(!actions.visible)
+    }
+}

@@ -1,0 +1,510 @@
+import QtQuick
+import QtTest
+import qtvexo 1.0
+import Korvanta.Components
+import Korvanta.Assets.Icons
+import Korvanta.UIKit
+import KorvantaTest
+
+// The participant list over real participants: a person row's state icons in their order, the
+// group row's expansion and count, the moderators' shortcuts; and the join and leave sound: one
+// sound per burst of count changes, the join sound when a burst ends where it began, silence for
+// the count change the own move to another group causes, and the model it watches.
+TestCase {
+    id: testCase
+    name: "ParticipantList"
+    width: 600
+    height: 600
+    visible: true
+    when: windowShown
+
+    QtObject {
+        id: app
+        property QtObject helpers: QtObject {
+            id: fakeHelpers
+            property bool raisedHandsVisible: true
+            property var handToggles: []
+            function localUserIsAllowedToDisplayRaisedHands() { return raisedHandsVisible }
+            function canShowUserContextDialog(user) { return true }
+            function canShowSubroomContextDialog(subroom) { return true }
+            function localUserCanLowerRaisedHandOfUser(user, includeSelf) { return true }
+            function toggleUserHandState(user) { handToggles = handToggles.concat([user.id]) }
+        }
+        property QtObject dialogUserContext: QtObject {
+            id: fakeUserMenu
+            property bool active: false
+            property QtObject user: null
+            property string category: ""
+            property var calls: []
+            function openAtPoint(user, item, point, category) { open("point", user, category) }
+            function openAtItem(user, item, category) { open("item", user, category) }
+            function open(how, user, category) {
+                calls = calls.concat([how + ":" + category])
+                fakeUserMenu.user = user
+                fakeUserMenu.category = category
+                active = true
+            }
+            function close() {
+                calls = calls.concat(["close"])
+                active = false
+            }
+        }
+        property QtObject dialogSubroomContext: QtObject {
+            id: fakeGroupMenu
+            property bool active: false
+            property QtObject subroom: null
+            property var calls: []
+            function openAtItem(subroom, item, category) {
+                calls = calls.concat(["item:" + category])
+                fakeGroupMenu.subroom = subroom
+                active = true
+            }
+            function openAtPoint(subroom, item, point) {
+                calls = calls.concat(["point"])
+                fakeGroupMenu.subroom = subroom
+                active = true
+            }
+            function close() {
+                calls = calls.concat(["close"])
+                active = false
+            }
+        }
+        property QtObject waitingUserSubroomModel: null
+        property QtObject currentRoom: null
+        property QtObject uiFeatureAccessManager: QtObject {
+            id: featureAccess
+            property bool featureJoinAndLeaveNotificationsAvailable: true
+        }
+        property QtObject settings: QtObject {
+            property QtObject hideOnBreakUsers: QtObject {
+                id: hideOnBreakUsers
+                property bool value: false
+            }
+        }
+        property QtObject userProxyModel: QtObject {
+            id: groupUsers
+            property int size: 0
+        }
+        property QtObject userProxyModelStageVideo: QtObject {
+            id: stageUsers
+            property int size: 0
+        }
+    }
+
+    QtObject {
+        id: fakeClientService
+        property string subroomId: "lobby"
+    }
+
+    // Records what it is asked to play instead of playing it.
+    Component {
+        id: playerComponent
+        QtObject {
+            property url filename
+            property var requests: []
+            property var times: []
+            function play() {
+                requests = requests.concat([filename.toString()])
+                times = times.concat([Date.now()])
+            }
+        }
+    }
+
+    Component {
+        id: soundComponent
+        UserJoinLeaveSound {}
+    }
+
+    readonly property string joinedSound: "qrc:/qt/qml/Korvanta/Assets/Sounds/user_joined.wav"
+    readonly property string leftSound: "qrc:/qt/qml/Korvanta/Assets/Sounds/user_left.wav"
+
+    Item {
+        id: holder
+        width: 400
+        height: 600
+    }
+
+    Component {
+        id: userRowComponent
+        ListItemRoomUser {
+            width: 360
+        }
+    }
+
+    Component {
+        id: subroomComponent
+        ListItemRoomSubroom {
+            width: 360
+            clientService: fakeClientService
+        }
+    }
+
+    Component {
+        id: subroomObject
+        QtObject {
+            property string id
+            property string name
+            property string nameChangeMarker: ""
+        }
+    }
+
+    function addUser(fields) {
+        const base = { name: "Name " + fields.id, audioAllowed: true, videoAllowed: true, subroomId: "lobby" }
+        for (const key in fields)
+            base[key] = fields[key]
+        verify(KorvantaTestHelper.updateUser(App.userModel, base))
+        return App.userModel.getUserById(fields.id)
+    }
+
+    function test_stateIcons_data() {
+        return [
+            { tag: "connected with every right: none", fields: {}, icons: [] },
+            { tag: "microphone and camera off", fields: { audioAllowed: false, videoAllowed: false },
+              icons: ["microphoneOff", "cameraOff"] },
+            { tag: "VIP on break, the state icon after the star", fields: { vip: true, state: UserState.OnBreak },
+              icons: ["vip", "state"], stateIcon: "iconCoffee" },
+            { tag: "timed out", fields: { state: UserState.TimedOut }, icons: ["state"], stateIcon: "iconWarning" },
+            { tag: "system error", fields: { state: UserState.SystemError }, icons: ["state"], stateIcon: "iconWarning" },
+            { tag: "kicked", fields: { state: UserState.Kicked }, icons: ["state"], stateIcon: "iconExitToApp" },
+            { tag: "updating", fields: { state: UserState.Updating }, icons: ["state"], stateIcon: "iconRefresh" },
+            { tag: "dial-in", fields: { source: UserSource.DialIn }, icons: ["dialIn"] },
+            { tag: "minimum bandwidth with camera allowed", fields: { bandwidthMode: UserBandwidthMode.Minimum },
+              icons: ["minimumBandwidth"] },
+            { tag: "minimum bandwidth without camera: only camera off",
+              fields: { bandwidthMode: UserBandwidthMode.Minimum, videoAllowed: false }, icons: ["cameraOff"] },
+            { tag: "sharing media, no microphone", fields: { screenStream: true, audioAllowed: false },
+              icons: ["microphoneOff", "mediaShare"] },
+        ]
+    }
+
+    function test_stateIcons(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        const fields = { id: "p1" }
+        for (const key in data.fields)
+            fields[key] = data.fields[key]
+        const user = addUser(fields)
+        const row = createTemporaryObject(userRowComponent, holder, { user: user })
+        tryCompare(row, "shownStateIcons", data.icons)
+        if (data.stateIcon) {
+            const icon = findChild(row, "listItemRoomUserIcon_state")
+            verify(icon.visible)
+            compare(icon.source, Icons[data.stateIcon])
+        }
+    }
+
+    function test_raisedHandIndicator_data() {
+        return [
+            { tag: "raised and visible to the own user", hand: UserHandState.Raised, allowed: true, shown: true },
+            { tag: "raised, the own user may not see hands", hand: UserHandState.Raised, allowed: false, shown: false },
+            { tag: "lowered", hand: UserHandState.Lowered, allowed: true, shown: false },
+        ]
+    }
+
+    function test_raisedHandIndicator(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeHelpers.raisedHandsVisible = data.allowed
+        const row = createTemporaryObject(userRowComponent, holder, { user: addUser({ id: "p1", handState: data.hand }) })
+        compare(row.displayRaisedHandIndicator, data.shown)
+        fakeHelpers.raisedHandsVisible = true
+    }
+
+    Component {
+        id: permissionSpyComponent
+        SignalSpy { signalName: "permissionChangeDesired" }
+    }
+
+    function test_shortcutsForAModerator() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        addUser({ id: "me", self: true, canPromote: true })
+        const user = addUser({ id: "p1", audioAllowed: false, handState: UserHandState.Raised })
+        const spy = createTemporaryObject(permissionSpyComponent, testCase, { target: user })
+        const row = createTemporaryObject(userRowComponent, holder, { user: user, alwaysShowSecondaryControls: true })
+        verify(row.showMenu)
+        // The icons give way to the controls.
+        verify(!findChild(row, "listItemRoomUserIndicators").visible)
+        tryVerify(function () { return findChild(row, "buttonUserMicrophone") !== null })
+        const microphone = findChild(row, "buttonUserMicrophone")
+        compare(microphone.text, I18n.dTr("control", "tr_allow_microphone"))
+        compare(microphone.Accessible.name, I18n.dTr("control", "tr_disallow_microphone"))
+        // A toggle asks the platform for the inverse of the person's right.
+        microphone.clicked()
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][1], true)
+        const vip = findChild(row, "buttonUserVip")
+        compare(vip.text, I18n.dTr("control", "tr_mark_as_vip"))
+        vip.clicked()
+        compare(spy.count, 2)
+        compare(spy.signalArguments[1][1], true)
+        const hand = findChild(row, "buttonUserHand")
+        compare(hand.text, I18n.dTr("control", "tr_lower_hand"))
+        hand.clicked()
+        compare(fakeHelpers.handToggles, ["p1"])
+        fakeHelpers.handToggles = []
+    }
+
+    function test_shortcutsNeedPromotionRights() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        addUser({ id: "me", self: true, canPromote: false })
+        const row = createTemporaryObject(userRowComponent, holder, { user: addUser({ id: "p1" }),
+                                                                      alwaysShowSecondaryControls: true })
+        tryVerify(function () { return findChild(row, "buttonUserMicrophone") !== null })
+        verify(!findChild(row, "buttonUserMicrophone").visible)
+        verify(!findChild(row, "buttonUserVip").visible)
+        verify(findChild(row, "buttonUserHand").visible)
+    }
+
+    function test_doubleClickJoinsThePersonsGroup() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        addUser({ id: "me", self: true })
+        const other = createTemporaryObject(userRowComponent, holder, { user: addUser({ id: "p1", subroomId: "group-5" }),
+                                                                        clientService: fakeClientService })
+        compare(other.opacity, 0.7)
+        other.joinUsersGroup()
+        compare(fakeClientService.subroomId, "group-5")
+    }
+
+    function test_groupExpansion_data() {
+        return [
+            { tag: "empty group: not expandable", group: "group-empty", users: 0, expanded: false, pill: false },
+            { tag: "one person: expands by itself", group: "group-one", users: 1, expanded: true, pill: false },
+            { tag: "own group: expanded, shown as the current one", group: "group-own", users: 0, own: true, expanded: true, pill: false },
+        ]
+    }
+
+    function test_groupExpansion(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        addUser({ id: "me", self: true, subroomId: data.own ? data.group : "lobby",
+                  inWaitingRoom: false })
+        for (let i = 0; i < data.users; ++i)
+            addUser({ id: "g" + i, subroomId: data.group })
+        const subroom = createTemporaryObject(subroomObject, testCase, { id: data.group, name: "G" })
+        const row = createTemporaryObject(subroomComponent, holder, { subroom: subroom })
+        tryCompare(row, "userCount", data.users + (data.own ? 1 : 0))
+        compare(row.expanded, data.expanded)
+        compare(row.isCurrentSubroom, !!data.own)
+        compare(findChild(row, "subroomUserCountPill").visible, data.pill)
+        compare(findChild(row, "subroomExpandButton").enabled, data.expanded)
+    }
+
+    function test_collapsedGroupShowsItsCount() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        addUser({ id: "me", self: true })
+        addUser({ id: "a", subroomId: "group-2" })
+        addUser({ id: "b", subroomId: "group-2" })
+        const subroom = createTemporaryObject(subroomObject, testCase, { id: "group-2", name: "G" })
+        const row = createTemporaryObject(subroomComponent, holder, { subroom: subroom })
+        tryCompare(row, "userCount", 2)
+        const pill = findChild(row, "subroomUserCountPill")
+        verify(row.expanded)
+        verify(!pill.visible)
+        findChild(row, "subroomExpandButton").clicked()
+        verify(!row.expanded)
+        verify(pill.visible)
+        // The rows load after their delay and stay loaded.
+        tryVerify(function () { return findChild(row, "listItemRoomUser") !== null }, 3000)
+        // Joining moves the own user into the group.
+        verify(row.allowedToJoin)
+        row.join()
+        compare(fakeClientService.subroomId, "group-2")
+    }
+
+    Component {
+        id: waitingRowComponent
+        ListItemRoomUserWaitingRoomAdmit {
+            width: 360
+        }
+    }
+
+    Component {
+        id: helperComponent
+        UserListItemContextDialogHelper {}
+    }
+
+    // The user menu: with a mouse only the right button opens it at the click point, the toggle
+    // opens it at the row and closes it again; each list opens it under its own category.
+    function test_userMenuOpening_data() {
+        return [
+            { tag: "room list", component: userRowComponent, category: "userlist" },
+            { tag: "waiting room", component: waitingRowComponent, category: "waiting_room" },
+        ]
+    }
+
+    function test_userMenuOpening(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeUserMenu.calls = []
+        fakeUserMenu.active = false
+        const user = addUser({ id: "p1" })
+        const row = createTemporaryObject(data.component, holder, { user: user })
+        row.handleMouseEvent({ button: Qt.LeftButton, x: 4, y: 4 })
+        compare(fakeUserMenu.calls, [])
+        row.handleMouseEvent({ button: Qt.RightButton, x: 4, y: 4 })
+        compare(fakeUserMenu.calls, ["point:" + data.category])
+        verify(row.localContextDialogIsOpen)
+        row.toggleUserContextDialog()
+        verify(!row.localContextDialogIsOpen)
+        row.toggleUserContextDialog()
+        compare(fakeUserMenu.calls, ["point:" + data.category, "close", "item:" + data.category])
+        // The menu of another list's row does not count as this row's.
+        fakeUserMenu.category = data.category === "userlist" ? "waiting_room" : "userlist"
+        verify(!row.localContextDialogIsOpen)
+        fakeUserMenu.active = false
+    }
+
+    function test_standaloneMenuHelper() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeUserMenu.calls = []
+        fakeUserMenu.active = false
+        const helper = createTemporaryObject(helperComponent, testCase, { user: addUser({ id: "p1" }), target: holder })
+        compare(helper.category, "userlist")
+        helper.openFromMouseEvent({ button: Qt.LeftButton, x: 1, y: 1 })
+        compare(fakeUserMenu.calls, [])
+        helper.openFromMouseEvent({ button: Qt.RightButton, x: 1, y: 1 })
+        verify(helper.hasContextDialog)
+        helper.toggleUserContextDialog()
+        verify(!helper.hasContextDialog)
+        compare(fakeUserMenu.calls, ["point:userlist", "close"])
+    }
+
+    // The group menu opens at its button and closes again, the focus returning to the header; the
+    // own group cannot be joined.
+    function test_groupMenuAndJoin() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeGroupMenu.calls = []
+        fakeGroupMenu.active = false
+        addUser({ id: "me", self: true, subroomId: "group-7" })
+        const own = createTemporaryObject(subroomObject, testCase, { id: "group-7", name: "Own" })
+        const row = createTemporaryObject(subroomComponent, holder, { subroom: own })
+        verify(row.isCurrentSubroom)
+        verify(!row.allowedToJoin)
+        verify(!findChild(row, "subroomJoinButton").enabled)
+        row.join()
+        compare(fakeClientService.subroomId, "lobby")
+        row.toggleGroupMenu()
+        verify(row.groupMenuOpen)
+        row.toggleGroupMenu()
+        verify(!row.groupMenuOpen)
+        compare(fakeGroupMenu.calls, ["item:room_subroom", "close"])
+        verify(findChild(row, "subroomHeader").activeFocus)
+    }
+
+    function init() {
+        featureAccess.featureJoinAndLeaveNotificationsAvailable = true
+        hideOnBreakUsers.value = false
+        groupUsers.size = 3
+        stageUsers.size = 3
+        fakeClientService.subroomId = "lobby"
+    }
+
+    // A sound watcher past its start-up delay.
+    function makeSettledSound() {
+        const player = createTemporaryObject(playerComponent, testCase)
+        const sound = createTemporaryObject(soundComponent, testCase,
+                                            { player: player, clientService: fakeClientService })
+        verify(sound)
+        tryVerify(function () { return sound.item !== null && !sound.item.ignoreChanges }, 3000)
+        return { sound: sound, player: player, watcher: sound.item }
+    }
+
+    function test_soundAfterBurst_data() {
+        return [
+            { tag: "one join", sizes: [4], expected: ["joined"] },
+            { tag: "one leave", sizes: [2], expected: ["left"] },
+            { tag: "two joins within the delay", sizes: [4, 5], expected: ["joined"] },
+            { tag: "join and leave within the delay", sizes: [4, 3], expected: ["joined"] },
+            { tag: "two leaves within the delay", sizes: [2, 1], expected: ["left"] },
+        ]
+    }
+
+    function test_soundAfterBurst(data) {
+        const t = makeSettledSound()
+        const start = Date.now()
+        for (const size of data.sizes)
+            groupUsers.size = size
+        tryVerify(function () { return t.player.requests.length > 0 }, 3000)
+        verify(t.player.times[0] - start >= 200, "sound after " + (t.player.times[0] - start) + " ms")
+        // Nothing is left pending: the burst made exactly this one sound.
+        verify(!t.watcher.delayTimer.running)
+        compare(t.player.requests, data.expected.map(function (name) { return name === "joined" ? joinedSound : leftSound }))
+    }
+
+    // The last count follows each sound, so the next burst is measured from there.
+    function test_lastCountFollowsEachSound() {
+        const t = makeSettledSound()
+        groupUsers.size = 5
+        tryVerify(function () { return t.player.requests.length === 1 }, 3000)
+        groupUsers.size = 4
+        tryVerify(function () { return t.player.requests.length === 2 }, 3000)
+        compare(t.player.requests, [joinedSound, leftSound])
+    }
+
+    function test_ownGroupChangeIsSilent() {
+        const t = makeSettledSound()
+        fakeClientService.subroomId = "group-2"
+        groupUsers.size = 7
+        verify(t.watcher.ignoreChanges)
+        tryVerify(function () { return !t.watcher.ignoreChanges }, 3000)
+        verify(!t.watcher.delayTimer.running)
+        compare(t.player.requests, [])
+        // The count after the move is the new starting point.
+        groupUsers.size = 8
+        tryVerify(function () { return t.player.requests.length === 1 }, 3000)
+        compare(t.player.requests, [joinedSound])
+    }
+
+    // A group change just after a count change, within the delay, swallows the pending sound.
+    function test_groupChangeWithinDelayCancelsSound() {
+        const t = makeSettledSound()
+        groupUsers.size = 1
+        fakeClientService.subroomId = "group-3"
+        tryVerify(function () { return !t.watcher.ignoreChanges }, 3000)
+        verify(!t.watcher.delayTimer.running)
+        compare(t.player.requests, [])
+    }
+
+    function test_changesDuringStartUpAreIgnored() {
+        const player = createTemporaryObject(playerComponent, testCase)
+        const sound = createTemporaryObject(soundComponent, testCase,
+                                            { player: player, clientService: fakeClientService })
+        verify(sound.item.ignoreChanges)
+        groupUsers.size = 9
+        tryVerify(function () { return !sound.item.ignoreChanges }, 3000)
+        verify(!sound.item.delayTimer.running)
+        compare(player.requests, [])
+        compare(sound.item.lastCount, 9)
+    }
+
+    function test_watchedModel_data() {
+        return [
+            { tag: "own group", hide: false, group: true },
+            { tag: "stage people while people on break are hidden", hide: true, group: false },
+        ]
+    }
+
+    function test_watchedModel(data) {
+        hideOnBreakUsers.value = data.hide
+        const t = makeSettledSound()
+        compare(t.sound.watchedModel, data.group ? groupUsers : stageUsers)
+        // Only the watched model's changes make a sound.
+        const other = data.group ? stageUsers : groupUsers
+        other.size = 10
+        verify(!t.watcher.delayTimer.running)
+        const watched = data.group ? groupUsers : stageUsers
+        watched.size = 10
+        tryVerify(function () { return t.player.requests.length === 1 }, 3000)
+    }
+
+    function test_inactiveWithoutTheFeature() {
+        featureAccess.featureJoinAndLeaveNotificationsAvailable = false
+        const player = createTemporaryObject(playerComponent, testCase)
+        const sound = createTemporaryObject(soundComponent, testCase,
+                                            { player: player, clientService: fakeClientService })
+        verify(!sound.active)
+        compare(sound.item, null)
+    }
+
+    function test_defaultPlayerIsASoundEffect() {
+        const sound = createTemporaryObject(soundComponent, testCase, { clientService: fakeClientService })
+        verify(sound.player !== null)
+        verify(sound.player.hasOwnProperty("requiresNotificationSoundsToBeOn"))
+    }
+}

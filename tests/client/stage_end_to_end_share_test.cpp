@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -231,7 +232,10 @@ protected:
         return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
     }
     // Until hedy's screen shows the bands in the order the bands window has now. When it never
-    // does, what it showed last is kept beside the test's output for a look.
+    // does, what it showed last is kept beside the test's output for a look. A screen or a region
+    // shows whatever is on top there: ada's window can come up over the bands once her share
+    // starts (there is no window manager to keep the stacking), so `keepBandsOnTop` raises them
+    // while waiting; which window is on top is not what these tests are about.
     ::testing::AssertionResult hedySeesBands(bool keepBandsOnTop = false)
     {
         QImage last;
@@ -312,8 +316,34 @@ protected:
             entry = findItem(entry, [](QQuickItem* item) {
                 return item->objectName() == QLatin1String("videoDevicePreviewButton");
             });
+        // The page lays out its entries as the window list and its previews come in: a click is
+        // only meant where the entry stays, for a quarter of a second of frames.
+        QPointF last(-1e9, -1e9);
+        QElapsedTimer unchanged;
+        unchanged.start();
+        const bool settled = client.waitFor([&] {
+            const QPointF at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+            if (at != last) {
+                last = at;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 250;
+        });
+        if (!settled)
+            return ::testing::AssertionFailure() << "the entry of " << name.toStdString() << " kept moving";
         client.click(entry);
         return ::testing::AssertionSuccess();
+    }
+
+    // The name of the device shared now, screen or window.
+    QString sharedDeviceName()
+    {
+        return client
+            .eval(QStringLiteral("app.video.selectedApplicationCaptureDevice"
+                                 " ? app.video.selectedApplicationCaptureDevice.name"
+                                 " : (app.video.selectedScreenCaptureDevice"
+                                 " ? app.video.selectedScreenCaptureDevice.name : '')"))
+            .toString();
     }
 
     // Shares the screen named `name` through the menu, confirming the warning.
@@ -369,7 +399,7 @@ TEST_F(StageEndToEndShare, ScreenSharedThroughTheMenuReachesHedy)
         << "nobody counts as sharing before anyone shares";
 
     shareScreenThroughMenu(QStringLiteral("Screen 1"));
-    EXPECT_TRUE(hedySeesBands()) << "hedy's media view shows ada's screen";
+    EXPECT_TRUE(hedySeesBands(true)) << "hedy's media view shows ada's screen";
     client.eval(QStringLiteral("app.video.stopMediaInput()"));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!app.video.enableScreenInput")));
     EXPECT_TRUE(client.waitFor([&] { return !showsBands(hedyPixels(), bandsWindow.order()); }))
@@ -397,7 +427,10 @@ TEST_F(StageEndToEndShare, RegionWithAStrokeThenAScreenChosenWithTheFrameOpenRea
     QWindow* frame = windowNamed(QStringLiteral("regionSelectWindow"));
     ASSERT_TRUE(client.click(QStringLiteral("regionSelectWindowShareButton")));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("app.video.enableScreenInput")));
-    ASSERT_TRUE(hedySeesBands()) << "hedy's media view shows the region";
+    ASSERT_TRUE(hedySeesBands(true)) << "hedy's media view shows the region";
+    // The frame back over the bands, to be drawn on.
+    frame->raise();
+    client.x().sync();
 
     const QImage before = hedyPixels();
     const QRect shared = bandsArea(before);
@@ -446,7 +479,7 @@ TEST_F(StageEndToEndShare, RegionWithAStrokeThenAScreenChosenWithTheFrameOpenRea
         QStringLiteral("!app.regionSelectionWindowOpen && app.video.enableScreenInput"
                        " && app.video.selectedScreenCaptureDeviceType === VideoDeviceInfo.Screen")));
     bandsWindow.raise();
-    EXPECT_TRUE(hedySeesBands()) << "the screen chosen with the frame open reaches hedy";
+    EXPECT_TRUE(hedySeesBands(true)) << "the screen chosen with the frame open reaches hedy";
 
     EXPECT_TRUE(hedy.stop());
 }
@@ -466,6 +499,8 @@ TEST_F(StageEndToEndShare, WindowChosenInTheMenuReachesHedyAndStoppingEndsHerVie
     ASSERT_TRUE(chooseDevice(page, QStringLiteral("Colour bands")));
     EXPECT_TRUE(client.waitForEval(
         QStringLiteral("app.video.enableApplicationInput && !app.video.enableScreenInput")));
+    EXPECT_TRUE(sharedDeviceName().contains(QStringLiteral("Colour bands")))
+        << "the window chosen is the one shared, not " << sharedDeviceName().toStdString();
     if (menu->property("isOpen").toBool())
         QMetaObject::invokeMethod(menu, "close");
     // Partly under ada's window now, the window is still what hedy gets, whole.

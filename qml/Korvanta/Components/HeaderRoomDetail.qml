@@ -91,16 +91,17 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: DesignTokens.sizeSpacingXSmall
 
+            // Static rooms only. The condition sits here: bound to the button's own visibility,
+            // this holder would hide for good once the button was hidden with it.
             Item {
                 width: favoriteButton.width
                 height: favoriteButton.height
-                visible: favoriteButton.visible
+                visible: !!root.room && root.room.isStaticRoom === true
 
                 ButtonRound {
                     id: favoriteButton
                     objectName: "roomDetailFavoriteButton"
                     readonly property bool favorite: !!root.room && root.room.favorite === true
-                    visible: !!root.room && root.room.isStaticRoom === true
                     flat: true
                     icon.source: favorite ? Icons.iconFavorite : Icons.iconFavoriteBorder
                     icon.color: favorite ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorIconSecondary

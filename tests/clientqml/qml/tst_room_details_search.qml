@@ -262,6 +262,41 @@ TestCase {
         tryCompare(dialog, "isOpen", false)
     }
 
+    // The heart shows once the dialog has opened, for static rooms only, and flips the favourite.
+    function test_favoriteHeart_data() {
+        return [
+            { tag: "static room", roomId: "r-alpha", shown: true },
+            { tag: "meeting room", roomId: "m-alpine", shown: false },
+        ]
+    }
+
+    function test_favoriteHeart(data) {
+        const theRoom = room(data.roomId)
+        verify(theRoom)
+        const dialog = createTemporaryObject(roomDialogComponent, testCase, { room: theRoom })
+        dialog.openAndShow(ContentRoomDetail.ContentType.Subrooms)
+        tryVerify(() => dialog.isOpen && dialog.item.isOpen)
+        const header = findChild(dialog.item, "roomDetailHeader")
+        tryVerify(() => header.visible && header.height > 0)
+        const heart = findChild(header, "roomDetailFavoriteButton")
+        verify(heart)
+        tryCompare(heart, "visible", data.shown)
+        if (!data.shown)
+            return
+        const before = theRoom.favorite
+        const textBefore = heart.text
+        try {
+            mouseClick(heart)
+            compare(theRoom.favorite, !before)
+            verify(heart.text !== textBefore)
+            mouseClick(heart)
+            compare(theRoom.favorite, before)
+            compare(heart.text, textBefore)
+        } finally {
+            theRoom.favorite = before
+        }
+    }
+
     function test_markupInARoomNameIsShownLiterally() {
         const dialog = createTemporaryObject(roomDialogComponent, testCase, { room: room("r-markup") })
         dialog.openAndShow(ContentRoomDetail.ContentType.Subrooms)

@@ -945,7 +945,7 @@ QuintelWindowBase {
             App.windowTitleChanged(app.title)
         }
 
-        // The chat's own pop-out window, once the pop-outs offer one.
+        // The chat in its own pop-out window.
         readonly property bool chatPopoutHasFocus: {
             const chat = app.popoutWindows ? app.popoutWindows["chat"] : null
             return !!chat && !!chat.windowHasFocus

@@ -2,11 +2,12 @@ import QtQml
 import QtQuick
 import qtvexo
 import Korvanta.Components
+import Korvanta.UIKit
 
 // The stage's side panels that the user can detach into windows of their own, and the two
 // developer windows. The panels inside those windows have a content panel manager of their own,
 // separate from the stage's, so that what a pop-out shows does not depend on the stage's panel.
-// Each window's panel is placed in its content; a window without its panel stays empty.
+// The settings window stays empty until the settings panel exists.
 QtObject {
     id: root
 
@@ -14,12 +15,30 @@ QtObject {
         objectName: "popoutContentPanelManager"
     }
 
+    // While this window has the focus, the user counts as reading the chat.
     readonly property WindowPopoutSidebarPanel chat: WindowPopoutSidebarPanel {
         objectName: "popoutChat"
+        content: Component {
+            PanelSidebarBase {
+                objectName: "popoutPanelChat"
+                radius: 0
+                title: I18n.dTr("chat", "tr_group_chat")
+                content: PanelSidebarGroupChat {
+                    objectName: "popoutGroupChat"
+                }
+            }
+        }
     }
 
     readonly property WindowPopoutSidebarPanel currentRoom: WindowPopoutSidebarPanel {
         objectName: "popoutCurrentRoom"
+        content: Component {
+            PanelSidebarResponsiveCurrentRoom {
+                objectName: "popoutPanelCurrentRoom"
+                radius: 0
+                contentPanelManager: root.contentPanelManager
+            }
+        }
         onIsOpenChanged: {
             if (isOpen)
                 root.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.RoomSubrooms)
@@ -28,6 +47,12 @@ QtObject {
 
     readonly property WindowPopoutSidebarPanel roomList: WindowPopoutSidebarPanel {
         objectName: "popoutRoomList"
+        content: Component {
+            PanelSidebarRoomList {
+                objectName: "popoutPanelRoomList"
+                radius: 0
+            }
+        }
     }
 
     readonly property WindowPopoutSidebarPanel settings: WindowPopoutSidebarPanel {
@@ -36,10 +61,25 @@ QtObject {
 
     readonly property WindowPopoutSidebarPanel toolbox: WindowPopoutSidebarPanel {
         objectName: "popoutToolbox"
+        content: Component {
+            PanelSidebarBase {
+                objectName: "popoutPanelToolbox"
+                radius: 0
+                title: I18n.dTr("control", "tr_toolbox")
+                content: PanelSidebarToolbox {}
+            }
+        }
     }
 
     readonly property WindowPopoutSidebarPanel transcription: WindowPopoutSidebarPanel {
         objectName: "popoutTranscription"
+        content: Component {
+            PanelSidebarResponsiveTranscription {
+                objectName: "popoutPanelTranscription"
+                radius: 0
+                contentPanelManager: root.contentPanelManager
+            }
+        }
         onIsOpenChanged: {
             if (isOpen)
                 root.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Transcription)

@@ -2,7 +2,8 @@
 // demo room. Minimised, ada's client shows its floating window at its first size, kept above the
 // others, with ada (the room's one VIP) as its speaker and hedy in its small gallery; its menus open as
 // windows of their own, above their button when there is no room below; restoring the main window takes the
-// mini window away.
+// mini window away. On two screens, sharing the screen that holds ada's main window switches to the
+// mini window until the main window is back.
 //
 // Xvfb runs without a window manager: what X reports of a window (its place, size, state property
 // and existence) is what the client itself asked for.
@@ -10,10 +11,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QGuiApplication>
 #include <QJsonObject>
+#include <QPoint>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRect>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -252,4 +256,106 @@ TEST_F(MiniWindowX11, MinimisedAdaSeesHedyInAFloatingWindowAboveTheOthers)
         std::printf("hedy's camera is unavailable here, her tile was checked with the camera off: %s\n",
             qPrintable(hedy.cameraMessage()));
     EXPECT_TRUE(hedy.stop());
+}
+
+namespace {
+
+// Ada alone in demo-room on two screens side by side: sharing the screen her main window is on
+// switches to the mini window, so that the others do not see the window mirrored into itself;
+// sharing the other screen, or with the switch turned off, keeps the main window.
+class MiniWindowScreenShare : public MiniWindowX11 {
+protected:
+    // The screen device of that index on the desktop, as a QML expression.
+    static QString screenDevice(int index)
+    {
+        const QString first = QStringLiteral("app.video.screenCaptureDeviceProxyModel.getFirstAvailable()");
+        return QStringLiteral("(%1.index === %2 ? %1 : app.video.screenCaptureDeviceProxyModel"
+                              ".getFirstAvailable(%1))")
+            .arg(first)
+            .arg(index);
+    }
+};
+
+struct ScreenShareCase {
+    const char* name;
+    bool ownScreen;
+    bool switchOn;
+    bool miniWindow;
+};
+
+} // namespace
+
+TEST_F(MiniWindowScreenShare, SharingTheMainWindowsScreenShowsTheMiniWindowUntilTheWindowIsBack)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    ASSERT_TRUE(becomes(QStringLiteral("app.uiFeatureAccessManager.featureMiniWindowAvailable"
+                                       " && app.video.screenCaptureDeviceCount === 2")));
+    // The switch is on by default where windows can be several.
+    ASSERT_TRUE(client.eval(QStringLiteral("app.settings.enableMiniWindowOnMainAppScreenShare.value")).toBool());
+    client.eval(QStringLiteral("app.settings.showFullScreenShareInfo.value = false"));
+    // The main window on the second screen, so that the first device is not simply its screen.
+    client.window()->setPosition(QGuiApplication::screens().at(1)->geometry().topLeft() + QPoint(100, 100));
+    ASSERT_TRUE(client.waitFor([&] { return client.window()->screen() == QGuiApplication::screens().at(1); }));
+    ASSERT_FALSE(client.eval(QStringLiteral("app.showMiniWindow || app.windowIsMinimized")).toBool());
+
+    const ScreenShareCase cases[] = {
+        { "the other screen", false, true, false },
+        { "its screen, the switch off", true, false, false },
+        { "its screen", true, true, true },
+    };
+    for (const ScreenShareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.eval(QStringLiteral("app.settings.enableMiniWindowOnMainAppScreenShare.value = %1")
+                        .arg(c.switchOn ? QStringLiteral("true") : QStringLiteral("false")));
+        const QString device = screenDevice(c.ownScreen ? 1 : 0);
+        ASSERT_EQ(client.eval(device + QStringLiteral(".index")).toInt(), c.ownScreen ? 1 : 0);
+        ASSERT_TRUE(client.eval(QStringLiteral("app.video.toggleMediaDeviceInput(%1)").arg(device)).toBool());
+        ASSERT_TRUE(becomes(QStringLiteral("app.video.enableScreenInput"
+                                           " && App.userModel.getUserById('user-ada').screensharing")));
+        if (!c.miniWindow) {
+            // The decision falls as the share starts: the main window stays as it is.
+            EXPECT_FALSE(client.eval(QStringLiteral("app.showMiniWindow || app.windowIsMinimized")).toBool());
+            EXPECT_EQ(client.item(QStringLiteral("miniWindowContent")), nullptr);
+            client.eval(QStringLiteral("app.video.stopAndResetMediaInput()"));
+            ASSERT_TRUE(becomes(QStringLiteral("!app.video.enableScreenInput")));
+            continue;
+        }
+
+        // The main window gives way to the mini window, a window of its own that X shows, with the
+        // share in its status bar.
+        ASSERT_TRUE(becomes(QStringLiteral("app.showMiniWindow && app.windowIsMinimized")));
+        ASSERT_TRUE(client.waitFor([&] { return windowOf(QStringLiteral("miniWindowContent")) != 0; }));
+        const unsigned long mini = windowOf(QStringLiteral("miniWindowContent"));
+        EXPECT_NE(mini, static_cast<unsigned long>(client.window()->winId()));
+        bool viewable = false;
+        EXPECT_TRUE(client.waitFor([&] {
+            client.x().sync();
+            return !xGeometry(mini, &viewable).isEmpty() && viewable;
+        }));
+        EXPECT_TRUE(becomes(QStringLiteral("miniWindowLoader.item.onStage")));
+        EXPECT_TRUE(client.waitFor([&] {
+            QQuickItem* indicator = client.item(QStringLiteral("indicatorShareStatusMediaShare"));
+            return indicator != nullptr && indicator->property("show").toBool();
+        }));
+
+        // Ada ends the share; the share leaves the status bar.
+        client.eval(QStringLiteral("app.video.stopAndResetMediaInput()"));
+        EXPECT_TRUE(becomes(QStringLiteral("!app.video.enableScreenInput"
+                                           " && !App.userModel.getUserById('user-ada').screensharing")));
+        EXPECT_TRUE(client.waitFor([&] {
+            QQuickItem* indicator = client.item(QStringLiteral("indicatorShareStatusMediaShare"));
+            return indicator == nullptr || !indicator->property("show").toBool();
+        }));
+
+        // Back in the main window: the mini window mode ends and its window is gone.
+        client.window()->showNormal();
+        EXPECT_TRUE(becomes(QStringLiteral("!app.windowIsMinimized && !app.showMiniWindow")));
+        EXPECT_TRUE(client.waitFor([&] {
+            client.x().sync();
+            return client.item(QStringLiteral("miniWindowContent")) == nullptr
+                && !client.x().stackingOrder().contains(mini);
+        }));
+    }
 }

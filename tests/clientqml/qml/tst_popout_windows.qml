@@ -251,4 +251,45 @@ TestCase {
         windows.transcription.close()
         tryVerify(function () { return !windows.transcription.isOpen })
     }
+
+    function test_sidebarWindowsHoldTheirPanels_data() {
+        return [
+            { tag: "chat", panel: "popoutPanelChat", title: "Group chat", inner: "popoutGroupChat", ownManager: false },
+            { tag: "currentRoom", panel: "popoutPanelCurrentRoom", title: "", inner: "", ownManager: true },
+            { tag: "roomList", panel: "popoutPanelRoomList", title: "Rooms", inner: "", ownManager: false },
+            { tag: "toolbox", panel: "popoutPanelToolbox", title: "Toolbox", inner: "panelSidebarToolbox", ownManager: false },
+            { tag: "transcription", panel: "popoutPanelTranscription", title: "", inner: "", ownManager: true },
+        ]
+    }
+
+    // Each side panel's window holds that panel, square-cornered; the two-panel ones follow the
+    // windows' own panel manager, not the stage's.
+    function test_sidebarWindowsHoldTheirPanels(data) {
+        const windows = createTemporaryObject(popoutWindowsComponent, testCase)
+        const loader = windows[data.tag]
+        loader.open()
+        tryVerify(function () { return loader.isOpen })
+        const panel = findChild(loader.window.contentItem, data.panel)
+        verify(panel, data.panel)
+        compare(panel.radius, 0)
+        if (data.title !== "")
+            compare(panel.title, data.title)
+        if (data.ownManager)
+            compare(panel.contentPanelManager, windows.contentPanelManager)
+        if (data.inner !== "")
+            tryVerify(function () { return findChild(loader.window.contentItem, data.inner) !== null }, 5000, data.inner)
+        loader.close()
+        tryVerify(function () { return !loader.isOpen })
+    }
+
+    // The settings window has no panel yet: it opens empty.
+    function test_settingsWindowIsEmpty() {
+        const windows = createTemporaryObject(popoutWindowsComponent, testCase)
+        windows.settings.open()
+        tryVerify(function () { return windows.settings.isOpen })
+        const content = findChild(windows.settings.window.contentItem, "popoutContentLoader")
+        verify(content)
+        compare(content.item, null)
+        windows.settings.close()
+    }
 }

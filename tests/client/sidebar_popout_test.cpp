@@ -1,0 +1,100 @@
+// A sidebar panel in a window of its own, on the real client in demo-room: ada pops the room's
+// participants out; they show in a new window, chosen by the windows' own panel manager, while
+// the stage's sidebar keeps the chat it shows. Closing the window puts the panel back: the window
+// is gone and the stage is as before. A panel that is popped out closes with its window when ada
+// leaves the stage.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include "test_client.h"
+
+namespace {
+
+class SidebarPopout : public ClientTest {
+protected:
+    ::testing::AssertionResult becomes(const QString& expression)
+    {
+        if (client.waitForEval(expression))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
+    }
+
+    static bool shown(QQuickItem* item)
+    {
+        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+    }
+
+    bool shown(const QString& objectName) { return shown(client.item(objectName)); }
+
+    // The item of that objectName below `root`, in its own window only.
+    static QQuickItem* descendant(QQuickItem* root, const QString& objectName)
+    {
+        if (root == nullptr)
+            return nullptr;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == objectName)
+                return child;
+            if (QQuickItem* found = descendant(child, objectName))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Pops the room's participants out and waits for their panel in its window.
+    QQuickItem* popOutParticipants()
+    {
+        client.eval(QStringLiteral("app.popoutWindows.currentRoom.open()"));
+        QQuickItem* panel = nullptr;
+        client.waitFor([&] {
+            panel = client.item(QStringLiteral("popoutPanelCurrentRoom"));
+            return shown(panel) && panel->window() && panel->window()->isVisible();
+        });
+        return shown(panel) ? panel : nullptr;
+    }
+};
+
+TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    client.window()->resize(1400, 860);
+    ASSERT_TRUE(client.waitFor([&] { return client.window()->size() == QSize(1400, 860); }));
+    // The stage's sidebar shows the chat.
+    client.eval(QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Chat)"));
+    ASSERT_TRUE(client.waitFor([&] { return shown(QStringLiteral("sidebarPanelChat")); }));
+    ASSERT_FALSE(client.eval(QStringLiteral("app.popoutWindows.currentRoom.isOpen")).toBool());
+    ASSERT_EQ(client.item(QStringLiteral("popoutPanelCurrentRoom")), nullptr);
+
+    // The window holds the room's participant list, chosen by the windows' own panel manager.
+    QQuickItem* panel = popOutParticipants();
+    ASSERT_NE(panel, nullptr);
+    QQuickWindow* popout = panel->window();
+    ASSERT_NE(popout, client.window()) << "the panel is in a window of its own";
+    EXPECT_EQ(popout->objectName(), QStringLiteral("popoutWindow"));
+    EXPECT_TRUE(client.waitFor([&] { return shown(descendant(panel, QStringLiteral("participantListColumn"))); }));
+    EXPECT_TRUE(becomes(QStringLiteral("app.popoutWindows.contentPanelManager.visibleContentType"
+                                       " === ContentPanelManager.ContentPanel.RoomSubrooms")));
+    EXPECT_EQ(panel->property("radius").toDouble(), 0.0);
+    // The stage's own sidebar still shows the chat.
+    EXPECT_TRUE(shown(QStringLiteral("sidebarPanelChat")));
+    EXPECT_FALSE(shown(QStringLiteral("sidebarPanelCurrentRoom")));
+    EXPECT_TRUE(becomes(QStringLiteral("app.contentPanelManager.visibleContentType"
+                                       " === ContentPanelManager.ContentPanel.Chat")));
+
+    // Ada closes the window: it goes, with its panel, and the stage keeps its chat.
+    popout->close();
+    EXPECT_TRUE(becomes(QStringLiteral("!app.popoutWindows.currentRoom.isOpen")));
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
+    EXPECT_TRUE(shown(QStringLiteral("sidebarPanelChat")));
+
+    // Popped out again, the window closes by itself once ada leaves the stage.
+    ASSERT_NE(popOutParticipants(), nullptr);
+    client.eval(QStringLiteral("App.clientService.leaveRoom()"));
+    EXPECT_TRUE(becomes(QStringLiteral("App.appState.viewState !== AppState.Stage"
+                                       " && !app.popoutWindows.currentRoom.isOpen")));
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
+}
+
+} // namespace

@@ -27,6 +27,12 @@ namespace screenshotwalk {
 
 using testclient::TestClient;
 
+void desktopSize(TestClient& client)
+{
+    client.window()->resize(1280, 800);
+    client.waitFor([&] { return client.window()->size() == QSize(1280, 800); });
+}
+
 bool loginPagesAtRest(TestClient& client)
 {
     const QQuickItem* controller = client.item(QStringLiteral("loginViewController"));

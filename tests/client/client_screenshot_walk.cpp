@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QStringList>
+#include <QTest>
 #include <QVariant>
 
 #include "app.h"
@@ -153,6 +154,9 @@ bool placedInRow(const QQuickItem* button)
         }))
         return ::testing::AssertionFailure() << objectName.toStdString() << " never shown in its place";
     client.click(button);
+    // The pointer leaves the menu, whose buttons move as the sidebar opens: no tooltip in the
+    // pictures of the button that comes to lie under it.
+    QTest::mouseMove(client.window(), QPoint(1, 1));
     return ::testing::AssertionSuccess();
 }
 
@@ -184,17 +188,19 @@ struct SidebarPanel {
     const char* state; // the sidebar's state while it shows
     const char* panel;
     const char* content; // an item of the panel's content; null for a panel that is its content
+    const char* row; // its rows, one for each user in the room (ada and grace); null for none
 };
 
 // The stage's sidebar panels, each opened by its menu button from the one before.
 const SidebarPanel sidebarPanels[] = {
     { "sidebar-participants", "buttonMenuParticipants", "multi_panel_sidebar_room", "sidebarPanelCurrentRoom",
-        "participantListColumn" },
-    { "sidebar-chat", "buttonMenuRoomChat", "chat", "sidebarPanelChat", "sidebarGroupChat" },
+        "participantListColumn", "listItemRoomUser" },
+    { "sidebar-chat", "buttonMenuRoomChat", "chat", "sidebarPanelChat", "sidebarGroupChat", nullptr },
     { "sidebar-transcription", "buttonMenuTranscription", "multi_panel_sidebar_transcription",
-        "sidebarPanelTranscription", "panelSidebarTranscription" },
-    { "sidebar-toolbox", "buttonMenuToolbox", "toolbox", "sidebarPanelToolbox", "panelSidebarToolbox" },
-    { "sidebar-rooms", "buttonMenuStructuredRoomList", "rooms", "sidebarPanelRooms", nullptr },
+        "sidebarPanelTranscription", "panelSidebarTranscription", nullptr },
+    { "sidebar-toolbox", "buttonMenuToolbox", "toolbox", "sidebarPanelToolbox", "panelSidebarToolbox",
+        nullptr },
+    { "sidebar-rooms", "buttonMenuStructuredRoomList", "rooms", "sidebarPanelRooms", nullptr, nullptr },
 };
 
 Step sidebarStep(const SidebarPanel& entry)
@@ -218,7 +224,10 @@ Step sidebarStep(const SidebarPanel& entry)
         },
         AppState::ViewState::Stage, std::move(items),
         QStringLiteral("the sidebar slid in with the panel opened by %1, loaded").arg(button),
-        [state, panel](TestClient& client) { return sidebarAtRest(client, state, panel); } };
+        [state, panel, row = QString::fromLatin1(entry.row)](TestClient& client) {
+            return sidebarAtRest(client, state, panel)
+                && (row.isEmpty() || screenshotwalk::restingItems(row) == 2);
+        } };
 }
 
 // Whether the room list row `rowName` (a lazily loading row) has its room item.

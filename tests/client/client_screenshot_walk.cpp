@@ -1,16 +1,26 @@
 // The screenshot walk of the demo scenario (screenshot_walk.h): the log-in options, the log-in form
 // with its error, the company choice over home, home, its room list as folders and as a tree, the
-// connecting view's notice of a join the platform holds, the stage alone and with grace, the waiting
-// room with grace waiting, the room error of an unknown room. The pictures and walk.txt go into
-// <build>/screenshots; the walks of other starts are in screenshot_walk_starts.cpp.
+// directory search with its results and demo-room's details, the connecting view's notice of a join
+// the platform holds, the stage alone and with grace, ada's menu for grace, the sidebar with each of
+// its panels, a short message from grace in the stage's feed, the waiting room with grace waiting
+// and its control in the sidebar, the room error of an unknown room. The pictures and walk.txt go
+// into <build>/screenshots; the walks of other starts are in screenshot_walk_starts.cpp.
 //
-// The steps are the one table in walkSteps(): a view that lands puts the items that show it into
-// its row in place of the view-state label, a new screen is a new row.
+// The steps are the one table in walkSteps(), the sidebar's panels from their own table beside it:
+// a view that lands puts the items that show it into its row in place of the view-state label, a
+// new screen is a new row.
 
+#include <utility>
 #include <vector>
 
 #include <QJsonObject>
+#include <QPointF>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QStringList>
+#include <QTest>
+#include <QVariant>
 
 #include "app.h"
 #include "app_state.h"
@@ -22,11 +32,15 @@
 
 namespace {
 
+using screenshotwalk::desktopSize;
 using screenshotwalk::loginPagesAtRest;
 using screenshotwalk::pressWhenShown;
 using screenshotwalk::ShownItem;
 using screenshotwalk::Step;
 using testclient::TestClient;
+
+// Grace's probe while she is in a room; the harness ends it at the latest.
+testclient::ProbeUser* grace = nullptr;
 
 User* userById(TestClient& client, const QString& id)
 {
@@ -35,10 +49,185 @@ User* userById(TestClient& client, const QString& id)
 
 ::testing::AssertionResult startGrace(TestClient& client, const QString& roomId)
 {
-    return client
-        .startProbeUser(QStringLiteral("grace@example.com"), roomId,
-            { QStringLiteral("--code"), QString::fromLatin1(testclient::graceCode) })
-        .waitUntilConnected();
+    grace = &client.startProbeUser(QStringLiteral("grace@example.com"), roomId,
+        { QStringLiteral("--code"), QString::fromLatin1(testclient::graceCode) });
+    return grace->waitUntilConnected();
+}
+
+void stopGrace(TestClient& client)
+{
+    client.stopProbeUsers();
+    grace = nullptr;
+}
+
+// The dialog of the loader `loaderName` (the window's search, a room's details) has opened and
+// its dimmed backdrop has faded in.
+bool dialogAtRest(TestClient& client, const QString& loaderName)
+{
+    const QQuickItem* loader = client.item(loaderName);
+    const auto* dialog = loader ? loader->property("item").value<QObject*>() : nullptr;
+    const auto* backdrop = dialog ? dialog->property("animatorOverlayOpacity").value<QObject*>() : nullptr;
+    return dialog && dialog->property("isOpen").toBool() && !dialog->property("isAboutToShow").toBool()
+        && !(backdrop && backdrop->property("running").toBool());
+}
+
+// Closes the dialog of the loader and waits until it is gone.
+::testing::AssertionResult closeDialog(TestClient& client, const QString& loaderName)
+{
+    QQuickItem* loader = client.item(loaderName);
+    if (!loader)
+        return ::testing::AssertionFailure() << "no " << loaderName.toStdString();
+    QMetaObject::invokeMethod(loader, "close");
+    if (!client.waitFor([&] { return loader->property("item").value<QObject*>() == nullptr; }))
+        return ::testing::AssertionFailure() << loaderName.toStdString() << " did not close";
+    return ::testing::AssertionSuccess();
+}
+
+// The names of the people ("platformUser") or rooms ("room") that a block of the search's
+// results lists in shown rows, sorted.
+QStringList searchResults(TestClient& client, const QString& block, const char* field)
+{
+    QStringList names;
+    const QQuickItem* blockItem = client.item(block);
+    QObject* repeater
+        = blockItem && blockItem->isVisible() ? blockItem->property("repeater").value<QObject*>() : nullptr;
+    const int count = repeater ? repeater->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+        const QObject* object = row && row->isVisible() ? row->property(field).value<QObject*>() : nullptr;
+        if (object)
+            names.append(object->property("name").toString());
+    }
+    names.sort();
+    return names;
+}
+
+// Whether ada's menu for a participant is open and done opening.
+bool userMenuAtRest(TestClient& client)
+{
+    const QObject* menu = client.eval(QStringLiteral("app.dialogUserContext.item")).value<QObject*>();
+    return menu && menu->property("isOpen").toBool() && !menu->property("isAboutToShow").toBool();
+}
+
+// The gallery's tile of the user, null while it has none.
+QQuickItem* tileOf(QQuickItem* item, const QString& userId)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == QStringLiteral("videoGridTile")) {
+        const auto* video = item->property("item").value<QQuickItem*>();
+        const auto* user = video ? video->property("user").value<QObject*>() : nullptr;
+        if (user && user->property("id").toString() == userId)
+            return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = tileOf(child, userId))
+            return found;
+    }
+    return nullptr;
+}
+
+// Whether no other button of the row covers the button's centre: the sidebar menu places its
+// buttons once it is laid out, and a click before that lands on whichever lies on top.
+bool placedInRow(const QQuickItem* button)
+{
+    const QQuickItem* row = button->parentItem();
+    if (!row)
+        return false;
+    const QPointF centre = button->mapToItem(row, QPointF(button->width() / 2, button->height() / 2));
+    for (const QQuickItem* other : row->childItems()) {
+        if (other != button && other->isVisible() && other->width() > 0
+            && QRectF(other->position(), other->size()).contains(centre))
+            return false;
+    }
+    return true;
+}
+
+// A click on the stage's sidebar menu button once it shows in its place.
+::testing::AssertionResult pressMenuButton(TestClient& client, const QString& objectName)
+{
+    QQuickItem* button = nullptr;
+    if (!client.waitFor([&] {
+            button = client.item(objectName);
+            return button && button->isVisible() && button->width() > 0 && placedInRow(button);
+        }))
+        return ::testing::AssertionFailure() << objectName.toStdString() << " never shown in its place";
+    client.click(button);
+    // The pointer leaves the menu, whose buttons move as the sidebar opens: no tooltip in the
+    // pictures of the button that comes to lie under it.
+    QTest::mouseMove(client.window(), QPoint(1, 1));
+    return ::testing::AssertionSuccess();
+}
+
+// The sidebar slid in and shows the panel of `state`, loaded.
+bool sidebarAtRest(TestClient& client, const QString& state, const QString& panelName)
+{
+    const QQuickItem* slot = client.item(QStringLiteral("stageSidebarSlot"));
+    const QQuickItem* sidebar = client.item(QStringLiteral("stageSidebar"));
+    const QQuickItem* panel = client.item(panelName);
+    return slot && slot->property("animatedFraction").toReal() == 0 && sidebar && sidebar->state() == state
+        && panel && panel->property("wasLoaded").toBool();
+}
+
+// The sidebar closed and slid out.
+::testing::AssertionResult closeSidebar(TestClient& client)
+{
+    client.eval(QStringLiteral("app.contentPanelManager.hideContent()"));
+    if (!client.waitFor([&] {
+            const QQuickItem* slot = client.item(QStringLiteral("stageSidebarSlot"));
+            return !slot || !slot->isVisible();
+        }))
+        return ::testing::AssertionFailure() << "the sidebar did not close";
+    return ::testing::AssertionSuccess();
+}
+
+struct SidebarPanel {
+    const char* step;
+    const char* button; // its button in the stage's sidebar menu
+    const char* state; // the sidebar's state while it shows
+    const char* panel;
+    const char* content; // an item of the panel's content; null for a panel that is its content
+    const char* row; // its rows, one for each user in the room (ada and grace); null for none
+};
+
+// The stage's sidebar panels, each opened by its menu button from the one before.
+const SidebarPanel sidebarPanels[] = {
+    { "sidebar-participants", "buttonMenuParticipants", "multi_panel_sidebar_room", "sidebarPanelCurrentRoom",
+        "participantListColumn", "listItemRoomUser" },
+    { "sidebar-chat", "buttonMenuRoomChat", "chat", "sidebarPanelChat", "sidebarGroupChat", nullptr },
+    { "sidebar-transcription", "buttonMenuTranscription", "multi_panel_sidebar_transcription",
+        "sidebarPanelTranscription", "panelSidebarTranscription", nullptr },
+    { "sidebar-toolbox", "buttonMenuToolbox", "toolbox", "sidebarPanelToolbox", "panelSidebarToolbox",
+        nullptr },
+    { "sidebar-rooms", "buttonMenuStructuredRoomList", "rooms", "sidebarPanelRooms", nullptr, nullptr },
+};
+
+Step sidebarStep(const SidebarPanel& entry)
+{
+    const QString button = QString::fromLatin1(entry.button);
+    const QString state = QString::fromLatin1(entry.state);
+    const QString panel = QString::fromLatin1(entry.panel);
+    QList<ShownItem> items { { panel, {} } };
+    if (entry.content)
+        items.append({ QString::fromLatin1(entry.content), {} });
+    return { QString::fromLatin1(entry.step),
+        [button](TestClient& client) {
+            // Ada's menu for grace, pictured before, closes first.
+            if (client.eval(QStringLiteral("app.dialogUserContext.active")).toBool()) {
+                client.eval(QStringLiteral("app.dialogUserContext.close()"));
+                if (!client.waitForEval(QStringLiteral("!app.dialogUserContext.active")))
+                    return ::testing::AssertionFailure() << "ada's menu for grace did not close";
+            }
+            desktopSize(client);
+            return pressMenuButton(client, button);
+        },
+        AppState::ViewState::Stage, std::move(items),
+        QStringLiteral("the sidebar slid in with the panel opened by %1, loaded").arg(button),
+        [state, panel, row = QString::fromLatin1(entry.row)](TestClient& client) {
+            return sidebarAtRest(client, state, panel)
+                && (row.isEmpty() || screenshotwalk::restingItems(row) == 2);
+        } };
 }
 
 // Whether the room list row `rowName` (a lazily loading row) has its room item.
@@ -64,7 +253,7 @@ bool roomListAtRest(TestClient& client, const QString& listName)
 std::vector<Step> walkSteps()
 {
     using View = AppState::ViewState;
-    return {
+    std::vector<Step> steps {
         { QStringLiteral("login"), [](TestClient&) { return ::testing::AssertionSuccess(); }, View::Login,
             { { QStringLiteral("loginView"), {} }, { QStringLiteral("joinOptionsSignIn"), {} } },
             QStringLiteral("nobody logged in, the log-in pages at rest"),
@@ -141,9 +330,63 @@ std::vector<Step> walkSteps()
                     && roomRowLoaded(client, QStringLiteral("treeViewRow_hq-engineering"))
                     && roomRowLoaded(client, QStringLiteral("treeViewRow_demo-room"));
             } },
+        // Two letters start the search: the people whose name or city has a word beginning so.
+        { QStringLiteral("dialog-platform-search"),
+            [](TestClient& client) {
+                desktopSize(client);
+                if (::testing::AssertionResult clicked
+                    = client.clickWhenShown(QStringLiteral("homeViewSearchButton"));
+                    !clicked)
+                    return clicked;
+                QQuickItem* field = client.visibleItem(QStringLiteral("platformSearchInput"));
+                if (!field)
+                    return ::testing::AssertionFailure() << "the search did not open";
+                client.click(field);
+                client.typeText(QStringLiteral("Ha"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("platformSearchInput"), QStringLiteral("Ha") },
+                { QStringLiteral("platformSearchUsers"), {} } },
+            QStringLiteral("the search open with its results for \"Ha\", their rows shown"),
+            [](TestClient& client) {
+                const QQuickItem* content = client.item(QStringLiteral("platformSearchContent"));
+                return dialogAtRest(client, QStringLiteral("dialogPlatformSearch")) && content
+                    && content->property("state").toString() == QStringLiteral("results")
+                    && searchResults(client, QStringLiteral("platformSearchUsers"), "platformUser")
+                    == QStringList { QStringLiteral("Director Margaret Hamilton"),
+                           QStringLiteral("Katherine Johnson") };
+            } },
+        { QStringLiteral("dialog-room-details"),
+            [](TestClient& client) {
+                if (::testing::AssertionResult closed
+                    = closeDialog(client, QStringLiteral("dialogPlatformSearch"));
+                    !closed)
+                    return closed;
+                desktopSize(client);
+                // As a room's menu opens them.
+                client.eval(QStringLiteral(
+                    "(function () { const rooms = App.platformManager.roomModel; "
+                    "for (let i = 0; i < rooms.rowCount(); ++i) { const r = rooms.data(rooms.index(i, 0)); "
+                    "if (r && r.id === 'demo-room') app.openRoomDetailsDialog(r, 0) } })()"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("roomDetailTitle"), QStringLiteral("Demo Room") },
+                { QStringLiteral("roomDetailSubroomList"), {} } },
+            QStringLiteral("demo-room's details open with its groups listed"),
+            [](TestClient& client) {
+                const QQuickItem* groups = client.item(QStringLiteral("roomDetailSubroomList"));
+                return dialogAtRest(client, QStringLiteral("dialogRoomDetail")) && groups
+                    && groups->property("count").toInt() >= 2;
+            } },
         // The platform holds the join: the connecting view, past its five seconds, with its notice.
         { QStringLiteral("connecting-notice"),
             [](TestClient& client) {
+                if (::testing::AssertionResult closed
+                    = closeDialog(client, QStringLiteral("dialogRoomDetail"));
+                    !closed)
+                    return closed;
                 if (!client.platformControl(QJsonObject { { "cmd", "delayJoin" }, { "user", "user-ada" } })
                          .value(QStringLiteral("ok"))
                          .toBool())
@@ -180,40 +423,120 @@ std::vector<Step> walkSteps()
             { { QStringLiteral("stageView"), {} }, { QStringLiteral("videoGrid"), {} } },
             QStringLiteral("grace in the room with ada, a resting tile each"),
             [](TestClient& client) {
-                const User* grace = userById(client, QStringLiteral("user-grace"));
-                return grace && !grace->inWaitingRoom()
+                const User* graceUser = userById(client, QStringLiteral("user-grace"));
+                return graceUser && !graceUser->inWaitingRoom()
                     && screenshotwalk::restingItems(QStringLiteral("videoGridTile")) == 2;
             } },
-        { QStringLiteral("waiting-room"),
+        // Ada's menu for grace, at grace's tile.
+        { QStringLiteral("menu-user-context"),
             [](TestClient& client) {
-                client.stopProbeUsers();
-                ClientService* service = client.app().clientService();
-                service->joinRoom(QStringLiteral("waiting-room"));
-                if (!client.waitFor([&] { return service->roomId() == QStringLiteral("waiting-room"); }))
-                    return ::testing::AssertionFailure() << "ada is not in waiting-room";
-                const ::testing::AssertionResult onStage = client.waitForViewState(View::Stage);
-                return onStage ? startGrace(client, QStringLiteral("waiting-room")) : onStage;
+                desktopSize(client);
+                QObject* menu = client.eval(QStringLiteral("app.dialogUserContext")).value<QObject*>();
+                QObject* graceUser = userById(client, QStringLiteral("user-grace"));
+                QQuickItem* tile = tileOf(client.window()->contentItem(), QStringLiteral("user-grace"));
+                if (!menu || !graceUser || !tile)
+                    return ::testing::AssertionFailure() << "no menu, grace or tile of grace";
+                QMetaObject::invokeMethod(menu, "openAtItem", Q_ARG(QVariant, QVariant::fromValue(graceUser)),
+                    Q_ARG(QVariant, QVariant::fromValue<QObject*>(tile)),
+                    Q_ARG(QVariant, QStringLiteral("default")));
+                return ::testing::AssertionSuccess();
             },
             View::Stage,
-            { { QStringLiteral("stageView"), {} }, { QStringLiteral("snackbarWaitingUserJoin"), {} } },
-            QStringLiteral("ada in waiting-room, grace waiting there and told in a snackbar"),
-            [](TestClient& client) {
-                const User* grace = userById(client, QStringLiteral("user-grace"));
-                return client.app().clientService()->roomId() == QStringLiteral("waiting-room") && grace
-                    && grace->inWaitingRoom()
-                    && screenshotwalk::snackbarShows(client, QStringLiteral("snackbarWaitingUserJoin"));
-            } },
-        { QStringLiteral("room-error"),
-            [](TestClient& client) {
-                client.stopProbeUsers();
-                client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
-                return client.waitForViewState(View::RoomError);
-            },
-            View::RoomError,
-            { { QStringLiteral("roomErrorView"), {} },
-                { QStringLiteral("appStateErrorTitle"), QStringLiteral("Unexpected error occurred") } },
-            QStringLiteral("ada put out of an unknown room"), {} },
+            { { QStringLiteral("dialogUserContextEntries"), {} },
+                { QStringLiteral("userContextAllowMicrophone"), {} } },
+            QStringLiteral("the menu for grace open and done opening"), userMenuAtRest },
     };
+    for (const SidebarPanel& entry : sidebarPanels)
+        steps.push_back(sidebarStep(entry));
+    steps.insert(steps.end(),
+        {
+            // A short message from grace, the sidebar closed so that the feed has the stage's edge.
+            { QStringLiteral("dm-feed"),
+                [](TestClient& client) {
+                    if (::testing::AssertionResult closed = closeSidebar(client); !closed)
+                        return closed;
+                    desktopSize(client);
+                    return grace
+                        ? grace->command(QStringLiteral("dm user user-ada Could you share the agenda?"))
+                        : ::testing::AssertionFailure() << "grace is not in the room";
+                },
+                View::Stage,
+                { { QStringLiteral("stageDirectMessageFeed"), {} },
+                    { QStringLiteral("panelDirectMessagePreview"), {} },
+                    { QStringLiteral("panelDirectMessagePreviewBody"), {} } },
+                QStringLiteral("grace's message in the feed, from her"),
+                [](TestClient& client) {
+                    const QQuickItem* sender = client.item(QStringLiteral("panelDirectMessagePreviewSender"));
+                    return sender && sender->property("text").toString().startsWith(QStringLiteral("Grace"));
+                } },
+            { QStringLiteral("waiting-room"),
+                [](TestClient& client) {
+                    // Grace's message is read: its card closes.
+                    if (client.item(QStringLiteral("stageDirectMessageFeed"))) {
+                        if (::testing::AssertionResult closed
+                            = client.clickWhenShown(QStringLiteral("panelDirectMessagePreviewClose"));
+                            !closed)
+                            return closed;
+                        if (!client.waitFor([&] {
+                                return client.item(QStringLiteral("stageDirectMessageFeed")) == nullptr;
+                            }))
+                            return ::testing::AssertionFailure() << "the message feed did not close";
+                    }
+                    stopGrace(client);
+                    ClientService* service = client.app().clientService();
+                    service->joinRoom(QStringLiteral("waiting-room"));
+                    if (!client.waitFor([&] { return service->roomId() == QStringLiteral("waiting-room"); }))
+                        return ::testing::AssertionFailure() << "ada is not in waiting-room";
+                    const ::testing::AssertionResult onStage = client.waitForViewState(View::Stage);
+                    return onStage ? startGrace(client, QStringLiteral("waiting-room")) : onStage;
+                },
+                View::Stage,
+                { { QStringLiteral("stageView"), {} }, { QStringLiteral("snackbarWaitingUserJoin"), {} } },
+                QStringLiteral("ada in waiting-room, grace waiting there and told in a snackbar"),
+                [](TestClient& client) {
+                    const User* graceUser = userById(client, QStringLiteral("user-grace"));
+                    return client.app().clientService()->roomId() == QStringLiteral("waiting-room")
+                        && graceUser && graceUser->inWaitingRoom()
+                        && screenshotwalk::snackbarShows(client, QStringLiteral("snackbarWaitingUserJoin"));
+                } },
+            // The snackbar's click opens the waiting room control with grace to admit.
+            { QStringLiteral("sidebar-waiting-room"),
+                [](TestClient& client) {
+                    desktopSize(client);
+                    QQuickItem* loader = client.item(QStringLiteral("snackbarWaitingUserJoin"));
+                    QQuickItem* card = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+                    if (!card)
+                        return ::testing::AssertionFailure() << "the snackbar of the waiting user is gone";
+                    client.click(card);
+                    return ::testing::AssertionSuccess();
+                },
+                View::Stage,
+                { { QStringLiteral("panelSidebarWaitingRoomControl"), {} },
+                    { QStringLiteral("waitingUser_user-grace"), {} } },
+                QStringLiteral(
+                    "the sidebar slid in with the waiting room control, grace listed, the snackbar gone"),
+                [](TestClient& client) {
+                    const QQuickItem* loader = client.item(QStringLiteral("snackbarWaitingUserJoin"));
+                    const auto* card = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+                    const QQuickItem* control = client.item(QStringLiteral("panelSidebarWaitingRoomControl"));
+                    const QObject* stack
+                        = control ? control->property("stackView").value<QObject*>() : nullptr;
+                    return sidebarAtRest(client, QStringLiteral("multi_panel_sidebar_room"),
+                               QStringLiteral("sidebarPanelCurrentRoom"))
+                        && !(card && card->isVisible()) && stack && !stack->property("busy").toBool();
+                } },
+            { QStringLiteral("room-error"),
+                [](TestClient& client) {
+                    stopGrace(client);
+                    client.app().clientService()->joinRoom(QStringLiteral("no-such-room"), {});
+                    return client.waitForViewState(View::RoomError);
+                },
+                View::RoomError,
+                { { QStringLiteral("roomErrorView"), {} },
+                    { QStringLiteral("appStateErrorTitle"), QStringLiteral("Unexpected error occurred") } },
+                QStringLiteral("ada put out of an unknown room"), {} },
+        });
+    return steps;
 }
 
 class ScreenshotWalk : public ClientTest { };
@@ -221,6 +544,7 @@ class ScreenshotWalk : public ClientTest { };
 TEST_F(ScreenshotWalk, EveryStepInEveryTheme)
 {
     screenshotwalk::walkThrough(client, {}, walkSteps());
+    grace = nullptr;
 }
 
 } // namespace

@@ -27,6 +27,12 @@ namespace screenshotwalk {
 
 using testclient::TestClient;
 
+void desktopSize(TestClient& client)
+{
+    client.window()->resize(1280, 800);
+    client.waitFor([&] { return client.window()->size() == QSize(1280, 800); });
+}
+
 bool loginPagesAtRest(TestClient& client)
 {
     const QQuickItem* controller = client.item(QStringLiteral("loginViewController"));
@@ -353,13 +359,19 @@ void walkThrough(TestClient& client, const QString& walk, const std::vector<Step
                     }
                 }
 
-                const QImage picture = pictured->grabWindow();
-                ASSERT_FALSE(picture.isNull()) << at << ": the window was not grabbed";
+                // Right after a resize a grab can still come from the frame of the old size: the
+                // walk grabs until the picture has the window's size.
+                QImage picture;
+                ASSERT_TRUE(client.waitFor([&] {
+                    picture = pictured->grabWindow();
+                    return picture.size() == size * pictured->devicePixelRatio();
+                })) << at
+                    << ": the window was not grabbed at its size, the picture is " << picture.width() << "x"
+                    << picture.height();
                 const QString file = filePrefix
                     + QStringLiteral("%1-%2-%3-%4.png")
                           .arg(index + 1, 2, 10, QLatin1Char('0'))
                           .arg(step.name, QString::fromLatin1(theme.name), sizeName);
-                ASSERT_EQ(picture.size(), size * pictured->devicePixelRatio()) << at;
                 ASSERT_TRUE(picture.save(folder + QLatin1Char('/') + file, "PNG"))
                     << at << ": " << file.toStdString();
                 out << step.name << '\t' << theme.name << '\t' << sizeName << '\t' << file << '\t'

@@ -46,6 +46,10 @@ struct Step {
     bool followsTheme = true;
 };
 
+// Resizes the main window to the desktop size (1280x800), where every control of the views shows,
+// and waits until it has that size: steps act there before the walk pictures both sizes.
+void desktopSize(testclient::TestClient& client);
+
 // Whether the log-in pages are not sliding (a click lands where the control is).
 bool loginPagesAtRest(testclient::TestClient& client);
 

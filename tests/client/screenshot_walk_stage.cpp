@@ -24,6 +24,7 @@
 
 namespace {
 
+using screenshotwalk::desktopSize;
 using screenshotwalk::exposedWindow;
 using screenshotwalk::pressWhenShown;
 using screenshotwalk::restingItems;
@@ -36,13 +37,6 @@ const QString demoRoom = QStringLiteral("demo-room");
 
 // Grace in demo-room, sharing her screen from the media step on; the harness ends her probe.
 testclient::ProbeUser* grace = nullptr;
-
-// The steps act on the main window at its desktop size, where every control of the stage shows.
-void desktopSize(TestClient& client)
-{
-    client.window()->resize(1280, 800);
-    client.waitFor([&] { return client.window()->size() == QSize(1280, 800); });
-}
 
 int usersInRoom(TestClient& client)
 {

@@ -101,6 +101,16 @@ Item {
             compare(field.input.text, "")
         }
 
+        // A click in the empty part of a tall field, below its one line, still lets the user type.
+        function test_multilinePressBelowTheTextFocusesTheText() {
+            var field = createTemporaryObject(multilineComponent, root)
+            verify(field.height > field.input.height + 20)
+            mouseClick(field, field.width / 2, field.height - 10)
+            verify(field.input.activeFocus)
+            keyClick(Qt.Key_A)
+            compare(field.input.text, "a")
+        }
+
         function test_textFieldEscapeAndClear() {
             var field = createTemporaryObject(fieldComponent, root)
             field.input.forceActiveFocus()

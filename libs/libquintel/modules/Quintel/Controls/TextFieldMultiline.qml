@@ -25,6 +25,13 @@ BaseInput {
 
     activeFocusOnKeyboardNav: false
     activeFocusOnTab: false
+    // A press beside or below the lines of a field taller than its text puts the cursor in the
+    // text, not the focus on the frame, where typing would go nowhere.
+    activeFocusWhenPressed: false
+    onPressed: function (mouse) {
+        if (edit.enabled)
+            edit.forceActiveFocus(Qt.MouseFocusReason)
+    }
     cursorShapeArea.shape: Qt.IBeamCursor
     displayFocus: edit.activeFocus
     content.anchors.leftMargin: 0

@@ -432,8 +432,8 @@ Object {
                              ? root.actionCamQuality.maxFrameSize : Qt.size(1920, 1440)
         screenFrameWidth: 2
         timeoutInterval: 5000
-        onStatusChanged: {
-            if (status !== CaptureDeviceBase.Stopped || !internal.shareCaptureActive)
+        onStatusChanged: function (captureStatus) {
+            if (captureStatus !== CaptureDeviceBase.Stopped || !internal.shareCaptureActive)
                 return
             // The system or the user ended the capture outside the client.
             const type = root.typeOf(internal.screenCaptureDevice)

@@ -101,7 +101,9 @@ TEST_F(ContextDialogs, AMenuEntryPromotesAndRemoveEndsTheStream)
         openMenuForGrace();
     ASSERT_TRUE(clickSettled(QStringLiteral("userContextRemove")));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("!app.dialogUserContext.active")));
-    ASSERT_NE(client.visibleItem(QStringLiteral("dialogRemoveUserAlert")), nullptr);
+    // The alert holds its popup; its buttons are what shows.
+    ASSERT_NE(client.item(QStringLiteral("dialogRemoveUserAlert")), nullptr);
+    ASSERT_NE(client.visibleItem(QStringLiteral("buttonRemoveUserConfirm")), nullptr);
     EXPECT_TRUE(client.eval(QStringLiteral("app.dialogRemoveUser.userName"))
                     .toString()
                     .startsWith(QStringLiteral("Grace")));
@@ -124,7 +126,8 @@ TEST_F(ContextDialogs, LeavingFromTheCloseAlertClosesTheWindowAfterTheRoom)
     ASSERT_TRUE(client.logInAsAda());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
     client.window()->close();
-    ASSERT_NE(client.visibleItem(QStringLiteral("dialogLeaveRoomAlert")), nullptr);
+    ASSERT_NE(client.item(QStringLiteral("dialogLeaveRoomAlert")), nullptr);
+    ASSERT_NE(client.visibleItem(QStringLiteral("buttonLeaveRoomConfirm")), nullptr);
     EXPECT_TRUE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
     EXPECT_FALSE(client.eval(QStringLiteral("app.isShuttingDown")).toBool());
 

@@ -477,21 +477,25 @@ TEST_F(SidebarModeration, WaitingRoomAdmitAndSwitchOff)
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!App.clientService.waitingRoomEnabled")));
 }
 
-// The leave alert is open when the platform ends ada's stream: it closes with the connection and
-// stays closed when ada is back in the room.
+// The leave alert that the window's close request opened is open when the platform ends ada's
+// stream: it closes with the connection, the window stays, and the alert stays closed when ada
+// is back in the room.
 TEST_F(SidebarModeration, LeaveAlertClosesWhenThePlatformEndsTheStream)
 {
     ASSERT_TRUE(client.logInAsAda());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
-    ASSERT_TRUE(press(QStringLiteral("buttonMenuLeaveRoom")));
-    ASSERT_NE(client.visibleItem(QStringLiteral("dialogLeaveRoomAlert")), nullptr);
-    EXPECT_FALSE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
+    client.window()->close();
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("app.dialogLeaveRoom.item && app.dialogLeaveRoom.item.popup && "
+                                          "app.dialogLeaveRoom.item.popup.opened")));
+    EXPECT_TRUE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
 
     // Ada's way back is held, so the lost connection lasts until the test releases it.
     control({ { "cmd", "delayJoin" }, { "user", "user-ada" } });
     control({ { "cmd", "close" }, { "user", "user-ada" }, { "room", "demo-room" } });
     EXPECT_TRUE(client.waitFor([&] { return !client.app().clientService()->connected(); }));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!app.dialogLeaveRoom.active")));
+    EXPECT_FALSE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
     control({ { "cmd", "releaseJoin" } });
     EXPECT_TRUE(client.waitFor([&] { return client.app().clientService()->connected(); }));
     EXPECT_FALSE(client.eval(QStringLiteral("app.dialogLeaveRoom.active")).toBool());

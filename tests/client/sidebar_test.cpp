@@ -477,6 +477,53 @@ TEST_F(SidebarModeration, WaitingRoomAdmitAndSwitchOff)
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!App.clientService.waitingRoomEnabled")));
 }
 
+// Grace waits; ada writes a welcome note in the editor that the waiting-room options open, and
+// grace's client, still waiting, gets it.
+TEST_F(SidebarModeration, WelcomeNoteFromTheWaitingRoomOptions)
+{
+    joinWithParticipants(QStringLiteral("waiting-room"));
+    ProbeUser& grace = startGrace(QStringLiteral("waiting-room"));
+    ASSERT_TRUE(grace.waitUntilConnected());
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("App.userModel.getUserById('user-grace') !== null"
+                                          " && App.userModel.getUserById('user-grace').inWaitingRoom")));
+    ASSERT_TRUE(client.clickWhenShown(QStringLiteral("headerTabWaitingRoom")));
+    ASSERT_NE(client.visibleItem(QStringLiteral("panelSidebarWaitingRoomControl")), nullptr);
+    ASSERT_TRUE(clickSettled(
+        client.visibleItem(QStringLiteral("buttonWaitingRoomContextDialog")), QStringLiteral("the options")));
+    ASSERT_TRUE(clickSettled(
+        client.visibleItem(QStringLiteral("waitingRoomEditWelcomeNote")), QStringLiteral("the note entry")));
+    QQuickItem* editor = client.visibleItem(QStringLiteral("listSubViewWaitingRoomCustomize"));
+    ASSERT_NE(editor, nullptr);
+    QQuickItem* noteEditor = nullptr;
+    QQuickItem* input = nullptr;
+    ASSERT_TRUE(client.waitFor([&] {
+        noteEditor = findUnder(editor, QStringLiteral("waitingRoomWelcomeNoteEditor"));
+        QQuickItem* field = noteEditor ? findUnder(noteEditor, QStringLiteral("textUpdateField")) : nullptr;
+        input = field ? field->property("input").value<QQuickItem*>() : nullptr;
+        return input != nullptr;
+    }));
+    ASSERT_TRUE(clickSettled(input, QStringLiteral("the note field")));
+    ASSERT_TRUE(client.waitFor([&] { return input->hasActiveFocus(); })) << "the note field took no focus";
+    client.keyClick(Qt::Key_A, Qt::ControlModifier);
+    const QString note = QStringLiteral("Back in five minutes");
+    client.typeText(note);
+    ASSERT_TRUE(client.waitFor([&] { return noteEditor->property("inputText").toString() == note; }))
+        << noteEditor->property("inputText").toString().toStdString();
+    QQuickItem* save = nullptr;
+    ASSERT_TRUE(client.waitFor([&] {
+        save = findUnder(editor, QStringLiteral("textUpdateSave"));
+        return save && save->isEnabled();
+    }));
+    const std::size_t from = grace.lines().size();
+    ASSERT_TRUE(clickSettled(save, QStringLiteral("textUpdateSave")));
+    const QJsonObject written = grace.waitForLine(
+        [](const QJsonObject& line) { return line.contains(QStringLiteral("welcomeNote")); }, from);
+    EXPECT_EQ(written.value(QStringLiteral("welcomeNote")).toString(), note);
+    EXPECT_TRUE(
+        client.waitFor([&] { return client.app().clientService()->waitingRoomWelcomeNote() == note; }));
+}
+
 // The leave alert that the window's close request opened is open when the platform ends ada's
 // stream: it closes with the connection, the window stays, and the alert stays closed when ada
 // is back in the room.

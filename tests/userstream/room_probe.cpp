@@ -9,8 +9,8 @@
 // joins the room and prints one JSON object per line on stdout for every change of its models
 // ({"model":"users"|"subrooms"|"chat",...}), of the connection state ({"state":KEY}), of the
 // error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}), of the room's waiting
-// room switch ({"waitingRoom":BOOL}) and, after each received media-server list, the best servers
-// ({"lists":{...}}). Commands on stdin, one a line:
+// room switch ({"waitingRoom":BOOL}) and welcome note ({"welcomeNote":TEXT}) and, after each
+// received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
 // "chat <text>", "hand raise|lower", "break on|off" (the coffee break), "subroom <id>",
 // "join <room>", "lists", "leave", "quality USER low|medium|high", "saving normal|reduced|minimum",
 // "quit" (end of input quits too). With
@@ -214,6 +214,8 @@ public:
             [](const QString& roomId) { print({ { "roomId", roomId } }); });
         connect(&_service, &ClientService::waitingRoomEnabledChanged, this,
             [](bool enabled) { print({ { "waitingRoom", enabled } }); });
+        connect(&_service, &ClientService::waitingRoomWelcomeNoteChanged, this,
+            [](const QString& note) { print({ { "welcomeNote", note } }); });
         // The manager reports every failed attempt; only changes are printed.
         connect(&_liveEvents, &LiveEventsManager::serviceConnectedChanged, this,
             [this](bool connected) { printIfChanged("live", QJsonObject { { "live", connected } }); });

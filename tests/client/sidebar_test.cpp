@@ -1,14 +1,31 @@
 // The sidebar on the real client in demo-room: ada opens the participants, the group chat, the
 // transcription, the toolbox and the company's rooms with mouse clicks on the stage's sidebar
 // menu; each shows in the sidebar as its one panel with its content, and the same button closes
-// it again. One fresh start per entry.
+// it again. Moderation rows: ada moderates with grace (a room_probe user) beside her; the state
+// icons of grace's row follow her break and a lost stream, a dial-in user shows the phone; the
+// row's shortcuts and the user menu's entries reach the platform as promotions and come back;
+// in the waiting room ada admits grace through the sidebar and switches the waiting room off;
+// the leave alert closes when the platform ends ada's stream. One fresh start per entry.
 
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
+#include "app.h"
+#include "local_platform.h"
+#include "roomstate/user.h"
+#include "roomstate/user_model.h"
+#include "service/client_service.h"
 #include "test_client.h"
 
 namespace {
@@ -112,6 +129,424 @@ TEST_F(SidebarPanels, EachPanelOpensFromTheStageAndClosesAgain)
     EXPECT_NE(client.item(QStringLiteral("sidebarGroupChat")), nullptr);
     EXPECT_NE(client.item(QStringLiteral("panelSidebarTranscription")), nullptr);
     EXPECT_NE(client.item(QStringLiteral("panelSidebarToolbox")), nullptr);
+}
+
+using testclient::ProbeUser;
+
+class SidebarModeration : public SidebarPanels {
+protected:
+    // The first visible item under `root` (itself included) with that objectName that `match`
+    // accepts.
+    static QQuickItem* findUnder(
+        QQuickItem* root, const QString& objectName,
+        const std::function<bool(QQuickItem*)>& match = [](QQuickItem*) { return true; })
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == objectName && match(root))
+            return root;
+        const QList<QQuickItem*> children = root->childItems();
+        for (QQuickItem* child : children) {
+            if (QQuickItem* found = findUnder(child, objectName, match))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The person's row of the participant panel; null while it does not show.
+    QQuickItem* findRow(const QString& userId)
+    {
+        return findUnder(
+            client.window()->contentItem(), QStringLiteral("listItemRoomUser"), [&](QQuickItem* item) {
+                return item->property("userId").toString() == userId && item->height() > 0;
+            });
+    }
+
+    // The person's row, once it shows.
+    QQuickItem* userRow(const QString& userId)
+    {
+        QQuickItem* row = nullptr;
+        client.waitFor([&] { return (row = findRow(userId)) != nullptr; });
+        return row;
+    }
+
+    // Ada in the room with the sidebar's participant panel open in a desktop window.
+    void joinWithParticipants(const QString& roomId)
+    {
+        ASSERT_TRUE(client.logInAsAda());
+        ASSERT_TRUE(client.join(roomId));
+        client.window()->resize(1400, 860);
+        ASSERT_TRUE(client.waitFor([&] { return client.window()->size() == QSize(1400, 860); }));
+        client.eval(QStringLiteral(
+            "app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.RoomSubrooms)"));
+        ASSERT_NE(client.visibleItem(QStringLiteral("sidebarPanelCurrentRoom")), nullptr);
+    }
+
+    ProbeUser& startGrace(const QString& roomId)
+    {
+        return client.startProbeUser(QStringLiteral("grace@example.com"), roomId,
+            { QStringLiteral("--code"), QString::fromLatin1(testclient::graceCode) });
+    }
+
+    User* user(const QString& userId) { return client.app().userModel()->getUserById(userId); }
+
+    // The icon glyphs of the library, as the rows use them.
+    QString icon(const QString& name)
+    {
+        const QString glyph
+            = client
+                  .eval(QStringLiteral(
+                      "(function () { const o = Qt.createQmlObject("
+                      "'import QtQml; import Korvanta.Assets.Icons; QtObject { property var v: Icons.%1 }',"
+                      " app); const v = String(o.v); o.destroy(); return v })()")
+                            .arg(name))
+                  .toString();
+        EXPECT_FALSE(glyph.isEmpty() || glyph == QLatin1String("undefined")) << name.toStdString();
+        return glyph;
+    }
+
+    // The row's shown state icons, by name ("state", "dialIn", ...), and, when the state icon
+    // shows, its glyph.
+    ::testing::AssertionResult rowShows(
+        const QString& userId, const QStringList& icons, const QString& stateGlyph = QString())
+    {
+        QQuickItem* row = nullptr;
+        QStringList last;
+        QString lastGlyph;
+        const bool reached = client.waitFor([&] {
+            row = findRow(userId);
+            if (!row)
+                return false;
+            last = row->property("shownStateIcons").toStringList();
+            QQuickItem* stateIcon = findUnder(row, QStringLiteral("listItemRoomUserIcon_state"));
+            lastGlyph = stateIcon ? stateIcon->property("source").toString() : QString();
+            // Each named icon is on screen, not only listed.
+            for (const QString& name : icons) {
+                if (!findUnder(row, QStringLiteral("listItemRoomUserIcon_") + name))
+                    return false;
+            }
+            return last == icons && (stateGlyph.isEmpty() || lastGlyph == stateGlyph);
+        });
+        if (reached)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << userId.toStdString() << " shows [" << last.join(',').toStdString() << "] state glyph '"
+            << lastGlyph.toStdString() << "', not [" << icons.join(',').toStdString() << "]";
+    }
+
+    int journalCount(const char* method)
+    {
+        int count = 0;
+        for (const std::string& line : client.platform().journal()) {
+            if (line.find(method) != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
+
+    QJsonObject control(const QJsonObject& request)
+    {
+        const QJsonObject reply = client.platformControl(request);
+        EXPECT_TRUE(reply.value(QStringLiteral("ok")).toBool())
+            << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+        return reply;
+    }
+
+    // Moves the pointer onto the item's centre, as a hovering mouse does.
+    void hover(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseMove(item->window(), centre.toPoint());
+    }
+
+    // Clicks an item once it stays where it is (popups and lists place themselves after showing).
+    ::testing::AssertionResult clickSettled(QQuickItem* entry, const QString& what)
+    {
+        if (!entry)
+            return ::testing::AssertionFailure() << what.toStdString() << " never showed";
+        QPointF last(-1e9, -1e9);
+        QElapsedTimer unchanged;
+        unchanged.start();
+        const bool settled = client.waitFor([&] {
+            const QPointF at = entry->mapToScene(QPointF(0, 0));
+            if (at != last) {
+                last = at;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 250;
+        });
+        if (!settled)
+            return ::testing::AssertionFailure() << what.toStdString() << " kept moving";
+        client.click(entry);
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// A coffee break shows the break icon; a stream the platform loses shows the warning until grace
+// is back; a dial-in user shows the phone and no state icon.
+TEST_F(SidebarModeration, StateIconsFollowBreakLostStreamAndDialIn)
+{
+    joinWithParticipants(QStringLiteral("demo-room"));
+    ProbeUser& grace = startGrace(QStringLiteral("demo-room"));
+    ASSERT_TRUE(grace.waitUntilConnected());
+    const QString graceId = QStringLiteral("user-grace");
+    ASSERT_TRUE(rowShows(graceId, {}));
+
+    ASSERT_TRUE(grace.command(QStringLiteral("break on")));
+    EXPECT_TRUE(rowShows(graceId, { QStringLiteral("state") }, icon(QStringLiteral("iconCoffee"))));
+    ASSERT_TRUE(grace.command(QStringLiteral("break off")));
+    EXPECT_TRUE(rowShows(graceId, {}));
+
+    // The lost stream: grace's way back is held, so the platform shows her timed out meanwhile.
+    control({ { "cmd", "grace" }, { "seconds", 120 } });
+    control({ { "cmd", "delayJoin" }, { "user", "user-grace" } });
+    control({ { "cmd", "close" }, { "user", "user-grace" }, { "room", "demo-room" } });
+    EXPECT_TRUE(
+        client.waitFor([&] { return user(graceId) && user(graceId)->state() == UserState::TimedOut; }));
+    EXPECT_TRUE(rowShows(graceId, { QStringLiteral("state") }, icon(QStringLiteral("iconWarning"))));
+    control({ { "cmd", "releaseJoin" } });
+    EXPECT_TRUE(
+        client.waitFor([&] { return user(graceId) && user(graceId)->state() == UserState::Connected; }));
+    EXPECT_TRUE(rowShows(graceId, {}));
+
+    // A fake user of the platform beside a user the platform reports as dialled in, both in
+    // grace's group: only the dialled-in one shows the phone.
+    const QJsonObject added = control({ { "cmd", "fakeUsers" }, { "room", "demo-room" }, { "count", 1 } });
+    const QString fakeId = added.value(QStringLiteral("users")).toArray().at(0).toString();
+    ASSERT_FALSE(fakeId.isEmpty());
+    ASSERT_TRUE(client.waitFor([&] { return user(fakeId) != nullptr; }));
+    EXPECT_EQ(user(fakeId)->userSource(), UserSource::Fake);
+    ASSERT_NE(userRow(fakeId), nullptr);
+    EXPECT_FALSE(findUnder(findRow(fakeId), QStringLiteral("listItemRoomUserIcon_dialIn")));
+    const QString dialInId = QStringLiteral("user-dial-in");
+    const QJsonObject dialIn {
+        { "userId", dialInId },
+        { "displayName", "Phone Caller" },
+        { "subRoomId", user(graceId)->subroomId() },
+        { "state", "CONNECTED" },
+        { "userSource", "DIAL_IN" },
+        { "permissions", QJsonObject { { "voice", true } } },
+    };
+    control({ { "cmd", "push" }, { "room", "demo-room" },
+        { "event",
+            QJsonObject { { "replyInfo", QJsonObject { { "statusCode", "USER_UPDATE" } } },
+                { "userStreamReply", dialIn } } } });
+    ASSERT_TRUE(client.waitFor([&] { return user(dialInId) != nullptr; }));
+    EXPECT_EQ(user(dialInId)->userSource(), UserSource::DialIn);
+    QStringList shown;
+    EXPECT_TRUE(client.waitFor([&] {
+        QQuickItem* dialInRow = findRow(dialInId);
+        if (!dialInRow)
+            return false;
+        shown = dialInRow->property("shownStateIcons").toStringList();
+        return shown.contains(QStringLiteral("dialIn")) && !shown.contains(QStringLiteral("state"))
+            && findUnder(dialInRow, QStringLiteral("listItemRoomUserIcon_dialIn"));
+    })) << shown.join(',').toStdString();
+    EXPECT_FALSE(findUnder(findRow(fakeId), QStringLiteral("listItemRoomUserIcon_dialIn")));
+}
+
+struct RightCase {
+    const char* control; // the row's shortcut or the user menu's entry
+    const char* property; // grace's property it inverts
+    bool checkedWhenSet; // the control is checked while the property is true
+};
+
+// The row's shortcuts under the pointer and the entries of the menu that the row's button opens:
+// each change is a promotion on the platform and comes back as grace's state, away and back again.
+TEST_F(SidebarModeration, ShortcutsAndMenuEntriesPromoteAndComeBack)
+{
+    joinWithParticipants(QStringLiteral("demo-room"));
+    ProbeUser& grace = startGrace(QStringLiteral("demo-room"));
+    ASSERT_TRUE(grace.waitUntilConnected());
+    const QString graceId = QStringLiteral("user-grace");
+    User* graceUser = nullptr;
+    ASSERT_TRUE(client.waitFor([&] { return (graceUser = user(graceId)) && graceUser->audioAllowed(); }));
+    ASSERT_NE(userRow(graceId), nullptr);
+    // The row's control under the pointer, looked up afresh each time (the list may re-create
+    // its rows).
+    const auto inRow = [&](const QString& objectName) -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        client.waitFor([&] {
+            QQuickItem* row = findRow(graceId);
+            if (!row)
+                return false;
+            hover(row);
+            return (found = findUnder(row, objectName)) != nullptr;
+        });
+        return found;
+    };
+
+    // Each toggle: the platform is asked, and the control follows the answer.
+    const auto toggleTwice = [&](const RightCase& c, const std::function<QQuickItem*()>& control) {
+        SCOPED_TRACE(c.control);
+        const bool initially = graceUser->property(c.property).toBool();
+        for (const bool wanted : { !initially, initially }) {
+            const int before = journalCount("/clientService.clientService/Promote");
+            ASSERT_TRUE(clickSettled(control(), QString::fromLatin1(c.control)));
+            EXPECT_TRUE(client.waitFor([&] {
+                return journalCount("/clientService.clientService/Promote") > before;
+            })) << "no promotion reached the platform";
+            EXPECT_TRUE(client.waitFor([&] { return graceUser->property(c.property).toBool() == wanted; }))
+                << c.property << " did not come back as " << wanted;
+            EXPECT_TRUE(client.waitFor([&] {
+                QQuickItem* shown = control();
+                return shown && shown->property("checked").toBool() == (wanted == c.checkedWhenSet);
+            })) << "the control does not show the state that came back";
+        }
+    };
+
+    const RightCase shortcuts[] = {
+        { "buttonUserMicrophone", "audioAllowed", false },
+        { "buttonUserCamera", "videoAllowed", false },
+        { "buttonUserVip", "vip", true },
+    };
+    for (const RightCase& c : shortcuts) {
+        toggleTwice(c, [&] { return inRow(QString::fromLatin1(c.control)); });
+    }
+
+    // The menu from the row's button, opened again whenever the platform's answer closed it.
+    const auto menuEntry = [&](const char* objectName) -> QQuickItem* {
+        if (!client.eval(QStringLiteral("app.dialogUserContext.active")).toBool()) {
+            QQuickItem* button = inRow(QStringLiteral("buttonUserContextDialog"));
+            if (!clickSettled(button, QStringLiteral("buttonUserContextDialog")))
+                return nullptr;
+            if (!client.waitForEval(
+                    QStringLiteral("app.dialogUserContext.item && app.dialogUserContext.item.isOpen"
+                                   " && app.dialogUserContext.user.id === 'user-grace'"
+                                   " && app.dialogUserContext.category === 'userlist'")))
+                return nullptr;
+        }
+        return client.visibleItem(QString::fromLatin1(objectName));
+    };
+    const RightCase entries[] = {
+        { "userContextAllowScreenSharing", "canScreenshare", true },
+        { "userContextAllowChat", "chatAllowed", true },
+    };
+    for (const RightCase& c : entries)
+        toggleTwice(c, [&] { return menuEntry(c.control); });
+}
+
+// Grace waits; ada admits her through the sidebar's waiting-room list and switches the waiting
+// room off with its footer: grace's client gets each change.
+TEST_F(SidebarModeration, WaitingRoomAdmitAndSwitchOff)
+{
+    joinWithParticipants(QStringLiteral("waiting-room"));
+    ProbeUser& grace = startGrace(QStringLiteral("waiting-room"));
+    ASSERT_TRUE(grace.waitUntilConnected());
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("App.userModel.getUserById('user-grace') !== null"
+                                          " && App.userModel.getUserById('user-grace').inWaitingRoom")));
+    ASSERT_TRUE(client.clickWhenShown(QStringLiteral("headerTabWaitingRoom")));
+    ASSERT_NE(client.visibleItem(QStringLiteral("panelSidebarWaitingRoomControl")), nullptr);
+
+    // Select grace, then admit the selection.
+    QQuickItem* admit = client.visibleItem(QStringLiteral("buttonAdmitSelected"));
+    ASSERT_NE(admit, nullptr);
+    EXPECT_FALSE(admit->isEnabled()) << "nothing is selected yet";
+    ASSERT_TRUE(clickSettled(
+        client.visibleItem(QStringLiteral("waitingUser_user-grace")), QStringLiteral("grace's row")));
+    ASSERT_TRUE(client.waitFor([&] { return admit->isEnabled(); }));
+    const int moves = journalCount("/clientService.clientService/MoveUser");
+    ASSERT_TRUE(clickSettled(admit, QStringLiteral("buttonAdmitSelected")));
+    EXPECT_TRUE(
+        client.waitFor([&] { return journalCount("/clientService.clientService/MoveUser") > moves; }));
+    const auto graceWaits = [](bool waits) {
+        return [waits](const QJsonObject& line) {
+            if (line.value(QStringLiteral("model")).toString() != QLatin1String("users"))
+                return false;
+            for (const QJsonValue& row : line.value(QStringLiteral("rows")).toArray()) {
+                const QJsonObject user = row.toObject();
+                if (user.value(QStringLiteral("id")).toString() == QLatin1String("user-grace"))
+                    return user.value(QStringLiteral("inWaitingRoom")).toInt() == (waits ? 1 : 0);
+            }
+            return false;
+        };
+    };
+    EXPECT_FALSE(grace.waitForLine(graceWaits(false)).isEmpty()) << "grace was not admitted";
+    EXPECT_NE(client.visibleItem(QStringLiteral("waitingUserAdmitEmptyState")), nullptr);
+
+    // The footer's switch: off on the platform, and grace's client is told.
+    const std::size_t from = grace.lines().size();
+    ASSERT_TRUE(client.app().clientService()->waitingRoomEnabled());
+    ASSERT_TRUE(clickSettled(client.visibleItem(QStringLiteral("listItemWaitingUserAdmitControls")),
+        QStringLiteral("the footer")));
+    EXPECT_TRUE(client.waitFor([&] { return !client.app().clientService()->waitingRoomEnabled(); }));
+    const QJsonObject switched = grace.waitForLine(
+        [](const QJsonObject& line) { return line.contains(QStringLiteral("waitingRoom")); }, from);
+    EXPECT_EQ(switched.value(QStringLiteral("waitingRoom")), QJsonValue(false));
+    EXPECT_TRUE(client.waitForEval(QStringLiteral("!App.clientService.waitingRoomEnabled")));
+}
+
+// Grace waits; ada writes a welcome note in the editor that the waiting-room options open, and
+// grace's client, still waiting, gets it.
+TEST_F(SidebarModeration, WelcomeNoteFromTheWaitingRoomOptions)
+{
+    joinWithParticipants(QStringLiteral("waiting-room"));
+    ProbeUser& grace = startGrace(QStringLiteral("waiting-room"));
+    ASSERT_TRUE(grace.waitUntilConnected());
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("App.userModel.getUserById('user-grace') !== null"
+                                          " && App.userModel.getUserById('user-grace').inWaitingRoom")));
+    ASSERT_TRUE(client.clickWhenShown(QStringLiteral("headerTabWaitingRoom")));
+    ASSERT_NE(client.visibleItem(QStringLiteral("panelSidebarWaitingRoomControl")), nullptr);
+    ASSERT_TRUE(clickSettled(
+        client.visibleItem(QStringLiteral("buttonWaitingRoomContextDialog")), QStringLiteral("the options")));
+    ASSERT_TRUE(clickSettled(
+        client.visibleItem(QStringLiteral("waitingRoomEditWelcomeNote")), QStringLiteral("the note entry")));
+    QQuickItem* editor = client.visibleItem(QStringLiteral("listSubViewWaitingRoomCustomize"));
+    ASSERT_NE(editor, nullptr);
+    QQuickItem* noteEditor = nullptr;
+    QQuickItem* input = nullptr;
+    ASSERT_TRUE(client.waitFor([&] {
+        noteEditor = findUnder(editor, QStringLiteral("waitingRoomWelcomeNoteEditor"));
+        QQuickItem* field = noteEditor ? findUnder(noteEditor, QStringLiteral("textUpdateField")) : nullptr;
+        input = field ? field->property("input").value<QQuickItem*>() : nullptr;
+        return input != nullptr;
+    }));
+    ASSERT_TRUE(clickSettled(input, QStringLiteral("the note field")));
+    ASSERT_TRUE(client.waitFor([&] { return input->hasActiveFocus(); })) << "the note field took no focus";
+    client.keyClick(Qt::Key_A, Qt::ControlModifier);
+    const QString note = QStringLiteral("Back in five minutes");
+    client.typeText(note);
+    ASSERT_TRUE(client.waitFor([&] { return noteEditor->property("inputText").toString() == note; }))
+        << noteEditor->property("inputText").toString().toStdString();
+    QQuickItem* save = nullptr;
+    ASSERT_TRUE(client.waitFor([&] {
+        save = findUnder(editor, QStringLiteral("textUpdateSave"));
+        return save && save->isEnabled();
+    }));
+    const std::size_t from = grace.lines().size();
+    ASSERT_TRUE(clickSettled(save, QStringLiteral("textUpdateSave")));
+    const QJsonObject written = grace.waitForLine(
+        [](const QJsonObject& line) { return line.contains(QStringLiteral("welcomeNote")); }, from);
+    EXPECT_EQ(written.value(QStringLiteral("welcomeNote")).toString(), note);
+    EXPECT_TRUE(
+        client.waitFor([&] { return client.app().clientService()->waitingRoomWelcomeNote() == note; }));
+}
+
+// The leave alert that the window's close request opened is open when the platform ends ada's
+// stream: it closes with the connection, the window stays, and the alert stays closed when ada
+// is back in the room.
+TEST_F(SidebarModeration, LeaveAlertClosesWhenThePlatformEndsTheStream)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    client.window()->close();
+    ASSERT_TRUE(
+        client.waitForEval(QStringLiteral("app.dialogLeaveRoom.item && app.dialogLeaveRoom.item.popup && "
+                                          "app.dialogLeaveRoom.item.popup.opened")));
+    EXPECT_TRUE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
+
+    // Ada's way back is held, so the lost connection lasts until the test releases it.
+    control({ { "cmd", "delayJoin" }, { "user", "user-ada" } });
+    control({ { "cmd", "close" }, { "user", "user-ada" }, { "room", "demo-room" } });
+    EXPECT_TRUE(client.waitFor([&] { return !client.app().clientService()->connected(); }));
+    EXPECT_TRUE(client.waitForEval(QStringLiteral("!app.dialogLeaveRoom.active")));
+    EXPECT_FALSE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
+    control({ { "cmd", "releaseJoin" } });
+    EXPECT_TRUE(client.waitFor([&] { return client.app().clientService()->connected(); }));
+    EXPECT_FALSE(client.eval(QStringLiteral("app.dialogLeaveRoom.active")).toBool());
+    EXPECT_FALSE(client.eval(QStringLiteral("app.isShuttingDown")).toBool());
 }
 
 } // namespace

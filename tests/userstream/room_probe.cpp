@@ -8,7 +8,8 @@
 // It enables itself and allows joining, logs in (answering a second-factor request with --code),
 // joins the room and prints one JSON object per line on stdout for every change of its models
 // ({"model":"users"|"subrooms"|"chat",...}), of the connection state ({"state":KEY}), of the
-// error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}) and, after each
+// error code ({"errorCode":KEY}), of the live-event stream ({"live":BOOL}), of the room's waiting
+// room switch ({"waitingRoom":BOOL}) and welcome note ({"welcomeNote":TEXT}) and, after each
 // received media-server list, the best servers ({"lists":{...}}). Commands on stdin, one a line:
 // "chat <text>", "hand raise|lower", "break on|off" (the coffee break), "subroom <id>",
 // "join <room>", "lists", "leave", "quality USER low|medium|high", "saving normal|reduced|minimum",
@@ -211,6 +212,10 @@ public:
             [](ServiceError::Code code) { print({ { "errorCode", keyOf(code) } }); });
         connect(&_service, &ClientService::roomIdChanged, this,
             [](const QString& roomId) { print({ { "roomId", roomId } }); });
+        connect(&_service, &ClientService::waitingRoomEnabledChanged, this,
+            [](bool enabled) { print({ { "waitingRoom", enabled } }); });
+        connect(&_service, &ClientService::waitingRoomWelcomeNoteChanged, this,
+            [](const QString& note) { print({ { "welcomeNote", note } }); });
         // The manager reports every failed attempt; only changes are printed.
         connect(&_liveEvents, &LiveEventsManager::serviceConnectedChanged, this,
             [this](bool connected) { printIfChanged("live", QJsonObject { { "live", connected } }); });

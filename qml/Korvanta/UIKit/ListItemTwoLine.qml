@@ -42,7 +42,8 @@ Q.ListItemTwoLine {
     secondaryText.weight: DesignTokens.weightFontNormal
 
     T.ToolTip.text: text
-    T.ToolTip.visible: hoverTracker.hovered && primaryText.truncated
+    // Not while the item is out of any window: an entry of a closing menu still counts as hovered.
+    T.ToolTip.visible: hoverTracker.hovered && primaryText.truncated && item.Window.window !== null
 
     // Tracks the pointer also over items that take no clicks.
     Item {

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QQuickItem>
 #include <QRasterWindow>
 #include <QScreen>
@@ -286,18 +287,47 @@ protected:
             stack, "push", Q_ARG(QVariant, QVariant::fromValue(item)), Q_ARG(QVariant, false));
         return item;
     }
-    // Clicks the entry of the device whose name holds `name` on a device page.
-    ::testing::AssertionResult chooseDevice(QQuickItem* page, const QString& name)
+    // The entry (its button, on a grid page) of the device whose name holds `name`; null for none.
+    static QQuickItem* deviceEntry(QQuickItem* page, const QString& name)
     {
-        QQuickItem* entry = nullptr;
-        const bool found = client.waitFor([&] {
-            entry = findItem(page, [&](QQuickItem* item) {
-                return item->isVisible()
-                    && (item->objectName() == QLatin1String("videoDeviceGridDelegate")
-                        || item->objectName() == QLatin1String("videoDeviceListEntry"))
-                    && deviceName(item).contains(name);
+        QQuickItem* entry = findItem(page, [&](QQuickItem* item) {
+            return item->isVisible()
+                && (item->objectName() == QLatin1String("videoDeviceGridDelegate")
+                    || item->objectName() == QLatin1String("videoDeviceListEntry"))
+                && deviceName(item).contains(name);
+        });
+        if (entry && entry->objectName() == QLatin1String("videoDeviceGridDelegate"))
+            entry = findItem(entry, [](QQuickItem* item) {
+                return item->objectName() == QLatin1String("videoDevicePreviewButton");
             });
-            return entry != nullptr;
+        return entry;
+    }
+
+    // Clicks the entry of the device whose name holds `name` on a device page. The window page
+    // lays out its entries (and may make them anew) as the window list and its previews come in:
+    // with `settled` the click is only meant for an entry that stays the same item in the same
+    // place for a quarter of a second of frames. Each look finds the entry again, so one that goes
+    // is never touched.
+    ::testing::AssertionResult chooseDevice(QQuickItem* page, const QString& name, bool settled = false)
+    {
+        QPointer<QQuickItem> entry;
+        QPointF last(-1e9, -1e9);
+        QElapsedTimer unchanged;
+        unchanged.start();
+        const bool found = client.waitFor([&] {
+            QQuickItem* now = deviceEntry(page, name);
+            if (now && !settled) {
+                entry = now;
+                return true;
+            }
+            const QPointF at = now ? now->mapToScene(QPointF(now->width() / 2, now->height() / 2)) : last;
+            if (!now || now != entry || at != last) {
+                entry = now;
+                last = at;
+                unchanged.restart();
+                return false;
+            }
+            return unchanged.elapsed() >= 250;
         });
         if (!found) {
             QStringList names;
@@ -309,29 +339,11 @@ protected:
                     walk(child);
             };
             walk(page);
-            return ::testing::AssertionFailure() << "no entry named " << name.toStdString() << " among "
+            return ::testing::AssertionFailure() << "no entry named " << name.toStdString()
+                                                 << (settled ? " that stays in place" : "") << ", among "
                                                  << names.join(QLatin1Char(',')).toStdString();
         }
-        if (entry->objectName() == QLatin1String("videoDeviceGridDelegate"))
-            entry = findItem(entry, [](QQuickItem* item) {
-                return item->objectName() == QLatin1String("videoDevicePreviewButton");
-            });
-        // The page lays out its entries as the window list and its previews come in: a click is
-        // only meant where the entry stays, for a quarter of a second of frames.
-        QPointF last(-1e9, -1e9);
-        QElapsedTimer unchanged;
-        unchanged.start();
-        const bool settled = client.waitFor([&] {
-            const QPointF at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
-            if (at != last) {
-                last = at;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 250;
-        });
-        if (!settled)
-            return ::testing::AssertionFailure() << "the entry of " << name.toStdString() << " kept moving";
-        client.click(entry);
+        client.click(entry.data());
         return ::testing::AssertionSuccess();
     }
 
@@ -496,7 +508,7 @@ TEST_F(StageEndToEndShare, WindowChosenInTheMenuReachesHedyAndStoppingEndsHerVie
     ASSERT_NE(menu, nullptr);
     QQuickItem* page = openPage(menu, "applicationPage");
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(chooseDevice(page, QStringLiteral("Colour bands")));
+    ASSERT_TRUE(chooseDevice(page, QStringLiteral("Colour bands"), true));
     EXPECT_TRUE(client.waitForEval(
         QStringLiteral("app.video.enableApplicationInput && !app.video.enableScreenInput")));
     EXPECT_TRUE(sharedDeviceName().contains(QStringLiteral("Colour bands")))

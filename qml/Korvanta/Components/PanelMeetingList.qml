@@ -113,7 +113,7 @@ Panel {
                                 extendLoadMargin: 10 * root.itemHeight
                                 sourceComponent: ListItemPlatformMeeting {
                                     width: row.width
-                                    meeting: row.model.meeting
+                                    meeting: row.model.meeting ?? null
                                     denseLayout: root.denseLayout
                                     preferredHeight: root.itemHeight
                                     height: Math.max(root.itemHeight, implicitHeight)

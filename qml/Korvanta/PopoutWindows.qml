@@ -5,14 +5,21 @@ import Korvanta.Components
 import Korvanta.UIKit
 
 // The stage's side panels that the user can detach into windows of their own, and the two
-// developer windows. The panels inside those windows have a content panel manager of their own,
-// separate from the stage's, so that what a pop-out shows does not depend on the stage's panel.
+// developer windows. The panels inside those windows have content panel managers of their own,
+// separate from the stage's, so that what a pop-out shows does not depend on the stage's panel;
+// each of the two windows that hold two panels has its own, so that both can be open at once.
 // The settings window stays empty until the settings panel exists.
 QtObject {
     id: root
 
+    // The current room's window (participants and waiting room).
     readonly property ContentPanelManager contentPanelManager: ContentPanelManager {
         objectName: "popoutContentPanelManager"
+    }
+
+    // The transcription's window (transcription and translation).
+    readonly property ContentPanelManager transcriptionPanelManager: ContentPanelManager {
+        objectName: "popoutTranscriptionPanelManager"
     }
 
     // While this window has the focus, the user counts as reading the chat.
@@ -77,12 +84,12 @@ QtObject {
             PanelSidebarResponsiveTranscription {
                 objectName: "popoutPanelTranscription"
                 radius: 0
-                contentPanelManager: root.contentPanelManager
+                contentPanelManager: root.transcriptionPanelManager
             }
         }
         onIsOpenChanged: {
             if (isOpen)
-                root.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Transcription)
+                root.transcriptionPanelManager.showContentType(ContentPanelManager.ContentPanel.Transcription)
         }
     }
 

@@ -387,17 +387,25 @@ TEST_F(Chat, ShortMessagesToAPersonAGroupAndAllGroupsAndAReplyFromTheFeed)
         ASSERT_FALSE(line.isEmpty()) << "grace's probe never got the short message";
         EXPECT_EQ(line.value(QStringLiteral("added")).toObject().value(QStringLiteral("from")).toString(),
             QStringLiteral("user-ada"));
-        // The confirmation, which its Close button closes.
+        // The confirmation, which Return closes (it holds the focus, not its back button), or its
+        // Close button.
         QQuickItem* status = client.visibleItem(QString::fromLatin1(c.status));
         ASSERT_NE(status, nullptr) << "no confirmation showed";
         ASSERT_TRUE(settled(status));
         QQuickItem* close = status->findChild<QQuickItem*>(QStringLiteral("directMessageFooterButton"));
         ASSERT_NE(close, nullptr);
         ASSERT_TRUE(client.waitFor([&] { return close->isVisible() && close->isEnabled(); }));
-        client.click(close);
+        const bool byKey = &c == &cases[0];
+        if (byKey) {
+            ASSERT_TRUE(client.waitFor([&] { return status->hasActiveFocus(); }))
+                << "the confirmation did not take the focus";
+            client.keyClick(Qt::Key_Return);
+        } else {
+            client.click(close);
+        }
         ASSERT_TRUE(client.waitForEval(QStringLiteral("!app.%1.active || !app.%1.item || !app.%1.item.isOpen")
                                            .arg(QString::fromLatin1(c.dialog))))
-            << "Close left the confirmation open";
+            << (byKey ? "Return" : "Close") << " left the confirmation open";
     }
 
     // Grace writes to ada; ada answers from the card in her feed.

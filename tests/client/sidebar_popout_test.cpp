@@ -6,7 +6,9 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include "test_client.h"
 
@@ -95,6 +97,87 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     EXPECT_TRUE(becomes(QStringLiteral("App.appState.viewState !== AppState.Stage"
                                        " && !app.popoutWindows.currentRoom.isOpen")));
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
+}
+
+// A right click on the chat button opens its pop-out menu, and only its own: "Pop out" puts the
+// chat into a window of its own, and the same menu then offers "Pop in", which closes the window.
+// On a button that has the keyboard focus the menu key opens the menu too.
+TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    client.window()->resize(1400, 860);
+    ASSERT_TRUE(client.waitFor([&] { return client.window()->size() == QSize(1400, 860); }));
+    const QStringList buttons = { QStringLiteral("buttonMenuParticipants"), QStringLiteral("buttonMenuRoomChat"),
+        QStringLiteral("buttonMenuTranscription"), QStringLiteral("buttonMenuToolbox"),
+        QStringLiteral("buttonMenuSettings"), QStringLiteral("buttonMenuStructuredRoomList") };
+    const auto menuOpen = [&](const QString& button) {
+        QQuickItem* menu = client.item(button + QStringLiteral("PopoutMenu"));
+        return menu && menu->property("isOpen").toBool();
+    };
+    const auto openMenus = [&] {
+        QStringList open;
+        for (const QString& button : buttons) {
+            if (menuOpen(button))
+                open << button;
+        }
+        return open.join(QLatin1Char(' ')).toStdString();
+    };
+    // The entry of the open menu once it stands still.
+    const auto entry = [&](const QString& text) -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        QPointF last(-1, -1);
+        int still = 0;
+        client.waitFor([&] {
+            found = client.item(QStringLiteral("selectMenuPopoutContentEntry"));
+            if (!shown(found) || found->property("text").toString() != text) {
+                still = 0;
+                return false;
+            }
+            const QPointF at = found->mapToScene(QPointF(0, 0));
+            still = at == last ? still + 1 : 0;
+            last = at;
+            return still >= 5;
+        });
+        return shown(found) && found->property("text").toString() == text ? found : nullptr;
+    };
+
+    QQuickItem* chat = client.visibleItem(QStringLiteral("buttonMenuRoomChat"));
+    ASSERT_NE(chat, nullptr);
+    client.click(chat, Qt::RightButton);
+    QQuickItem* popOut = entry(QStringLiteral("Pop out"));
+    ASSERT_NE(popOut, nullptr) << "no pop-out menu under the chat button";
+    EXPECT_EQ(openMenus(), "buttonMenuRoomChat");
+    client.click(popOut);
+    ASSERT_TRUE(becomes(QStringLiteral("app.popoutWindows.chat.isOpen")));
+    QQuickItem* panel = nullptr;
+    ASSERT_TRUE(client.waitFor([&] {
+        panel = client.item(QStringLiteral("popoutPanelChat"));
+        return shown(panel) && panel->window() && panel->window()->isVisible();
+    }));
+    EXPECT_NE(panel->window(), client.window()) << "the chat is in a window of its own";
+    EXPECT_TRUE(client.waitFor([&] { return !menuOpen(QStringLiteral("buttonMenuRoomChat")); }));
+
+    client.click(chat, Qt::RightButton);
+    QQuickItem* popIn = entry(QStringLiteral("Pop in"));
+    ASSERT_NE(popIn, nullptr) << "the menu does not offer to pop the chat back in";
+    client.click(popIn);
+    EXPECT_TRUE(becomes(QStringLiteral("!app.popoutWindows.chat.isOpen")));
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelChat")) == nullptr; }));
+
+    // The menu key on the focused participants button.
+    QQuickItem* participants = client.visibleItem(QStringLiteral("buttonMenuParticipants"));
+    ASSERT_NE(participants, nullptr);
+    auto* inner = participants->property("button").value<QQuickItem*>();
+    ASSERT_NE(inner, nullptr);
+    inner->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(client.waitFor([&] { return inner->hasActiveFocus(); }));
+    client.keyClick(Qt::Key_Menu);
+    ASSERT_NE(entry(QStringLiteral("Pop out")), nullptr) << "the menu key opened no pop-out menu";
+    EXPECT_EQ(openMenus(), "buttonMenuParticipants");
+    client.keyClick(Qt::Key_Escape);
+    EXPECT_TRUE(client.waitFor([&] { return openMenus().empty(); })) << openMenus();
+    EXPECT_FALSE(client.eval(QStringLiteral("app.popoutWindows.currentRoom.isOpen")).toBool());
 }
 
 } // namespace

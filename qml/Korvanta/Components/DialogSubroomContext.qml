@@ -133,7 +133,6 @@ SingleInstanceContextDialogLoader {
                     onClicked: {
                         composer.messageType = DirectMessageContentLayout.MessageType.SendMsgToSubroom
                         stack.goTo(composer)
-                        composer.textField.input.forceActiveFocus()
                     }
                 }
 
@@ -146,7 +145,6 @@ SingleInstanceContextDialogLoader {
                     onClicked: {
                         composer.messageType = DirectMessageContentLayout.MessageType.SendMsgToCurrentRoom
                         stack.goTo(composer)
-                        composer.textField.input.forceActiveFocus()
                     }
                 }
 

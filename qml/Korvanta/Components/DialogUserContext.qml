@@ -173,7 +173,6 @@ SingleInstanceContextDialogLoader {
                     text: I18n.dTr("control", "tr_send_message_to_user")
                     onClicked: {
                         stack.goTo(composer)
-                        composer.textField.input.forceActiveFocus()
                     }
                 }
 
@@ -293,6 +292,27 @@ SingleInstanceContextDialogLoader {
                     visible: root.showDevelopmentBlock
                     text: "Toggle debug overlay"
                     onClicked: root.user.debugOverlay = !root.user.debugOverlay
+                }
+
+                // Cycle the quality forced on the person's face and screen streams.
+                Repeater {
+                    model: [{ name: "VideoFace", kind: "Face" }, { name: "VideoScreen", kind: "Screen" }]
+
+                    ListItemSelectMenuSingleLine {
+                        required property var modelData
+                        readonly property var media: !root.user ? null
+                                                                : modelData.kind === "Face" ? root.user.videoFace
+                                                                                            : root.user.videoScreen
+                        readonly property bool hasStream: !!media && media.streamState !== StreamState.NoStream
+
+                        objectName: "userContext" + modelData.name + "Quality"
+                        width: parent ? parent.width : 0
+                        visible: root.showDevelopmentBlock
+                        enabled: hasStream
+                        text: modelData.name + " Quality: "
+                              + (hasStream ? media.streamQualitySelector.debugName : "No stream")
+                        onClicked: media.streamQualitySelector.debugNextForcedQuality()
+                    }
                 }
             }
 

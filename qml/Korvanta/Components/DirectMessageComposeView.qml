@@ -28,6 +28,13 @@ DirectMessageContentLayout {
 
     signal messageSent(QtObject message)
 
+    // Shown by a stack, the view hands the focus straight to its field (not first to its back
+    // button, which screen readers would announce on the way).
+    readonly property bool autoFocusAllowed: true
+    function focusFirstInContent() {
+        field.input.forceActiveFocus()
+    }
+
     function clearTextField() {
         field.input.clear()
     }

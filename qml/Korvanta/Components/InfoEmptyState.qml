@@ -1,5 +1,6 @@
 import QtQuick
 import Quintel
+import Quintel as Q
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import Korvanta.Assets.Icons
@@ -12,12 +13,14 @@ Column {
     property string text: ""
     property string description: ""
     property int descriptionPreferredWidth: 275
-    property alias icon: iconItem.source
+    // A glyph of the icon font, or the address of a picture (an illustration drawn as it is).
+    property string icon: ""
     readonly property alias iconContainer: iconContainer
     property real iconSize: DesignTokens.sizeIconEmptyStateBase
     readonly property alias primaryText: primary
     readonly property alias secondaryText: secondary
     property bool show: true
+    readonly property bool __iconIsPicture: /^(qrc|file|https?):|\.(svg|png)$/i.test(root.icon)
 
     opacity: show ? 1 : 0
     visible: opacity > 0
@@ -44,9 +47,17 @@ Column {
         Icon {
             id: iconItem
             anchors.centerIn: parent
+            source: root.__iconIsPicture ? "" : root.icon
             size: root.iconSize
             color: DesignTokens.colorIconHint
             opacity: 0.5
+        }
+
+        Q.SVG {
+            objectName: "infoEmptyStatePicture"
+            anchors.fill: parent
+            source: root.__iconIsPicture ? root.icon : ""
+            visible: root.__iconIsPicture
         }
     }
 

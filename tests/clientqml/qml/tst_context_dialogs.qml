@@ -88,6 +88,8 @@ TestCase {
             property bool locallyMuted: false
             property bool faceVideoPoppedOut: false
             property bool debugOverlay: false
+            property QtObject videoFace: null
+            property QtObject videoScreen: null
             property int handState: UserHandState.Lowered
             property QtObject capabilities: QtObject {
                 property bool canSendVideo: true
@@ -280,6 +282,58 @@ TestCase {
         waitOpen(menu)
         compare(findChild(menu.item, "userContextToggleDebugOverlay").visible, data.shown)
         compare(findChild(menu.item, "userContextDividerDevelopment").visible, data.shown)
+    }
+
+    Component {
+        id: fakeMediaComponent
+        QtObject {
+            property int streamState: StreamState.Live
+            property QtObject streamQualitySelector: QtObject {
+                property string debugName: "forced medium"
+                property int cycles: 0
+                function debugNextForcedQuality() { ++cycles }
+            }
+        }
+    }
+
+    // The developer entries name the quality of the person's face and screen streams and cycle it
+    // there; a stream that is missing, or has no stream yet, disables its entry.
+    function test_developmentQualityEntries_data() {
+        return [
+            { tag: "face live, no screen", face: StreamState.Live, screen: null },
+            { tag: "face without stream, screen live", face: StreamState.NoStream, screen: StreamState.Live },
+        ]
+    }
+
+    function test_developmentQualityEntries(data) {
+        const devMode = App.devMode
+        App.devMode = true
+        app.settingsDev.developerMenuOptions.value = true
+        const media = (state) => state === null ? null
+                                                : createTemporaryObject(fakeMediaComponent, testCase, { streamState: state })
+        const user = createUser({ videoFace: media(data.face), videoScreen: media(data.screen) })
+        const menu = createTemporaryObject(userMenuComponent, testCase)
+        menu.openAtItem(user, createTarget())
+        const item = waitOpen(menu)
+        const rows = [["VideoFace", user.videoFace, data.face], ["VideoScreen", user.videoScreen, data.screen]]
+        let liveEntry = null
+        let liveStream = null
+        for (const [name, stream, state] of rows) {
+            const entry = findChild(item, "userContext" + name + "Quality")
+            verify(entry, name)
+            verify(entry.visible, name)
+            const live = state === StreamState.Live
+            compare(entry.enabled, live, name)
+            compare(entry.text, name + " Quality: " + (live ? "forced medium" : "No stream"))
+            if (live) {
+                liveEntry = entry
+                liveStream = stream
+            }
+        }
+        mouseClick(liveEntry)
+        tryCompare(liveStream.streamQualitySelector, "cycles", 1)
+        app.settingsDev.developerMenuOptions.value = false
+        App.devMode = devMode
     }
 
     // ---- user menu: what the entries change ----

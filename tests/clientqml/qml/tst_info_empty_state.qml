@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Quintel
 import Korvanta.Components
+import Korvanta.Assets.Icons
 
 // The empty-state block leaves out what has no text, keeps its description to the preferred
 // width, and fades out to invisible.
@@ -75,5 +76,32 @@ TestCase {
         verify(findChild(block, "infoEmptyStateText").visible)
         window.height = height
         tryCompare(block.iconContainer, "visible", true)
+    }
+
+    // A glyph goes to the icon font; the address of an illustration is drawn as a picture, never
+    // as the text of its address.
+    function test_iconGlyphOrPicture_data() {
+        return [
+            { tag: "glyph", icon: Icons.iconSearch, glyph: Icons.iconSearch, picture: false },
+            { tag: "svg illustration",
+              icon: "qrc:/qt/qml/Korvanta/Assets/Decoration/EmptyState/dc_search_empty.svg", glyph: "",
+              picture: true },
+        ]
+    }
+
+    function test_iconGlyphOrPicture(data) {
+        const block = createTemporaryObject(blockComponent, testCase, { width: 400, text: "Empty", icon: data.icon })
+        const picture = findChild(block, "infoEmptyStatePicture")
+        verify(picture)
+        tryCompare(picture, "visible", data.picture)
+        let glyphText = ""
+        for (let i = 0; i < block.iconContainer.children.length; ++i) {
+            const child = block.iconContainer.children[i]
+            if (child !== picture && child.text !== undefined)
+                glyphText = child.text
+        }
+        compare(glyphText, data.glyph)
+        if (data.picture)
+            tryVerify(() => picture.item !== null && picture.item.status === Image.Ready)
     }
 }

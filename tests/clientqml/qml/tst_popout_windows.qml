@@ -244,21 +244,25 @@ TestCase {
         tryVerify(function () { return windows.currentRoom.isOpen })
         compare(windows.contentPanelManager.contentType, ContentPanelManager.ContentPanel.RoomSubrooms)
         compare(windows.currentRoom.window.minimumWidth, 264)
-        windows.currentRoom.close()
+        // The transcription's window opened beside it leaves the participants where they are.
         windows.transcription.open()
         tryVerify(function () { return windows.transcription.isOpen })
-        compare(windows.contentPanelManager.contentType, ContentPanelManager.ContentPanel.Transcription)
+        compare(windows.transcriptionPanelManager.contentType, ContentPanelManager.ContentPanel.Transcription)
+        compare(windows.contentPanelManager.contentType, ContentPanelManager.ContentPanel.RoomSubrooms)
+        verify(windows.transcriptionPanelManager !== windows.contentPanelManager)
+        windows.currentRoom.close()
         windows.transcription.close()
-        tryVerify(function () { return !windows.transcription.isOpen })
+        tryVerify(function () { return !windows.transcription.isOpen && !windows.currentRoom.isOpen })
     }
 
     function test_sidebarWindowsHoldTheirPanels_data() {
         return [
-            { tag: "chat", panel: "popoutPanelChat", title: "Group chat", inner: "popoutGroupChat", ownManager: false },
-            { tag: "currentRoom", panel: "popoutPanelCurrentRoom", title: "", inner: "", ownManager: true },
-            { tag: "roomList", panel: "popoutPanelRoomList", title: "Rooms", inner: "", ownManager: false },
-            { tag: "toolbox", panel: "popoutPanelToolbox", title: "Toolbox", inner: "panelSidebarToolbox", ownManager: false },
-            { tag: "transcription", panel: "popoutPanelTranscription", title: "", inner: "", ownManager: true },
+            { tag: "chat", panel: "popoutPanelChat", title: "Group chat", inner: "popoutGroupChat", manager: "" },
+            { tag: "currentRoom", panel: "popoutPanelCurrentRoom", title: "", inner: "", manager: "contentPanelManager" },
+            { tag: "roomList", panel: "popoutPanelRoomList", title: "Rooms", inner: "", manager: "" },
+            { tag: "toolbox", panel: "popoutPanelToolbox", title: "Toolbox", inner: "panelSidebarToolbox", manager: "" },
+            { tag: "transcription", panel: "popoutPanelTranscription", title: "", inner: "",
+              manager: "transcriptionPanelManager" },
         ]
     }
 
@@ -274,8 +278,8 @@ TestCase {
         compare(panel.radius, 0)
         if (data.title !== "")
             compare(panel.title, data.title)
-        if (data.ownManager)
-            compare(panel.contentPanelManager, windows.contentPanelManager)
+        if (data.manager !== "")
+            compare(panel.contentPanelManager, windows[data.manager])
         if (data.inner !== "")
             tryVerify(function () { return findChild(loader.window.contentItem, data.inner) !== null }, 5000, data.inner)
         loader.close()

@@ -1,6 +1,7 @@
 import QtQuick
 import Korvanta
 import Korvanta.Assets.Icons
+import Korvanta.Components
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
@@ -8,8 +9,8 @@ import Korvanta.UIKit
 ButtonMenu {
     id: root
 
-    // True while this button's pop-out menu is open; the pop-out menu is attached from outside.
-    property bool popoutMenuOpen: false
+    // True while this button's pop-out menu is open.
+    readonly property bool popoutMenuOpen: popoutMenu.isOpen
     readonly property var mainWindow: typeof app !== "undefined" ? app : null
     readonly property QtObject manager: mainWindow ? mainWindow.contentPanelManager : null
     readonly property bool panelShown: !!manager && manager.contentType === ContentPanelManager.ContentPanel.Rooms
@@ -27,5 +28,18 @@ ButtonMenu {
     onClicked: {
         if (manager)
             manager.toggleContentType(ContentPanelManager.ContentPanel.Rooms)
+    }
+
+    Keys.onMenuPressed: function (event) {
+        event.accepted = true
+        popoutMenu.toggle()
+    }
+
+    ContentPopoutMenu {
+        id: popoutMenu
+
+        objectName: root.objectName + "PopoutMenu"
+        target: root.button
+        popoutContent: !!root.mainWindow && !!root.mainWindow.popoutWindows ? root.mainWindow.popoutWindows.roomList : null
     }
 }

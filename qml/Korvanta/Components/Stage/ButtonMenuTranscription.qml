@@ -2,6 +2,7 @@ import QtQuick
 import qtvexo
 import Korvanta
 import Korvanta.Assets.Icons
+import Korvanta.Components
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
@@ -9,8 +10,8 @@ import Korvanta.UIKit
 ButtonMenu {
     id: root
 
-    // True while this button's pop-out menu is open; the pop-out menu is attached from outside.
-    property bool popoutMenuOpen: false
+    // True while this button's pop-out menu is open.
+    readonly property bool popoutMenuOpen: popoutMenu.isOpen
     readonly property var mainWindow: typeof app !== "undefined" ? app : null
     readonly property QtObject manager: mainWindow ? mainWindow.contentPanelManager : null
     readonly property bool panelShown: !!manager && manager.groupItemIsShown(ContentPanelManagerTypeGroup.ContentPanelGroups.Transcription)
@@ -43,5 +44,18 @@ ButtonMenu {
         anchors.rightMargin: DesignTokens.sizeSpacingXxSmall
         count: 1
         show: root.transcriptionRunning
+    }
+
+    Keys.onMenuPressed: function (event) {
+        event.accepted = true
+        popoutMenu.toggle()
+    }
+
+    ContentPopoutMenu {
+        id: popoutMenu
+
+        objectName: root.objectName + "PopoutMenu"
+        target: root.button
+        popoutContent: !!root.mainWindow && !!root.mainWindow.popoutWindows ? root.mainWindow.popoutWindows.transcription : null
     }
 }

@@ -741,6 +741,11 @@ QuintelWindowBase {
 
     AnalyticsTrackerJitterBuffer {}
 
+    MainThreadBlockDetector {
+        id: mainThreadBlockDetector
+        objectName: "mainThreadBlockDetector"
+    }
+
     // Settings onto the native objects and the library's singletons, for the window's whole life.
     Binding {
         target: App.featureManager

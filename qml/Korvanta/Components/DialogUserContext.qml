@@ -3,6 +3,7 @@ import qtvexo
 import Quintel
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
+import Korvanta.Util
 
 // What the own user may do with one participant: listen to them as interpreter, write them a
 // short message, lower their hand, grant or withdraw their rights, mute them locally, pop their
@@ -80,8 +81,27 @@ SingleInstanceContextDialogLoader {
         removeTimer.restart()
     }
 
+    // Developers paste the media state of the person into their reports.
+    function copyDebugInfo() {
+        if (!user)
+            return
+        const name = user.name
+        QuintelUtils.copyToClipboard(DebugHelpers.formatVideoDebugText(mainWindow, user)
+                                     + DebugHelpers.formatAudioDebugText(user, false))
+        if (App.notificationManager)
+            App.notificationManager.notify(notificationContext, NotificationInfo.Priority_Default, "Copy debug info",
+                                           "Debug info for user '" + name
+                                           + "' has been copied into your clipboard as a string")
+    }
+
     objectName: "dialogUserContext"
     allowedToStayOpen: !!helpers && helpers.canShowUserContextDialog(user) === true
+
+    NotificationContext {
+        id: notificationContext
+
+        name: "userContext"
+    }
 
     QtObject {
         id: internal
@@ -286,6 +306,14 @@ SingleInstanceContextDialogLoader {
                 }
 
                 // Developer entries: not translated.
+                ListItemSelectMenuSingleLine {
+                    objectName: "userContextCopyDebugInfo"
+                    width: parent.width
+                    visible: root.showDevelopmentBlock
+                    text: "Copy debug info"
+                    onClicked: root.copyDebugInfo()
+                }
+
                 ListItemSelectMenuSingleLine {
                     objectName: "userContextToggleDebugOverlay"
                     width: parent.width

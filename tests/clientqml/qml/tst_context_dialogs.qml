@@ -281,6 +281,7 @@ TestCase {
         menu.openAtItem(createUser({}), createTarget())
         waitOpen(menu)
         compare(findChild(menu.item, "userContextToggleDebugOverlay").visible, data.shown)
+        compare(findChild(menu.item, "userContextCopyDebugInfo").visible, data.shown)
         compare(findChild(menu.item, "userContextDividerDevelopment").visible, data.shown)
     }
 

@@ -4,9 +4,9 @@
 // is gone and the stage is as before. A panel that is popped out closes with its window when ada
 // leaves the stage.
 
+#include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -64,7 +64,8 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     client.window()->resize(1400, 860);
     ASSERT_TRUE(client.waitFor([&] { return client.window()->size() == QSize(1400, 860); }));
     // The stage's sidebar shows the chat.
-    client.eval(QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Chat)"));
+    client.eval(
+        QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Chat)"));
     ASSERT_TRUE(client.waitFor([&] { return shown(QStringLiteral("sidebarPanelChat")); }));
     ASSERT_FALSE(client.eval(QStringLiteral("app.popoutWindows.currentRoom.isOpen")).toBool());
     ASSERT_EQ(client.item(QStringLiteral("popoutPanelCurrentRoom")), nullptr);
@@ -75,7 +76,8 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     QQuickWindow* popout = panel->window();
     ASSERT_NE(popout, client.window()) << "the panel is in a window of its own";
     EXPECT_EQ(popout->objectName(), QStringLiteral("popoutWindow"));
-    EXPECT_TRUE(client.waitFor([&] { return shown(descendant(panel, QStringLiteral("participantListColumn"))); }));
+    EXPECT_TRUE(
+        client.waitFor([&] { return shown(descendant(panel, QStringLiteral("participantListColumn"))); }));
     EXPECT_TRUE(becomes(QStringLiteral("app.popoutWindows.contentPanelManager.visibleContentType"
                                        " === ContentPanelManager.ContentPanel.RoomSubrooms")));
     EXPECT_EQ(panel->property("radius").toDouble(), 0.0);
@@ -88,7 +90,8 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     // Ada closes the window: it goes, with its panel, and the stage keeps its chat.
     popout->close();
     EXPECT_TRUE(becomes(QStringLiteral("!app.popoutWindows.currentRoom.isOpen")));
-    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
+    EXPECT_TRUE(
+        client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
     EXPECT_TRUE(shown(QStringLiteral("sidebarPanelChat")));
 
     // Popped out again, the window closes by itself once ada leaves the stage.
@@ -96,7 +99,8 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     client.eval(QStringLiteral("App.clientService.leaveRoom()"));
     EXPECT_TRUE(becomes(QStringLiteral("App.appState.viewState !== AppState.Stage"
                                        " && !app.popoutWindows.currentRoom.isOpen")));
-    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
+    EXPECT_TRUE(
+        client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
 }
 
 // A right click on the chat button opens its pop-out menu, and only its own: "Pop out" puts the
@@ -108,9 +112,10 @@ TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
     client.window()->resize(1400, 860);
     ASSERT_TRUE(client.waitFor([&] { return client.window()->size() == QSize(1400, 860); }));
-    const QStringList buttons = { QStringLiteral("buttonMenuParticipants"), QStringLiteral("buttonMenuRoomChat"),
-        QStringLiteral("buttonMenuTranscription"), QStringLiteral("buttonMenuToolbox"),
-        QStringLiteral("buttonMenuSettings"), QStringLiteral("buttonMenuStructuredRoomList") };
+    const QStringList buttons
+        = { QStringLiteral("buttonMenuParticipants"), QStringLiteral("buttonMenuRoomChat"),
+              QStringLiteral("buttonMenuTranscription"), QStringLiteral("buttonMenuToolbox"),
+              QStringLiteral("buttonMenuSettings"), QStringLiteral("buttonMenuStructuredRoomList") };
     const auto menuOpen = [&](const QString& button) {
         QQuickItem* menu = client.item(button + QStringLiteral("PopoutMenu"));
         return menu && menu->property("isOpen").toBool();

@@ -175,7 +175,6 @@ PanelAppStateView {
         panel.bottomPadding: DesignTokens.sizeSpacingSmall
         title: I18n.dTr("update", "tr_discover_whats_new")
 
-        // The release notes feed comes later; until then the dialog holds its frame only.
         header: Item {
             width: parent ? parent.width : 0
             implicitHeight: whatsNewBack.height + 2 * DesignTokens.sizeSpacingXSmall
@@ -200,11 +199,25 @@ PanelAppStateView {
             }
         }
 
-        ButtonAccent {
-            objectName: "buttonWhatsNewGotIt"
-            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-            text: I18n.dTr("update", "tr_got_it")
-            onClicked: whatsNewDialog.popup.close()
+        // Made with each opening, so that every opening fetches the notes afresh.
+        Loader {
+            objectName: "whatsNewFeedLoader"
+            width: parent ? parent.width : 0
+            active: whatsNewDialog.isAboutToShow || whatsNewDialog.isOpen || whatsNewDialog.isAboutToHide
+            sourceComponent: ContentNewsFeed {
+                width: parent ? parent.width : 0
+                maximumHeight: whatsNewDialog.panel.maximumContentHeight
+                topPadding: DesignTokens.sizeSpacingMedium
+                bottomPadding: DesignTokens.sizeSpacingMedium
+                scrollbar.disableSlimMode: true
+
+                footer: ButtonAccent {
+                    objectName: "buttonWhatsNewGotIt"
+                    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+                    text: I18n.dTr("update", "tr_got_it")
+                    onClicked: whatsNewDialog.popup.close()
+                }
+            }
         }
     }
 }

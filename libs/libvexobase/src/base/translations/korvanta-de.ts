@@ -2915,4 +2915,24 @@ Du siehst auch keine Teilnehmer</translation>
         <translation>Weniger anzeigen</translation>
     </message>
 </context>
+<context>
+    <name>update</name>
+    <message>
+        <source>tr_update_available</source>
+        <translation>Neues Update verfügbar</translation>
+    </message>
+    <message>
+        <source>tr_learn_more_title</source>
+        <translation>Erfahren Sie mehr über das neueste Update</translation>
+    </message>
+    <message>
+        <source>tr_release_notes</source>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>tr_update_info_message</source>
+        <translation>Die neue Version kann beim nächsten
+Start von korvanta installiert werden.</translation>
+    </message>
+</context>
 </TS>

@@ -2915,4 +2915,24 @@ You also can't see any participants</translation>
         <translation>Show less</translation>
     </message>
 </context>
+<context>
+    <name>update</name>
+    <message>
+        <source>tr_update_available</source>
+        <translation>New update available</translation>
+    </message>
+    <message>
+        <source>tr_learn_more_title</source>
+        <translation>Learn more about the latest update</translation>
+    </message>
+    <message>
+        <source>tr_release_notes</source>
+        <translation>Release notes</translation>
+    </message>
+    <message>
+        <source>tr_update_info_message</source>
+        <translation>The new version can be installed
+at the next start of korvanta.</translation>
+    </message>
+</context>
 </TS>

@@ -7,7 +7,6 @@ import Korvanta.UIKit
 // The stage's side panels that the user can detach into windows of their own, and the two
 // developer windows. The panels inside those windows have a content panel manager of their own,
 // separate from the stage's, so that what a pop-out shows does not depend on the stage's panel.
-// The settings window stays empty until the settings panel exists.
 QtObject {
     id: root
 
@@ -57,6 +56,12 @@ QtObject {
 
     readonly property WindowPopoutSidebarPanel settings: WindowPopoutSidebarPanel {
         objectName: "popoutSettings"
+        content: Component {
+            PanelSidebarSettings {
+                objectName: "popoutPanelSettings"
+                radius: 0
+            }
+        }
     }
 
     readonly property WindowPopoutSidebarPanel toolbox: WindowPopoutSidebarPanel {

@@ -27,6 +27,8 @@ ListItemAccordion {
     text: I18n.dTr("setting", "tr_category_appearance")
 
     ListItemAccordionRadioButton {
+        id: lightChoice
+
         objectName: "listItemAppearanceLight"
         width: accordion.width
         preferredHeight: DesignTokens.sizeHeightListItemMedium
@@ -37,7 +39,7 @@ ListItemAccordion {
         onClicked: accordion.writeThemes(false)
 
         Icon {
-            parent: parent.secondary
+            parent: lightChoice.secondary
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             source: Icons.iconLightMode
             color: DesignTokens.colorIconSecondary
@@ -45,6 +47,8 @@ ListItemAccordion {
     }
 
     ListItemAccordionRadioButton {
+        id: darkChoice
+
         objectName: "listItemAppearanceDark"
         width: accordion.width
         preferredHeight: DesignTokens.sizeHeightListItemMedium
@@ -55,7 +59,7 @@ ListItemAccordion {
         onClicked: accordion.writeThemes(true)
 
         Icon {
-            parent: parent.secondary
+            parent: darkChoice.secondary
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             source: Icons.iconDarkMode
             color: DesignTokens.colorIconSecondary

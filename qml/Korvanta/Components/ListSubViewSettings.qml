@@ -80,11 +80,8 @@ ListSubView {
         // The speaker volume slider of desktop devices goes last.
     }
 
-    footer: Platform.osSupportsMultiWindow ? footerComponent : null
-
-    Component {
-        id: footerComponent
-
+    showFooter: Platform.osSupportsMultiWindow
+    footer: Component {
         Item {
             id: footerItem
 

@@ -63,7 +63,8 @@ protected:
                 target = descendant(overlay(), objectName);
                 return shown(target);
             }))
-            return ::testing::AssertionFailure() << objectName.toStdString() << " never showed in the overlay";
+            return ::testing::AssertionFailure()
+                << objectName.toStdString() << " never showed in the overlay";
         client.click(target);
         return ::testing::AssertionSuccess();
     }
@@ -105,10 +106,12 @@ TEST_F(SettingsNavigation, OverlayOpensOnItsFirstPageAndClosesWithTheStateAndThe
     // turns both back.
     const bool darkBefore = client.eval(QStringLiteral("app.settings.darkTheme.value")).toBool();
     ASSERT_TRUE(clickInOverlay(QStringLiteral("listItemSwitchDarkTheme")));
-    EXPECT_TRUE(becomes(QStringLiteral("app.settings.darkTheme.value === ") + (darkBefore ? "false" : "true")));
+    EXPECT_TRUE(
+        becomes(QStringLiteral("app.settings.darkTheme.value === ") + (darkBefore ? "false" : "true")));
     EXPECT_TRUE(becomes(QStringLiteral("DesignTokens.darkTheme === ") + (darkBefore ? "false" : "true")));
     ASSERT_TRUE(clickInOverlay(QStringLiteral("listItemSwitchDarkTheme")));
-    EXPECT_TRUE(becomes(QStringLiteral("app.settings.darkTheme.value === ") + (darkBefore ? "true" : "false")));
+    EXPECT_TRUE(
+        becomes(QStringLiteral("app.settings.darkTheme.value === ") + (darkBefore ? "true" : "false")));
     EXPECT_TRUE(becomes(QStringLiteral("DesignTokens.darkTheme === ") + (darkBefore ? "true" : "false")));
 
     // Entering a room closes it as well.
@@ -116,17 +119,20 @@ TEST_F(SettingsNavigation, OverlayOpensOnItsFirstPageAndClosesWithTheStateAndThe
     EXPECT_TRUE(becomes(QStringLiteral("!") + QString::fromLatin1(overlayOpen)));
 
     // The stage's sidebar shows the settings panel on its first page.
-    client.eval(QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Settings)"));
+    client.eval(
+        QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Settings)"));
     QQuickItem* sidebarPanel = client.visibleItem(QStringLiteral("sidebarPanelSettings"));
     ASSERT_NE(sidebarPanel, nullptr);
-    EXPECT_TRUE(client.waitFor([&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewSettings"))); }));
+    EXPECT_TRUE(client.waitFor(
+        [&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewSettings"))); }));
     QQuickItem* entry = nullptr;
     ASSERT_TRUE(client.waitFor([&] {
         entry = descendant(sidebarPanel, QStringLiteral("listItemEnterSubViewFeaturePreviews"));
         return shown(entry);
     }));
     client.click(entry);
-    EXPECT_TRUE(client.waitFor([&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews"))); }));
+    EXPECT_TRUE(client.waitFor(
+        [&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews"))); }));
 }
 
 } // namespace

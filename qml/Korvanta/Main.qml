@@ -357,6 +357,13 @@ QuintelWindowBase {
         AppStateViews {
             id: appStateViews
             anchors.fill: parent
+            settingsOverlay: settingsOverlay
+        }
+
+        // The quick settings over the views, opened by toggleAppStateSettingsSidebar.
+        OverlaySidebarSettings {
+            id: settingsOverlay
+            anchors.fill: appStateViews
         }
 
         // The shared content in its own window, while it is popped out and the stage is shown.
@@ -433,6 +440,10 @@ QuintelWindowBase {
 
         DialogScreenShareSensitiveInformation {
             id: dialogScreenShareSensitiveInformation
+        }
+
+        DialogDeveloperSettings {
+            id: dialogDeveloperSettings
         }
 
         // The floating mini window, while the mini-window mode is on (or kept) in a room.

@@ -8,7 +8,6 @@ import Korvanta.UIKit
 // developer windows. The panels inside those windows have content panel managers of their own,
 // separate from the stage's, so that what a pop-out shows does not depend on the stage's panel;
 // each of the two windows that hold two panels has its own, so that both can be open at once.
-// The settings window stays empty until the settings panel exists.
 QtObject {
     id: root
 
@@ -64,6 +63,12 @@ QtObject {
 
     readonly property WindowPopoutSidebarPanel settings: WindowPopoutSidebarPanel {
         objectName: "popoutSettings"
+        content: Component {
+            PanelSidebarSettings {
+                objectName: "popoutPanelSettings"
+                radius: 0
+            }
+        }
     }
 
     readonly property WindowPopoutSidebarPanel toolbox: WindowPopoutSidebarPanel {

@@ -1,10 +1,11 @@
 // The screenshot walk of the demo scenario (screenshot_walk.h): the log-in options, the log-in form
-// with its error, the company choice over home, home, its room list as folders and as a tree, the
-// directory search with its results and demo-room's details, the connecting view's notice of a join
-// the platform holds, the stage alone and with grace, ada's menu for grace, the sidebar with each of
-// its panels, a short message from grace in the stage's feed, the waiting room with grace waiting
-// and its control in the sidebar, the room error of an unknown room. The pictures and walk.txt go
-// into <build>/screenshots; the walks of other starts are in screenshot_walk_starts.cpp.
+// with its error, the company choice over home, home, the quick settings over it with each of their
+// pages, its room list as folders and as a tree, the directory search with its results and
+// demo-room's details, the connecting view's notice of a join the platform holds, the stage alone
+// and with grace, ada's menu for grace, the sidebar with each of its panels, a short message from
+// grace in the stage's feed, the waiting room with grace waiting and its control in the sidebar,
+// the room error of an unknown room. The pictures and walk.txt go into <build>/screenshots; the
+// walks of other starts are in screenshot_walk_starts.cpp.
 //
 // The steps are the one table in walkSteps(), the sidebar's panels from their own table beside it:
 // a view that lands puts the items that show it into its row in place of the view-state label, a
@@ -249,6 +250,17 @@ bool roomListAtRest(TestClient& client, const QString& listName)
             || structured->property("isAnimationFinished").toBool());
 }
 
+// The settings overlay is open and slid in, its stack still at the page of depth `depth`.
+bool settingsAtRest(TestClient& client, int depth)
+{
+    return client
+        .eval(QStringLiteral("(function () { const o = app.appStateViews.settingsOverlay; "
+                             "const s = o.panel.stackView; return o.isOpen && o.panel.closedPct === 0 "
+                             "&& s !== null && s.isAnimationFinished && s.currentIndex === %1 })()")
+                  .arg(depth))
+        .toBool();
+}
+
 // The walk, in order; each step starts where the one before ended.
 std::vector<Step> walkSteps()
 {
@@ -299,8 +311,61 @@ std::vector<Step> walkSteps()
                 return client.item(QStringLiteral("textSelectCompany")) == nullptr
                     && client.app().clientService()->companyId() == QStringLiteral("demo-company");
             } },
+        // The quick settings over home: the first page, then each page behind it.
+        { QStringLiteral("list-sub-view-settings"),
+            [](TestClient& client) {
+                desktopSize(client);
+                return client.clickWhenShown(QStringLiteral("homeViewSettingsButton"));
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewSettings"), {} },
+                { QStringLiteral("listItemSwitchDarkTheme"), {} } },
+            QStringLiteral("the settings overlay slid in on its first page"),
+            [](TestClient& client) { return settingsAtRest(client, 0); } },
+        { QStringLiteral("list-sub-view-general-settings"),
+            [](TestClient& client) {
+                desktopSize(client);
+                return client.clickWhenShown(QStringLiteral("listItemEnterSubViewGeneralSettings"));
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewGeneralSettings"), {} },
+                { QStringLiteral("listItemAppearanceSettings"), {} } },
+            QStringLiteral("the general page pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 1); } },
+        { QStringLiteral("list-sub-view-general-feature-settings"),
+            [](TestClient& client) {
+                desktopSize(client);
+                return client.clickWhenShown(QStringLiteral("listItemEnterGeneralFeatureSettings"));
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewGeneralFeatureSettings"), {} },
+                { QStringLiteral("featureSetting_showReactionControlInMainMenu"), {} } },
+            QStringLiteral("the feature settings pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 2); } },
+        { QStringLiteral("list-sub-view-feature-previews"),
+            [](TestClient& client) {
+                desktopSize(client);
+                // Back on the first page, which raises its entry's signal (the window has just been
+                // resized and the page is being laid out anew).
+                client.eval(QStringLiteral(
+                    "(function () { const s = app.appStateViews.settingsOverlay.panel.stackView; "
+                    "s.popToRoot(false); s.rootView.goToFeaturePreviews() })()"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewFeaturePreviews"), {} },
+                { QStringLiteral("featurePreviewsTitle"), {} } },
+            QStringLiteral("the feature previews pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 1); } },
         // Without the tree preview the rooms are a folder browser at the top of the structure.
-        { QStringLiteral("home-room-list-list"), [](TestClient&) { return ::testing::AssertionSuccess(); },
+        { QStringLiteral("home-room-list-list"),
+            [](TestClient& client) {
+                // The settings overlay, pictured before, closes first.
+                client.eval(QStringLiteral("app.appStateViews.settingsOverlay.close()"));
+                if (!client.waitForEval(QStringLiteral("!app.appStateViews.settingsOverlay.panel.visible")))
+                    return ::testing::AssertionFailure() << "the settings overlay did not close";
+                return ::testing::AssertionSuccess();
+            },
             View::Home,
             { { QStringLiteral("homeViewRoomList"), {} },
                 { QStringLiteral("pushViewRoomListStructured"), {} } },

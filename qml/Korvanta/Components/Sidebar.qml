@@ -169,7 +169,22 @@ Item {
         content: PanelSidebarToolbox {}
     }
 
-    // The settings panel takes its place here.
+    // Not preloaded: it loads when first shown. It opens on its first page each time.
+    PanelSidebarSettings {
+        id: settingsPanel
+
+        objectName: "sidebarPanelSettings"
+        anchors.fill: parent
+        enableDropShadow: root.enableDropShadow
+        show: root.state === "settings"
+        property bool keepLoaded: false
+        onShowChanged: keepLoaded = keepLoaded || show
+        load: keepLoaded || show
+        onGoBack: {
+            if (root.contentPanelManager)
+                root.contentPanelManager.hideContent()
+        }
+    }
 
     PanelSidebarRoomList {
         id: roomListPanel

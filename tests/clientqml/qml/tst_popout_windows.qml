@@ -263,6 +263,8 @@ TestCase {
             { tag: "toolbox", panel: "popoutPanelToolbox", title: "Toolbox", inner: "panelSidebarToolbox", manager: "" },
             { tag: "transcription", panel: "popoutPanelTranscription", title: "", inner: "",
               manager: "transcriptionPanelManager" },
+            { tag: "settings", panel: "popoutPanelSettings", title: "Settings", inner: "listSubViewSettings",
+              manager: "" },
         ]
     }
 
@@ -284,16 +286,5 @@ TestCase {
             tryVerify(function () { return findChild(loader.window.contentItem, data.inner) !== null }, 5000, data.inner)
         loader.close()
         tryVerify(function () { return !loader.isOpen })
-    }
-
-    // The settings window has no panel yet: it opens empty.
-    function test_settingsWindowIsEmpty() {
-        const windows = createTemporaryObject(popoutWindowsComponent, testCase)
-        windows.settings.open()
-        tryVerify(function () { return windows.settings.isOpen })
-        const content = findChild(windows.settings.window.contentItem, "popoutContentLoader")
-        verify(content)
-        compare(content.item, null)
-        windows.settings.close()
     }
 }

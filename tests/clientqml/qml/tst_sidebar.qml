@@ -185,7 +185,8 @@ Item {
                 chat: findChild(sidebar, "sidebarPanelChat"),
                 transcription: findChild(sidebar, "sidebarPanelTranscription"),
                 toolbox: findChild(sidebar, "sidebarPanelToolbox"),
-                rooms: findChild(sidebar, "sidebarPanelRooms")
+                rooms: findChild(sidebar, "sidebarPanelRooms"),
+                settings: findChild(sidebar, "sidebarPanelSettings")
             }
         }
 
@@ -201,7 +202,7 @@ Item {
                 { tag: "translation", type: types.Translation, state: "multi_panel_sidebar_transcription",
                   panel: "transcription" },
                 { tag: "toolbox", type: types.Toolbox, state: "toolbox", panel: "toolbox" },
-                { tag: "settings", type: types.Settings, state: "settings", panel: "" },
+                { tag: "settings", type: types.Settings, state: "settings", panel: "settings" },
                 { tag: "hidden", type: types.Hidden, state: "", panel: "" },
             ]
         }
@@ -226,6 +227,7 @@ Item {
                   content: "panelSidebarTranslation", other: "panelSidebarTranscription" },
                 { tag: "toolbox", type: types.Toolbox, panel: "toolbox", content: "panelSidebarToolbox" },
                 { tag: "chat", type: types.Chat, panel: "chat", content: "sidebarGroupChat" },
+                { tag: "settings", type: types.Settings, panel: "settings", content: "listSubViewSettings" },
             ]
         }
 

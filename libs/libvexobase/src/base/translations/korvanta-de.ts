@@ -2935,4 +2935,178 @@ Du siehst auch keine Teilnehmer</translation>
 Start von korvanta installiert werden.</translation>
     </message>
 </context>
+<context>
+    <name>panel</name>
+    <message>
+        <source>tr_settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_general_settings</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>tr_feature_previews</source>
+        <translation>Funktionsvorschau</translation>
+    </message>
+    <message>
+        <source>tr_open_settings</source>
+        <translation>Alle Einstellungen anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_available_shortcuts</source>
+        <translation>Verfügbare Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>tr_feature_settings</source>
+        <translation>Funktionseinstellungen</translation>
+    </message>
+    <message>
+        <source>tr_reduce_bandwidth_consumption</source>
+        <translation>Bandbreitennutzung reduzieren</translation>
+    </message>
+    <message>
+        <source>tr_show_reaction_control_main_menu</source>
+        <translation>Hand heben im Hauptmenü</translation>
+    </message>
+    <message>
+        <source>tr_show_reaction_control_main_menu_description</source>
+        <translation>Diese Funktion fügt dem Hauptmenü die Option „Hand heben“ hinzu, damit Sie in Meetings oder Veranstaltungen schnell reagieren und sich effizienter beteiligen können.</translation>
+    </message>
+    <message>
+        <source>tr_show_mini_window_if_minimized</source>
+        <translation>Mini-Fenster beim Minimieren anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_show_mini_window_if_minimized_description</source>
+        <translation>Zeigt das Mini-Fenster an, wenn das Hauptfenster minimiert ist.</translation>
+    </message>
+    <message>
+        <source>tr_reaction_effects</source>
+        <translation>Konfetti-Effekte</translation>
+    </message>
+    <message>
+        <source>tr_reaction_effects_description</source>
+        <translation>Moderatoren können mit Konfetti-Effekten während des Meetings spielerische Reaktionen geben. Um Reaktionen zu sehen und zu steuern, muss diese Funktion aktiviert sein.</translation>
+    </message>
+    <message>
+        <source>tr_color_code_users</source>
+        <translation>Farbliche Kennzeichnung von Teilnehmenden</translation>
+    </message>
+    <message>
+        <source>tr_color_code_users_description</source>
+        <translation>Zur schnelleren Erkennung werden die Teilnehmenden eines Meetings bei der Suche zufällig farblich gekennzeichnet.</translation>
+    </message>
+    <message>
+        <source>tr_highlight_on_break_users</source>
+        <translation>Teilnehmende in der Pause hervorheben</translation>
+    </message>
+    <message>
+        <source>tr_highlight_on_break_users_description</source>
+        <translation>Personen, die eine Pause machen, werden hervorgehoben, damit sie leichter zu erkennen sind.</translation>
+    </message>
+    <message>
+        <source>tr_speaker_view_show_self_first</source>
+        <translation>Mich in der Sprecheransicht zuerst anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_speaker_view_show_self_first_description</source>
+        <translation>In der Sprecheransicht wird mein Videobild nur für mich am Anfang der Teilnehmervideos angezeigt.</translation>
+    </message>
+    <message>
+        <source>tr_show_spectators_in_user_list</source>
+        <translation>Zuschauende in der Teilnehmerliste anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_show_spectators_in_user_list_description</source>
+        <translation>Zuschauende werden in der Teilnehmerliste angezeigt. Bei sehr vielen Zuschauenden kann das die Leistung beeinträchtigen.</translation>
+    </message>
+    <message>
+        <source>tr_about_feature_previews_title</source>
+        <translation>Über Vorschaufunktionen</translation>
+    </message>
+    <message>
+        <source>tr_about_feature_previews_text</source>
+        <translation>Hier erhalten Sie einen Einblick in spannende neue Konzepte und Funktionen, die wir gerade testen. Bitte beachten Sie, dass sich diese Funktionen noch in Entwicklung befinden und künftig möglicherweise nicht mehr verfügbar sind.</translation>
+    </message>
+    <message>
+        <source>tr_next_gen_virtual_backgrounds</source>
+        <translation>Virtuelle Hintergründe</translation>
+    </message>
+    <message>
+        <source>tr_next_gen_virtual_backgrounds_description</source>
+        <translation>Schützen Sie Ihre Privatsphäre, indem Sie Ihre reale Umgebung mit verbesserter Hintergrundunschärfe oder mit virtuellen Hintergründen verbergen.</translation>
+    </message>
+    <message>
+        <source>tr_platform_roomlist_tree_view</source>
+        <translation>Baumansicht der Raumliste</translation>
+    </message>
+    <message>
+        <source>tr_platform_roomlist_tree_view_description</source>
+        <translation>Die Baumansicht der Raumliste bietet eine intuitive Navigation durch Abteilungen und Räume.</translation>
+    </message>
+    <message>
+        <source>tr_mac_screen_share_with_audio</source>
+        <translation>Bildschirmfreigabe mit Ton</translation>
+    </message>
+    <message>
+        <source>tr_mac_screen_share_with_audio_description</source>
+        <translation>Mit dieser neuen Funktion können Sie zusätzlich zu Ihrem freigegebenen Bildschirminhalt auch die Audioausgabe teilen.</translation>
+    </message>
+    <message>
+        <source>tr_theme_dark</source>
+        <translation>Dunkles Design</translation>
+    </message>
+    <message>
+        <source>tr_theme_dark_description</source>
+        <translation>Ideal für Umgebungen mit wenig Licht oder für die Nacht</translation>
+    </message>
+    <message>
+        <source>tr_theme_light</source>
+        <translation>Helles Design</translation>
+    </message>
+    <message>
+        <source>tr_theme_light_description</source>
+        <translation>Ideal für helle Umgebungen</translation>
+    </message>
+    <message>
+        <source>tr_theme_only_in_room</source>
+        <translation>Nur im Meetingraum</translation>
+    </message>
+    <message>
+        <source>tr_category_appearance</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>tr_language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>tr_notifications_title</source>
+        <translation>Benachrichtigungstöne</translation>
+    </message>
+    <message>
+        <source>tr_improvements_analytics</source>
+        <translation>Diagnose- und Analysedaten</translation>
+    </message>
+    <message>
+        <source>tr_share_analytics_description</source>
+        <translation>korvanta erhebt pseudonymisierte technische Diagnose- und Analysedaten, um die ordnungsgemäße Funktion und Sicherheit der Anwendung sicherzustellen und das Produkt zu verbessern. Sie können der Erhebung dieser Daten widersprechen, indem Sie den Schalter auf „Aus“ (linke Position) stellen. Weitere Informationen finden Sie in unserer Datenschutzerklärung.</translation>
+    </message>
+    <message>
+        <source>tr_share_analytics</source>
+        <translation>Diagnosedaten teilen</translation>
+    </message>
+    <message>
+        <source>tr_update_channel</source>
+        <translation>Update-Kanal</translation>
+    </message>
+    <message>
+        <source>tr_updates_disabled</source>
+        <translation>Updates nicht verfügbar</translation>
+    </message>
+</context>
 </TS>

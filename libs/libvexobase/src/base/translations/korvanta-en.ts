@@ -2935,4 +2935,178 @@ You also can't see any participants</translation>
 at the next start of korvanta.</translation>
     </message>
 </context>
+<context>
+    <name>panel</name>
+    <message>
+        <source>tr_settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_general_settings</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>tr_feature_previews</source>
+        <translation>Feature preview</translation>
+    </message>
+    <message>
+        <source>tr_open_settings</source>
+        <translation>Show all settings</translation>
+    </message>
+    <message>
+        <source>tr_available_shortcuts</source>
+        <translation>Available shortcuts</translation>
+    </message>
+    <message>
+        <source>tr_feature_settings</source>
+        <translation>Feature settings</translation>
+    </message>
+    <message>
+        <source>tr_reduce_bandwidth_consumption</source>
+        <translation>Reduce bandwidth usage</translation>
+    </message>
+    <message>
+        <source>tr_show_reaction_control_main_menu</source>
+        <translation>Raise hand in main menu</translation>
+    </message>
+    <message>
+        <source>tr_show_reaction_control_main_menu_description</source>
+        <translation>This feature adds the Raise Hand option to the main menu, allowing you to quickly to respond and participate more efficiently during meetings or events.</translation>
+    </message>
+    <message>
+        <source>tr_show_mini_window_if_minimized</source>
+        <translation>Show mini window when minimized</translation>
+    </message>
+    <message>
+        <source>tr_show_mini_window_if_minimized_description</source>
+        <translation>Show mini window when the main window is minimised.</translation>
+    </message>
+    <message>
+        <source>tr_reaction_effects</source>
+        <translation>Confetti effects</translation>
+    </message>
+    <message>
+        <source>tr_reaction_effects_description</source>
+        <translation>Confetti effects can be used by moderators to give gamified reactions during the meeting. To see and control reactions, this feature must be enabled.</translation>
+    </message>
+    <message>
+        <source>tr_color_code_users</source>
+        <translation>Color coding of users</translation>
+    </message>
+    <message>
+        <source>tr_color_code_users_description</source>
+        <translation>For faster recognition, the participants of a meeting are randomly color-coded when you use the search function.</translation>
+    </message>
+    <message>
+        <source>tr_highlight_on_break_users</source>
+        <translation>Highlight participants taking a break</translation>
+    </message>
+    <message>
+        <source>tr_highlight_on_break_users_description</source>
+        <translation>People who are on a break are highlighted so that they are easier to identify.</translation>
+    </message>
+    <message>
+        <source>tr_speaker_view_show_self_first</source>
+        <translation>Show me first in the speaker view</translation>
+    </message>
+    <message>
+        <source>tr_speaker_view_show_self_first_description</source>
+        <translation>In the speaker view, my video image is displayed at the beginning of the participant videos only for me.</translation>
+    </message>
+    <message>
+        <source>tr_show_spectators_in_user_list</source>
+        <translation>Show spectators in Participant list</translation>
+    </message>
+    <message>
+        <source>tr_show_spectators_in_user_list_description</source>
+        <translation>Spectators will be displayed in the list of participants, which can lead to performance constraints if there is a large number of spectators.</translation>
+    </message>
+    <message>
+        <source>tr_about_feature_previews_title</source>
+        <translation>About preview features</translation>
+    </message>
+    <message>
+        <source>tr_about_feature_previews_text</source>
+        <translation>Here you will get a glimpse of exciting new concepts and features that we are currently testing. Please note that these features are still under development and may not be available in the future.</translation>
+    </message>
+    <message>
+        <source>tr_next_gen_virtual_backgrounds</source>
+        <translation>Virtual backgrounds</translation>
+    </message>
+    <message>
+        <source>tr_next_gen_virtual_backgrounds_description</source>
+        <translation>Protect your privacy by hiding your real surroundings with improved background blurring or by using virtual backgrounds.</translation>
+    </message>
+    <message>
+        <source>tr_platform_roomlist_tree_view</source>
+        <translation>Room list tree view</translation>
+    </message>
+    <message>
+        <source>tr_platform_roomlist_tree_view_description</source>
+        <translation>The tree view of the room list offers intuitive navigation through departments and rooms.</translation>
+    </message>
+    <message>
+        <source>tr_mac_screen_share_with_audio</source>
+        <translation>Screen sharing with sound</translation>
+    </message>
+    <message>
+        <source>tr_mac_screen_share_with_audio_description</source>
+        <translation>This new feature allows you to share the audio output in addition to your shared screen content.</translation>
+    </message>
+    <message>
+        <source>tr_theme_dark</source>
+        <translation>Dark theme</translation>
+    </message>
+    <message>
+        <source>tr_theme_dark_description</source>
+        <translation>Ideal for environments with low light or at night</translation>
+    </message>
+    <message>
+        <source>tr_theme_light</source>
+        <translation>Light theme</translation>
+    </message>
+    <message>
+        <source>tr_theme_light_description</source>
+        <translation>Ideal for bright environments</translation>
+    </message>
+    <message>
+        <source>tr_theme_only_in_room</source>
+        <translation>Only in meeting room</translation>
+    </message>
+    <message>
+        <source>tr_category_appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>tr_language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>tr_notifications_title</source>
+        <translation>Notification sounds</translation>
+    </message>
+    <message>
+        <source>tr_improvements_analytics</source>
+        <translation>Diagnostic and analysis data</translation>
+    </message>
+    <message>
+        <source>tr_share_analytics_description</source>
+        <translation>korvanta collects pseudonymized technical diagnostic and analysis data for the purpose of ensuring the proper functioning and security of the application and for product optimization. You can object to the collection of this data by setting the toggle switch to &quot;Off&quot; (left position). For more information, please refer to our privacy policy.</translation>
+    </message>
+    <message>
+        <source>tr_share_analytics</source>
+        <translation>Share diagnostic data</translation>
+    </message>
+    <message>
+        <source>tr_update_channel</source>
+        <translation>Update channel</translation>
+    </message>
+    <message>
+        <source>tr_updates_disabled</source>
+        <translation>Updates not available</translation>
+    </message>
+</context>
 </TS>

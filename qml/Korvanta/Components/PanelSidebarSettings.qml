@@ -1,0 +1,82 @@
+import QtQuick
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+
+// The quick settings as a sidebar panel: a stack of pages whose first page lists the others.
+// Whenever the panel's content is hidden the stack returns to that first page, so the panel
+// always opens there.
+PanelSidebarBase {
+    id: root
+
+    property bool showRootViewHeader: false
+    readonly property Item stackView: contentLoader.item ? contentLoader.item.stack : null
+
+    signal goBack()
+
+    objectName: "panelSidebarSettings"
+    title: I18n.dTr("panel", "tr_settings")
+
+    content: Item {
+        id: contentItem
+
+        readonly property alias stack: stack
+
+        onVisibleChanged: {
+            if (!visible)
+                stack.popToRoot(false)
+        }
+
+        StackView {
+            id: stack
+
+            objectName: "settingsStack"
+            anchors.fill: parent
+            rootView: rootPage
+
+            ListSubViewSettings {
+                id: rootPage
+
+                showHeader: root.showRootViewHeader
+                onGoBack: root.goBack()
+                onGoToGeneralSettings: stack.push(generalPage)
+                onGoToFeaturePreviews: stack.push(featurePreviewsPage)
+                onGoToDeveloperSettings: stack.push(developerPage)
+                // The audio, video, accessibility and news-feed pages are pushed from here.
+            }
+
+            // The audio page (with the expert audio and signal-processing pages behind it), the
+            // video page, the accessibility page (with the keyboard shortcuts) and the news feed
+            // are declared here.
+
+            ListSubViewGeneralSettings {
+                id: generalPage
+
+                visible: false
+                onGoBack: stack.pop()
+                onGoToGeneralFeatureSettings: stack.push(generalFeaturePage)
+                // The render benchmark is pushed from here.
+            }
+
+            ListSubViewGeneralFeatureSettings {
+                id: generalFeaturePage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
+
+            ListSubViewFeaturePreviews {
+                id: featurePreviewsPage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
+
+            ListSubViewDeveloperSettings {
+                id: developerPage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
+        }
+    }
+}

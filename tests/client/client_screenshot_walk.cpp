@@ -201,7 +201,8 @@ const SidebarPanel sidebarPanels[] = {
         "sidebarPanelTranscription", "panelSidebarTranscription", nullptr },
     { "sidebar-toolbox", "buttonMenuToolbox", "toolbox", "sidebarPanelToolbox", "panelSidebarToolbox",
         nullptr },
-    { "sidebar-rooms", "buttonMenuStructuredRoomList", "rooms", "sidebarPanelRooms", nullptr, nullptr },
+    { "sidebar-rooms", "buttonMenuStructuredRoomList", "rooms", "sidebarPanelRooms",
+        "sidebarRoomListFlickable", nullptr },
 };
 
 Step sidebarStep(const SidebarPanel& entry)
@@ -226,7 +227,11 @@ Step sidebarStep(const SidebarPanel& entry)
         AppState::ViewState::Stage, std::move(items),
         QStringLiteral("the sidebar slid in with the panel opened by %1, loaded").arg(button),
         [state, panel, row = QString::fromLatin1(entry.row)](TestClient& client) {
-            return sidebarAtRest(client, state, panel)
+            // The company's rooms: the top level of the demo company's directory (two rooms and
+            // the department with rooms) has loaded.
+            const bool roomsLoaded = state != QLatin1String("rooms")
+                || screenshotwalk::restingItems(QStringLiteral("listItemPlatformRoom")) >= 3;
+            return sidebarAtRest(client, state, panel) && roomsLoaded
                 && (row.isEmpty() || screenshotwalk::restingItems(row) == 2);
         } };
 }

@@ -549,4 +549,135 @@ TEST_F(SidebarModeration, LeaveAlertClosesWhenThePlatformEndsTheStream)
     EXPECT_FALSE(client.eval(QStringLiteral("app.isShuttingDown")).toBool());
 }
 
+class SidebarRoomList : public SidebarModeration {
+protected:
+    // The first visible item of that name in the sidebar's room list panel, or null.
+    QQuickItem* inPanel(const QString& objectName)
+    {
+        return findUnder(client.item(QStringLiteral("sidebarPanelRooms")), objectName);
+    }
+
+    // The loaded room item of a row of the panel, once it shows.
+    QQuickItem* roomItem(const QString& rowName)
+    {
+        QQuickItem* item = nullptr;
+        client.waitFor([&] {
+            QQuickItem* row = inPanel(rowName);
+            item = row ? row->property("item").value<QQuickItem*>() : nullptr;
+            return item && item->isVisible() && item->height() > 0;
+        });
+        return item;
+    }
+
+    // The folder browser of the panel with its slide at rest.
+    QQuickItem* browserAtRest()
+    {
+        QQuickItem* view = nullptr;
+        client.waitFor([&] {
+            view = inPanel(QStringLiteral("pushViewRoomListStructured"));
+            return view && view->property("isAnimationFinished").toBool();
+        });
+        return view;
+    }
+
+    // Whether the item lies within the panel's bounds (it and the panel slide in together).
+    bool insidePanel(QQuickItem* item)
+    {
+        QQuickItem* panel = client.item(QStringLiteral("sidebarPanelRooms"));
+        const QRectF bounds = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        return bounds.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    }
+
+    QString shownFolder(QQuickItem* view)
+    {
+        auto* room = view->property("parentRoom").value<QObject*>();
+        return room ? room->property("id").toString() : QString();
+    }
+};
+
+// In demo-room ada opens the company's rooms from the sidebar's menu: the folder browser shows the
+// top level of the local platform's directory (the department of meetings only left out) and no
+// favourites block while she has none. The heart in a room's details puts the room under
+// "Favorite rooms"; entering a department hides the block, the way back to the top shows it again.
+TEST_F(SidebarRoomList, CompanyRoomsWithTheFavoritesAtTheTopLevel)
+{
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+    client.window()->resize(1400, 860);
+    ASSERT_TRUE(client.waitFor([&] { return client.window()->size() == QSize(1400, 860); }));
+    ASSERT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("stageSidebar")) != nullptr; }));
+    client.eval(QStringLiteral("app.contentPanelManager.hideContent()"));
+    ASSERT_TRUE(client.waitFor([&] { return !shown(QStringLiteral("stageSidebarSlot")); }));
+    ASSERT_TRUE(press(QStringLiteral("buttonMenuStructuredRoomList")));
+    ASSERT_TRUE(client.waitFor([&] { return shown(QStringLiteral("sidebarPanelRooms")); }));
+
+    QQuickItem* view = browserAtRest();
+    ASSERT_NE(view, nullptr) << "no folder browser in the panel";
+    EXPECT_EQ(shownFolder(view), QString());
+    for (const char* row :
+        { "pushViewRow_demo-room", "pushViewRow_waiting-room", "pushViewRow_headquarters" }) {
+        QQuickItem* item = roomItem(QString::fromLatin1(row));
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_TRUE(insidePanel(item)) << row << " lies outside the panel";
+    }
+    EXPECT_EQ(inPanel(QStringLiteral("pushViewRow_meeting-rooms")), nullptr);
+    EXPECT_EQ(inPanel(QStringLiteral("sidebarRoomListFavorites")), nullptr)
+        << "a favourites block without favourites";
+    EXPECT_EQ(inPanel(QStringLiteral("footerSidebarRoomList")), nullptr)
+        << "a layout switch without the tree";
+
+    // The room's more-options button opens its details; the heart makes it a favourite.
+    QQuickItem* demoRoom = roomItem(QStringLiteral("pushViewRow_demo-room"));
+    ASSERT_NE(demoRoom, nullptr);
+    ASSERT_TRUE(clickSettled(
+        demoRoom->property("moreOptionsButton").value<QQuickItem*>(), QStringLiteral("demo-room options")));
+    ASSERT_TRUE(client.waitFor([&] {
+        QQuickItem* dialog = client.item(QStringLiteral("dialogRoomDetail"));
+        auto* room = dialog ? dialog->property("room").value<QObject*>() : nullptr;
+        return dialog && dialog->property("isOpen").toBool() && room
+            && room->property("id").toString() == QLatin1String("demo-room");
+    })) << "the details of demo-room did not open";
+    QQuickItem* heart = client.visibleItem(QStringLiteral("roomDetailFavoriteButton"));
+    ASSERT_NE(heart, nullptr);
+    ASSERT_TRUE(clickSettled(heart, QStringLiteral("heart")));
+    EXPECT_TRUE(client.waitFor(
+        [&] { return heart->property("text").toString() == QStringLiteral("Remove room from favorites"); }));
+    ASSERT_TRUE(
+        clickSettled(client.visibleItem(QStringLiteral("roomDetailCloseButton")), QStringLiteral("close")));
+    ASSERT_TRUE(client.waitFor([&] {
+        QQuickItem* dialog = client.item(QStringLiteral("dialogRoomDetail"));
+        return dialog && !dialog->property("isOpen").toBool();
+    }));
+
+    QQuickItem* block = nullptr;
+    ASSERT_TRUE(client.waitFor([&] {
+        return (block = inPanel(QStringLiteral("sidebarRoomListFavorites"))) != nullptr;
+    })) << "the favourite did not bring the block";
+    QQuickItem* category = findUnder(block, QStringLiteral("sidebarRoomListFavoritesCategory"));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->property("text").toString(), QStringLiteral("Favorite rooms"));
+    EXPECT_TRUE(client.waitFor([&] {
+        QQuickItem* row = findUnder(block, QStringLiteral("roomListFlatRow_demo-room"));
+        auto* item = row ? row->property("item").value<QQuickItem*>() : nullptr;
+        return item && item->isVisible();
+    })) << "demo-room is not under the favourites";
+
+    // Into the department and back to the top.
+    QQuickItem* headquarters = roomItem(QStringLiteral("pushViewRow_headquarters"));
+    ASSERT_NE(headquarters, nullptr);
+    ASSERT_TRUE(clickSettled(headquarters, QStringLiteral("headquarters")));
+    EXPECT_TRUE(client.waitFor([&] { return shownFolder(view) == QLatin1String("headquarters"); }));
+    EXPECT_TRUE(client.waitFor([&] {
+        return inPanel(QStringLiteral("sidebarRoomListFavorites")) == nullptr;
+    })) << "the favourites block shows inside a department";
+    ASSERT_NE(browserAtRest(), nullptr);
+    EXPECT_NE(roomItem(QStringLiteral("pushViewRow_hq-reception")), nullptr);
+    ASSERT_TRUE(
+        clickSettled(inPanel(QStringLiteral("pushViewRootButton")), QStringLiteral("the root button")));
+    EXPECT_TRUE(client.waitFor([&] { return shownFolder(view).isEmpty(); }));
+    EXPECT_TRUE(client.waitFor([&] {
+        return inPanel(QStringLiteral("sidebarRoomListFavorites")) != nullptr;
+    })) << "the favourites block did not come back at the top";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 import QtQuick
 import qtvexo
 import Quintel
+import "RoomListLayout.js" as RoomListLayout
 
 // The home section of the room structure: the tree where the tree feature is on and the setting
 // asks for it, else the folder browser (a stored grid included).
@@ -11,10 +12,8 @@ PanelHomeViewSection {
     property QtObject platformManager: App.platformManager
     readonly property bool treeLayout: {
         const main = typeof app !== "undefined" && app ? app : null
-        if (!main || !main.uiFeatureAccessManager || main.uiFeatureAccessManager.featureRoomListTreeViewAvailable !== true)
-            return false
-        const setting = main.settings ? main.settings.layoutTypeHomeViewRoomList : null
-        return !!setting && setting.value === LayoutTypes.Tree
+        return RoomListLayout.showTree(main, main && main.settings ? main.settings.layoutTypeHomeViewRoomList : null,
+                                       LayoutTypes.Tree)
     }
     readonly property alias listLoader: listLoader
 

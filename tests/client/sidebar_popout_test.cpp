@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "test_client.h"
 
 namespace {
@@ -128,14 +130,16 @@ TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
         }
         return open.join(QLatin1Char(' ')).toStdString();
     };
-    // The entry of the open menu once it stands still.
-    const auto entry = [&](const QString& text) -> QQuickItem* {
+    // True once the item has stood in the same place for five looks: a button is clicked only
+    // once its row has laid it out, as a user sees it (before that, the row's buttons share one
+    // place, and a right click there would reach all of them).
+    const auto standsStill = [&](const std::function<QQuickItem*()>& find) -> QQuickItem* {
         QQuickItem* found = nullptr;
         QPointF last(-1, -1);
         int still = 0;
         client.waitFor([&] {
-            found = client.item(QStringLiteral("selectMenuPopoutContentEntry"));
-            if (!shown(found) || found->property("text").toString() != text) {
+            found = find();
+            if (!shown(found)) {
                 still = 0;
                 return false;
             }
@@ -144,10 +148,18 @@ TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
             last = at;
             return still >= 5;
         });
-        return shown(found) && found->property("text").toString() == text ? found : nullptr;
+        return still >= 5 ? found : nullptr;
     };
+    // The entry of the open menu once it stands still.
+    const auto entry = [&](const QString& text) -> QQuickItem* {
+        return standsStill([&]() -> QQuickItem* {
+            QQuickItem* found = client.item(QStringLiteral("selectMenuPopoutContentEntry"));
+            return found && found->property("text").toString() == text ? found : nullptr;
+        });
+    };
+    const auto button = [&](const QString& name) { return standsStill([&] { return client.item(name); }); };
 
-    QQuickItem* chat = client.visibleItem(QStringLiteral("buttonMenuRoomChat"));
+    QQuickItem* chat = button(QStringLiteral("buttonMenuRoomChat"));
     ASSERT_NE(chat, nullptr);
     client.click(chat, Qt::RightButton);
     QQuickItem* popOut = entry(QStringLiteral("Pop out"));
@@ -171,7 +183,7 @@ TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("popoutPanelChat")) == nullptr; }));
 
     // The menu key on the focused participants button.
-    QQuickItem* participants = client.visibleItem(QStringLiteral("buttonMenuParticipants"));
+    QQuickItem* participants = button(QStringLiteral("buttonMenuParticipants"));
     ASSERT_NE(participants, nullptr);
     auto* inner = participants->property("button").value<QQuickItem*>();
     ASSERT_NE(inner, nullptr);

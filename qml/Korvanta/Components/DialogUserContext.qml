@@ -11,6 +11,18 @@ import Korvanta.Util
 SingleInstanceContextDialogLoader {
     id: root
 
+    // A developer entry naming the quality forced on one of the person's streams; a click cycles it.
+    component DevelopmentQualityEntry: ListItemSelectMenuSingleLine {
+        property string name
+        property var media: null
+        readonly property bool hasStream: !!media && media.streamState !== StreamState.NoStream
+
+        width: parent ? parent.width : 0
+        enabled: hasStream
+        text: name + " Quality: " + (hasStream ? media.streamQualitySelector.debugName : "No stream")
+        onClicked: media.streamQualitySelector.debugNextForcedQuality()
+    }
+
     readonly property QtObject user: internal.user
     readonly property QtObject mainWindow: typeof app !== "undefined" && app ? app : null
     readonly property QtObject helpers: mainWindow && mainWindow.helpers ? mainWindow.helpers : null
@@ -323,24 +335,18 @@ SingleInstanceContextDialogLoader {
                 }
 
                 // Cycle the quality forced on the person's face and screen streams.
-                Repeater {
-                    model: [{ name: "VideoFace", kind: "Face" }, { name: "VideoScreen", kind: "Screen" }]
+                DevelopmentQualityEntry {
+                    objectName: "userContextVideoFaceQuality"
+                    name: "VideoFace"
+                    visible: root.showDevelopmentBlock
+                    media: root.user ? root.user.videoFace : null
+                }
 
-                    ListItemSelectMenuSingleLine {
-                        required property var modelData
-                        readonly property var media: !root.user ? null
-                                                                : modelData.kind === "Face" ? root.user.videoFace
-                                                                                            : root.user.videoScreen
-                        readonly property bool hasStream: !!media && media.streamState !== StreamState.NoStream
-
-                        objectName: "userContext" + modelData.name + "Quality"
-                        width: parent ? parent.width : 0
-                        visible: root.showDevelopmentBlock
-                        enabled: hasStream
-                        text: modelData.name + " Quality: "
-                              + (hasStream ? media.streamQualitySelector.debugName : "No stream")
-                        onClicked: media.streamQualitySelector.debugNextForcedQuality()
-                    }
+                DevelopmentQualityEntry {
+                    objectName: "userContextVideoScreenQuality"
+                    name: "VideoScreen"
+                    visible: root.showDevelopmentBlock
+                    media: root.user ? root.user.videoScreen : null
                 }
             }
 

@@ -310,6 +310,15 @@ TestCase {
         const devMode = App.devMode
         App.devMode = true
         app.settingsDev.developerMenuOptions.value = true
+        try {
+            checkDevelopmentQualityEntries(data)
+        } finally {
+            app.settingsDev.developerMenuOptions.value = false
+            App.devMode = devMode
+        }
+    }
+
+    function checkDevelopmentQualityEntries(data) {
         const media = (state) => state === null ? null
                                                 : createTemporaryObject(fakeMediaComponent, testCase, { streamState: state })
         const user = createUser({ videoFace: media(data.face), videoScreen: media(data.screen) })
@@ -331,10 +340,10 @@ TestCase {
                 liveStream = stream
             }
         }
-        mouseClick(liveEntry)
+        // The last entries may lie below the fold of the test's small window: the entry's own
+        // click stands in for the pointer's.
+        liveEntry.clicked(null)
         tryCompare(liveStream.streamQualitySelector, "cycles", 1)
-        app.settingsDev.developerMenuOptions.value = false
-        App.devMode = devMode
     }
 
     // ---- user menu: what the entries change ----

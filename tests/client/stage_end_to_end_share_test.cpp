@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -260,8 +261,12 @@ protected:
     }
 
     // The share menu of the stage header, opened by its button.
+    // Why the last openShareMenu() gave no menu.
+    std::string shareMenuTrouble;
+
     QQuickItem* openShareMenu()
     {
+        shareMenuTrouble.clear();
         QQuickItem* button = client.item(QStringLiteral("buttonMenuMediaShare"));
         QQuickItem* menu = client.item(QStringLiteral("contextMenuMediaShare"));
         if (!button || !menu)
@@ -269,12 +274,40 @@ protected:
         // The menu closes when its window loses the focus: ada's window takes it first, as after
         // the user's click on it, and the bands go back on top.
         client.x().focusAndRaise(client.window()->winId());
-        if (!client.waitFor([this, button] { return client.window()->isActive() && button->isEnabled(); }))
+        if (!client.waitFor([this, button] { return client.window()->isActive() && button->isEnabled(); })) {
+            shareMenuTrouble = std::string("ada's window ") + (client.window()->isActive() ? "is" : "is not")
+                + " active, the share button " + (button->isEnabled() ? "is" : "is not") + " enabled";
             return nullptr;
+        }
         bandsWindow.raise();
-        if (!menu->property("isOpen").toBool())
+        // The button is clicked where it stands once it has stayed there for a quarter of a second
+        // (a person entering moves the stage's header about); a click that opened nothing, because
+        // the button moved under it all the same, is made again, as a user would.
+        for (int attempt = 0; attempt < 3 && !menu->property("isOpen").toBool(); ++attempt) {
+            QPointF last(-1e9, -1e9);
+            QElapsedTimer unchanged;
+            unchanged.start();
+            if (!client.waitFor([&] {
+                    const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+                    if (at != last || !button->isVisible() || !button->isEnabled()) {
+                        last = at;
+                        unchanged.restart();
+                        return false;
+                    }
+                    return unchanged.elapsed() >= 250;
+                })) {
+                shareMenuTrouble = "the share button never stood still, shown and enabled";
+                return nullptr;
+            }
             client.click(button);
-        return client.waitFor([menu] { return menu->property("isOpen").toBool(); }) ? menu : nullptr;
+            client.waitFor([menu] { return menu->property("isOpen").toBool(); }, 5000);
+        }
+        if (!menu->property("isOpen").toBool()) {
+            shareMenuTrouble = std::string("three clicks on the share button opened no menu; ada's window ")
+                + (client.window()->isActive() ? "is" : "is not") + " active";
+            return nullptr;
+        }
+        return menu;
     }
     // Opens a page of the menu's stack ("screenPage", "applicationPage").
     QQuickItem* openPage(QQuickItem* menu, const char* page)
@@ -339,9 +372,9 @@ protected:
                     walk(child);
             };
             walk(page);
-            return ::testing::AssertionFailure() << "no entry named " << name.toStdString()
-                                                 << (settled ? " that stays in place" : "") << ", among "
-                                                 << names.join(QLatin1Char(',')).toStdString();
+            return ::testing::AssertionFailure()
+                << "no entry named " << name.toStdString() << (settled ? " that stays in place" : "")
+                << ", among " << names.join(QLatin1Char(',')).toStdString();
         }
         client.click(entry.data());
         return ::testing::AssertionSuccess();
@@ -363,7 +396,7 @@ protected:
     {
         client.eval(QStringLiteral("app.settings.showFullScreenShareInfo.value = true"));
         QQuickItem* menu = openShareMenu();
-        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu, nullptr) << shareMenuTrouble;
         QQuickItem* page = openPage(menu, "screenPage");
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(chooseDevice(page, name));
@@ -505,7 +538,7 @@ TEST_F(StageEndToEndShare, WindowChosenInTheMenuReachesHedyAndStoppingEndsHerVie
 
     reorderBands(3);
     QQuickItem* menu = openShareMenu();
-    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu, nullptr) << shareMenuTrouble;
     QQuickItem* page = openPage(menu, "applicationPage");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(chooseDevice(page, QStringLiteral("Colour bands"), true));
@@ -539,7 +572,7 @@ TEST_F(StageEndToEndShare, SecondScreenChosenInTheMenuReachesHedy)
     bringBothIn();
 
     QQuickItem* menu = openShareMenu();
-    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu, nullptr) << shareMenuTrouble;
     QQuickItem* page = openPage(menu, "screenPage");
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(client.waitFor([] {

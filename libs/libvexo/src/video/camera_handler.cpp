@@ -524,6 +524,8 @@ void CameraHandlerOpenCV::captureImage()
             _captureTimer.start(retryInterval());
             return;
         }
+        // A camera opened anew delivers its own default size until it is told the wanted one.
+        _openedResolution = QSize(-1, -1);
         updateCameraResolution();
         FLOG_DEBUG << "camera opened" << flog::objField(this)
                    << flog::field("size", sizeText(_openedResolution)) << flog::field("camera", _device.name);
@@ -562,6 +564,11 @@ void CameraHandlerOpenCV::updateCameraResolution()
     int width = height * 16 / 9;
     if (width % 2 != 0) {
         ++width;
+    }
+    // Setting the size of a streaming camera restarts its stream, which every capture sharing it
+    // would see as a pause: a request for the size it already delivers changes nothing.
+    if (_openedResolution == QSize(width, height)) {
+        return;
     }
     _capture->set(cv::CAP_PROP_FRAME_WIDTH, width);
     _capture->set(cv::CAP_PROP_FRAME_HEIGHT, height);

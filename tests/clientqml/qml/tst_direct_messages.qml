@@ -410,7 +410,7 @@ TestCase {
         const first = receive("user-grace")
         const second = receive("user-hedy")
         const a = cardFor(t.feed, first)
-        mouseClick(a, 20, 10)
+        selectCard(t.feed, a)
         t.feed.openReply()
         t.composer.textField.input.text = "draft"
         t.composer.backButton.clicked()
@@ -419,7 +419,7 @@ TestCase {
         compare(t.composer.textField.input.text, "draft")
         t.composer.backButton.clicked()
         const b = cardFor(t.feed, second)
-        mouseClick(b, 20, 10)
+        selectCard(t.feed, b)
         t.feed.openReply()
         compare(t.composer.textField.input.text, "")
     }

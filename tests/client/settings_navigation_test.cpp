@@ -1,11 +1,13 @@
 // The quick settings on the real client: the overlay opens from the log-in view and from Home on
 // its first page, a page pushed inside it is gone at the next opening, the dark-theme switch
 // changes the theme at once, a change of the application state closes the overlay, and the
-// stage's sidebar shows the same settings panel on its first page.
+// stage's sidebar shows the same settings panel on its first page. The news-feed entry opens the
+// release notes and the page's back button returns to the first page.
 
 #include <QQuickItem>
 #include <QString>
 
+#include "scenario.h"
 #include "test_client.h"
 
 namespace {
@@ -133,6 +135,28 @@ TEST_F(SettingsNavigation, OverlayOpensOnItsFirstPageAndClosesWithTheStateAndThe
     client.click(entry);
     EXPECT_TRUE(client.waitFor(
         [&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews"))); }));
+}
+
+TEST_F(SettingsNavigation, NewsFeedEntryShowsTheReleaseNotesAndGoesBack)
+{
+    ASSERT_TRUE(client.waitForViewState(AppState::Login));
+    ASSERT_TRUE(client.clickWhenShown(QStringLiteral("appStateViewSettingsButton")));
+    ASSERT_TRUE(overlayShows(QStringLiteral("listSubViewSettings")));
+
+    ASSERT_TRUE(clickInOverlay(QStringLiteral("listItemEnterSubViewNewsFeed")));
+    ASSERT_TRUE(overlayShows(QStringLiteral("listSubViewNewsFeed")));
+    // The page fetched the notes of the interface language from the local platform.
+    ASSERT_TRUE(overlayShows(QStringLiteral("newsFeedText")));
+    QQuickItem* feed = descendant(overlay(), QStringLiteral("contentNewsFeed"));
+    ASSERT_NE(feed, nullptr);
+    EXPECT_FALSE(feed->property("hasError").toBool());
+    EXPECT_EQ(feed->property("markdown").toString().toStdString(),
+              localplatform::demoScenario().releaseNotes.at("en"));
+
+    ASSERT_TRUE(clickInOverlay(QStringLiteral("listSubViewNewsFeedBack")));
+    EXPECT_TRUE(overlayShows(QStringLiteral("listSubViewSettings")));
+    EXPECT_TRUE(client.waitFor(
+        [&] { return !shown(descendant(overlay(), QStringLiteral("listSubViewNewsFeed"))); }));
 }
 
 } // namespace

@@ -57,7 +57,10 @@ ListSubView {
             onClicked: root.goToFeaturePreviews()
         }
 
-        // The news-feed entry goes here.
+        ListItemEnterSubViewNewsFeed {
+            width: column.width
+            onClicked: root.goToNewsFeed()
+        }
 
         ListItemEnterSubViewDeveloperSettings {
             width: column.width

@@ -41,12 +41,19 @@ PanelSidebarBase {
                 onGoToGeneralSettings: stack.push(generalPage)
                 onGoToFeaturePreviews: stack.push(featurePreviewsPage)
                 onGoToDeveloperSettings: stack.push(developerPage)
-                // The audio, video, accessibility and news-feed pages are pushed from here.
+                onGoToNewsFeed: stack.push(newsFeedPage)
+                // The audio, video and accessibility pages are pushed from here.
             }
 
             // The audio page (with the expert audio and signal-processing pages behind it), the
-            // video page, the accessibility page (with the keyboard shortcuts) and the news feed
-            // are declared here.
+            // video page and the accessibility page (with the keyboard shortcuts) are declared here.
+
+            ListSubViewNewsFeed {
+                id: newsFeedPage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
 
             ListSubViewGeneralSettings {
                 id: generalPage

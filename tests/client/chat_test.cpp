@@ -160,36 +160,6 @@ protected:
             from);
     }
 
-    // Clicks an item of an open popup once it stays where it is (the popup places itself after
-    // opening).
-    ::testing::AssertionResult clickSettled(const QString& objectName)
-    {
-        QQuickItem* entry = client.visibleItem(objectName);
-        if (!entry)
-            return ::testing::AssertionFailure() << objectName.toStdString() << " never showed";
-        if (!settled(entry))
-            return ::testing::AssertionFailure() << objectName.toStdString() << " kept moving";
-        client.click(entry);
-        return ::testing::AssertionSuccess();
-    }
-
-    // The same place for a quarter of a second of frames (placements and enter transitions run
-    // on the frame clock).
-    bool settled(QQuickItem* item)
-    {
-        QPointF last(-1e9, -1e9);
-        QElapsedTimer unchanged;
-        unchanged.start();
-        return client.waitFor([&] {
-            const QPointF at = item->mapToScene(QPointF(0, 0));
-            if (at != last) {
-                last = at;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 250;
-        });
-    }
-
     // Types into the text field of a short-message composer (found by its objectName) and sends
     // with Enter.
     ::testing::AssertionResult composeAndSend(const QString& composerName, const QString& text)
@@ -198,7 +168,7 @@ protected:
         if (!composer)
             return ::testing::AssertionFailure() << composerName.toStdString() << " never showed";
         auto* field = composer->property("textField").value<QQuickItem*>();
-        if (!field || !settled(composer))
+        if (!field || !client.waitUntilStill(composer))
             return ::testing::AssertionFailure() << composerName.toStdString() << " has no settled field";
         auto* input = field->property("input").value<QQuickItem*>();
         if (!input)
@@ -321,7 +291,7 @@ TEST_F(Chat, BothWaysThroughThePanelWithMarkupAsTextAndTheHistoryCopied)
     QGuiApplication::clipboard()->clear();
     const QPoint nearTop = area->mapToScene(QPointF(area->width() / 2, 8)).toPoint();
     QTest::mouseClick(client.window(), Qt::RightButton, Qt::NoModifier, nearTop);
-    ASSERT_TRUE(clickSettled(QStringLiteral("dialogChatContextCopyHistory")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("dialogChatContextCopyHistory")));
     ASSERT_TRUE(client.waitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }))
         << "nothing reached the clipboard";
     const QString history = QGuiApplication::clipboard()->text();
@@ -381,7 +351,7 @@ TEST_F(Chat, ShortMessagesToAPersonAGroupAndAllGroupsAndAReplyFromTheFeed)
         SCOPED_TRACE(c.what);
         const std::size_t from = grace.lines().size();
         ASSERT_TRUE(openMenu(c.dialog, c.subject));
-        ASSERT_TRUE(clickSettled(QString::fromLatin1(c.entry)));
+        ASSERT_TRUE(client.clickWhenStill(QString::fromLatin1(c.entry)));
         ASSERT_TRUE(composeAndSend(QString::fromLatin1(c.composer), c.text));
         const QJsonObject line = received(grace, "direct", c.text, from);
         ASSERT_FALSE(line.isEmpty()) << "grace's probe never got the short message";
@@ -391,7 +361,7 @@ TEST_F(Chat, ShortMessagesToAPersonAGroupAndAllGroupsAndAReplyFromTheFeed)
         // Close button.
         QQuickItem* status = client.visibleItem(QString::fromLatin1(c.status));
         ASSERT_NE(status, nullptr) << "no confirmation showed";
-        ASSERT_TRUE(settled(status));
+        ASSERT_TRUE(client.waitUntilStill(status));
         QQuickItem* close = status->findChild<QQuickItem*>(QStringLiteral("directMessageFooterButton"));
         ASSERT_NE(close, nullptr);
         ASSERT_TRUE(client.waitFor([&] { return close->isVisible() && close->isEnabled(); }));
@@ -413,14 +383,14 @@ TEST_F(Chat, ShortMessagesToAPersonAGroupAndAllGroupsAndAReplyFromTheFeed)
     ASSERT_TRUE(grace.command(QStringLiteral("dm user user-ada ") + question));
     QQuickItem* card = feedCard(question);
     ASSERT_NE(card, nullptr) << "grace's message never reached ada's feed";
-    ASSERT_TRUE(settled(card));
+    ASSERT_TRUE(client.waitUntilStill(card));
     client.click(card);
     ASSERT_TRUE(client.waitFor([&] { return card->property("expanded").toBool(); }));
     QQuickItem* reply = card->findChild<QQuickItem*>(QStringLiteral("panelDirectMessagePreviewReply"));
     ASSERT_NE(reply, nullptr);
     ASSERT_TRUE(
         client.waitFor([&] { return reply->isEnabled() && reply->isVisible() && reply->height() > 0; }));
-    ASSERT_TRUE(settled(reply));
+    ASSERT_TRUE(client.waitUntilStill(reply));
     client.click(reply);
     const std::size_t from = grace.lines().size();
     const QString answer = QStringLiteral("Sharing it now");
@@ -474,7 +444,7 @@ TEST_F(Chat, ANameOfMarkupShowsAsText)
 
     // The composer's title is rich text: the name in it arrives escaped.
     ASSERT_TRUE(openMenu("dialogUserContext", graceUser));
-    ASSERT_TRUE(clickSettled(QStringLiteral("userContextSendMessage")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("userContextSendMessage")));
     QQuickItem* composer = client.visibleItem(QStringLiteral("userContextComposer"));
     ASSERT_NE(composer, nullptr);
     auto* title = composer->property("title").value<QQuickItem*>();

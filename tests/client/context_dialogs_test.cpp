@@ -3,7 +3,6 @@
 // comes back to ada's list; removing grace through the menu and its alert ends grace's stream
 // with the platform's refusal. One fresh start per entry.
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QQuickItem>
 
@@ -20,32 +19,6 @@ using testclient::ProbeUser;
 
 class ContextDialogs : public ClientTest {
 protected:
-    // Clicks an entry of an open popup once it stays where it is (the popup places itself after
-    // opening).
-    ::testing::AssertionResult clickSettled(const QString& objectName)
-    {
-        QQuickItem* entry = client.visibleItem(objectName);
-        if (!entry)
-            return ::testing::AssertionFailure() << objectName.toStdString() << " never showed";
-        // Settled: the same place for a quarter of a second of frames (the popup's placement and
-        // its enter transition run on the frame clock).
-        QPointF last(-1e9, -1e9);
-        QElapsedTimer unchanged;
-        unchanged.start();
-        const bool settled = client.waitFor([&] {
-            const QPointF at = entry->mapToScene(QPointF(0, 0));
-            if (at != last) {
-                last = at;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 250;
-        });
-        if (!settled)
-            return ::testing::AssertionFailure() << objectName.toStdString() << " kept moving";
-        client.click(entry);
-        return ::testing::AssertionSuccess();
-    }
-
     // The platform's promotion calls so far.
     int promotions()
     {
@@ -87,7 +60,7 @@ TEST_F(ContextDialogs, AMenuEntryPromotesAndRemoveEndsTheStream)
     // A right withdrawn through the menu goes to the platform and comes back as grace's state.
     openMenuForGrace();
     const int before = promotions();
-    ASSERT_TRUE(clickSettled(QStringLiteral("userContextAllowMicrophone")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("userContextAllowMicrophone")));
     EXPECT_TRUE(client.waitFor([&] { return promotions() > before; })) << "no promotion reached the platform";
     EXPECT_TRUE(client.waitFor([&] {
         User* user = client.app().userModel()->getUserById(QStringLiteral("user-grace"));
@@ -99,7 +72,7 @@ TEST_F(ContextDialogs, AMenuEntryPromotesAndRemoveEndsTheStream)
     // closed it.
     if (!client.eval(QStringLiteral("app.dialogUserContext.active")).toBool())
         openMenuForGrace();
-    ASSERT_TRUE(clickSettled(QStringLiteral("userContextRemove")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("userContextRemove")));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("!app.dialogUserContext.active")));
     // The alert holds its popup; its buttons are what shows.
     ASSERT_NE(client.item(QStringLiteral("dialogRemoveUserAlert")), nullptr);
@@ -108,7 +81,7 @@ TEST_F(ContextDialogs, AMenuEntryPromotesAndRemoveEndsTheStream)
                     .toString()
                     .startsWith(QStringLiteral("Grace")));
     const std::size_t from = grace.lines().size();
-    ASSERT_TRUE(clickSettled(QStringLiteral("buttonRemoveUserConfirm")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("buttonRemoveUserConfirm")));
     const QJsonObject refused = grace.waitForLine(
         [](const QJsonObject& line) { return line.contains(QStringLiteral("errorCode")); }, from);
     EXPECT_EQ(
@@ -131,7 +104,7 @@ TEST_F(ContextDialogs, LeavingFromTheCloseAlertClosesTheWindowAfterTheRoom)
     EXPECT_TRUE(client.eval(QStringLiteral("app.dialogLeaveRoom.closeMainWindowAfterRoomLeave")).toBool());
     EXPECT_FALSE(client.eval(QStringLiteral("app.isShuttingDown")).toBool());
 
-    ASSERT_TRUE(clickSettled(QStringLiteral("buttonLeaveRoomConfirm")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("buttonLeaveRoomConfirm")));
     EXPECT_TRUE(client.waitFor([&] { return !client.app().clientService()->connected(); }));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("app.isShuttingDown")))
         << "the window did not close after the room was left";

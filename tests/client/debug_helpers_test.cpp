@@ -8,7 +8,6 @@
 
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointF>
@@ -58,13 +57,6 @@ public:
 
 class DebugHelpersTest : public ClientTest {
 protected:
-    ::testing::AssertionResult becomes(const QString& expression)
-    {
-        if (client.waitForEval(expression))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
-    }
-
     // Opens the user context menu for `user` and clicks "Copy debug info"; the clipboard's text
     // once it changed.
     QString copyDebugInfo(QObject* user)
@@ -91,7 +83,7 @@ protected:
             ADD_FAILURE() << "\"Copy debug info\" is not in the menu";
             return {};
         }
-        if (!settled(entry)) {
+        if (!client.waitUntilStill(entry)) {
             ADD_FAILURE() << "the menu kept moving";
             return {};
         }
@@ -110,23 +102,6 @@ protected:
         client.eval(QStringLiteral("app.dialogUserContext.close()"));
         client.waitForEval(QStringLiteral("!app.dialogUserContext.isOpen"));
         return text;
-    }
-
-    // The same place for a quarter of a second of frames (placements and enter transitions run
-    // on the frame clock).
-    bool settled(QQuickItem* item)
-    {
-        QPointF last(-1e9, -1e9);
-        QElapsedTimer unchanged;
-        unchanged.start();
-        return client.waitFor([&] {
-            const QPointF at = item->mapToScene(QPointF(0, 0));
-            if (at != last) {
-                last = at;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 250;
-        });
     }
 
     static QStringList blockHeaders(const QString& text)

@@ -6,7 +6,6 @@
 // rooms the last run left, changed through the tree and the room details' heart.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointF>
@@ -110,33 +109,6 @@ protected:
         return client.eval(QStringLiteral("app.settings.expandedTreeViewRoomListNodes.value")).toStringList();
     }
 
-    // Clicks an item of a popup once it stays where it is (a popup places itself after opening).
-    ::testing::AssertionResult clickSettled(QQuickItem* item, const QString& what)
-    {
-        if (!item || !client.waitFor([&] { return item->isVisible() && item->width() > 0; }))
-            return ::testing::AssertionFailure() << what.toStdString() << " never showed";
-        QPointF last(-1e9, -1e9);
-        QElapsedTimer unchanged;
-        unchanged.start();
-        const bool settled = client.waitFor([&] {
-            const QPointF at = item->mapToScene(QPointF(0, 0));
-            if (at != last) {
-                last = at;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 250;
-        });
-        if (!settled)
-            return ::testing::AssertionFailure() << what.toStdString() << " kept moving";
-        client.click(item);
-        return ::testing::AssertionSuccess();
-    }
-
-    ::testing::AssertionResult clickSettled(const QString& objectName)
-    {
-        return clickSettled(client.visibleItem(objectName), objectName);
-    }
-
     // The room details dialog, while it is open for the room.
     bool roomDetailsOpenFor(const QString& roomId)
     {
@@ -193,7 +165,7 @@ protected:
             }))
             return ::testing::AssertionFailure() << title.toStdString() << " is not listed";
         auto* button = item->property("moreOptionsButton").value<QQuickItem*>();
-        if (!clickSettled(button, title + QStringLiteral(" options")))
+        if (!client.clickWhenStill(button, title + QStringLiteral(" options")))
             return ::testing::AssertionFailure() << "no options button for " << title.toStdString();
         if (!client.waitFor([&] { return meetingMenuOpen(); }))
             return ::testing::AssertionFailure() << "the menu of " << title.toStdString() << " never opened";
@@ -316,7 +288,7 @@ TEST_F(DirectoryPanels, MeetingsOpenThePlatformsPages)
     ASSERT_TRUE(openMeetingMenu(QStringLiteral("Design Review")));
     EXPECT_NE(client.visibleItem(QStringLiteral("meetingContextRoomDetails")), nullptr);
     opened = client.openedUrls().size();
-    ASSERT_TRUE(clickSettled(QStringLiteral("meetingContextEdit")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("meetingContextEdit")));
     const QUrl edit = waitForOpenedUrl(opened, QStringLiteral("/meetings/edit"));
     ASSERT_TRUE(edit.isValid());
     EXPECT_EQ(QUrlQuery(edit).queryItemValue(QStringLiteral("id")), QStringLiteral("meeting-review"))
@@ -325,13 +297,13 @@ TEST_F(DirectoryPanels, MeetingsOpenThePlatformsPages)
 
     // Show room details opens the meeting room's details on its groups.
     ASSERT_TRUE(openMeetingMenu(QStringLiteral("Design Review")));
-    ASSERT_TRUE(clickSettled(QStringLiteral("meetingContextRoomDetails")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("meetingContextRoomDetails")));
     ASSERT_TRUE(roomDetailsOpenFor(QStringLiteral("meeting-review")));
     EXPECT_TRUE(client.waitFor([&] { return !meetingMenuOpen(); }));
     EXPECT_EQ(client.item(QStringLiteral("dialogRoomDetail"))->property("contentType").toInt(), 0);
     EXPECT_EQ(client.item(QStringLiteral("roomDetailTitle"))->property("text").toString(),
         QStringLiteral("Design Review"));
-    ASSERT_TRUE(clickSettled(QStringLiteral("roomDetailCloseButton")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("roomDetailCloseButton")));
     ASSERT_TRUE(roomDetailsClosed());
 
     // Team Lunch has no room and comes after the first three: the list is expanded for it.
@@ -342,7 +314,7 @@ TEST_F(DirectoryPanels, MeetingsOpenThePlatformsPages)
     ASSERT_NE(client.item(QStringLiteral("meetingContextRoomDetails")), nullptr);
     EXPECT_FALSE(client.item(QStringLiteral("meetingContextRoomDetails"))->isVisible());
     opened = client.openedUrls().size();
-    ASSERT_TRUE(clickSettled(QStringLiteral("meetingContextEdit")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("meetingContextEdit")));
     const QUrl lunch = waitForOpenedUrl(opened, QStringLiteral("/meetings/edit"));
     ASSERT_TRUE(lunch.isValid());
     EXPECT_EQ(QUrlQuery(lunch).queryItemValue(QStringLiteral("id")), QStringLiteral("meeting-lunch"))
@@ -391,32 +363,32 @@ TEST_F(DirectoryPanelsStored, HeartAddsAndRemovesFavorites)
         demoRoom = rowItem(QStringLiteral("treeViewRow_demo-room"));
         return demoRoom && demoRoom->isVisible();
     }));
-    ASSERT_TRUE(clickSettled(
+    ASSERT_TRUE(client.clickWhenStill(
         demoRoom->property("moreOptionsButton").value<QQuickItem*>(), QStringLiteral("demo-room options")));
     ASSERT_TRUE(roomDetailsOpenFor(QStringLiteral("demo-room")));
     QQuickItem* heart = client.visibleItem(QStringLiteral("roomDetailFavoriteButton"));
     ASSERT_NE(heart, nullptr);
     EXPECT_EQ(heart->property("text").toString(), QStringLiteral("Add room to favorites"));
-    ASSERT_TRUE(clickSettled(heart, QStringLiteral("heart")));
+    ASSERT_TRUE(client.clickWhenStill(heart, QStringLiteral("heart")));
     EXPECT_TRUE(client.waitFor(
         [&] { return heart->property("text").toString() == QStringLiteral("Remove room from favorites"); }));
     EXPECT_TRUE(client.waitFor([&] { return rowShown(QStringLiteral("roomListFlatRow_demo-room")); }));
     const QStringList both { QStringLiteral("hq-reception"), QStringLiteral("demo-room") };
     EXPECT_TRUE(client.waitFor([&] { return storedList(favoritesFile, "FavoriteRooms") == both; }))
         << storedList(favoritesFile, "FavoriteRooms").join(QLatin1Char(',')).toStdString();
-    ASSERT_TRUE(clickSettled(QStringLiteral("roomDetailCloseButton")));
+    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("roomDetailCloseButton")));
     ASSERT_TRUE(roomDetailsClosed());
 
     // The stored favourite's heart is filled; a click takes it out of the list and the file.
     QQuickItem* reception = rowItem(QStringLiteral("roomListFlatRow_hq-reception"));
     ASSERT_NE(reception, nullptr);
-    ASSERT_TRUE(clickSettled(reception->property("moreOptionsButton").value<QQuickItem*>(),
+    ASSERT_TRUE(client.clickWhenStill(reception->property("moreOptionsButton").value<QQuickItem*>(),
         QStringLiteral("hq-reception options")));
     ASSERT_TRUE(roomDetailsOpenFor(QStringLiteral("hq-reception")));
     heart = client.visibleItem(QStringLiteral("roomDetailFavoriteButton"));
     ASSERT_NE(heart, nullptr);
     EXPECT_EQ(heart->property("text").toString(), QStringLiteral("Remove room from favorites"));
-    ASSERT_TRUE(clickSettled(heart, QStringLiteral("heart")));
+    ASSERT_TRUE(client.clickWhenStill(heart, QStringLiteral("heart")));
     EXPECT_TRUE(client.waitFor(
         [&] { return client.item(QStringLiteral("roomListFlatRow_hq-reception")) == nullptr; }));
     EXPECT_TRUE(rowShown(QStringLiteral("roomListFlatRow_demo-room")));

@@ -32,13 +32,6 @@ namespace {
 
 class MiniWindowX11 : public ClientTest {
 protected:
-    ::testing::AssertionResult becomes(const QString& expression)
-    {
-        if (client.waitForEval(expression))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
-    }
-
     ::testing::AssertionResult minimise()
     {
         client.window()->showMinimized();

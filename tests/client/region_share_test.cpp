@@ -36,7 +36,6 @@ QRegion regionOf(const QList<QRect>& rects)
 class RegionShare : public ClientTest {
 protected:
     bool truthy(const QString& expression) { return client.eval(expression).toBool(); }
-    bool becomes(const QString& expression) { return client.waitForEval(expression); }
 };
 
 TEST_F(RegionShare, MenuNumbersScreensAndTheFrameCutsOutItsInside)

@@ -14,13 +14,6 @@ namespace {
 
 class SettingsNavigation : public ClientTest {
 protected:
-    ::testing::AssertionResult becomes(const QString& expression)
-    {
-        if (client.waitForEval(expression))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
-    }
-
     static bool shown(QQuickItem* item)
     {
         return item && item->isVisible() && item->width() > 0 && item->height() > 0;

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -260,26 +259,6 @@ protected:
     }
 
     // Clicks an item once it stays where it is (popups and lists place themselves after showing).
-    ::testing::AssertionResult clickSettled(QQuickItem* entry, const QString& what)
-    {
-        if (!entry)
-            return ::testing::AssertionFailure() << what.toStdString() << " never showed";
-        QPointF last(-1e9, -1e9);
-        QElapsedTimer unchanged;
-        unchanged.start();
-        const bool settled = client.waitFor([&] {
-            const QPointF at = entry->mapToScene(QPointF(0, 0));
-            if (at != last) {
-                last = at;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 250;
-        });
-        if (!settled)
-            return ::testing::AssertionFailure() << what.toStdString() << " kept moving";
-        client.click(entry);
-        return ::testing::AssertionSuccess();
-    }
 };
 
 // A coffee break shows the break icon; a stream the platform loses shows the warning until grace
@@ -382,7 +361,7 @@ TEST_F(SidebarModeration, ShortcutsAndMenuEntriesPromoteAndComeBack)
         const bool initially = graceUser->property(c.property).toBool();
         for (const bool wanted : { !initially, initially }) {
             const int before = journalCount("/clientService.clientService/Promote");
-            ASSERT_TRUE(clickSettled(control(), QString::fromLatin1(c.control)));
+            ASSERT_TRUE(client.clickWhenStill(control(), QString::fromLatin1(c.control)));
             EXPECT_TRUE(client.waitFor([&] {
                 return journalCount("/clientService.clientService/Promote") > before;
             })) << "no promotion reached the platform";
@@ -408,7 +387,7 @@ TEST_F(SidebarModeration, ShortcutsAndMenuEntriesPromoteAndComeBack)
     const auto menuEntry = [&](const char* objectName) -> QQuickItem* {
         if (!client.eval(QStringLiteral("app.dialogUserContext.active")).toBool()) {
             QQuickItem* button = inRow(QStringLiteral("buttonUserContextDialog"));
-            if (!clickSettled(button, QStringLiteral("buttonUserContextDialog")))
+            if (!client.clickWhenStill(button, QStringLiteral("buttonUserContextDialog")))
                 return nullptr;
             if (!client.waitForEval(
                     QStringLiteral("app.dialogUserContext.item && app.dialogUserContext.item.isOpen"
@@ -443,11 +422,11 @@ TEST_F(SidebarModeration, WaitingRoomAdmitAndSwitchOff)
     QQuickItem* admit = client.visibleItem(QStringLiteral("buttonAdmitSelected"));
     ASSERT_NE(admit, nullptr);
     EXPECT_FALSE(admit->isEnabled()) << "nothing is selected yet";
-    ASSERT_TRUE(clickSettled(
+    ASSERT_TRUE(client.clickWhenStill(
         client.visibleItem(QStringLiteral("waitingUser_user-grace")), QStringLiteral("grace's row")));
     ASSERT_TRUE(client.waitFor([&] { return admit->isEnabled(); }));
     const int moves = journalCount("/clientService.clientService/MoveUser");
-    ASSERT_TRUE(clickSettled(admit, QStringLiteral("buttonAdmitSelected")));
+    ASSERT_TRUE(client.clickWhenStill(admit, QStringLiteral("buttonAdmitSelected")));
     EXPECT_TRUE(
         client.waitFor([&] { return journalCount("/clientService.clientService/MoveUser") > moves; }));
     const auto graceWaits = [](bool waits) {
@@ -468,7 +447,7 @@ TEST_F(SidebarModeration, WaitingRoomAdmitAndSwitchOff)
     // The footer's switch: off on the platform, and grace's client is told.
     const std::size_t from = grace.lines().size();
     ASSERT_TRUE(client.app().clientService()->waitingRoomEnabled());
-    ASSERT_TRUE(clickSettled(client.visibleItem(QStringLiteral("listItemWaitingUserAdmitControls")),
+    ASSERT_TRUE(client.clickWhenStill(client.visibleItem(QStringLiteral("listItemWaitingUserAdmitControls")),
         QStringLiteral("the footer")));
     EXPECT_TRUE(client.waitFor([&] { return !client.app().clientService()->waitingRoomEnabled(); }));
     const QJsonObject switched = grace.waitForLine(
@@ -489,9 +468,9 @@ TEST_F(SidebarModeration, WelcomeNoteFromTheWaitingRoomOptions)
                                           " && App.userModel.getUserById('user-grace').inWaitingRoom")));
     ASSERT_TRUE(client.clickWhenShown(QStringLiteral("headerTabWaitingRoom")));
     ASSERT_NE(client.visibleItem(QStringLiteral("panelSidebarWaitingRoomControl")), nullptr);
-    ASSERT_TRUE(clickSettled(
+    ASSERT_TRUE(client.clickWhenStill(
         client.visibleItem(QStringLiteral("buttonWaitingRoomContextDialog")), QStringLiteral("the options")));
-    ASSERT_TRUE(clickSettled(
+    ASSERT_TRUE(client.clickWhenStill(
         client.visibleItem(QStringLiteral("waitingRoomEditWelcomeNote")), QStringLiteral("the note entry")));
     QQuickItem* editor = client.visibleItem(QStringLiteral("listSubViewWaitingRoomCustomize"));
     ASSERT_NE(editor, nullptr);
@@ -503,7 +482,7 @@ TEST_F(SidebarModeration, WelcomeNoteFromTheWaitingRoomOptions)
         input = field ? field->property("input").value<QQuickItem*>() : nullptr;
         return input != nullptr;
     }));
-    ASSERT_TRUE(clickSettled(input, QStringLiteral("the note field")));
+    ASSERT_TRUE(client.clickWhenStill(input, QStringLiteral("the note field")));
     ASSERT_TRUE(client.waitFor([&] { return input->hasActiveFocus(); })) << "the note field took no focus";
     client.keyClick(Qt::Key_A, Qt::ControlModifier);
     const QString note = QStringLiteral("Back in five minutes");
@@ -516,7 +495,7 @@ TEST_F(SidebarModeration, WelcomeNoteFromTheWaitingRoomOptions)
         return save && save->isEnabled();
     }));
     const std::size_t from = grace.lines().size();
-    ASSERT_TRUE(clickSettled(save, QStringLiteral("textUpdateSave")));
+    ASSERT_TRUE(client.clickWhenStill(save, QStringLiteral("textUpdateSave")));
     const QJsonObject written = grace.waitForLine(
         [](const QJsonObject& line) { return line.contains(QStringLiteral("welcomeNote")); }, from);
     EXPECT_EQ(written.value(QStringLiteral("welcomeNote")).toString(), note);
@@ -629,7 +608,7 @@ TEST_F(SidebarRoomList, CompanyRoomsWithTheFavoritesAtTheTopLevel)
     // The room's more-options button opens its details; the heart makes it a favourite.
     QQuickItem* demoRoom = roomItem(QStringLiteral("pushViewRow_demo-room"));
     ASSERT_NE(demoRoom, nullptr);
-    ASSERT_TRUE(clickSettled(
+    ASSERT_TRUE(client.clickWhenStill(
         demoRoom->property("moreOptionsButton").value<QQuickItem*>(), QStringLiteral("demo-room options")));
     ASSERT_TRUE(client.waitFor([&] {
         QQuickItem* dialog = client.item(QStringLiteral("dialogRoomDetail"));
@@ -639,11 +618,11 @@ TEST_F(SidebarRoomList, CompanyRoomsWithTheFavoritesAtTheTopLevel)
     })) << "the details of demo-room did not open";
     QQuickItem* heart = client.visibleItem(QStringLiteral("roomDetailFavoriteButton"));
     ASSERT_NE(heart, nullptr);
-    ASSERT_TRUE(clickSettled(heart, QStringLiteral("heart")));
+    ASSERT_TRUE(client.clickWhenStill(heart, QStringLiteral("heart")));
     EXPECT_TRUE(client.waitFor(
         [&] { return heart->property("text").toString() == QStringLiteral("Remove room from favorites"); }));
     ASSERT_TRUE(
-        clickSettled(client.visibleItem(QStringLiteral("roomDetailCloseButton")), QStringLiteral("close")));
+        client.clickWhenStill(client.visibleItem(QStringLiteral("roomDetailCloseButton")), QStringLiteral("close")));
     ASSERT_TRUE(client.waitFor([&] {
         QQuickItem* dialog = client.item(QStringLiteral("dialogRoomDetail"));
         return dialog && !dialog->property("isOpen").toBool();
@@ -665,7 +644,7 @@ TEST_F(SidebarRoomList, CompanyRoomsWithTheFavoritesAtTheTopLevel)
     // Into the department and back to the top.
     QQuickItem* headquarters = roomItem(QStringLiteral("pushViewRow_headquarters"));
     ASSERT_NE(headquarters, nullptr);
-    ASSERT_TRUE(clickSettled(headquarters, QStringLiteral("headquarters")));
+    ASSERT_TRUE(client.clickWhenStill(headquarters, QStringLiteral("headquarters")));
     EXPECT_TRUE(client.waitFor([&] { return shownFolder(view) == QLatin1String("headquarters"); }));
     EXPECT_TRUE(client.waitFor([&] {
         return inPanel(QStringLiteral("sidebarRoomListFavorites")) == nullptr;
@@ -673,7 +652,7 @@ TEST_F(SidebarRoomList, CompanyRoomsWithTheFavoritesAtTheTopLevel)
     ASSERT_NE(browserAtRest(), nullptr);
     EXPECT_NE(roomItem(QStringLiteral("pushViewRow_hq-reception")), nullptr);
     ASSERT_TRUE(
-        clickSettled(inPanel(QStringLiteral("pushViewRootButton")), QStringLiteral("the root button")));
+        client.clickWhenStill(inPanel(QStringLiteral("pushViewRootButton")), QStringLiteral("the root button")));
     EXPECT_TRUE(client.waitFor([&] { return shownFolder(view).isEmpty(); }));
     EXPECT_TRUE(client.waitFor([&] {
         return inPanel(QStringLiteral("sidebarRoomListFavorites")) != nullptr;

@@ -120,13 +120,6 @@ void collectNamed(QQuickItem* item, const QString& objectName, QList<QQuickItem*
 
 class StageEndToEndTest : public ClientTest {
 protected:
-    ::testing::AssertionResult becomes(const QString& expression)
-    {
-        if (client.waitForEval(expression))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
-    }
-
     // The gallery's tiles as they are laid out: the loaded UserVideoElement of each grid cell.
     QList<QQuickItem*> galleryTiles()
     {

@@ -47,13 +47,6 @@ constexpr int wireMinimum = 2;
 
 class StageHeaderTest : public ClientTest {
 protected:
-    ::testing::AssertionResult becomes(const QString& expression)
-    {
-        if (client.waitForEval(expression))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
-    }
-
     // The bandwidth mode of the last state update the client sent to the platform; -1 before any.
     int lastSentBandwidthMode()
     {

@@ -9,9 +9,11 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -693,6 +695,41 @@ void TestClient::click(QQuickItem* target, Qt::MouseButton button)
     QTest::mouseClick(target->window(), button, Qt::NoModifier, centre.toPoint());
 }
 
+::testing::AssertionResult TestClient::clickWhenStill(QQuickItem* target, const QString& what, Qt::MouseButton button)
+{
+    if (!target || !waitFor([&] { return target->isVisible() && target->width() > 0 && target->height() > 0; }))
+        return ::testing::AssertionFailure() << text(what) << " never showed";
+    if (!waitUntilStill(target))
+        return ::testing::AssertionFailure() << text(what) << " kept moving";
+    click(target, button);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TestClient::clickWhenStill(const QString& objectName, Qt::MouseButton button)
+{
+    return clickWhenStill(visibleItem(objectName), objectName, button);
+}
+
+bool TestClient::waitUntilStill(QQuickItem* target, int timeoutMs)
+{
+    QPointer<QQuickItem> watched(target);
+    QPointF last(-1e9, -1e9);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    return waitFor(
+        [&] {
+            if (!watched)
+                return false;
+            const QPointF at = watched->mapToScene(QPointF(0, 0));
+            if (at != last) {
+                last = at;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 250;
+        },
+        timeoutMs);
+}
+
 void TestClient::keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : window();
@@ -1009,6 +1046,13 @@ bool runsSuite(const char* suite)
 }
 
 } // namespace testclient
+
+::testing::AssertionResult ClientTest::becomes(const QString& expression)
+{
+    if (client.waitForEval(expression))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
+}
 
 void ClientTest::TearDown()
 {

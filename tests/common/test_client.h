@@ -193,6 +193,13 @@ public:
     // change (a chip moving into a menu, a panel opening).
     ::testing::AssertionResult clickWhenShown(const QString& objectName, int timeoutMs = defaultTimeoutMs);
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
+    // A click once the item shows and has stood in the same place for a quarter of a second of
+    // frames: popups place themselves after opening, lists and rows lay out and slide their
+    // entries in on the frame clock, and a click before that lands elsewhere. `what` names the
+    // item in the failure.
+    ::testing::AssertionResult clickWhenStill(
+        QQuickItem* item, const QString& what, Qt::MouseButton button = Qt::LeftButton);
+    ::testing::AssertionResult clickWhenStill(const QString& objectName, Qt::MouseButton button = Qt::LeftButton);
     void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Each character as a key click to the focus item.
     void typeText(const QString& text);
@@ -201,6 +208,8 @@ public:
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = defaultTimeoutMs);
     // Until the expression (see eval) is truthy.
     bool waitForEval(const QString& expression, int timeoutMs = defaultTimeoutMs);
+    // Until the item has stood in the same place of its scene for a quarter of a second.
+    bool waitUntilStill(QQuickItem* item, int timeoutMs = defaultTimeoutMs);
 
     // --- What the client put out, since the start ---
     // Screen-reader announcements (the messages App.accessibilityManager announced).
@@ -245,5 +254,7 @@ QString pactl(const QStringList& arguments, bool* ok = nullptr);
 class ClientTest : public ::testing::Test {
 protected:
     void TearDown() override;
+    // Until the expression (TestClient::eval) is truthy; the failure names it.
+    ::testing::AssertionResult becomes(const QString& expression);
     testclient::TestClient& client = testclient::TestClient::instance();
 };

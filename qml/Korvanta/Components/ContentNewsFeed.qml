@@ -254,6 +254,7 @@ Q.BaseContentStructure {
 
         BusyIndicator {
             objectName: "newsFeedBusyIndicator"
+            Accessible.name: I18n.dTr("control", "tr_loading_content")
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: DesignTokens.sizeSpacingXSmall

@@ -41,12 +41,28 @@ PanelSidebarBase {
                 onGoToGeneralSettings: stack.push(generalPage)
                 onGoToFeaturePreviews: stack.push(featurePreviewsPage)
                 onGoToDeveloperSettings: stack.push(developerPage)
+                onGoToAccessibilitySettings: stack.push(accessibilityPage)
                 // The audio, video, accessibility and news-feed pages are pushed from here.
             }
 
             // The audio page (with the expert audio and signal-processing pages behind it), the
             // video page, the accessibility page (with the keyboard shortcuts) and the news feed
             // are declared here.
+
+            ListSubViewAccessibilitySettings {
+                id: accessibilityPage
+
+                visible: false
+                onGoBack: stack.pop()
+                onGoToKeyboardShortcuts: stack.push(keyboardShortcutsPage)
+            }
+
+            ListSubViewKeyboardShortcuts {
+                id: keyboardShortcutsPage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
 
             ListSubViewGeneralSettings {
                 id: generalPage

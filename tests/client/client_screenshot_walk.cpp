@@ -362,6 +362,30 @@ std::vector<Step> walkSteps()
                 { QStringLiteral("featurePreviewsTitle"), {} } },
             QStringLiteral("the feature previews pushed, at rest"),
             [](TestClient& client) { return settingsAtRest(client, 1); } },
+        { QStringLiteral("list-sub-view-accessibility-settings"),
+            [](TestClient& client) {
+                desktopSize(client);
+                client.eval(QStringLiteral(
+                    "(function () { const s = app.appStateViews.settingsOverlay.panel.stackView; "
+                    "s.popToRoot(false); s.rootView.goToAccessibilitySettings() })()"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewAccessibilitySettings"), {} },
+                { QStringLiteral("listItemFontSizeInterface"), {} },
+                { QStringLiteral("listItemEnterKeyboardShortcuts"), {} } },
+            QStringLiteral("the accessibility page pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 1); } },
+        { QStringLiteral("list-sub-view-keyboard-shortcuts"),
+            [](TestClient& client) {
+                desktopSize(client);
+                return client.clickWhenShown(QStringLiteral("listItemEnterKeyboardShortcuts"));
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewKeyboardShortcuts"), {} },
+                { QStringLiteral("keyboardShortcut_microphoneMuteToggle"), {} } },
+            QStringLiteral("the keyboard shortcut list pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 2); } },
         // Without the tree preview the rooms are a folder browser at the top of the structure.
         { QStringLiteral("home-room-list-list"),
             [](TestClient& client) {

@@ -50,7 +50,10 @@ ListSubView {
             onClicked: root.goToGeneralSettings()
         }
 
-        // The accessibility entry goes here.
+        ListItemEnterSubviewAccessibility {
+            width: column.width
+            onClicked: root.goToAccessibilitySettings()
+        }
 
         ListItemEnterSubViewFeaturePreviews {
             width: column.width

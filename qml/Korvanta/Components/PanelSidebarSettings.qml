@@ -42,14 +42,30 @@ PanelSidebarBase {
                 onGoToFeaturePreviews: stack.push(featurePreviewsPage)
                 onGoToDeveloperSettings: stack.push(developerPage)
                 onGoToNewsFeed: stack.push(newsFeedPage)
-                // The audio, video and accessibility pages are pushed from here.
+                onGoToAccessibilitySettings: stack.push(accessibilityPage)
+                // The audio and video pages are pushed from here.
             }
 
-            // The audio page (with the expert audio and signal-processing pages behind it), the
-            // video page and the accessibility page (with the keyboard shortcuts) are declared here.
+            // The audio page (with the expert audio and signal-processing pages behind it) and the
+            // video page are declared here.
 
             ListSubViewNewsFeed {
                 id: newsFeedPage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
+
+            ListSubViewAccessibilitySettings {
+                id: accessibilityPage
+
+                visible: false
+                onGoBack: stack.pop()
+                onGoToKeyboardShortcuts: stack.push(keyboardShortcutsPage)
+            }
+
+            ListSubViewKeyboardShortcuts {
+                id: keyboardShortcutsPage
 
                 visible: false
                 onGoBack: stack.pop()

@@ -3109,4 +3109,234 @@ Start von korvanta installiert werden.</translation>
         <translation>Updates nicht verfügbar</translation>
     </message>
 </context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_accessibility</source>
+        <translation>Barrierefreiheit</translation>
+    </message>
+    <message>
+        <source>tr_navigation_scheme_title</source>
+        <translation>Tastaturnavigation</translation>
+    </message>
+    <message>
+        <source>tr_full_tab_navigation_title</source>
+        <translation>Tab-Navigation</translation>
+    </message>
+    <message>
+        <source>tr_full_tab_navigation_description</source>
+        <translation>Alle Bedienelemente sind mit der Tabulatortaste erreichbar.</translation>
+    </message>
+    <message>
+        <source>tr_smart_keyboard_navigation_title</source>
+        <translation>Tab-Pfeil-Navigation</translation>
+    </message>
+    <message>
+        <source>tr_smart_keyboard_navigation_description</source>
+        <translation>Gruppen werden mit der Tabulatortaste fokussiert, Elemente mit den Pfeiltasten angesteuert.</translation>
+    </message>
+    <message>
+        <source>tr_font_size_interface</source>
+        <translation>Schriftgröße der Oberfläche</translation>
+    </message>
+    <message>
+        <source>tr_font_size_chat</source>
+        <translation>Schriftgröße im Chat</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_announcements_title</source>
+        <translation>Ansagen des Bildschirmlesers</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_announcements_description</source>
+        <translation>Einstellungen der Hinweise während des Meetings</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_announce_user_join_leave</source>
+        <translation>Teilnehmer hat den Raum betreten oder verlassen</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_include_direct_message_content</source>
+        <translation>Inhalt privater Nachrichten vorlesen</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_hand_raise_readout</source>
+        <translation>Teilnehmer hat die Hand gehoben</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_read_active_speaker_name</source>
+        <translation>Namen des aktiven Sprechers vorlesen</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_include_group_message_content</source>
+        <translation>Inhalt von Gruppennachrichten vorlesen</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_include_transcription_live_readout</source>
+        <translation>Inhalt von Transkriptionen fortlaufend vorlesen</translation>
+    </message>
+    <message>
+        <source>tr_accessible_theme</source>
+        <translation>Barrierefreies Design</translation>
+    </message>
+    <message>
+        <source>tr_accessible_theme_description</source>
+        <translation>Kontrastreiches Design mit reduzierter Bewegung</translation>
+    </message>
+    <message>
+        <source>tr_enable_responsive_tabs_title</source>
+        <translation>Responsive Tabs</translation>
+    </message>
+    <message>
+        <source>tr_enable_responsive_tabs_description</source>
+        <translation>Responsive Tabs zeigen Inhalte nebeneinander an, wenn genug Platz vorhanden ist.</translation>
+    </message>
+    <message>
+        <source>tr_enable_keyboard_shortcuts</source>
+        <translation>Tastenkombinationen</translation>
+    </message>
+    <message>
+        <source>tr_enable_keyboard_shortcuts_description</source>
+        <translation>Schalten Sie diese Funktion aus, um Konflikte mit Tastenkombinationen anderer Software zu vermeiden.</translation>
+    </message>
+    <message>
+        <source>tr_shortcuts</source>
+        <translation>Tastenkombinationen</translation>
+    </message>
+</context>
+<context>
+    <name>shortcut</name>
+    <message>
+        <source>tr_and</source>
+        <translation>und</translation>
+    </message>
+    <message>
+        <source>tr_or</source>
+        <translation>oder</translation>
+    </message>
+    <message>
+        <source>tr_cat_stage_primary_menu</source>
+        <translation>Hauptmenü</translation>
+    </message>
+    <message>
+        <source>tr_cat_stage_secondary_menu</source>
+        <translation>Zweites Menü</translation>
+    </message>
+    <message>
+        <source>tr_cat_stage_tool_menu</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>tr_cat_a11y</source>
+        <translation>Barrierefreiheit</translation>
+    </message>
+    <message>
+        <source>tr_cat_window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>tr_cat_extras</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>tr_microphone_mute_toggle</source>
+        <translation>Mikrofon an/aus</translation>
+    </message>
+    <message>
+        <source>tr_camera_menu_toggle</source>
+        <translation>Kameraoptionen öffnen/schließen</translation>
+    </message>
+    <message>
+        <source>tr_media_share_menu_toggle</source>
+        <translation>Menü der Bildschirmfreigabe öffnen/schließen</translation>
+    </message>
+    <message>
+        <source>tr_coffee_break_toggle</source>
+        <translation>Pausenmodus starten/beenden</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_participant_toggle</source>
+        <translation>Teilnehmerliste ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_group_chat_toggle</source>
+        <translation>Gruppenchat ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_transcription_toggle</source>
+        <translation>Transkription ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_toolbox_toggle</source>
+        <translation>Toolbox ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_settings_toggle</source>
+        <translation>Einstellungen ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_roomlist_toggle</source>
+        <translation>Raumliste ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_exit_room</source>
+        <translation>Raum verlassen</translation>
+    </message>
+    <message>
+        <source>tr_window_advanced_settings</source>
+        <translation>Erweiterte Einstellungen anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_raise_hand_toggle</source>
+        <translation>Hand heben/senken</translation>
+    </message>
+    <message>
+        <source>tr_search_toggle</source>
+        <translation>Suche ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>tr_stage_layout_toggle</source>
+        <translation>Zwischen Sprecher- und Galerieansicht wechseln</translation>
+    </message>
+    <message>
+        <source>tr_increase_interface_font_size</source>
+        <translation>Schrift vergrößern</translation>
+    </message>
+    <message>
+        <source>tr_decrease_interface_font_size</source>
+        <translation>Schrift verkleinern</translation>
+    </message>
+    <message>
+        <source>tr_read_active_speaker_name_toggle</source>
+        <translation>Ansage des aktiven Sprechers an/aus</translation>
+    </message>
+    <message>
+        <source>tr_toggle_selected_window_fullscreen</source>
+        <translation>Ausgewähltes Fenster im Vollbild an/aus</translation>
+    </message>
+    <message>
+        <source>tr_toggle_selected_window_topmost</source>
+        <translation>Ausgewähltes Fenster über allen Fenstern an/aus</translation>
+    </message>
+    <message>
+        <source>tr_mini_window_toggle</source>
+        <translation>Mini-Fenster immer anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_copy_chat_history</source>
+        <translation>Chatverlauf kopieren</translation>
+    </message>
+    <message>
+        <source>tr_region_share_window_toggle</source>
+        <translation>Fenster der Bereichsfreigabe öffnen/schließen</translation>
+    </message>
+    <message>
+        <source>tr_toggle_theme</source>
+        <translation>Design wechseln</translation>
+    </message>
+    <message>
+        <source>tr_language_togle</source>
+        <translation>Sprache wechseln</translation>
+    </message>
+</context>
 </TS>

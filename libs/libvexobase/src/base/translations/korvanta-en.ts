@@ -3109,4 +3109,234 @@ at the next start of korvanta.</translation>
         <translation>Updates not available</translation>
     </message>
 </context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_accessibility</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>tr_navigation_scheme_title</source>
+        <translation>Keyboard navigation scheme</translation>
+    </message>
+    <message>
+        <source>tr_full_tab_navigation_title</source>
+        <translation>Tab navigation</translation>
+    </message>
+    <message>
+        <source>tr_full_tab_navigation_description</source>
+        <translation>All controls can be accessed with Tab.</translation>
+    </message>
+    <message>
+        <source>tr_smart_keyboard_navigation_title</source>
+        <translation>Tab-arrow navigation</translation>
+    </message>
+    <message>
+        <source>tr_smart_keyboard_navigation_description</source>
+        <translation>Groups are focused with the Tab key, elements are navigated with the arrow keys.</translation>
+    </message>
+    <message>
+        <source>tr_font_size_interface</source>
+        <translation>Interface font size</translation>
+    </message>
+    <message>
+        <source>tr_font_size_chat</source>
+        <translation>Chat font size</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_announcements_title</source>
+        <translation>Screen reader announcements</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_announcements_description</source>
+        <translation>Configuration of alerts during the meeting</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_announce_user_join_leave</source>
+        <translation>Participant has entered or left the room</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_include_direct_message_content</source>
+        <translation>Read out the content of private messages</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_hand_raise_readout</source>
+        <translation>Participant has raised their hand</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_read_active_speaker_name</source>
+        <translation>Read active speaker name</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_include_group_message_content</source>
+        <translation>Read out content of group messages</translation>
+    </message>
+    <message>
+        <source>tr_screen_reader_include_transcription_live_readout</source>
+        <translation>Read out the content of transcriptions continuously</translation>
+    </message>
+    <message>
+        <source>tr_accessible_theme</source>
+        <translation>Accessible theme</translation>
+    </message>
+    <message>
+        <source>tr_accessible_theme_description</source>
+        <translation>High-contrast, motion reduced theme</translation>
+    </message>
+    <message>
+        <source>tr_enable_responsive_tabs_title</source>
+        <translation>Responsive tabs</translation>
+    </message>
+    <message>
+        <source>tr_enable_responsive_tabs_description</source>
+        <translation>Responsive tabs display content side by side when enough space is available.</translation>
+    </message>
+    <message>
+        <source>tr_enable_keyboard_shortcuts</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>tr_enable_keyboard_shortcuts_description</source>
+        <translation>Turn-off this feature to prevent keyboard shortcut conflicts with third-party software.</translation>
+    </message>
+    <message>
+        <source>tr_shortcuts</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+</context>
+<context>
+    <name>shortcut</name>
+    <message>
+        <source>tr_and</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>tr_or</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>tr_cat_stage_primary_menu</source>
+        <translation>Main menu</translation>
+    </message>
+    <message>
+        <source>tr_cat_stage_secondary_menu</source>
+        <translation>Secondary menu</translation>
+    </message>
+    <message>
+        <source>tr_cat_stage_tool_menu</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>tr_cat_a11y</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>tr_cat_window</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>tr_cat_extras</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>tr_microphone_mute_toggle</source>
+        <translation>Microphone on/off</translation>
+    </message>
+    <message>
+        <source>tr_camera_menu_toggle</source>
+        <translation>Open/close camera options</translation>
+    </message>
+    <message>
+        <source>tr_media_share_menu_toggle</source>
+        <translation>Open/close screen sharing menu</translation>
+    </message>
+    <message>
+        <source>tr_coffee_break_toggle</source>
+        <translation>Start/stop pause mode</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_participant_toggle</source>
+        <translation>Show/hide participant list</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_group_chat_toggle</source>
+        <translation>Show/hide group chat</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_transcription_toggle</source>
+        <translation>Show/hide transcription</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_toolbox_toggle</source>
+        <translation>Show/hide toolbox</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_settings_toggle</source>
+        <translation>Show/hide settings</translation>
+    </message>
+    <message>
+        <source>tr_sidebar_roomlist_toggle</source>
+        <translation>Show/hide room list</translation>
+    </message>
+    <message>
+        <source>tr_exit_room</source>
+        <translation>Leave room</translation>
+    </message>
+    <message>
+        <source>tr_window_advanced_settings</source>
+        <translation>Show advanced settings</translation>
+    </message>
+    <message>
+        <source>tr_raise_hand_toggle</source>
+        <translation>Raise/lower hand</translation>
+    </message>
+    <message>
+        <source>tr_search_toggle</source>
+        <translation>Show/hide search dialog</translation>
+    </message>
+    <message>
+        <source>tr_stage_layout_toggle</source>
+        <translation>Switch between speaker and gallery view</translation>
+    </message>
+    <message>
+        <source>tr_increase_interface_font_size</source>
+        <translation>Increase font size</translation>
+    </message>
+    <message>
+        <source>tr_decrease_interface_font_size</source>
+        <translation>Decrease font size</translation>
+    </message>
+    <message>
+        <source>tr_read_active_speaker_name_toggle</source>
+        <translation>Announce active speaker name on/off</translation>
+    </message>
+    <message>
+        <source>tr_toggle_selected_window_fullscreen</source>
+        <translation>Show selected window in full screen on/off</translation>
+    </message>
+    <message>
+        <source>tr_toggle_selected_window_topmost</source>
+        <translation>Show selected window above all windows on/off</translation>
+    </message>
+    <message>
+        <source>tr_mini_window_toggle</source>
+        <translation>Always show mini window</translation>
+    </message>
+    <message>
+        <source>tr_copy_chat_history</source>
+        <translation>Copy chat history</translation>
+    </message>
+    <message>
+        <source>tr_region_share_window_toggle</source>
+        <translation>Open/close the region sharing window</translation>
+    </message>
+    <message>
+        <source>tr_toggle_theme</source>
+        <translation>Theme toggle</translation>
+    </message>
+    <message>
+        <source>tr_language_togle</source>
+        <translation>Switch language</translation>
+    </message>
+</context>
 </TS>

@@ -119,6 +119,25 @@ TestCase {
         near(d.valueY, 50 + 0.15 * 98, "value text y")
         compare(d.labelFont, "bold 13px sans-serif")
         near(d.labelY, 50 + 0.3 * 98, "label y")
+        // The needle, value and label items lie where the drawing puts them.
+        const pivot = findChild(gauge, "gaugeNeedlePivot")
+        compare(pivot.x, d.cx)
+        compare(pivot.y, d.cy)
+        near(pivot.rotation, d.needleAngle * 180 / Math.PI, "needle rotation")
+        const needle = findChild(gauge, "gaugeNeedle")
+        compare(needle.width, Math.ceil(length))
+        near(needle.y, -0.05 * 98, "needle half width")
+        const valueText = findChild(gauge, "gaugeValueText")
+        compare(valueText.text, d.valueText)
+        compare(valueText.font.pixelSize, 20)
+        near(valueText.y + valueText.height / 2, d.valueY, "value text centre")
+        near(valueText.x + valueText.width / 2, d.cx, "value text centre x")
+        const labelText = findChild(gauge, "gaugeLabelText")
+        compare(labelText.text, "Demo")
+        compare(labelText.font.pixelSize, 13)
+        near(labelText.y + labelText.height / 2, d.labelY, "label centre")
+        sameColour(labelText.color, gauge.colorTicks, "label colour")
+        sameColour(valueText.color, gauge.colorNeedle, "value colour")
     }
 
     function test_needleAngle_data() {
@@ -190,7 +209,9 @@ TestCase {
     function test_invalidRangeDrawsNothingAndLogsOnce() {
         const gauge = createTemporaryObject(gaugeComponent, testCase, { value: 0.5, thresholds: [[0, 1, 2]] })
         const spy = createTemporaryObject(paintedSpy, testCase, { target: gauge })
+        const needleSpy = createTemporaryObject(paintedSpy, testCase, { target: findChild(gauge, "gaugeNeedle") })
         spy.wait()
+        tryVerify(function () { return needleSpy.count > 0 })
         ignoreWarning(new RegExp("Gauge: invalid range 1 1$"))
         gauge.min = 1
         compare(gauge.drawing(), null)
@@ -201,12 +222,19 @@ TestCase {
         for (let x = 0; x < gauge.width; x += 3)
             for (let y = 0; y < gauge.height; y += 3)
                 verify(Qt.colorEqual(image.pixel(x, y), empty), "pixel " + x + "," + y + " " + image.pixel(x, y))
-        // Polled values on the same broken range repaint without logging again.
+        compare(findChild(gauge, "gaugeNeedleLayer").visible, false)
+        // The same broken range painted again, or with new values, logs nothing more.
         failOnWarning(new RegExp("invalid range"))
         const before = spy.count
         gauge.value = 0.7
+        gauge.thresholds = [[0, 0.5, 1]]
         tryVerify(function () { return spy.count > before })
         compare(gauge.drawing(), null)
+        // A valid range draws again.
+        gauge.max = 2
+        verify(gauge.drawing() !== null)
+        compare(findChild(gauge, "gaugeNeedleLayer").visible, true)
+        tryVerify(function () { return spy.count > before + 1 })
     }
 
     Component {
@@ -227,7 +255,9 @@ TestCase {
             colorBackground: "#102030"
         })
         const spy = createTemporaryObject(paintedSpy, testCase, { target: gauge })
+        const needleSpy = createTemporaryObject(paintedSpy, testCase, { target: findChild(gauge, "gaugeNeedle") })
         spy.wait()
+        tryVerify(function () { return needleSpy.count > 0 })
         const d = gauge.drawing()
         const image = grabImage(gauge)
         // The window behind the canvas, where nothing is drawn.

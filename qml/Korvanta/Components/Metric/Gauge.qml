@@ -3,7 +3,7 @@ import Korvanta.Style.Tokens
 
 // A half-circle gauge: `min` at the left end of the upper half circle, `max` at the right end, a
 // needle at `value`, coloured threshold bands, ticks, the value with its unit and a label.
-// drawing() computes every shape; onPaint only strokes what it returns.
+// drawing() computes every shape the gauge shows.
 Canvas {
     id: root
 
@@ -111,6 +111,19 @@ Canvas {
         }
     }
 
+    // Logs an empty or reversed range once for as long as it stays the same.
+    function reportInvalidRange() {
+        const range = min + " " + max
+        if (__reportedRange === range)
+            return
+        __reportedRange = range
+        console.warn("Gauge: invalid range", min, max)
+    }
+
+    // The dial (background, outline, threshold bands, ticks) is painted on this canvas; what
+    // moves with the value lies on top of it in the order of one painting: the needle (a small
+    // canvas painted once and turned to the value's angle), the value, the label. A new value so
+    // costs a turn and a text, not a repaint of the whole gauge.
     onPaint: {
         const ctx = getContext("2d")
         if (!ctx)
@@ -119,11 +132,7 @@ Canvas {
         ctx.clearRect(0, 0, width, height)
         const d = drawing()
         if (!d) {
-            const range = min + " " + max
-            if (__reportedRange !== range) {
-                __reportedRange = range
-                console.warn("Gauge: invalid range", min, max)
-            }
+            reportInvalidRange()
             return
         }
         __reportedRange = ""
@@ -159,35 +168,87 @@ Canvas {
             ctx.lineTo(d.cx + d.tickInner * Math.cos(a), d.cy + d.tickInner * Math.sin(a))
         }
         ctx.stroke()
-
-        ctx.fillStyle = colorNeedle
-        ctx.beginPath()
-        ctx.moveTo(d.needle[0].x, d.needle[0].y)
-        ctx.lineTo(d.needle[1].x, d.needle[1].y)
-        ctx.lineTo(d.needle[2].x, d.needle[2].y)
-        ctx.closePath()
-        ctx.fill()
-
-        ctx.textAlign = "center"
-        ctx.textBaseline = "middle"
-        ctx.font = d.valueFont
-        ctx.fillText(d.valueText, d.cx, d.valueY)
-        ctx.fillStyle = colorTicks
-        ctx.font = d.labelFont
-        ctx.fillText(label, d.cx, d.labelY)
     }
 
-    onValueChanged: requestPaint()
+    Item {
+        id: needleLayer
+        objectName: "gaugeNeedleLayer"
+        anchors.fill: parent
+        visible: root.min < root.max
+
+        readonly property real radius: Math.min(root.width, root.height) - root.borderWidth
+        readonly property real length: root.height - 0.15 * radius
+        readonly property real halfWidth: 0.05 * radius
+
+        // Turns about the gauge's centre; the needle points along its x axis.
+        Item {
+            objectName: "gaugeNeedlePivot"
+            x: root.width / 2
+            y: root.height
+            rotation: needleLayer.visible ? root.angleAt(root.normalised(root.value)) * 180 / Math.PI : 0
+
+            Canvas {
+                id: needle
+                objectName: "gaugeNeedle"
+                y: -needleLayer.halfWidth
+                width: Math.max(1, Math.ceil(needleLayer.length))
+                height: Math.max(1, Math.ceil(2 * needleLayer.halfWidth))
+                smooth: true
+                antialiasing: true
+                renderStrategy: Canvas.Cooperative
+
+                onPaint: {
+                    const ctx = getContext("2d")
+                    if (!ctx)
+                        return
+                    ctx.reset()
+                    ctx.clearRect(0, 0, width, height)
+                    ctx.fillStyle = root.colorNeedle
+                    ctx.beginPath()
+                    ctx.moveTo(0, 0)
+                    ctx.lineTo(needleLayer.length, needleLayer.halfWidth)
+                    ctx.lineTo(0, 2 * needleLayer.halfWidth)
+                    ctx.closePath()
+                    ctx.fill()
+                }
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                Connections {
+                    target: root
+                    function onColorNeedleChanged() { needle.requestPaint() }
+                }
+            }
+        }
+
+        Text {
+            objectName: "gaugeValueText"
+            x: root.width / 2 - width / 2
+            y: root.height / 2 + 0.15 * needleLayer.radius - height / 2
+            text: Number(root.value).toFixed(Math.max(0, Math.min(100, root.decimals))) + " " + root.unit
+            color: root.colorNeedle
+            font.family: "sans-serif"
+            font.bold: true
+            font.pixelSize: Math.max(1, Math.round(0.2 * needleLayer.radius))
+        }
+
+        Text {
+            objectName: "gaugeLabelText"
+            x: root.width / 2 - width / 2
+            y: root.height / 2 + 0.3 * needleLayer.radius - height / 2
+            text: root.label
+            color: root.colorTicks
+            font.family: "sans-serif"
+            font.bold: true
+            font.pixelSize: Math.max(1, Math.round(0.13 * needleLayer.radius))
+        }
+    }
+
     onMinChanged: requestPaint()
     onMaxChanged: requestPaint()
     onThresholdsChanged: requestPaint()
     onTicksChanged: requestPaint()
-    onLabelChanged: requestPaint()
-    onUnitChanged: requestPaint()
-    onDecimalsChanged: requestPaint()
     onBorderWidthChanged: requestPaint()
     onColorBackgroundChanged: requestPaint()
-    onColorNeedleChanged: requestPaint()
     onColorThreshold0Changed: requestPaint()
     onColorThreshold1Changed: requestPaint()
     onColorThreshold2Changed: requestPaint()

@@ -284,6 +284,11 @@ TestCase {
         compare(gauge.drawing().valueText, "42 %")
         manager.cpu = 87.001
         tryCompare(gauge, "value", 87)
+        // A load that is no number leaves the needle where it was.
+        manager.cpu = NaN
+        const polls = createTemporaryObject(triggeredSpy, testCase, { target: findChild(gauge, "audioCPUPoll") })
+        tryVerify(function () { return polls.count >= 2 })
+        compare(gauge.value, 87)
         // Hidden, the poll stands still; shown again, it picks up the load.
         const poll = findChild(gauge, "audioCPUPoll")
         gauge.visible = false

@@ -19,6 +19,10 @@ Gauge {
         interval: 66
         repeat: true
         running: root.visible && !!root.audioDeviceManager
-        onTriggered: root.value = Math.round(Number(root.audioDeviceManager.getCPU()) * 100) / 100
+        onTriggered: {
+            const load = Number(root.audioDeviceManager.getCPU())
+            if (isFinite(load))
+                root.value = Math.round(load * 100) / 100
+        }
     }
 }

@@ -586,9 +586,14 @@ TestCase {
     function test_logScrollsToTheEnd() {
         const output = createTemporaryObject(logComponent, testCase)
         const flickable = findChild(output, "logOutputFlickable")
-        for (let i = 0; i < 60; ++i)
-            output.log("line", i)
-        verify(flickable.contentHeight > flickable.height)
+        // Lines that fit leave the view at the start.
+        output.log("short")
+        tryCompare(flickable, "contentY", 0)
+        // The line that makes the text longer than the view already scrolls.
+        let count = 1
+        while (flickable.contentHeight <= flickable.height && count < 500)
+            output.log("line", count++)
+        verify(count > 2 && count < 500, "lines until the view scrolls: " + count)
         tryCompare(flickable, "contentY", flickable.contentHeight - flickable.height)
         output.clear()
         compare(flickable.contentY, 0)

@@ -38,8 +38,8 @@ Rectangle {
 
     function log() {
         internal.append(formatLine(Array.prototype.slice.call(arguments), new Date()))
-        if (flickable.contentHeight > flickable.height)
-            Qt.callLater(internal.scrollToEnd)
+        // Once the new line is laid out: to the end, where the text is longer than the view.
+        Qt.callLater(internal.scrollToEnd)
     }
 
     function insertLogs(entries) {
@@ -87,7 +87,8 @@ Rectangle {
         }
 
         function scrollToEnd() {
-            flickable.contentY = Math.max(0, flickable.contentHeight - flickable.height)
+            if (flickable.contentHeight > flickable.height)
+                flickable.contentY = flickable.contentHeight - flickable.height
         }
     }
 

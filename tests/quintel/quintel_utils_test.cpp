@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -163,3 +166,20 @@ TEST_F(QuintelUtilsTest, CursorPositionIsLiveAndPolled)
 }
 
 } // namespace
+
+// The family behind the generic "monospace" family is a real one, and fixed-pitch: narrow and wide
+// letters take the same room.
+TEST_F(QuintelUtilsTest, MonospaceFamilyIsResolvedAndFixedPitch)
+{
+    ASSERT_NE(utils, nullptr);
+    const QString family = utils->monospaceFontFamily();
+    ASSERT_FALSE(family.isEmpty());
+    EXPECT_NE(family, QStringLiteral("monospace"));
+    QFont font(family);
+    font.setPixelSize(9);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << family.toStdString();
+    const QFontMetricsF metrics(font);
+    EXPECT_GT(metrics.horizontalAdvance(QStringLiteral("iiiiiiii")), 0.0);
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiii")),
+        metrics.horizontalAdvance(QStringLiteral("WWWWWWWW")));
+}

@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSysInfo>
@@ -177,6 +179,15 @@ QString QuintelUtils::getOSInfo() const
 {
     return QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture() + QLatin1Char(' ')
         + QSysInfo::kernelVersion();
+}
+
+QString QuintelUtils::monospaceFontFamily() const
+{
+    const QString generic = QStringLiteral("monospace");
+    QFont font(generic);
+    font.setStyleHint(QFont::TypeWriter);
+    const QString family = QFontInfo(font).family();
+    return family.isEmpty() ? generic : family;
 }
 
 QString QuintelUtils::getLanguageTag(QString lang) const

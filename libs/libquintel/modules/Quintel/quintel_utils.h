@@ -74,6 +74,9 @@ public:
     Q_INVOKABLE QString uncompressStringWithBase64(QString string);
     Q_INVOKABLE bool isMacOSVersionOrNewer(int majorVersion, int minorVersion);
     Q_INVOKABLE bool isOSVersionOrNewer(int majorVersion, int minorVersion);
+    // The family the system's font configuration puts behind the generic "monospace" family
+    // (DejaVu Sans Mono on most Linux systems); "monospace" itself when nothing resolves it.
+    Q_INVOKABLE QString monospaceFontFamily() const;
 
     // The containment test against these work areas (the rectangle shrunk by `offset` must lie
     // within one of them).

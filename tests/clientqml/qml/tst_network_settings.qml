@@ -214,6 +214,13 @@ TestCase {
         const made = makePage({ mode: ProxyManager.ManualMode, testingMode: ProxyManager.ManualMode,
                                 manualHostname: "proxy.example", manualPort: 3128,
                                 statusCode: ProxyManager.Error })
+        // The actions stand at the dialog's foot, below its text.
+        const dialog = findChild(made.page, "networkInlineError")
+        const text = findChild(dialog, "dialogInlineText")
+        const abort = findChild(made.page, "networkAbort")
+        tryVerify(() => abort.mapToItem(dialog, 0, 0).y >= text.mapToItem(dialog, 0, 0).y + text.height,
+                  5000, "Abort at " + abort.mapToItem(dialog, 0, 0).y)
+        verify(abort.mapToItem(dialog, 0, abort.height).y <= dialog.height)
         const host = findChild(made.page, "networkManualHost")
         host.text = "typo.example"
         mouseClick(findChild(made.page, "networkApplyAnyway"))

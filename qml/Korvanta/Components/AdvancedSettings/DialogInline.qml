@@ -21,7 +21,8 @@ Panel {
 
     Item {
         objectName: "dialogInlineContent"
-        parent: root.backgroundLayerItem
+        parent: root
+        z: 1
         anchors.fill: parent
 
         Icon {
@@ -44,10 +45,12 @@ Panel {
             text: root.text
             wrapMode: Text.Wrap
         }
-    }
 
-    footer: DialogActions {
-        id: actions
-        objectName: "dialogInlineActions"
+        // The action rows at the foot.
+        DialogActions {
+            id: actions
+            objectName: "dialogInlineActions"
+            anchors.bottom: parent.bottom
+        }
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 import Korvanta.Components.AdvancedSettings
 
-// The settings window's placement near a screen edge, its size, and its menu's entries.
+// The settings window's placement near a screen edge, its size and close button, and the reset
+// entry's question before anything is reset.
 TestCase {
     id: testCase
     name: "AdvancedSettingsWindow"
@@ -46,6 +47,24 @@ TestCase {
         verify(button)
         button.clicked()
         compare(closed.count, 1)
+    }
+
+    function test_resetAsksFirst() {
+        const window = createTemporaryObject(windowComponent, testCase)
+        verify(window)
+        const entry = findChild(window.contentItem, "advancedSettingsReset")
+        verify(entry.visible)
+        compare(entry.text, "Reset all settings")
+        entry.clicked()
+        const loader = findChild(window.contentItem, "dialogResetAllSettings")
+        tryVerify(() => loader.isOpen)
+        const alert = loader.item
+        compare(alert.title.text, "Reset all settings")
+        compare(alert.description.text, "Reset all settings and restart korvanta.")
+        const cancel = findChild(alert, "buttonResetAllSettingsCancel")
+        compare(findChild(alert, "buttonResetAllSettingsRestart").text, "Restart")
+        cancel.clicked()
+        tryVerify(() => !loader.isOpen)
     }
 
     Component {

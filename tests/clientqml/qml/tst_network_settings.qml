@@ -261,6 +261,25 @@ TestCase {
         compare(made.manager.calls, ["cancel"])
     }
 
+    function test_returnConnectsInManualMode_data() {
+        return [
+            { tag: "manual", manager: { testingMode: ProxyManager.ManualMode },
+              calls: ["cancel", "applyManualProxy proxy.example 3128  "] },
+            { tag: "manual, test running", manager: { testingMode: ProxyManager.ManualMode, state: ProxyManager.Manual },
+              calls: [] },
+            { tag: "automatic", manager: {}, calls: [] },
+        ]
+    }
+
+    function test_returnConnectsInManualMode(data) {
+        const made = makePage(data.manager)
+        findChild(made.page, "networkManualHost").text = "proxy.example"
+        findChild(made.page, "networkManualPort").text = "3128"
+        findChild(made.page, "networkCardNone").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(made.manager.calls, data.calls)
+    }
+
     function test_escapeCancelsARunningTest() {
         const made = makePage({ state: ProxyManager.PortChecker })
         findChild(made.page, "networkCardAutomatic").forceActiveFocus()

@@ -18,7 +18,7 @@ import Korvanta.Util
 import Korvanta.Accessibility
 import Korvanta.Analytics
 import Korvanta.Components
-import Korvanta.Components.AdvancedSettings
+import Korvanta.Components.AdvancedSettings as AdvancedSettings
 import Korvanta.Components.MiniWindow
 import Korvanta.Models
 import Korvanta.Settings
@@ -392,7 +392,7 @@ QuintelWindowBase {
             objectName: "advancedSettingsWindowLoader"
             active: app.advancedSettingsOpen
             sourceComponent: Component {
-                WindowAdvancedSettings {
+                AdvancedSettings.WindowAdvancedSettings {
                     onClose: app.advancedSettingsOpen = false
                 }
             }
@@ -408,7 +408,7 @@ QuintelWindowBase {
             objectName: "proxyCredentialsPopupLoader"
             active: false
             sourceComponent: Component {
-                ProxyCredentialsPopup {
+                AdvancedSettings.ProxyCredentialsPopup {
                     proxyAddress: proxyCredentialsPopupLoader.proxyAddress
                     settingsWindow: app.advancedSettingsWindow
                     onClose: {

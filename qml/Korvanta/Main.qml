@@ -18,6 +18,7 @@ import Korvanta.Util
 import Korvanta.Accessibility
 import Korvanta.Analytics
 import Korvanta.Components
+import Korvanta.Components.AdvancedSettings as AdvancedSettings
 import Korvanta.Components.MiniWindow
 import Korvanta.Models
 import Korvanta.Settings
@@ -38,6 +39,7 @@ QuintelWindowBase {
     property int activeStageLayout: preferredStageLayout
     property bool advancedSettingsOpen: false
     property int advancedSettingsPanel: settingsPanelGeneral
+    readonly property alias advancedSettingsWindow: advancedSettingsWindowLoader.item
     property bool allowMicrophoneAlertDialog: true
     readonly property bool allowTopLayerMediaView: Platform.deviceMobile || Platform.osWasm
     readonly property Analytics analytics: Analytics {}
@@ -381,6 +383,60 @@ QuintelWindowBase {
             active: app.regionSelectionWindowOpen
             sourceComponent: Component {
                 RegionSelectWindow {}
+            }
+        }
+
+        // The advanced settings window, while it is open.
+        Loader {
+            id: advancedSettingsWindowLoader
+            objectName: "advancedSettingsWindowLoader"
+            active: app.advancedSettingsOpen
+            sourceComponent: Component {
+                AdvancedSettings.WindowAdvancedSettings {
+                    onClose: app.advancedSettingsOpen = false
+                }
+            }
+        }
+
+        // The proxy's request for credentials, from the proxy manager's request until it stops
+        // asking; a request while it is open means the credentials were refused.
+        Loader {
+            id: proxyCredentialsPopupLoader
+
+            property string proxyAddress
+
+            objectName: "proxyCredentialsPopupLoader"
+            active: false
+            sourceComponent: Component {
+                AdvancedSettings.ProxyCredentialsPopup {
+                    proxyAddress: proxyCredentialsPopupLoader.proxyAddress
+                    settingsWindow: app.advancedSettingsWindow
+                    onClose: {
+                        // Only a pending request is turned down; a closing after the request
+                        // has ended leaves the manager's outcome as it is.
+                        if (App.proxyManager && App.proxyManager.state === ProxyManager.ProxyAuth)
+                            App.proxyManager.cancelAuthInfo()
+                        proxyCredentialsPopupLoader.active = false
+                    }
+                }
+            }
+        }
+
+        Connections {
+            target: App.proxyManager
+            ignoreUnknownSignals: true
+
+            function onAskProxyCredentials(hostname, port) {
+                if (proxyCredentialsPopupLoader.item) {
+                    proxyCredentialsPopupLoader.item.refused()
+                    return
+                }
+                proxyCredentialsPopupLoader.proxyAddress = hostname + ":" + port
+                proxyCredentialsPopupLoader.active = true
+            }
+            function onStateChanged() {
+                if (App.proxyManager.state !== ProxyManager.ProxyAuth)
+                    proxyCredentialsPopupLoader.active = false
             }
         }
 

@@ -3,7 +3,9 @@
 // - a first start on fresh settings after a crash: the welcome, the crash report, the second
 //   factor and its outdated session, the profile and the log-out alert over home, the error of a
 //   used magic link, the quick setup of a room;
-// - a start with the platform stopped: the network error;
+// - a start with the platform stopped: the network error, the settings window it opens on its
+//   network page (the failed check, the manual editor before and after Connect) and the proxy
+//   credentials window;
 // - a start against a platform that wants a newer build: the version-outdated view;
 // - a start with an update on the update port: the update view and its "what's new" dialog;
 // - a start whose update server never answers: the version check's busy indicator.
@@ -20,6 +22,7 @@
 #include "app.h"
 #include "app_state.h"
 #include "core/deployment.h"
+#include "media/proxy_manager.h"
 #include "prepared_start.h"
 #include "screenshot_walk.h"
 #include "service/client_service.h"
@@ -27,6 +30,7 @@
 
 namespace {
 
+using screenshotwalk::exposedWindow;
 using screenshotwalk::loginPagesAtRest;
 using screenshotwalk::pressWhenShown;
 using screenshotwalk::Step;
@@ -257,7 +261,55 @@ TEST_F(ScreenshotWalkNetwork, EveryStepInEveryTheme)
                     && std::abs(results->mapToItem(panel, QPointF(results->width() / 2, 0)).x()
                            - panel->width() / 2)
                     < 1;
-            } } });
+            } },
+            // "Open network settings": the settings window on its network page, the failed
+            // check shown by the automatic card and the inline error.
+            { QStringLiteral("settings-network-error"),
+                [](TestClient& client) { return client.click(QStringLiteral("appStateErrorSecondaryButton")); },
+                View::NetworkError,
+                { { QStringLiteral("settingsNetwork"), {} }, { QStringLiteral("networkInlineError"), {} },
+                    { QStringLiteral("networkApplyAnyway"), QStringLiteral("Apply anyway") } },
+                QStringLiteral("the automatic card in error"),
+                [](TestClient& client) {
+                    const QQuickItem* card = client.item(QStringLiteral("networkCardAutomatic"));
+                    return card && card->property("cardState").toInt() == 3;
+                },
+                [](TestClient&) { return exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+            { QStringLiteral("settings-network-manual"),
+                [](TestClient& client) { return client.click(QStringLiteral("networkCardManual")); },
+                View::NetworkError,
+                { { QStringLiteral("networkManualEditor"), {} }, { QStringLiteral("networkConnect"), QStringLiteral("Connect") } },
+                QStringLiteral("the manual card editing, nothing stored, no field marked"),
+                [](TestClient& client) {
+                    const QQuickItem* card = client.item(QStringLiteral("networkCardManual"));
+                    const QQuickItem* host = client.item(QStringLiteral("networkManualHost"));
+                    return card && card->property("cardState").toInt() == 2 && host
+                        && !host->property("displayError").toBool();
+                },
+                [](TestClient&) { return exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+            { QStringLiteral("settings-network-manual-invalid"),
+                [](TestClient& client) { return client.click(QStringLiteral("networkConnect")); },
+                View::NetworkError, { { QStringLiteral("networkManualEditor"), {} } },
+                QStringLiteral("Connect with empty fields marks host and port"),
+                [](TestClient& client) {
+                    const QQuickItem* host = client.item(QStringLiteral("networkManualHost"));
+                    const QQuickItem* port = client.item(QStringLiteral("networkManualPort"));
+                    return host && port && host->property("displayError").toBool()
+                        && port->property("displayError").toBool();
+                },
+                [](TestClient&) { return exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+            // The proxy's request for credentials, as the proxy manager makes it.
+            { QStringLiteral("proxy-credentials"),
+                [](TestClient& client) {
+                    emit client.app().proxyManager()->askProxyCredentials(QStringLiteral("proxy.example"), 3128);
+                    return ::testing::AssertionSuccess();
+                },
+                View::NetworkError,
+                { { QStringLiteral("proxyCredentialsUsername"), {} },
+                    { QStringLiteral("proxyCredentialsSubmit"), QStringLiteral("Submit") } },
+                QStringLiteral("the credentials window for proxy.example:3128, shown"),
+                [](TestClient&) { return exposedWindow(QStringLiteral("proxyCredentialsPopup")) != nullptr; },
+                [](TestClient&) { return exposedWindow(QStringLiteral("proxyCredentialsPopup")); } } });
 }
 
 class ScreenshotWalkOutdated : public ClientTest { };

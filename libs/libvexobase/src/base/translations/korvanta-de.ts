@@ -3337,6 +3337,131 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_language_togle</source>
         <translation>Sprache wechseln</translation>
+        <source>tr_advanced_settings_window_title</source>
+        <translation>korvanta-Einstellungen</translation>
+    </message>
+    <message>
+        <source>tr_category_network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>tr_reset_all_settings</source>
+        <translation>Alle Einstellungen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>tr_reset_dialog_title</source>
+        <translation>Alle Einstellungen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>tr_reset_dialog_description</source>
+        <translation>Alle Einstellungen zurücksetzen und korvanta neu starten.</translation>
+    </message>
+    <message>
+        <source>tr_proxy_settings</source>
+        <translation>Proxyserver-Konfiguration</translation>
+    </message>
+    <message>
+        <source>tr_proxy_automatic</source>
+        <translation>Automatisch erkennen</translation>
+    </message>
+    <message>
+        <source>tr_proxy_automatic_description</source>
+        <translation>Die beste Konfiguration automatisch erkennen.</translation>
+    </message>
+    <message>
+        <source>tr_proxy_manual</source>
+        <translation>HTTP-Proxy</translation>
+    </message>
+    <message>
+        <source>tr_proxy_manual_description</source>
+        <translation>Eine HTTP-Proxy-Konfiguration manuell angeben.</translation>
+    </message>
+    <message>
+        <source>tr_no_proxy</source>
+        <translation>Kein Proxy</translation>
+    </message>
+    <message>
+        <source>tr_no_proxy_description</source>
+        <translation>Die Proxy-Unterstützung vollständig deaktivieren.</translation>
+    </message>
+    <message>
+        <source>tr_prefer_http_proxy_connections</source>
+        <translation>Proxy-Verbindung bevorzugen</translation>
+    </message>
+    <message>
+        <source>tr_proxy_server</source>
+        <translation>Proxyserver</translation>
+    </message>
+    <message>
+        <source>tr_manual_proxy_configuration</source>
+        <translation>Proxy-Konfiguration</translation>
+    </message>
+    <message>
+        <source>tr_proxy_test_generic_error</source>
+        <translation>korvanta konnte sich mit der gewählten Proxy-Konfiguration nicht mit dem Meetingraum verbinden.</translation>
+    </message>
+    <message>
+        <source>tr_proxy_test_user_connecting_error</source>
+        <translation>Wenn Sie die gewählte Konfiguration übernehmen, kann nicht garantiert werden, dass alle korvanta-Verbindungen einwandfrei funktionieren.</translation>
+    </message>
+    <message>
+        <source>tr_edit_configuration</source>
+        <translation>Konfiguration bearbeiten</translation>
+    </message>
+    <message>
+        <source>tr_proxy_credentials_popup_title</source>
+        <translation>Proxy-Authentifizierung erforderlich</translation>
+    </message>
+    <message>
+        <source>tr_proxy_credentials_popup_description</source>
+        <translation>Um sich mit korvanta zu verbinden, müssen Sie einen Benutzernamen und ein Passwort für den Proxy &lt;b&gt;%1&lt;/b&gt; eingeben.</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>tr_host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>tr_port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>tr_username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>tr_password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>tr_revert_changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>tr_connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>tr_connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>tr_abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>tr_apply_anyway</source>
+        <translation>Trotzdem übernehmen</translation>
+    </message>
+    <message>
+        <source>tr_submit</source>
+        <translation>Senden</translation>
     </message>
 </context>
 </TS>

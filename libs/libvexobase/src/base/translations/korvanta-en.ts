@@ -3337,6 +3337,131 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_language_togle</source>
         <translation>Switch language</translation>
+        <source>tr_advanced_settings_window_title</source>
+        <translation>korvanta settings</translation>
+    </message>
+    <message>
+        <source>tr_category_network</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>tr_reset_all_settings</source>
+        <translation>Reset all settings</translation>
+    </message>
+    <message>
+        <source>tr_reset_dialog_title</source>
+        <translation>Reset all settings</translation>
+    </message>
+    <message>
+        <source>tr_reset_dialog_description</source>
+        <translation>Reset all settings and restart korvanta.</translation>
+    </message>
+    <message>
+        <source>tr_proxy_settings</source>
+        <translation>Proxy server configuration</translation>
+    </message>
+    <message>
+        <source>tr_proxy_automatic</source>
+        <translation>Auto detect</translation>
+    </message>
+    <message>
+        <source>tr_proxy_automatic_description</source>
+        <translation>Automatically detect the best configuration.</translation>
+    </message>
+    <message>
+        <source>tr_proxy_manual</source>
+        <translation>HTTP Proxy</translation>
+    </message>
+    <message>
+        <source>tr_proxy_manual_description</source>
+        <translation>Manually provide an HTTP proxy configuration.</translation>
+    </message>
+    <message>
+        <source>tr_no_proxy</source>
+        <translation>No proxy</translation>
+    </message>
+    <message>
+        <source>tr_no_proxy_description</source>
+        <translation>Disable proxy support completely.</translation>
+    </message>
+    <message>
+        <source>tr_prefer_http_proxy_connections</source>
+        <translation>Prefer proxy connection</translation>
+    </message>
+    <message>
+        <source>tr_proxy_server</source>
+        <translation>Proxy server</translation>
+    </message>
+    <message>
+        <source>tr_manual_proxy_configuration</source>
+        <translation>Proxy configuration</translation>
+    </message>
+    <message>
+        <source>tr_proxy_test_generic_error</source>
+        <translation>korvanta failed to connect to the meeting room with the selected proxy configuration.</translation>
+    </message>
+    <message>
+        <source>tr_proxy_test_user_connecting_error</source>
+        <translation>If you apply the selected configuration, it cannot be guaranteed that all korvanta connections will work properly.</translation>
+    </message>
+    <message>
+        <source>tr_edit_configuration</source>
+        <translation>Edit configuration</translation>
+    </message>
+    <message>
+        <source>tr_proxy_credentials_popup_title</source>
+        <translation>Proxy authentication required</translation>
+    </message>
+    <message>
+        <source>tr_proxy_credentials_popup_description</source>
+        <translation>To connect to korvanta, you need to enter a username and password for the proxy &lt;b&gt;%1&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>tr_host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>tr_port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>tr_username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>tr_password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>tr_revert_changes</source>
+        <translation>Revert changes</translation>
+    </message>
+    <message>
+        <source>tr_connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>tr_connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>tr_abort</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>tr_apply_anyway</source>
+        <translation>Apply anyway</translation>
+    </message>
+    <message>
+        <source>tr_submit</source>
+        <translation>Submit</translation>
     </message>
 </context>
 </TS>

@@ -13,7 +13,11 @@ QuintelShadowWindow {
     id: window
 
     readonly property var mainWindow: typeof app !== "undefined" && app ? app : null
-    readonly property int panel: mainWindow ? mainWindow.advancedSettingsPanel : Category.General
+    // The categories whose pages this window holds; a request for another one shows the first of
+    // them instead of an empty page.
+    readonly property var panelsWithPage: [Category.Network]
+    readonly property int requestedPanel: mainWindow ? mainWindow.advancedSettingsPanel : Category.General
+    readonly property int panel: panelsWithPage.indexOf(requestedPanel) >= 0 ? requestedPanel : panelsWithPage[0]
     readonly property QtObject keyRecorder: mainWindow ? mainWindow.pttKeyRecorderHelper : null
     readonly property alias pageLoader: pageLoader
 

@@ -82,7 +82,7 @@ Loader {
     // repeated calls cycle through every device and back to the normal desktop.
     function nextDevice() {
         if (App.devMode !== true) {
-            console.warn("[DeviceCentral] not in developer mode, no device selected")
+            console.info("[DeviceCentral] not in developer mode, no device selected")
             return
         }
         load = true
@@ -90,6 +90,8 @@ Loader {
             return
         const next = item.deviceIndex + 1
         if (next >= devices.length) {
+            // The gallery goes with the unloaded part.
+            showDeviceGalleryWindow = false
             load = false
             return
         }
@@ -153,7 +155,11 @@ Loader {
         }
         onRotate90DegreesClockwiseChanged: Platform.mobileDeviceUtils.safeAreaSimulator.rotate90DegreesClockwise
                                            = rotate90DegreesClockwise
-        Component.onDestruction: internal.reset(null)
+        // Also when the whole window goes at the end of the run.
+        Component.onDestruction: {
+            if (internal)
+                internal.reset(null)
+        }
 
         Image {
             anchors.fill: parent

@@ -139,13 +139,16 @@ TestCase {
         compareCentre(Qt.point(1600, 1250))
     }
 
+    // Also from the open gallery, which closes with the rest.
     function test_eighthStepReturnsToTheDesktop() {
+        deviceCentral.toggleGallery()
         for (let step = 0; step < 7; ++step)
             deviceCentral.nextDevice()
         compare(deviceCentral.item.selectedDevice.displayName, "Wasm")
         compare(windowStandIn.windowUtils.initCount, 0)
         deviceCentral.nextDevice()
         compare(deviceCentral.load, false)
+        compare(deviceCentral.showDeviceGalleryWindow, false)
         compare(deviceCentral.item, null)
         expectDesktop()
         compare(windowStandIn.windowUtils.initCount, 1)

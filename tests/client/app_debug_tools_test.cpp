@@ -74,7 +74,8 @@ TEST(AppDebugTools, TheSeamCreatesWiredToolsAndHandsTheFuzzCountOverBeforeTheInt
     main.write(mainQml);
     main.close();
     App::setMainQmlUrlForTesting(QUrl::fromLocalFile(main.fileName()));
-    AppCore::setDebugToolsForTesting(AppCore::DebugToolsForTesting { refreshTokenHex(), QStringLiteral("demo-company"), 5 });
+    AppCore::setDebugToolsForTesting(
+        AppCore::DebugToolsForTesting { refreshTokenHex(), QStringLiteral("demo-company"), 5 });
     LogCapture::instance().clear();
     AppCore::releaseRunningInstance();
     auto app = std::make_unique<TestApp>(testApplication());

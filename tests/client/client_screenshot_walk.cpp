@@ -618,12 +618,15 @@ std::vector<Step> walkSteps()
                     { QStringLiteral("deviceCentralShowSafeArea"), {} } },
                 QStringLiteral("the gallery window of device central open, no device selected"),
                 [](TestClient& client) {
-                    return client.eval(QStringLiteral("app.deviceCentral.showDeviceGalleryWindow"
-                                                      " && !app.deviceCentral.isPretendingDevice"))
+                    return client
+                               .eval(QStringLiteral("app.deviceCentral.showDeviceGalleryWindow"
+                                                    " && !app.deviceCentral.isPretendingDevice"))
                                .toBool()
                         && screenshotwalk::exposedWindow(QStringLiteral("deviceCentralGallery")) != nullptr;
                 },
-                [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("deviceCentralGallery")); } },
+                [](TestClient&) {
+                    return screenshotwalk::exposedWindow(QStringLiteral("deviceCentralGallery"));
+                } },
         });
     return steps;
 }

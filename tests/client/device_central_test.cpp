@@ -20,7 +20,8 @@ public:
     void SetUp() override
     {
         AppCore::setDevModeOptionForTesting(true);
-        AppCore::setDebugToolsForTesting(AppCore::DebugToolsForTesting { {}, QStringLiteral("demo-company"), 0 });
+        AppCore::setDebugToolsForTesting(
+            AppCore::DebugToolsForTesting { {}, QStringLiteral("demo-company"), 0 });
     }
 };
 
@@ -60,7 +61,8 @@ struct DeviceCase {
 
 TEST_F(DeviceCentralTest, CyclesItsDevicesAndBackResizingAndRotatingAboutTheCentre)
 {
-    ASSERT_TRUE(becomes(QStringLiteral("App.devMode === true && app.visible && app.windowUtils.windowSettingsRestored")));
+    ASSERT_TRUE(becomes(
+        QStringLiteral("App.devMode === true && app.visible && app.windowUtils.windowSettingsRestored")));
     EXPECT_TRUE(becomes(QStringLiteral("App.vexoStateDebugTool !== null && App.cloneUsersProvider !== null"
                                        " && App.vexoStateDebugTool.uiFuzzerActionCount === 0")));
     const QRectF stored = client.eval(QStringLiteral("app.settings.appWindowRect.value")).toRectF();
@@ -91,20 +93,23 @@ TEST_F(DeviceCentralTest, CyclesItsDevicesAndBackResizingAndRotatingAboutTheCent
 
     // The eighth press: back to the desktop window where it was.
     pressCycle();
-    ASSERT_TRUE(becomes(QStringLiteral("!app.deviceCentral.active && !app.deviceCentral.isPretendingDevice")));
+    ASSERT_TRUE(
+        becomes(QStringLiteral("!app.deviceCentral.active && !app.deviceCentral.isPretendingDevice")));
     EXPECT_TRUE(client.waitFor([&] { return geometry() == desktop; }))
         << geometry().x() << "," << geometry().y() << " " << geometry().width() << "x" << geometry().height();
     EXPECT_TRUE(becomes(QStringLiteral("Platform.forcedPlatform === Platform.ForcedPlatform.ForcedPlatformOff"
                                        " && Platform.forcedUIMode === Platform.UIMode.UIModeAutomatic"
                                        " && Platform.deviceDesktop && !Platform.osWasm")));
-    EXPECT_TRUE(becomes(QStringLiteral("app.minimumWidth === Style.appMinimumWidth && !app.windowFlagStaysOnTop")));
+    EXPECT_TRUE(
+        becomes(QStringLiteral("app.minimumWidth === Style.appMinimumWidth && !app.windowFlagStaysOnTop")));
 
     // Rotating the first phone swaps its sides about the same centre, and back.
     pressCycle();
     ASSERT_TRUE(takes(QSize(414, 896), centre));
     pressRotate();
     EXPECT_TRUE(takes(QSize(896, 414), centre)) << geometry().width() << "x" << geometry().height();
-    EXPECT_TRUE(becomes(QStringLiteral("Platform.mobileDeviceUtils.safeAreaSimulator.rotate90DegreesClockwise")));
+    EXPECT_TRUE(
+        becomes(QStringLiteral("Platform.mobileDeviceUtils.safeAreaSimulator.rotate90DegreesClockwise")));
     pressRotate();
     EXPECT_TRUE(takes(QSize(414, 896), centre)) << geometry().width() << "x" << geometry().height();
 

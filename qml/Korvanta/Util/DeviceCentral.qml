@@ -282,6 +282,9 @@ Loader {
                                 id: cardMouse
                                 anchors.fill: parent
                                 hoverEnabled: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: card.device.displayName
+                                Accessible.onPressAction: part.selectFromGallery(card.index)
                                 onClicked: part.selectFromGallery(card.index)
                             }
                         }

@@ -67,6 +67,7 @@ QuintelWindowBase {
     readonly property alias dialogSubroomContext: dialogSubroomContext
     readonly property alias dialogUserContext: dialogUserContext
     readonly property alias developerShortcuts: developerShortcuts
+    readonly property alias deviceCentral: deviceCentral
     readonly property alias shortcutsMain: shortcutsMain
     property bool displayTopLayerMediaView: false
     property bool enableDebugTranscriptions: false
@@ -301,8 +302,9 @@ QuintelWindowBase {
     showFPSOverlay: settings.showFPSOverlay.value
     title: getWindowTitle()
 
-    windowUtils.windowGeometrySetting: settings.appWindowRect
-    windowUtils.windowVisibilitySetting: settings.appVisibility
+    // A simulated device's size is never stored.
+    windowUtils.windowGeometrySetting: deviceCentral.isPretendingDevice ? null : settings.appWindowRect
+    windowUtils.windowVisibilitySetting: deviceCentral.isPretendingDevice ? null : settings.appVisibility
     windowUtils.windowInitialSizeFactor: Platform.osWasm ? Qt.size(1.0, 1.0) : Qt.size(0.85, 0.85)
 
     onTitleChanged: internal.publishTitle()
@@ -533,6 +535,13 @@ QuintelWindowBase {
             anchors.bottom: parent.bottom
             anchors.margins: DesignTokens.sizeSpacingSmall
             sourceComponent: FPS {}
+        }
+
+        // The developers' device simulator over the whole window.
+        DeviceCentral {
+            id: deviceCentral
+            anchors.fill: parent
+            window: app
         }
 
         ScreenBreakpointHelper {

@@ -629,6 +629,28 @@ std::vector<Step> walkSteps()
                 { { QStringLiteral("roomErrorView"), {} },
                     { QStringLiteral("appStateErrorTitle"), QStringLiteral("Unexpected error occurred") } },
                 QStringLiteral("ada put out of an unknown room"), {} },
+            // The developers' device simulator: its gallery of the seven devices, in developer mode.
+            { QStringLiteral("device-central"),
+                [](TestClient& client) {
+                    client.app().allowDevModeForTesting();
+                    client.app().setDevMode(true);
+                    client.eval(QStringLiteral("app.deviceCentral.toggleGallery()"));
+                    return ::testing::AssertionSuccess();
+                },
+                View::RoomError,
+                { { QStringLiteral("deviceCentralCard0"), {} }, { QStringLiteral("deviceCentralCard6"), {} },
+                    { QStringLiteral("deviceCentralShowSafeArea"), {} } },
+                QStringLiteral("the gallery window of device central open, no device selected"),
+                [](TestClient& client) {
+                    return client
+                               .eval(QStringLiteral("app.deviceCentral.showDeviceGalleryWindow"
+                                                    " && !app.deviceCentral.isPretendingDevice"))
+                               .toBool()
+                        && screenshotwalk::exposedWindow(QStringLiteral("deviceCentralGallery")) != nullptr;
+                },
+                [](TestClient&) {
+                    return screenshotwalk::exposedWindow(QStringLiteral("deviceCentralGallery"));
+                } },
         });
     return steps;
 }

@@ -101,6 +101,13 @@ App::App(QApplication* application)
     _accessibilityManager = new AccessibilityManager(this);
     _screenOrientationManager = new ScreenOrientationManager(this);
 
+    // The state debug tool exists only when a test asked the core for it; the interface reads its
+    // fuzz count while loading.
+    if (VexoStateDebugTool* tool = vexoStateDebugTool()) {
+        connect(tool, &VexoStateDebugTool::simulateDeviceBackButton, this, &App::onDeviceBackButton);
+        tool->setUiFuzzerActionCount(options().uiFuzzerActionCount);
+    }
+
     try {
         loadUI();
     } catch (...) {

@@ -62,6 +62,12 @@ bool& devModeOptionForTesting()
     return on;
 }
 
+std::optional<AppCore::DebugToolsForTesting>& debugToolsForTesting()
+{
+    static std::optional<AppCore::DebugToolsForTesting> tools;
+    return tools;
+}
+
 } // namespace
 
 void AppCore::setProcessEndForTesting(std::function<void(int)> end)
@@ -72,6 +78,11 @@ void AppCore::setProcessEndForTesting(std::function<void(int)> end)
 void AppCore::setDevModeOptionForTesting(bool on)
 {
     devModeOptionForTesting() = on;
+}
+
+void AppCore::setDebugToolsForTesting(std::optional<DebugToolsForTesting> tools)
+{
+    debugToolsForTesting() = std::move(tools);
 }
 
 AppCore::AppCore(QCoreApplication* application, bool installTranslations)
@@ -168,7 +179,22 @@ AppCore::AppCore(QCoreApplication* application, bool installTranslations)
     _bandwidthManager = new BandwidthManager(false, BandwidthManager::Normal, this);
     connectClientService(_interprocessManager);
     initDeployChannels();
+    createDebugToolsForTesting();
     _clientService->setServiceUrl(_launchUrl.url());
+}
+
+void AppCore::createDebugToolsForTesting()
+{
+    const std::optional<DebugToolsForTesting>& tools = debugToolsForTesting();
+    if (!tools)
+        return;
+    _options->uiFuzzerActionCount = tools->uiFuzzerActionCount;
+    _vexoStateDebugTool = new VexoStateDebugTool(tools->refreshTokenHex, tools->companyId, this);
+    _cloneUsersProvider = new CloneUsersProvider(this);
+    wireDebugTools(_vexoStateDebugTool, _cloneUsersProvider, _clientService, &_userModel);
+    FLOG_WARNING << "debug tools created for a test" << flog::objField(this)
+                 << flog::field("uiFuzzerActionCount", _options->uiFuzzerActionCount)
+                 << flog::field("refreshToken", _vexoStateDebugTool->hasRefreshToken());
 }
 
 void AppCore::endAfterShutdownTimeout()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -122,9 +123,10 @@ public:
 
     DeployChannel::Channel deployChannel() const { return _deployChannel; }
     GPUDetector* gpuDetector() { return &_gpuDetector; }
-    // Never created in this build: the property stays null.
-    VexoStateDebugTool* vexoStateDebugTool() const { return nullptr; }
-    CloneUsersProvider* cloneUsersProvider() const { return nullptr; }
+    // The program never creates them: both stay null unless a test asked for them
+    // (setDebugToolsForTesting).
+    VexoStateDebugTool* vexoStateDebugTool() const { return _vexoStateDebugTool; }
+    CloneUsersProvider* cloneUsersProvider() const { return _cloneUsersProvider; }
     void setDeployChannel(DeployChannel::Channel channel);
     // The marker file that offers Internal or Insider on this machine (empty for the others).
     static QString deployChannelMarkerFilePath(DeployChannel::Channel channel);
@@ -143,6 +145,17 @@ public:
     // its command line had switched developer mode on, so the main window is loaded in
     // developer mode. No option of the program allows it.
     static void setDevModeOptionForTesting(bool on);
+    // For tests only (the program never calls it): every AppCore built afterwards sets the
+    // options' fuzz count to `uiFuzzerActionCount`, creates the state debug tool with the refresh
+    // token (72 hexadecimal digits of a UUID text; anything else leaves the tool without one) and
+    // the company id, and the clone users provider, and wires both to the client service and the
+    // user model. An empty value switches it off again.
+    struct DebugToolsForTesting {
+        QByteArray refreshTokenHex;
+        QString companyId;
+        qint32 uiFuzzerActionCount = 0;
+    };
+    static void setDebugToolsForTesting(std::optional<DebugToolsForTesting> tools);
     LaunchUrlHandler& launchUrl() { return _launchUrl; }
     ShutdownHandler& shutdownHandler() { return _shutdownHandler; }
     CoreSettings& coreSettingsObject() const { return *_coreSettings; }
@@ -233,6 +246,8 @@ private:
     // Offers the insider channel to members of the maker's own company.
     void checkInternalCompany();
     void initDeployChannels();
+    // The debug tools that a test asked for (setDebugToolsForTesting); nothing otherwise.
+    void createDebugToolsForTesting();
     void endAfterShutdownTimeout();
 
     ThirdPartyLibInitializer _libraries;
@@ -268,4 +283,6 @@ private:
     QPointer<InterprocessManager> _interprocessManager; // goes at the shutdown request
     DeployChannel::Channel _deployChannel = DeployChannel::Channel::Stable;
     GPUDetector _gpuDetector;
+    VexoStateDebugTool* _vexoStateDebugTool = nullptr;
+    CloneUsersProvider* _cloneUsersProvider = nullptr;
 };

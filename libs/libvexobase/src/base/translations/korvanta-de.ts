@@ -3337,6 +3337,58 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_language_togle</source>
         <translation>Sprache wechseln</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>tr_host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>tr_port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>tr_username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>tr_password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>tr_revert_changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>tr_connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>tr_connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>tr_abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>tr_apply_anyway</source>
+        <translation>Trotzdem übernehmen</translation>
+    </message>
+    <message>
+        <source>tr_submit</source>
+        <translation>Senden</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
         <source>tr_advanced_settings_window_title</source>
         <translation>korvanta-Einstellungen</translation>
     </message>
@@ -3415,53 +3467,6 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_proxy_credentials_popup_description</source>
         <translation>Um sich mit korvanta zu verbinden, müssen Sie einen Benutzernamen und ein Passwort für den Proxy &lt;b&gt;%1&lt;/b&gt; eingeben.</translation>
-    </message>
-</context>
-<context>
-    <name>control</name>
-    <message>
-        <source>tr_restart</source>
-        <translation>Neu starten</translation>
-    </message>
-    <message>
-        <source>tr_host</source>
-        <translation>Host</translation>
-    </message>
-    <message>
-        <source>tr_port</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>tr_username</source>
-        <translation>Benutzername</translation>
-    </message>
-    <message>
-        <source>tr_password</source>
-        <translation>Passwort</translation>
-    </message>
-    <message>
-        <source>tr_revert_changes</source>
-        <translation>Änderungen verwerfen</translation>
-    </message>
-    <message>
-        <source>tr_connected</source>
-        <translation>Verbunden</translation>
-    </message>
-    <message>
-        <source>tr_connect</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>tr_abort</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>tr_apply_anyway</source>
-        <translation>Trotzdem übernehmen</translation>
-    </message>
-    <message>
-        <source>tr_submit</source>
-        <translation>Senden</translation>
     </message>
 </context>
 </TS>

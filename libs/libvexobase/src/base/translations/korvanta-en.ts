@@ -3337,6 +3337,58 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_language_togle</source>
         <translation>Switch language</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_restart</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>tr_host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>tr_port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>tr_username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>tr_password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>tr_revert_changes</source>
+        <translation>Revert changes</translation>
+    </message>
+    <message>
+        <source>tr_connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>tr_connect</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>tr_abort</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>tr_apply_anyway</source>
+        <translation>Apply anyway</translation>
+    </message>
+    <message>
+        <source>tr_submit</source>
+        <translation>Submit</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
         <source>tr_advanced_settings_window_title</source>
         <translation>korvanta settings</translation>
     </message>
@@ -3415,53 +3467,6 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_proxy_credentials_popup_description</source>
         <translation>To connect to korvanta, you need to enter a username and password for the proxy &lt;b&gt;%1&lt;/b&gt;.</translation>
-    </message>
-</context>
-<context>
-    <name>control</name>
-    <message>
-        <source>tr_restart</source>
-        <translation>Restart</translation>
-    </message>
-    <message>
-        <source>tr_host</source>
-        <translation>Host</translation>
-    </message>
-    <message>
-        <source>tr_port</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>tr_username</source>
-        <translation>Username</translation>
-    </message>
-    <message>
-        <source>tr_password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>tr_revert_changes</source>
-        <translation>Revert changes</translation>
-    </message>
-    <message>
-        <source>tr_connected</source>
-        <translation>Connected</translation>
-    </message>
-    <message>
-        <source>tr_connect</source>
-        <translation>Connect</translation>
-    </message>
-    <message>
-        <source>tr_abort</source>
-        <translation>Abort</translation>
-    </message>
-    <message>
-        <source>tr_apply_anyway</source>
-        <translation>Apply anyway</translation>
-    </message>
-    <message>
-        <source>tr_submit</source>
-        <translation>Submit</translation>
     </message>
 </context>
 </TS>

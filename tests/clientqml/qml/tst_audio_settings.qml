@@ -39,6 +39,7 @@ TestCase {
             readonly property FakeSetting enableAEC: FakeSetting { value: true }
             readonly property FakeSetting levelVolume: FakeSetting { id: levelVolume; value: 1 }
         }
+        readonly property QtObject settingsDev: devSettings
         readonly property QtObject audio: QtObject {
             id: audio
 
@@ -131,6 +132,48 @@ TestCase {
     }
 
     Component {
+        id: speakerSelectComponent
+        SelectDeviceSpeaker {
+            width: 380
+        }
+    }
+
+    Component {
+        id: microphoneSelectComponent
+        SelectDeviceMicrophone {
+            width: 380
+        }
+    }
+
+    // A participant row with the jitter-buffer bar, its user a stand-in with audio media.
+    Component {
+        id: jitterRowComponent
+        Item {
+            property alias indicator: indicator
+            property alias user: user
+            width: 200
+            height: 50
+            QtObject {
+                id: user
+                property bool self: false
+                property bool inSameSubroom: true
+                property QtObject audioMedia: QtObject {
+                    property int jitterBufferDepth: 0
+                }
+            }
+            IndicatorJitterBufferDepth {
+                id: indicator
+                user: user
+            }
+        }
+    }
+
+    QtObject {
+        id: devSettings
+        readonly property FakeSetting enableJitterBufferDebugging: FakeSetting { id: jitterDebugging; value: true }
+    }
+
+    Component {
         id: pageComponent
         ListSubViewAudioSettings {
             width: 500
@@ -143,6 +186,7 @@ TestCase {
     }
 
     function init() {
+        jitterDebugging.value = true
         levelVAD.value = 0.3
         enableDenoiser.value = false
         levelVolume.value = 1
@@ -509,5 +553,94 @@ TestCase {
         verify(!PlatformUIFeatures.audioDeviceSelectionSupport)
         verify(standalone.visible)
         verify(!findByName(page, "listItemsAudioDeviceSelection")[0].visible)
+    }
+
+    // Device selects
+
+    function test_selects_without_devices_data() {
+        return [
+            { tag: "microphone", component: microphoneSelectComponent, text: "No microphone connected" },
+            { tag: "speaker", component: speakerSelectComponent, text: "No speakers connected" }
+        ]
+    }
+
+    function test_selects_without_devices(data) {
+        const select = createTemporaryObject(data.component, testCase)
+        verify(!select.enabled)
+        compare(select.primaryText.text, data.text)
+        verify(!select.displayError)
+        compare(select.selectMenu.preferredWidth, data.tag === "microphone" ? DesignTokens.sizeWidthContextMenuLarge
+                                                                             : DesignTokens.sizeWidthContextMenuXLarge)
+        verify(!select.selectMenu.closeOnSelect)
+    }
+
+    function test_speaker_select_chooses_and_stops_the_tone_on_close() {
+        const speakerA = device("Speaker A")
+        const speakerB = device("Speaker B")
+        outputs.append({ device: speakerA })
+        outputs.append({ device: speakerB })
+        const select = createTemporaryObject(speakerSelectComponent, testCase)
+        verify(select.enabled)
+        select.selectMenu.open()
+        tryVerify(function () { return select.isOpen })
+        const rows = findByName(select.selectMenu.menuItems, "selectDeviceSpeakerItem")
+        compare(rows.length, 2)
+        const rowB = rows.filter(function (row) { return row.text === "Speaker B" })[0]
+        rowB.clicked(null)
+        compare(audio.selectedOutput, speakerB)
+        App.audioDeviceManager.playTestSound = true
+        select.selectMenu.close()
+        tryVerify(function () { return !select.isOpen })
+        verify(!App.audioDeviceManager.playTestSound)
+    }
+
+    // Jitter-buffer bar
+
+    function test_jitter_buffer_bar_data() {
+        // Height of the bar in a background 40 high (0.8 of the row), and its red and green shares.
+        return [
+            { tag: "empty", depth: 0, height: 0, red: 0, green: 1 },
+            { tag: "half", depth: 50, height: 20, red: 0.5, green: 0.5 },
+            { tag: "full at 100", depth: 100, height: 40, red: 1, green: 0 },
+            { tag: "150 stays full and red", depth: 150, height: 40, red: 1, green: 0 },
+            { tag: "no media shows no bar", depth: -1, height: 0, red: 0, green: 1 }
+        ]
+    }
+
+    function test_jitter_buffer_bar(data) {
+        const devMode = App.devMode
+        App.devMode = true
+        const row = createTemporaryObject(jitterRowComponent, testCase)
+        row.user.audioMedia.jitterBufferDepth = data.depth
+        verify(row.indicator.active)
+        compare(row.indicator.height, 40)
+        const bar = findByName(row.indicator.item, "indicatorJitterBufferDepthBar")[0]
+        fuzzyCompare(bar.height, data.height, 1e-6)
+        fuzzyCompare(bar.color.r, data.red, 0.01)
+        fuzzyCompare(bar.color.g, data.green, 0.01)
+        compare(bar.color.b, 0)
+        App.devMode = devMode
+    }
+
+    function test_jitter_buffer_bar_only_for_developers_and_peers_data() {
+        return [
+            { tag: "all given", devMode: true, debugging: true, self: false, sameSubroom: true, active: true },
+            { tag: "not in developer mode", devMode: false, debugging: true, self: false, sameSubroom: true, active: false },
+            { tag: "debugging off", devMode: true, debugging: false, self: false, sameSubroom: true, active: false },
+            { tag: "the self user", devMode: true, debugging: true, self: true, sameSubroom: true, active: false },
+            { tag: "another subroom", devMode: true, debugging: true, self: false, sameSubroom: false, active: false }
+        ]
+    }
+
+    function test_jitter_buffer_bar_only_for_developers_and_peers(data) {
+        const devMode = App.devMode
+        App.devMode = data.devMode
+        jitterDebugging.value = data.debugging
+        const row = createTemporaryObject(jitterRowComponent, testCase)
+        row.user.self = data.self
+        row.user.inSameSubroom = data.sameSubroom
+        compare(row.indicator.active, data.active)
+        compare(row.indicator.item !== null, data.active)
+        App.devMode = devMode
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls as Controls
 import qtvexo 1.0
 import Korvanta
 import Quintel
@@ -171,6 +172,29 @@ TestCase {
     QtObject {
         id: devSettings
         readonly property FakeSetting enableJitterBufferDebugging: FakeSetting { id: jitterDebugging; value: true }
+    }
+
+    // A device button with its options area; the menu is a stand-in dialog around a popup.
+    Component {
+        id: optionsAreaComponent
+        Item {
+            property alias area: area
+            width: 100
+            height: 40
+            SelectDeviceOptions {
+                id: area
+                dialogComponent: Component {
+                    Item {
+                        property alias popup: popup
+                        Controls.Popup {
+                            id: popup
+                            width: 50
+                            height: 50
+                        }
+                    }
+                }
+            }
+        }
     }
 
     Component {
@@ -642,5 +666,35 @@ TestCase {
         compare(row.indicator.active, data.active)
         compare(row.indicator.item !== null, data.active)
         App.devMode = devMode
+    }
+
+    // Options area of the device buttons
+
+    function test_options_area_toggles_and_closes_when_hidden_or_disabled_data() {
+        return [
+            { tag: "hidden", property: "visible" },
+            { tag: "disabled", property: "enabled" }
+        ]
+    }
+
+    function test_options_area_toggles_and_closes_when_hidden_or_disabled(data) {
+        const holder = createTemporaryObject(optionsAreaComponent, testCase)
+        const area = holder.area
+        verify(!area.isOpen)
+        area.toggle()
+        verify(area.isOpen)
+        tryVerify(function () { return area.dialogLoader.item.popup.opened })
+        area.toggle()
+        tryVerify(function () { return !area.isOpen })
+        area.toggle()
+        tryVerify(function () { return area.isOpen && area.dialogLoader.item.popup.opened })
+        area[data.property] = false
+        tryVerify(function () { return !area.isOpen })
+        // While hidden or disabled the area does not open the menu.
+        area.toggle()
+        verify(!area.isOpen)
+        area[data.property] = true
+        area.toggle()
+        verify(area.isOpen)
     }
 }

@@ -5,6 +5,7 @@
 // its accordion closes. Each CTest entry is one fresh start of the client
 // (tests/client/CMakeLists.txt).
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QString>
 #include <QVariant>
@@ -94,16 +95,31 @@ protected:
         return accordion ? accordion->property("titleListItem").value<QQuickItem*>() : nullptr;
     }
 
-    // Clicks an item of an accordion once the accordion has grown far enough to show it.
-    ::testing::AssertionResult clickIn(QQuickItem* accordion, QQuickItem* item)
+    // Clicks an item (of `accordion` when given) once it shows and it and the accordion have kept
+    // their place and size for a quarter of a second of frames: an accordion grows and shrinks on
+    // the frame clock, and the list scrolls to follow the one being opened.
+    ::testing::AssertionResult clickSettled(QQuickItem* item, QQuickItem* accordion = nullptr)
     {
-        if (!accordion || !item)
+        if (!item)
             return ::testing::AssertionFailure() << "no such item";
-        if (!client.waitFor([&] {
-                return shown(item)
-                    && item->mapToItem(accordion, QPointF(0, item->height())).y() <= accordion->height();
-            }))
-            return ::testing::AssertionFailure() << item->objectName().toStdString() << " never grew into view";
+        QPointF last(-1e9, -1e9);
+        qreal lastHeight = -1;
+        QElapsedTimer unchanged;
+        unchanged.start();
+        const bool settled = client.waitFor([&] {
+            const QPointF at = item->mapToScene(QPointF(0, 0));
+            const qreal height = accordion ? accordion->height() : item->height();
+            if (at != last || height != lastHeight) {
+                last = at;
+                lastHeight = height;
+                unchanged.restart();
+            }
+            const bool inside = !accordion
+                || item->mapToItem(accordion, QPointF(0, item->height())).y() <= accordion->height();
+            return shown(item) && inside && unchanged.elapsed() >= 250;
+        });
+        if (!settled)
+            return ::testing::AssertionFailure() << item->objectName().toStdString() << " never came to rest";
         client.click(item);
         return ::testing::AssertionSuccess();
     }
@@ -122,7 +138,7 @@ protected:
         ASSERT_TRUE(atRest());
         QQuickItem* entry = inOverlay(QStringLiteral("listItemEnterSubviewAudioSettings"));
         ASSERT_NE(entry, nullptr);
-        client.click(entry);
+        ASSERT_TRUE(clickSettled(entry));
         ASSERT_NE(inOverlay(QStringLiteral("listSubViewAudioSettings")), nullptr);
         ASSERT_TRUE(atRest());
     }
@@ -141,16 +157,16 @@ TEST_F(AudioSettings, DeviceListsAndHeadsetReachTheManagerAndTheTestToneStopsWit
     QQuickItem* microphone = inOverlay(QStringLiteral("listItemAccordionMicrophone"));
     ASSERT_NE(microphone, nullptr);
     EXPECT_EQ(microphone->property("text").toString(), QStringLiteral("Microphone"));
-    client.click(title(microphone));
+    ASSERT_TRUE(clickSettled(title(microphone)));
     QQuickItem* headsetMicrophone
         = inOverlay(QStringLiteral("listItemMicrophoneDevice"), QStringLiteral("Microphone (Demo Headset)"));
-    ASSERT_TRUE(clickIn(microphone, headsetMicrophone));
+    ASSERT_TRUE(clickSettled(headsetMicrophone, microphone));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'demo_headset_in'")));
     EXPECT_TRUE(client.waitFor([&] {
         return microphone->property("description").toString() == QStringLiteral("Microphone (Demo Headset)");
     }));
     EXPECT_TRUE(headsetMicrophone->property("checked").toBool());
-    client.click(title(microphone));
+    ASSERT_TRUE(clickSettled(title(microphone)));
 
     // The headset: not chosen yet (the speaker is another), then chosen as one, which sets the
     // speaker and its microphone together.
@@ -159,36 +175,36 @@ TEST_F(AudioSettings, DeviceListsAndHeadsetReachTheManagerAndTheTestToneStopsWit
     EXPECT_EQ(headset->property("text").toString(), QStringLiteral("Headset"));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.outputDevice.id !== 'demo_headset_out'")));
     EXPECT_EQ(headset->property("description").toString(), QStringLiteral("No headset selected"));
-    client.click(title(headset));
+    ASSERT_TRUE(clickSettled(title(headset)));
     QQuickItem* headsetRow
         = inOverlay(QStringLiteral("listItemAccordionLinkedAudioDevice"), QStringLiteral("Microphone (Demo Headset)"));
     ASSERT_NE(headsetRow, nullptr);
     EXPECT_EQ(headsetRow->property("description").toString(), QStringLiteral("Speaker (Demo Headset)"));
     EXPECT_NE(inOverlay(QStringLiteral("listItemCustomSetup")), nullptr);
-    ASSERT_TRUE(clickIn(headset, headsetRow));
+    ASSERT_TRUE(clickSettled(headsetRow, headset));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.outputDevice.id === 'demo_headset_out'")));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'demo_headset_in'")));
     EXPECT_TRUE(client.waitFor([&] {
         return headset->property("description").toString() == QStringLiteral("Demo Headset")
             && headsetRow->property("checked").toBool();
     }));
-    client.click(title(headset));
+    ASSERT_TRUE(clickSettled(title(headset)));
 
     // The speakers: the headset's speaker is the current one; its test tone plays until the
     // accordion closes.
     QQuickItem* speaker = inOverlay(QStringLiteral("listItemAccordionSpeaker"));
     ASSERT_NE(speaker, nullptr);
     EXPECT_EQ(speaker->property("description").toString(), QStringLiteral("Speaker (Demo Headset)"));
-    client.click(title(speaker));
+    ASSERT_TRUE(clickSettled(title(speaker)));
     QQuickItem* speakerRow
         = inOverlay(QStringLiteral("listItemSpeakerDevice"), QStringLiteral("Speaker (Demo Headset)"));
     ASSERT_NE(speakerRow, nullptr);
     EXPECT_TRUE(speakerRow->property("checked").toBool());
     QQuickItem* testTone = inOverlay(QStringLiteral("listItemPlayTestSound"));
-    ASSERT_TRUE(clickIn(speaker, testTone));
+    ASSERT_TRUE(clickSettled(testTone, speaker));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.playTestSound")));
     EXPECT_TRUE(client.waitFor([&] { return testTone->property("text").toString() == QStringLiteral("Stop test tone"); }));
-    client.click(title(speaker));
+    ASSERT_TRUE(clickSettled(title(speaker)));
     EXPECT_TRUE(becomes(QStringLiteral("!App.audioDeviceManager.playTestSound")));
 }
 

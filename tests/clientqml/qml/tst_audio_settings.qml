@@ -577,6 +577,11 @@ TestCase {
         verify(!PlatformUIFeatures.audioDeviceSelectionSupport)
         verify(standalone.visible)
         verify(!findByName(page, "listItemsAudioDeviceSelection")[0].visible)
+        // Back on the desktop the lists show again (a hidden list must not stay hidden for lack of
+        // height) and the test returns into their accordions.
+        Platform.forcedUIMode = Platform.UIMode.UIModeDesktop
+        verify(findByName(page, "listItemsAudioDeviceSelection")[0].visible)
+        verify(!standalone.visible)
     }
 
     // Device selects

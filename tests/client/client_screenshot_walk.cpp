@@ -386,6 +386,20 @@ std::vector<Step> walkSteps()
                 { QStringLiteral("keyboardShortcut_microphoneMuteToggle"), {} } },
             QStringLiteral("the keyboard shortcut list pushed, at rest"),
             [](TestClient& client) { return settingsAtRest(client, 2); } },
+        { QStringLiteral("list-sub-view-audio-settings"),
+            [](TestClient& client) {
+                desktopSize(client);
+                client.eval(QStringLiteral(
+                    "(function () { const s = app.appStateViews.settingsOverlay.panel.stackView; "
+                    "s.popToRoot(false); s.rootView.goToAudioSettings() })()"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewAudioSettings"), {} },
+                { QStringLiteral("listItemAccordionMicrophone"), {} },
+                { QStringLiteral("listItemAccordionSpeaker"), {} } },
+            QStringLiteral("the audio page pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 1); } },
         // Without the tree preview the rooms are a folder browser at the top of the structure.
         { QStringLiteral("home-room-list-list"),
             [](TestClient& client) {

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -991,6 +992,13 @@ int runClientTests(int argc, char** argv)
         if (!ready)
             std::fprintf(
                 stderr, "cannot start the D-Bus mocks: %s\n", qPrintable(impl->mocks->errorString()));
+        // Without PulseAudio installed a test of the Pulse back end cannot run: skipped (77).
+        if (ready && audio == QLatin1String("pulse")
+            && QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) {
+            std::fprintf(stderr, "pulseaudio is not installed: the test is skipped\n");
+            ready = false;
+            result = 77;
+        }
         if (ready && audio == QLatin1String("pulse")) {
             impl->pulse = std::make_unique<PrivatePulse>();
             ready = impl->pulse->start(PrivatePulse::standardScript());

@@ -43,7 +43,12 @@ ListSubView {
         Component.onCompleted: root.contentCanScroll = canScroll
         Component.onDestruction: root.contentCanScroll = false
 
-        // The audio entry goes first, then the video entry and a divider.
+        ListItemEnterSubviewAudioSettings {
+            width: column.width
+            onClicked: root.goToAudioSettings()
+        }
+
+        // The video entry goes here, then a divider.
 
         ListItemEnterSubViewGeneralSettings {
             width: column.width
@@ -83,7 +88,10 @@ ListSubView {
             width: column.width
         }
 
-        // The speaker volume slider of desktop devices goes last.
+        SliderSpeakerVolume {
+            width: column.width
+            visible: Platform.deviceDesktop
+        }
     }
 
     showFooter: Platform.osSupportsMultiWindow

@@ -43,11 +43,20 @@ PanelSidebarBase {
                 onGoToDeveloperSettings: stack.push(developerPage)
                 onGoToNewsFeed: stack.push(newsFeedPage)
                 onGoToAccessibilitySettings: stack.push(accessibilityPage)
-                // The audio and video pages are pushed from here.
+                onGoToAudioSettings: stack.push(audioPage)
+                // The video page is pushed from here.
             }
 
-            // The audio page (with the expert audio and signal-processing pages behind it) and the
-            // video page are declared here.
+            ListSubViewAudioSettings {
+                id: audioPage
+
+                visible: false
+                onGoBack: stack.pop()
+                // The expert audio page (with the signal-processing page behind it) is pushed
+                // from here.
+            }
+
+            // The video page is declared here.
 
             ListSubViewNewsFeed {
                 id: newsFeedPage

@@ -3467,6 +3467,123 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_proxy_credentials_popup_description</source>
         <translation>Um sich mit korvanta zu verbinden, müssen Sie einen Benutzernamen und ein Passwort für den Proxy &lt;b&gt;%1&lt;/b&gt; eingeben.</translation>
+    <name>setting</name>
+    <message>
+        <source>tr_audio_settings</source>
+        <translation>Audio</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_linked_audio_device</source>
+        <translation>Headset</translation>
+    </message>
+    <message>
+        <source>tr_no_headset_selected</source>
+        <translation>Kein Headset ausgewählt</translation>
+    </message>
+    <message>
+        <source>tr_custom_setup</source>
+        <translation>Eigene Zusammenstellung</translation>
+    </message>
+    <message>
+        <source>tr_microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>tr_no_microphone</source>
+        <translation>Kein Mikrofon verfügbar</translation>
+    </message>
+    <message>
+        <source>tr_plug_in_microphone</source>
+        <translation>Schließen Sie ein Mikrofon an</translation>
+    </message>
+    <message>
+        <source>tr_speaker</source>
+        <translation>Lautsprecher</translation>
+    </message>
+    <message>
+        <source>tr_no_speaker</source>
+        <translation>Kein Lautsprecher verfügbar</translation>
+    </message>
+    <message>
+        <source>tr_plug_in_speaker</source>
+        <translation>Schließen Sie einen Lautsprecher an</translation>
+    </message>
+    <message>
+        <source>tr_speaker_muted</source>
+        <translation>Lautsprecher stummgeschaltet</translation>
+    </message>
+    <message>
+        <source>tr_communication_device</source>
+        <translation>Kommunikationsgerät</translation>
+    </message>
+    <message>
+        <source>tr_communication_device_auto_connect</source>
+        <translation>Bluetooth-Headset automatisch verbinden</translation>
+    </message>
+    <message>
+        <source>tr_stop_test_sound</source>
+        <translation>Testton beenden</translation>
+    </message>
+    <message>
+        <source>tr_play_test_sound</source>
+        <translation>Lautsprecher testen</translation>
+    </message>
+    <message>
+        <source>tr_echo_cancellation</source>
+        <translation>Echounterdrückung</translation>
+    </message>
+    <message>
+        <source>tr_noise_cancellation</source>
+        <translation>Rauschunterdrückung</translation>
+    </message>
+    <message>
+        <source>tr_speaker_volume</source>
+        <translation>Lautsprecherlautstärke</translation>
+    </message>
+    <message>
+        <source>tr_no_microphone_available</source>
+        <translation>Kein Mikrofon angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_microphone_activation_failed</source>
+        <translation>Ihr Mikrofon kann nicht aktiviert werden.</translation>
+    </message>
+    <message>
+        <source>tr_no_speaker_available</source>
+        <translation>Keine Lautsprecher angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_speaker_activation_failed</source>
+        <translation>Ihr Lautsprecher kann nicht aktiviert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>tr_test_mic</source>
+        <translation>Mikrofon testen</translation>
+    </message>
+    <message>
+        <source>tr_recording</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source>tr_playing</source>
+        <translation>Wiedergabe</translation>
+    </message>
+</context>
+<context>
+    <name>tooltip</name>
+    <message>
+        <source>tr_test_mic</source>
+        <translation>Sprechen Sie in Ihr Mikrofon. Wenn die Pegelanzeige nicht reagiert, wählen Sie bitte ein anderes Mikrofon.</translation>
     </message>
 </context>
 </TS>

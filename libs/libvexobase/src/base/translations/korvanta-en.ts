@@ -3467,6 +3467,123 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_proxy_credentials_popup_description</source>
         <translation>To connect to korvanta, you need to enter a username and password for the proxy &lt;b&gt;%1&lt;/b&gt;.</translation>
+    <name>setting</name>
+    <message>
+        <source>tr_audio_settings</source>
+        <translation>Audio</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_linked_audio_device</source>
+        <translation>Headset</translation>
+    </message>
+    <message>
+        <source>tr_no_headset_selected</source>
+        <translation>No headset selected</translation>
+    </message>
+    <message>
+        <source>tr_custom_setup</source>
+        <translation>Custom setup</translation>
+    </message>
+    <message>
+        <source>tr_microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>tr_no_microphone</source>
+        <translation>No microphone available</translation>
+    </message>
+    <message>
+        <source>tr_plug_in_microphone</source>
+        <translation>Plug in a microphone</translation>
+    </message>
+    <message>
+        <source>tr_speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>tr_no_speaker</source>
+        <translation>No speaker available</translation>
+    </message>
+    <message>
+        <source>tr_plug_in_speaker</source>
+        <translation>Plug in a speaker</translation>
+    </message>
+    <message>
+        <source>tr_speaker_muted</source>
+        <translation>Speaker muted</translation>
+    </message>
+    <message>
+        <source>tr_communication_device</source>
+        <translation>Communication device</translation>
+    </message>
+    <message>
+        <source>tr_communication_device_auto_connect</source>
+        <translation>Auto connect Bluetooth headset</translation>
+    </message>
+    <message>
+        <source>tr_stop_test_sound</source>
+        <translation>Stop test tone</translation>
+    </message>
+    <message>
+        <source>tr_play_test_sound</source>
+        <translation>Test speaker</translation>
+    </message>
+    <message>
+        <source>tr_echo_cancellation</source>
+        <translation>Echo cancellation</translation>
+    </message>
+    <message>
+        <source>tr_noise_cancellation</source>
+        <translation>Noise cancellation</translation>
+    </message>
+    <message>
+        <source>tr_speaker_volume</source>
+        <translation>Speaker volume</translation>
+    </message>
+    <message>
+        <source>tr_no_microphone_available</source>
+        <translation>No microphone connected</translation>
+    </message>
+    <message>
+        <source>tr_microphone_activation_failed</source>
+        <translation>Your microphone cannot be activated.</translation>
+    </message>
+    <message>
+        <source>tr_no_speaker_available</source>
+        <translation>No speakers connected</translation>
+    </message>
+    <message>
+        <source>tr_speaker_activation_failed</source>
+        <translation>Your speaker cannot be activated.</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>tr_test_mic</source>
+        <translation>Test mic</translation>
+    </message>
+    <message>
+        <source>tr_recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>tr_playing</source>
+        <translation>Playing</translation>
+    </message>
+</context>
+<context>
+    <name>tooltip</name>
+    <message>
+        <source>tr_test_mic</source>
+        <translation>Speak into your microphone. If the volume indicator shows no response, please select a different microphone.</translation>
     </message>
 </context>
 </TS>

@@ -102,6 +102,12 @@ TestCase {
         }
     }
     Component {
+        id: supportComponent
+        ListItemTechnicalSupport {
+            width: 400
+        }
+    }
+    Component {
         id: alertComponent
         Item {
             property alias alert: alert
@@ -419,5 +425,37 @@ TestCase {
         features.featureMicrophoneAlertDialogAvailable = false
         verify(alert.active)
         verify(alert.isOpen)
+    }
+
+    // Debug logging follows the switch; the log button opens the folder of the log files; reset
+    // asks first, and Cancel keeps everything.
+    function test_technicalSupport() {
+        const support = createTemporaryObject(supportComponent, testCase)
+        verify(support)
+        const debugSwitch = findChild(support, "listItemSwitchDebugLogs")
+        const verbose = App.verboseLogs
+        compare(debugSwitch.checked, verbose)
+        mouseClick(debugSwitch)
+        compare(App.verboseLogs, !verbose)
+        compare(debugSwitch.checked, !verbose)
+        mouseClick(debugSwitch)
+        compare(App.verboseLogs, verbose)
+
+        const logButton = findChild(support, "buttonShowLogFiles")
+        verify(logButton.visible)
+        compare(logButton.text, "Show log files")
+        mouseClick(logButton)
+        const opened = KorvantaTestHelper.openedUrls()
+        compare(opened.length, 1)
+        verify(opened[0].indexOf("file://") === 0 && opened[0].endsWith("/logs"), opened[0])
+
+        const resetButton = findChild(support, "buttonResetAllSettings")
+        verify(resetButton.visible)
+        mouseClick(resetButton)
+        tryVerify(function () { return support.resetAlert.item && support.resetAlert.item.isOpen })
+        const cancel = findChild(support.resetAlert.item, "buttonResetAllSettingsCancel")
+        compare(findChild(support.resetAlert.item, "buttonResetAllSettingsRestart").text, "Restart")
+        mouseClick(cancel)
+        tryCompare(support.resetAlert, "active", false)
     }
 }

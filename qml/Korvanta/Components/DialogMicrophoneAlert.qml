@@ -84,7 +84,7 @@ Loader {
         preferredWidth: 288
         colorOverlay: Qt.rgba(0, 0, 0, 0)
         // It comes by itself while the user may be typing or clicking elsewhere: it neither blocks
-        // the window nor takes the keyboard focus; Tab reaches it, and a click elsewhere closes it.
+        // the window nor takes the keyboard focus, and a click elsewhere closes it.
         popup.modal: false
         autoFocusPanelWhenOpened: false
         refocusPreviousFocusItemOnClose: false

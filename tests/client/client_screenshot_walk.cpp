@@ -11,6 +11,7 @@
 // a view that lands puts the items that show it into its row in place of the view-state label, a
 // new screen is a new row.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -266,6 +267,25 @@ bool settingsAtRest(TestClient& client, int depth)
         .toBool();
 }
 
+// The general settings page scrolled to its end (`toEnd`) or back to its top; false without it.
+bool scrollGeneralSettings(TestClient& client, bool toEnd)
+{
+    QQuickItem* column = client.item(QStringLiteral("listSubViewGeneralSettingsColumn"));
+    if (!column)
+        return false;
+    const qreal end = std::max(0.0, column->property("contentHeight").toReal() - column->height());
+    column->setProperty("contentY", toEnd ? end : 0.0);
+    return true;
+}
+
+// The microphone alert of the stage's main menu is open and done opening.
+bool microphoneAlertAtRest(TestClient& client)
+{
+    const QQuickItem* loader = client.item(QStringLiteral("dialogMicrophoneAlert"));
+    const auto* dialog = loader ? loader->property("item").value<QObject*>() : nullptr;
+    return loader && loader->property("isOpen").toBool() && dialog && !dialog->property("isAboutToShow").toBool();
+}
+
 // The walk, in order; each step starts where the one before ended.
 std::vector<Step> walkSteps()
 {
@@ -337,9 +357,34 @@ std::vector<Step> walkSteps()
                 { QStringLiteral("listItemAppearanceSettings"), {} } },
             QStringLiteral("the general page pushed, at rest"),
             [](TestClient& client) { return settingsAtRest(client, 1); } },
+        // Its end: the about item open, the surveys, the support centre and technical support.
+        { QStringLiteral("list-sub-view-general-settings-support"),
+            [](TestClient& client) {
+                desktopSize(client);
+                QQuickItem* about = client.item(QStringLiteral("listItemAboutKorvanta"));
+                if (!about)
+                    return ::testing::AssertionFailure() << "no about item";
+                QMetaObject::invokeMethod(about, "open");
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("listItemAboutVersion"), {} }, { QStringLiteral("listItemTechnicalSupport"), {} },
+                { QStringLiteral("buttonShowLogFiles"), QStringLiteral("Show log files") } },
+            QStringLiteral("the about item open, the page scrolled to its end"),
+            [](TestClient& client) {
+                const QQuickItem* about = client.item(QStringLiteral("listItemAboutKorvanta"));
+                const QQuickItem* column = client.item(QStringLiteral("listSubViewGeneralSettingsColumn"));
+                // Scrolled once the about item has grown to its full height.
+                const auto* growing = about ? about->property("heightAnimation").value<QObject*>() : nullptr;
+                return settingsAtRest(client, 1) && about && about->property("expanded").toBool()
+                    && !(growing && growing->property("running").toBool()) && about->height() > 300
+                    && scrollGeneralSettings(client, true) && column
+                    && !column->property("moving").toBool();
+            } },
         { QStringLiteral("list-sub-view-general-feature-settings"),
             [](TestClient& client) {
                 desktopSize(client);
+                scrollGeneralSettings(client, false);
                 return client.clickWhenShown(QStringLiteral("listItemEnterGeneralFeatureSettings"));
             },
             View::Home,
@@ -526,8 +571,48 @@ std::vector<Step> walkSteps()
                 return client.app().clientService()->roomId() == QStringLiteral("demo-room") && self
                     && client.app().userModel()->users() == QList<User*> { client.app().userModel()->self() };
             } },
+        // Shortly after entering with the microphone off, the offer to turn it on.
+        { QStringLiteral("dialog-microphone-alert"),
+            [](TestClient& client) {
+                desktopSize(client);
+                return ::testing::AssertionSuccess();
+            },
+            View::Stage,
+            { { QStringLiteral("buttonMicrophoneAlertTurnOn"), QStringLiteral("Turn on my microphone") },
+                { QStringLiteral("buttonMicrophoneAlertKeepOff"), QStringLiteral("Keep my microphone off") } },
+            QStringLiteral("the microphone alert open under the main menu"), microphoneAlertAtRest },
+        // The leave alert with the meeting rating (a developer feature in this build).
+        { QStringLiteral("dialog-leave-room-rating"),
+            [](TestClient& client) {
+                if (::testing::AssertionResult kept
+                    = client.clickWhenShown(QStringLiteral("buttonMicrophoneAlertKeepOff"));
+                    !kept)
+                    return kept;
+                if (!client.waitFor([&] {
+                        const QQuickItem* loader = client.item(QStringLiteral("dialogMicrophoneAlert"));
+                        return loader && !loader->property("active").toBool();
+                    }))
+                    return ::testing::AssertionFailure() << "the microphone alert stays";
+                client.app().allowDevModeForTesting();
+                client.app().setDevMode(true);
+                desktopSize(client);
+                client.eval(QStringLiteral("app.dialogLeaveRoom.open()"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Stage,
+            { { QStringLiteral("dialogLeaveRoomAlert"), {} }, { QStringLiteral("listItemSurveyDisruptor"), {} },
+                { QStringLiteral("customerRatingButton3"), QStringLiteral("3") } },
+            QStringLiteral("the leave alert open with the five ratings"),
+            [](TestClient& client) { return dialogAtRest(client, QStringLiteral("dialogLeaveRoom")); } },
         { QStringLiteral("stage-with-grace"),
-            [](TestClient& client) { return startGrace(client, QStringLiteral("demo-room")); }, View::Stage,
+            [](TestClient& client) {
+                if (::testing::AssertionResult closed = closeDialog(client, QStringLiteral("dialogLeaveRoom"));
+                    !closed)
+                    return closed;
+                client.app().setDevMode(false);
+                return startGrace(client, QStringLiteral("demo-room"));
+            },
+            View::Stage,
             { { QStringLiteral("stageView"), {} }, { QStringLiteral("videoGrid"), {} } },
             QStringLiteral("grace in the room with ada, a resting tile each"),
             [](TestClient& client) {

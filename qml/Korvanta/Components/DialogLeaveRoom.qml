@@ -7,7 +7,8 @@ import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
 // Asks before the own user leaves the room; opened by the leave button, the back key and the
-// window's close request. It closes by itself when the connection ends some other way.
+// window's close request, with the invitation to rate the meeting below its text. It closes by
+// itself when the connection ends some other way.
 Q.DialogLoader {
     id: root
 
@@ -80,5 +81,11 @@ Q.DialogLoader {
                 onClicked: root.leaveRoom()
             }
         ]
+
+        // A rating of the meeting counts as the decision to leave.
+        ListItemSurveyDisruptor {
+            width: parent ? parent.width : 0
+            onClicked: root.leaveRoom()
+        }
     }
 }

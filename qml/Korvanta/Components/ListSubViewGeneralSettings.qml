@@ -61,11 +61,18 @@ ListSubView {
 
         ListDivider {}
 
-        // The about item (whose hidden gesture raises goToBenchmark) and the graphics settings go
-        // here.
+        ListItemAboutKorvanta {
+            onGoToBenchmark: root.goToBenchmark()
+        }
+
+        // The graphics settings go here.
 
         ListItemShareAnalyticsData {}
 
-        // The user surveys, the support centre link and the technical support panel go last.
+        ListItemUserSurveys {}
+
+        ListItemVisitSupportCenter {}
+
+        ListItemTechnicalSupport {}
     }
 }

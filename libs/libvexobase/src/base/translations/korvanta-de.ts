@@ -3467,6 +3467,9 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_proxy_credentials_popup_description</source>
         <translation>Um sich mit korvanta zu verbinden, müssen Sie einen Benutzernamen und ein Passwort für den Proxy &lt;b&gt;%1&lt;/b&gt; eingeben.</translation>
+    </message>
+</context>
+<context>
     <name>setting</name>
     <message>
         <source>tr_audio_settings</source>
@@ -3584,6 +3587,136 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_test_mic</source>
         <translation>Sprechen Sie in Ihr Mikrofon. Wenn die Pegelanzeige nicht reagiert, wählen Sie bitte ein anderes Mikrofon.</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_version</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_category_about</source>
+        <translation>Über korvanta</translation>
+    </message>
+    <message>
+        <source>tr_accessibility_note</source>
+        <translation>Informationen zur Barrierefreiheit</translation>
+    </message>
+    <message>
+        <source>tr_debug_logs</source>
+        <translation>Debug-Protokollierung aktivieren</translation>
+    </message>
+    <message>
+        <source>tr_show_log_files</source>
+        <translation>Protokolldateien anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_download_logs</source>
+        <translation>Protokolle herunterladen</translation>
+    </message>
+    <message>
+        <source>tr_log_files</source>
+        <translation>Protokolldateien</translation>
+    </message>
+    <message>
+        <source>tr_filter_log_files</source>
+        <translation>%1 Protokolldateien filtern</translation>
+    </message>
+    <message>
+        <source>tr_delete_log_file</source>
+        <translation>Protokolldatei vom Datenträger löschen</translation>
+    </message>
+    <message>
+        <source>tr_user_surveys</source>
+        <translation>Umfragen</translation>
+    </message>
+    <message>
+        <source>tr_virtual_background_survey</source>
+        <translation>Umfrage zu virtuellen Hintergründen</translation>
+    </message>
+    <message>
+        <source>tr_virtual_background_survey_description</source>
+        <translation>Ihr Feedback ist entscheidend, um unsere virtuellen Hintergründe zu verbessern.</translation>
+    </message>
+    <message>
+        <source>tr_audio_survey</source>
+        <translation>Umfrage zur Audioqualität</translation>
+    </message>
+    <message>
+        <source>tr_audio_survey_description</source>
+        <translation>Ihr Feedback ist entscheidend, um unser Audiosystem zu verbessern.</translation>
+    </message>
+    <message>
+        <source>tr_meeting_survey</source>
+        <translation>Bewerten Sie die Qualität Ihres Meetings</translation>
+    </message>
+    <message>
+        <source>tr_meeting_survey_description</source>
+        <translation>Ihr Feedback hilft uns, korvanta zu verbessern.</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_copy_to_clipboard</source>
+        <translation>In die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>tr_visit_support_center</source>
+        <translation>Support-Center besuchen</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_technical_support</source>
+        <translation>Technischer Support</translation>
+    </message>
+    <message>
+        <source>tr_technical_support_description</source>
+        <translation>korvanta speichert auf Ihrem System Protokolldateien, die helfen können, Probleme während Ihres Meetings zu erkennen. Debug-Protokolle sollten nur aktiviert werden, wenn der korvanta-Support darum bittet.</translation>
+    </message>
+</context>
+<context>
+    <name>feedback</name>
+    <message>
+        <source>tr_very_bad</source>
+        <translation>Sehr schlecht</translation>
+    </message>
+    <message>
+        <source>tr_bad</source>
+        <translation>Schlecht</translation>
+    </message>
+    <message>
+        <source>tr_fair</source>
+        <translation>Mittelmäßig</translation>
+    </message>
+    <message>
+        <source>tr_good</source>
+        <translation>Gut</translation>
+    </message>
+    <message>
+        <source>tr_excellent</source>
+        <translation>Ausgezeichnet</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_turn_microphone_on</source>
+        <translation>Mein Mikrofon einschalten</translation>
+    </message>
+    <message>
+        <source>tr_configure_ptt</source>
+        <translation>Push-to-Talk einrichten</translation>
+    </message>
+    <message>
+        <source>tr_keep_microphone_off</source>
+        <translation>Mein Mikrofon ausgeschaltet lassen</translation>
     </message>
 </context>
 </TS>

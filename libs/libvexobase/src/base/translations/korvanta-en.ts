@@ -3467,6 +3467,9 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_proxy_credentials_popup_description</source>
         <translation>To connect to korvanta, you need to enter a username and password for the proxy &lt;b&gt;%1&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
     <name>setting</name>
     <message>
         <source>tr_audio_settings</source>
@@ -3584,6 +3587,136 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_test_mic</source>
         <translation>Speak into your microphone. If the volume indicator shows no response, please select a different microphone.</translation>
+    </message>
+</context>
+<context>
+    <name>app</name>
+    <message>
+        <source>tr_version</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_category_about</source>
+        <translation>About korvanta</translation>
+    </message>
+    <message>
+        <source>tr_accessibility_note</source>
+        <translation>Information on Accessibility</translation>
+    </message>
+    <message>
+        <source>tr_debug_logs</source>
+        <translation>Enable debug logging</translation>
+    </message>
+    <message>
+        <source>tr_show_log_files</source>
+        <translation>Show log files</translation>
+    </message>
+    <message>
+        <source>tr_download_logs</source>
+        <translation>Download logs</translation>
+    </message>
+    <message>
+        <source>tr_log_files</source>
+        <translation>Log files</translation>
+    </message>
+    <message>
+        <source>tr_filter_log_files</source>
+        <translation>Filter %1 log files</translation>
+    </message>
+    <message>
+        <source>tr_delete_log_file</source>
+        <translation>Delete log file from disk</translation>
+    </message>
+    <message>
+        <source>tr_user_surveys</source>
+        <translation>Surveys</translation>
+    </message>
+    <message>
+        <source>tr_virtual_background_survey</source>
+        <translation>Virtual background survey</translation>
+    </message>
+    <message>
+        <source>tr_virtual_background_survey_description</source>
+        <translation>Your feedback is crucial to improving our virtual backgrounds.</translation>
+    </message>
+    <message>
+        <source>tr_audio_survey</source>
+        <translation>Audio quality survey</translation>
+    </message>
+    <message>
+        <source>tr_audio_survey_description</source>
+        <translation>Your feedback is crucial for improving our audio system.</translation>
+    </message>
+    <message>
+        <source>tr_meeting_survey</source>
+        <translation>Rate your meeting quality</translation>
+    </message>
+    <message>
+        <source>tr_meeting_survey_description</source>
+        <translation>Your feedback helps us to improve korvanta.</translation>
+    </message>
+</context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_copy_to_clipboard</source>
+        <translation>Copy to clipboard</translation>
+    </message>
+    <message>
+        <source>tr_visit_support_center</source>
+        <translation>Visit support center</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_technical_support</source>
+        <translation>Technical support</translation>
+    </message>
+    <message>
+        <source>tr_technical_support_description</source>
+        <translation>korvanta stores log files on your system which can help to identify problems during your meeting. Debug logs should only be activated if requested by the korvanta support.</translation>
+    </message>
+</context>
+<context>
+    <name>feedback</name>
+    <message>
+        <source>tr_very_bad</source>
+        <translation>Very Poor</translation>
+    </message>
+    <message>
+        <source>tr_bad</source>
+        <translation>Poor</translation>
+    </message>
+    <message>
+        <source>tr_fair</source>
+        <translation>Fair</translation>
+    </message>
+    <message>
+        <source>tr_good</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>tr_excellent</source>
+        <translation>Excellent</translation>
+    </message>
+</context>
+<context>
+    <name>dialog</name>
+    <message>
+        <source>tr_turn_microphone_on</source>
+        <translation>Turn on my microphone</translation>
+    </message>
+    <message>
+        <source>tr_configure_ptt</source>
+        <translation>Configure Push-to-Talk</translation>
+    </message>
+    <message>
+        <source>tr_keep_microphone_off</source>
+        <translation>Keep my microphone off</translation>
     </message>
 </context>
 </TS>

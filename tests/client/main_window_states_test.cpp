@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -59,14 +60,29 @@ protected:
     {
         if (!_other)
             _other = client.x().createWindowBelow(QRect(0, 0, 200, 200), Qt::darkGray);
-        client.x().focusAndRaise(_other);
         // Without a window manager the client gives itself the focus with the time of the last
         // event it saw, and the server ignores a focus change older than the last one: the
         // pointer goes over the main window as the user's would, so the client's time moves on.
-        client.x().movePointer(100, 100);
-        const QPoint centre = client.window()->geometry().center();
-        client.x().movePointer(centre.x(), centre.y());
-        if (client.waitFor([&] { return !client.window()->isActive(); }))
+        const auto focusOther = [&] {
+            client.x().focusAndRaise(_other);
+            client.x().movePointer(100, 100);
+            const QPoint centre = client.window()->geometry().center();
+            client.x().movePointer(centre.x(), centre.y());
+        };
+        // The client may still take the focus back once after the last step, as it does a moment
+        // after leaving the mini window: the other window is focused again each second.
+        focusOther();
+        QElapsedTimer sinceFocus;
+        sinceFocus.start();
+        if (client.waitFor([&] {
+                if (!client.window()->isActive())
+                    return true;
+                if (sinceFocus.elapsed() >= 1000) {
+                    focusOther();
+                    sinceFocus.restart();
+                }
+                return false;
+            }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the main window stays active";
     }

@@ -65,7 +65,7 @@ ListSubView {
             onGoToBenchmark: root.goToBenchmark()
         }
 
-        // The graphics settings go here.
+        ListItemGraphicsSettings {}
 
         ListItemShareAnalyticsData {}
 

@@ -48,7 +48,12 @@ ListSubView {
             onClicked: root.goToAudioSettings()
         }
 
-        // The video entry goes here, then a divider.
+        ListItemEnterSubviewVideoSettings {
+            width: column.width
+            onClicked: root.goToVideoSettings()
+        }
+
+        ListDivider {}
 
         ListItemEnterSubViewGeneralSettings {
             width: column.width

@@ -44,7 +44,7 @@ PanelSidebarBase {
                 onGoToNewsFeed: stack.push(newsFeedPage)
                 onGoToAccessibilitySettings: stack.push(accessibilityPage)
                 onGoToAudioSettings: stack.push(audioPage)
-                // The video page is pushed from here.
+                onGoToVideoSettings: stack.push(videoPage)
             }
 
             ListSubViewAudioSettings {
@@ -56,7 +56,12 @@ PanelSidebarBase {
                 // from here.
             }
 
-            // The video page is declared here.
+            ListSubViewVideoSettings {
+                id: videoPage
+
+                visible: false
+                onGoBack: stack.pop()
+            }
 
             ListSubViewNewsFeed {
                 id: newsFeedPage

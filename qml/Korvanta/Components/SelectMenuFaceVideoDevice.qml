@@ -4,9 +4,9 @@ import Quintel.Controls as QC
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
-// The camera device menu: one entry per camera, the one in use checked; choosing one switches the
-// camera and leaves the menu open. The virtual background selector above the list and the mirror
-// switch below it are not part of this build yet.
+// The camera device menu: the virtual background selector above the list, one entry per camera,
+// the one in use checked (choosing one switches the camera and leaves the menu open), and the
+// mirror switch below it.
 SelectMenu {
     id: menu
 
@@ -28,6 +28,20 @@ SelectMenu {
     behavior.attached.visuallyAttach: false
     panel.maximumAutoHeight: behavior.currentStyle === QC.DialogBehavior.DialogStyle.PopupCentered
                              ? popupMaxHeight : Math.min(512, popupMaxHeight)
+
+    extraItemsTop: [
+        ListItemVirtualBackgroundSelector {
+            maximumContentHeight: menu.behavior.currentStyle === QC.DialogBehavior.DialogStyle.PopupCentered
+                                  ? Number.MAX_VALUE : 280
+        }
+    ]
+    extraItemsBottom: [
+        ListDivider {
+            visible: !!menu.video && !!menu.video.faceVideoVirtualBackground
+                     && menu.video.faceVideoVirtualBackground.cameraBackgroundBlurAvailable === true
+        },
+        ListItemSwitchMirrorLocalVideo {}
+    ]
 
     model: video ? video.cameraDeviceProxyModel : null
     delegate: ListItemSelectMenuRadioButton {

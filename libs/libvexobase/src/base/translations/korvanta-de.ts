@@ -3719,4 +3719,133 @@ Start von korvanta installiert werden.</translation>
         <translation>Mein Mikrofon ausgeschaltet lassen</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_none</source>
+        <translation>Keine</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>tr_no_camera</source>
+        <translation>Keine Kamera angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_plug_in_camera</source>
+        <translation>Schließe eine Kamera an</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_video_settings</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>tr_mirror_local_video</source>
+        <translation>Mein Video für mich spiegeln</translation>
+    </message>
+    <message>
+        <source>tr_improve_video_quality</source>
+        <translation>Videoqualität verbessern</translation>
+    </message>
+    <message>
+        <source>tr_improve_video_quality_description</source>
+        <translation>Verbessert die Qualität von Videos durch Anpassen von Farbe und Schärfe.</translation>
+    </message>
+    <message>
+        <source>tr_legacy_camera_api</source>
+        <translation>Kamera-Kompatibilitätsmodus</translation>
+    </message>
+    <message>
+        <source>tr_legacy_camera_api_description</source>
+        <translation>Verbessert die Kompatibilität mit mehr Geräten durch den älteren Kamerazugriff. Kann bei manchen Kameras zu Aufnahmeproblemen führen.</translation>
+    </message>
+    <message>
+        <source>tr_graphics_settings</source>
+        <translation>Grafikeinstellungen</translation>
+    </message>
+    <message>
+        <source>tr_restart_to_apply_graphics_settings</source>
+        <translation>Um die Änderungen der Grafikeinstellungen zu übernehmen, musst du korvanta neu starten!</translation>
+    </message>
+    <message>
+        <source>tr_render_backend</source>
+        <translation>Rendering-Backend</translation>
+    </message>
+    <message>
+        <source>tr_graphics_vsync</source>
+        <translation>Vertikale Synchronisation</translation>
+    </message>
+    <message>
+        <source>tr_graphics_vsync_description</source>
+        <translation>Begrenzt die Bildrate auf die Bildwiederholrate deines Monitors, um Bildrisse zu vermeiden.</translation>
+    </message>
+    <message>
+        <source>tr_graphics_bitblt</source>
+        <translation>Kompatibler Grafikmodus</translation>
+    </message>
+    <message>
+        <source>tr_graphics_bitblt_description</source>
+        <translation>Kompatibles Rendering für Geräte mit geringer Grafikleistung. Kann in manchen Konfigurationen Bildfehler oder Darstellungsprobleme verursachen.</translation>
+    </message>
+    <message>
+        <source>tr_graphics_fps_monitor</source>
+        <translation>FPS-Anzeige</translation>
+    </message>
+    <message>
+        <source>tr_graphics_fps_monitor_description</source>
+        <translation>Nutze diese Option nur vorübergehend, um die Leistung deiner Grafikkarte zu prüfen. Sie ist nur für Fälle des technischen Supports gedacht.</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds</source>
+        <translation>Virtuelle Hintergründe</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_categories</source>
+        <translation>Kategorien virtueller Hintergründe</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_color</source>
+        <translation>Farbhintergründe</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_default</source>
+        <translation>Standardhintergründe</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_study</source>
+        <translation>Arbeitszimmer-Hintergründe</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_custom</source>
+        <translation>Eigene Hintergründe</translation>
+    </message>
+    <message>
+        <source>tr_blur</source>
+        <translation>Weichzeichnen</translation>
+    </message>
+    <message>
+        <source>tr_blur_strength</source>
+        <translation>Stärke der Unschärfe</translation>
+    </message>
+    <message>
+        <source>tr_drop_virtual_background_files</source>
+        <translation>Bilder für virtuelle Hintergründe hier ablegen</translation>
+    </message>
+    <message>
+        <source>tr_category_background_blur</source>
+        <translation>Umgebung weichzeichnen</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_size</source>
+        <translation>Fokusbereich</translation>
+    </message>
+</context>
 </TS>

@@ -3719,4 +3719,133 @@ at the next start of korvanta.</translation>
         <translation>Keep my microphone off</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_none</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>tr_no_camera</source>
+        <translation>No camera connected</translation>
+    </message>
+    <message>
+        <source>tr_plug_in_camera</source>
+        <translation>Plug in a camera</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_video_settings</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>tr_mirror_local_video</source>
+        <translation>Mirror my video for me</translation>
+    </message>
+    <message>
+        <source>tr_improve_video_quality</source>
+        <translation>Improve video quality</translation>
+    </message>
+    <message>
+        <source>tr_improve_video_quality_description</source>
+        <translation>Improves the quality of videos by adjusting color and sharpness.</translation>
+    </message>
+    <message>
+        <source>tr_legacy_camera_api</source>
+        <translation>Legacy Camera Compatibility</translation>
+    </message>
+    <message>
+        <source>tr_legacy_camera_api_description</source>
+        <translation>Improves compatibility with a wider range of devices by using legacy camera access. May cause capturing issues with some cameras.</translation>
+    </message>
+    <message>
+        <source>tr_graphics_settings</source>
+        <translation>Graphics settings</translation>
+    </message>
+    <message>
+        <source>tr_restart_to_apply_graphics_settings</source>
+        <translation>To apply the changes in the graphics settings, you need to restart korvanta!</translation>
+    </message>
+    <message>
+        <source>tr_render_backend</source>
+        <translation>Rendering-Backend</translation>
+    </message>
+    <message>
+        <source>tr_graphics_vsync</source>
+        <translation>Vertical synchronization</translation>
+    </message>
+    <message>
+        <source>tr_graphics_vsync_description</source>
+        <translation>Limits the frame rate to match your monitor's refresh rate to prevent screen tearing.</translation>
+    </message>
+    <message>
+        <source>tr_graphics_bitblt</source>
+        <translation>Compatibility graphics mode</translation>
+    </message>
+    <message>
+        <source>tr_graphics_bitblt_description</source>
+        <translation>Compatibility rendering for devices with limited GPU performance. May cause visual artefacts or display problems in certain configurations.</translation>
+    </message>
+    <message>
+        <source>tr_graphics_fps_monitor</source>
+        <translation>FPS monitor</translation>
+    </message>
+    <message>
+        <source>tr_graphics_fps_monitor_description</source>
+        <translation>Only use this option temporarily to check the performance of your graphics card. This option should only be used in technical support cases.</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds</source>
+        <translation>Virtual backgrounds</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_categories</source>
+        <translation>Virtual background categories</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_color</source>
+        <translation>Colour backgrounds</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_default</source>
+        <translation>Standard backgrounds</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_study</source>
+        <translation>Study backgrounds</translation>
+    </message>
+    <message>
+        <source>tr_virtual_backgrounds_custom</source>
+        <translation>Custom backgrounds</translation>
+    </message>
+    <message>
+        <source>tr_blur</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>tr_blur_strength</source>
+        <translation>Blur strength</translation>
+    </message>
+    <message>
+        <source>tr_drop_virtual_background_files</source>
+        <translation>Drop virtual background images here</translation>
+    </message>
+    <message>
+        <source>tr_category_background_blur</source>
+        <translation>Blur surroundings</translation>
+    </message>
+    <message>
+        <source>tr_background_blur_size</source>
+        <translation>Focus area</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,78 @@
+import QtQuick
+import qtvexo 1.0
+import Quintel
+import Korvanta.Assets.Icons
+import Korvanta.Style.Tokens
+import Korvanta.UIKit
+
+// The video settings: the camera and its effects, picture quality and the mirror switch.
+ListSubView {
+    id: root
+
+    readonly property QtObject mainWindow: typeof app !== "undefined" && app ? app : null
+    readonly property QtObject appSettings: mainWindow ? mainWindow.settings || null : null
+    readonly property QtObject featureAccess: mainWindow ? mainWindow.uiFeatureAccessManager || null : null
+
+    objectName: "listSubViewVideoSettings"
+    title: I18n.dTr("setting", "tr_video_settings")
+
+    ListItemColumn {
+        id: column
+
+        objectName: "listSubViewVideoSettingsColumn"
+        width: parent ? parent.width : 0
+        height: Math.min(implicitHeight, root.maxAutoHeight, parent ? parent.height : implicitHeight)
+        clip: true
+        topPadding: DesignTokens.sizeSpacingXSmall
+        bottomPadding: DesignTokens.sizeSpacingXSmall
+
+        ListItemVideoDeviceSelection {
+            width: column.width
+        }
+
+        ListItemFaceCameraEffects {
+            width: column.width
+        }
+
+        ListDivider {}
+
+        ListItemSwitch {
+            objectName: "listItemSwitchImproveVideoQuality"
+            width: column.width
+            visible: Platform.deviceDesktop
+            icon.source: Icons.iconAutoAwesome
+            text: I18n.dTr("setting", "tr_improve_video_quality")
+            description: I18n.dTr("setting", "tr_improve_video_quality_description")
+            checked: !!root.appSettings && root.appSettings.enableVideoPostProcessing.value === true
+            onClicked: {
+                if (root.appSettings)
+                    root.appSettings.enableVideoPostProcessing.value = !root.appSettings.enableVideoPostProcessing.value
+            }
+        }
+
+        ListItemSwitchMirrorLocalVideo {
+            width: column.width
+        }
+
+        ListDivider {
+            visible: legacyCamera.visible
+        }
+
+        ListItemSwitch {
+            id: legacyCamera
+
+            objectName: "listItemSwitchLegacyCameraApi"
+            width: column.width
+            visible: !!root.featureAccess && root.featureAccess.featureLegacyCameraAPIAvailable === true
+            icon.source: Icons.iconLayers
+            text: I18n.dTr("setting", "tr_legacy_camera_api")
+            description: I18n.dTr("setting", "tr_legacy_camera_api_description")
+            checked: !!root.appSettings && !!root.appSettings.enableLegacyCameraAPI
+                     && root.appSettings.enableLegacyCameraAPI.value === true
+            onClicked: {
+                if (root.appSettings && root.appSettings.enableLegacyCameraAPI)
+                    root.appSettings.enableLegacyCameraAPI.value = !root.appSettings.enableLegacyCameraAPI.value
+            }
+        }
+    }
+}

@@ -3719,4 +3719,34 @@ Start von korvanta installiert werden.</translation>
         <translation>Mein Mikrofon ausgeschaltet lassen</translation>
     </message>
 </context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_category_general</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>tr_category_accessibility</source>
+        <translation>Barrierefreiheit</translation>
+    </message>
+    <message>
+        <source>tr_category_help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>tr_enable_experimental_features</source>
+        <translation>Experimentelle Funktionen aktivieren</translation>
+    </message>
+    <message>
+        <source>tr_autostart</source>
+        <translation>korvanta beim Systemstart öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_knowledge_base</source>
+        <translation>Wissensdatenbank</translation>
+    </message>
+</context>
 </TS>

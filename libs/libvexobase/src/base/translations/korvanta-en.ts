@@ -3719,4 +3719,34 @@ at the next start of korvanta.</translation>
         <translation>Keep my microphone off</translation>
     </message>
 </context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_category_general</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>tr_category_accessibility</source>
+        <translation>Accessibility</translation>
+    </message>
+    <message>
+        <source>tr_category_help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>tr_enable_experimental_features</source>
+        <translation>Enable experimental features</translation>
+    </message>
+    <message>
+        <source>tr_autostart</source>
+        <translation>Launch korvanta on system startup</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_knowledge_base</source>
+        <translation>Knowledge base</translation>
+    </message>
+</context>
 </TS>

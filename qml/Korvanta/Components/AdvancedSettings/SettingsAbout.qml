@@ -13,7 +13,7 @@ SettingsBase {
             id: about
             width: root.leftColumn.width
             focus: true
-            Component.onCompleted: expanded = true
+            Component.onCompleted: open()
         }
     ]
 }

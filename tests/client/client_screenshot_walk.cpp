@@ -392,9 +392,110 @@ std::vector<Step> walkSteps()
                 { QStringLiteral("featureSetting_showReactionControlInMainMenu"), {} } },
             QStringLiteral("the feature settings pushed, at rest"),
             [](TestClient& client) { return settingsAtRest(client, 2); } },
+        // The render benchmark after a short run: the report on the page, no circles left.
+        { QStringLiteral("list-sub-view-benchmark"),
+            [](TestClient& client) {
+                desktopSize(client);
+                client.eval(QStringLiteral(
+                    "(function () { const s = app.appStateViews.settingsOverlay.panel.stackView; "
+                    "s.popToRoot(false); s.rootView.goToGeneralSettings() })()"));
+                if (!client.waitForEval(QStringLiteral(
+                        "(function () { const s = app.appStateViews.settingsOverlay.panel.stackView; "
+                        "return s.currentIndex === 1 && s.isAnimationFinished })()")))
+                    return ::testing::AssertionFailure() << "the general page never came to rest";
+                QQuickItem* about = client.item(QStringLiteral("listItemAboutKorvanta"));
+                if (!about)
+                    return ::testing::AssertionFailure() << "no about item";
+                QMetaObject::invokeMethod(about, "goToBenchmark");
+                QQuickItem* runner = nullptr;
+                if (!client.waitFor([&] { return (runner = client.item(QStringLiteral("benchmarkRunner"))) != nullptr; }))
+                    return ::testing::AssertionFailure() << "no benchmark page";
+                runner->setProperty("duration", 2);
+                QMetaObject::invokeMethod(runner, "runBenchmark");
+                if (!client.waitFor([&] { return !runner->property("active").toBool(); }, 120000))
+                    return ::testing::AssertionFailure() << "the run never ended";
+                client.item(QStringLiteral("benchmarkPageArea"))->setProperty("showControls", true);
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewBenchmark"), {} },
+                { QStringLiteral("buttonRunBenchmark"), QStringLiteral("Run Benchmark") },
+                { QStringLiteral("benchmarkResultsText"), {} } },
+            QStringLiteral("a run ended: the report shown, no circles"),
+            [](TestClient& client) {
+                const QQuickItem* area = client.item(QStringLiteral("benchmarkPageArea"));
+                const QQuickItem* controls = client.item(QStringLiteral("benchmarkControls"));
+                return settingsAtRest(client, 2) && area && area->property("circleCount").toInt() == 0
+                    && area->opacity() == 1.0 && controls && controls->opacity() == 1.0;
+            } },
+        { QStringLiteral("settings-general"),
+            [](TestClient& client) {
+                if (!client.eval(QStringLiteral("app.advancedSettingsOpen")).toBool()) {
+                    client.eval(QStringLiteral("app.advancedSettingsPanel = 0"));
+                    client.eval(QStringLiteral("app.advancedSettingsOpen = true"));
+                }
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 0"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsGeneral"), {} }, { QStringLiteral("checkBoxExperimentalFeatures"), {} } },
+            QStringLiteral("the settings window on its general page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+        { QStringLiteral("settings-appearance"),
+            [](TestClient& client) {
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 3"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsAppearance"), {} }, { QStringLiteral("checkBoxShowSpectators"), {} } },
+            QStringLiteral("the settings window on its appearance page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+        { QStringLiteral("settings-accessibility"),
+            [](TestClient& client) {
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 4"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsAccessibility"), {} }, { QStringLiteral("listAccessibilitySettings"), {} } },
+            QStringLiteral("the settings window on its accessibility page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+        { QStringLiteral("settings-help"),
+            [](TestClient& client) {
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 6"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsHelp"), {} }, { QStringLiteral("listItemTechnicalSupport"), {} } },
+            QStringLiteral("the settings window on its help page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+        { QStringLiteral("settings-about"),
+            [](TestClient& client) {
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 7"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsAbout"), {} }, { QStringLiteral("listItemAboutVersion"), {} } },
+            QStringLiteral("the settings window on its about page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
         { QStringLiteral("list-sub-view-feature-previews"),
             [](TestClient& client) {
                 desktopSize(client);
+                client.eval(QStringLiteral("app.advancedSettingsOpen = false"));
                 // Back on the first page, which raises its entry's signal (the window has just been
                 // resized and the page is being laid out anew).
                 client.eval(QStringLiteral(

@@ -135,8 +135,8 @@ TEST_F(AdvancedSettingsWindow, CtrlCommaOpensItAtItsMinimumSizeInsideTheScreen)
 {
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
     ASSERT_FALSE(client.eval(QStringLiteral("app.advancedSettingsOpen")).toBool());
-    // The general category, whose page the window does not hold, opens on the network page.
-    client.eval(QStringLiteral("app.advancedSettingsPanel = 0"));
+    // Opened on the network category.
+    client.eval(QStringLiteral("app.advancedSettingsPanel = 5"));
 
     client.keyClick(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(client.waitForEval(QStringLiteral("!!app.advancedSettingsWindow && app.advancedSettingsWindow.visible")));

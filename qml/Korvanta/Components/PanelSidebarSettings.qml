@@ -91,7 +91,15 @@ PanelSidebarBase {
                 visible: false
                 onGoBack: stack.pop()
                 onGoToGeneralFeatureSettings: stack.push(generalFeaturePage)
-                // The render benchmark is pushed from here.
+                onGoToBenchmark: stack.push(benchmarkPage)
+            }
+
+            ListSubViewBenchmark {
+                id: benchmarkPage
+
+                window: Window.window
+                visible: false
+                onGoBack: stack.pop()
             }
 
             ListSubViewGeneralFeatureSettings {

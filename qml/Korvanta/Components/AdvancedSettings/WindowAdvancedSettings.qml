@@ -15,7 +15,8 @@ QuintelShadowWindow {
     readonly property var mainWindow: typeof app !== "undefined" && app ? app : null
     // The categories whose pages this window holds; a request for another one shows the first of
     // them instead of an empty page.
-    readonly property var panelsWithPage: [Category.Network]
+    readonly property var panelsWithPage: [Category.General, Category.Appearance, Category.Accessibility,
+                                            Category.Network, Category.Help, Category.About]
     readonly property int requestedPanel: mainWindow ? mainWindow.advancedSettingsPanel : Category.General
     readonly property int panel: panelsWithPage.indexOf(requestedPanel) >= 0 ? requestedPanel : panelsWithPage[0]
     readonly property QtObject keyRecorder: mainWindow ? mainWindow.pttKeyRecorderHelper : null
@@ -34,6 +35,18 @@ QuintelShadowWindow {
     function setPanel(category) {
         if (mainWindow)
             mainWindow.advancedSettingsPanel = category
+    }
+
+    function pageFor(category) {
+        switch (category) {
+        case Category.General: return generalPage
+        case Category.Appearance: return appearancePage
+        case Category.Accessibility: return accessibilityPage
+        case Category.Network: return networkPage
+        case Category.Help: return helpPage
+        case Category.About: return aboutPage
+        }
+        return null
     }
 
     function cancelKeyRecording() {
@@ -125,19 +138,56 @@ QuintelShadowWindow {
                     width: parent.width
                     spacing: DesignTokens.sizeSpacingXxxSmall
 
-                    // The General, Audio, Video, Appearance and Accessibility entries join here,
-                    // in that order, with their pages.
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuGeneral"
+                        focus: true
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_general")
+                        checked: window.panel === Category.General
+                        onClicked: window.setPanel(Category.General)
+                    }
+
+                    // The Audio and Video entries join here, in that order, with their pages.
+
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuAppearance"
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_appearance")
+                        checked: window.panel === Category.Appearance
+                        onClicked: window.setPanel(Category.Appearance)
+                    }
+
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuAccessibility"
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_accessibility")
+                        checked: window.panel === Category.Accessibility
+                        onClicked: window.setPanel(Category.Accessibility)
+                    }
 
                     SettingsMenuItem {
                         objectName: "advancedSettingsMenuNetwork"
-                        focus: true
                         width: menuColumn.width
                         text: I18n.dTr("setting", "tr_category_network")
                         checked: window.panel === Category.Network
                         onClicked: window.setPanel(Category.Network)
                     }
 
-                    // The Help and About entries join here, with their pages.
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuHelp"
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_help")
+                        checked: window.panel === Category.Help
+                        onClicked: window.setPanel(Category.Help)
+                    }
+
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuAbout"
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_about")
+                        checked: window.panel === Category.About
+                        onClicked: window.setPanel(Category.About)
+                    }
                 }
             }
 
@@ -177,7 +227,7 @@ QuintelShadowWindow {
             anchors.topMargin: DesignTokens.sizeSpacingLarge
             anchors.bottomMargin: DesignTokens.sizeSpacingMedium
             focus: true
-            sourceComponent: window.panel === Category.Network ? networkPage : null
+            sourceComponent: window.pageFor(window.panel)
             onItemChanged: {
                 if (item)
                     item.forceActiveFocus()
@@ -199,8 +249,33 @@ QuintelShadowWindow {
     }
 
     Component {
+        id: generalPage
+        SettingsGeneral {}
+    }
+
+    Component {
+        id: appearancePage
+        SettingsAppearance {}
+    }
+
+    Component {
+        id: accessibilityPage
+        SettingsAccessibility {}
+    }
+
+    Component {
         id: networkPage
         SettingsNetwork {}
+    }
+
+    Component {
+        id: helpPage
+        SettingsHelp {}
+    }
+
+    Component {
+        id: aboutPage
+        SettingsAbout {}
     }
 
     // The desktop draws no frame around a frameless window.

@@ -3719,4 +3719,48 @@ Start von korvanta installiert werden.</translation>
         <translation>Mein Mikrofon ausgeschaltet lassen</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_select_audio_device_speaker</source>
+        <translation>Lautsprecher auswählen</translation>
+    </message>
+    <message>
+        <source>tr_select_audio_device_microphone</source>
+        <translation>Mikrofon auswählen</translation>
+    </message>
+    <message>
+        <source>tr_select_audio_device_linked</source>
+        <translation>Headset auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_menu_type_select_audio_device</source>
+        <translation>Menü zur Auswahl unter den angeschlossenen Audiogeräten wie Headsets, Lautsprechern und Mikrofonen.</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_no_audio_device</source>
+        <translation>Keine Audiogeräte gefunden</translation>
+    </message>
+    <message>
+        <source>tr_linked_audio_device_activation_failed</source>
+        <translation>Ihr Headset kann nicht aktiviert werden</translation>
+    </message>
+</context>
+<context>
+    <name>info</name>
+    <message>
+        <source>tr_degraded_experience_plug_in_microphone</source>
+        <translation>Schließen Sie ein Mikrofon an, wenn Sie im Konferenzraum sprechen möchten.</translation>
+    </message>
+    <message>
+        <source>tr_degraded_experience_plug_in_speaker</source>
+        <translation>Schließen Sie einen Lautsprecher an, wenn Sie die Teilnehmenden im Konferenzraum hören möchten.</translation>
+    </message>
+</context>
 </TS>

@@ -3719,4 +3719,48 @@ at the next start of korvanta.</translation>
         <translation>Keep my microphone off</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_select_audio_device_speaker</source>
+        <translation>Select a speaker</translation>
+    </message>
+    <message>
+        <source>tr_select_audio_device_microphone</source>
+        <translation>Select a microphone</translation>
+    </message>
+    <message>
+        <source>tr_select_audio_device_linked</source>
+        <translation>Select headset</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>tr_menu_type_select_audio_device</source>
+        <translation>Menu for selecting among connected audio devices such as headsets, speakers, and microphones.</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_no_audio_device</source>
+        <translation>No audio devices found</translation>
+    </message>
+    <message>
+        <source>tr_linked_audio_device_activation_failed</source>
+        <translation>Your headset cannot be activated</translation>
+    </message>
+</context>
+<context>
+    <name>info</name>
+    <message>
+        <source>tr_degraded_experience_plug_in_microphone</source>
+        <translation>Connect a microphone if you want to be able to speak in the conference room.</translation>
+    </message>
+    <message>
+        <source>tr_degraded_experience_plug_in_speaker</source>
+        <translation>Connect a speaker if you want to hear participants in the conference room.</translation>
+    </message>
+</context>
 </TS>

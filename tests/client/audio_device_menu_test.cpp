@@ -43,6 +43,24 @@ protected:
         _modules.append(module);
     }
 
+    // Takes the harness's standard microphone away, so that only speakers are left.
+    void unplugStandardMicrophone()
+    {
+        bool ok = false;
+        const QString modules = pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") }, &ok);
+        ASSERT_TRUE(ok) << "cannot list the sound server's modules";
+        for (const QString& line : modules.split(QLatin1Char('\n'))) {
+            if (!line.contains(QStringLiteral("module-pipe-source"))
+                || !line.contains(QStringLiteral("source_name=korvanta_pipe")))
+                continue;
+            const QString index = line.section(QLatin1Char('\t'), 0, 0).trimmed();
+            pactl({ QStringLiteral("unload-module"), index }, &ok);
+            ASSERT_TRUE(ok) << "cannot unload the standard microphone";
+            return;
+        }
+        FAIL() << "the standard microphone is not loaded: " << modules.toStdString();
+    }
+
     static bool shown(QQuickItem* item)
     {
         return item && item->isVisible() && item->width() > 0 && item->height() > 0;
@@ -65,8 +83,9 @@ protected:
         return button ? button->property("deviceMenu").value<QObject*>() : nullptr;
     }
 
-    // The menu's entries of that objectName, once as many show.
-    QList<QQuickItem*> entries(const QString& objectName, qsizetype count)
+    // The menu's shown entries of that objectName, once those named `texts` are among them (the
+    // harness's own devices and the system default entry come with them).
+    QList<QQuickItem*> entries(const QString& objectName, const QStringList& texts)
     {
         QList<QQuickItem*> found;
         client.waitFor([&] {
@@ -78,7 +97,11 @@ protected:
                 if (shown(item))
                     found.append(item);
             }
-            return found.size() == count;
+            for (const QString& text : texts) {
+                if (!named(found, text))
+                    return false;
+            }
+            return true;
         });
         return found;
     }
@@ -117,16 +140,19 @@ TEST_F(AudioDeviceMenu, TheMicrophoneButtonsMenuChoosesDevicesAndStopsTheTestTon
     ASSERT_TRUE(becomes(QStringLiteral("app.audio.linkedAudioDevicesAvailable")));
     openMenuInDemoRoom();
 
-    // With a headset present the menu opens on the headset tab.
-    QList<QQuickItem*> headsets = entries(QStringLiteral("audioDeviceEntryLinked"), 1);
-    ASSERT_EQ(headsets.size(), 1);
-    EXPECT_EQ(headsets[0]->property("text").toString(), QStringLiteral("Microphone (Demo Headset)"));
+    // With a headset present the menu opens on the headset tab, which lists every speaker; the
+    // headset's one under the name of its microphone.
+    QList<QQuickItem*> headsets
+        = entries(QStringLiteral("audioDeviceEntryLinked"), { QStringLiteral("Microphone (Demo Headset)") });
+    QQuickItem* headset = named(headsets, QStringLiteral("Microphone (Demo Headset)"));
+    ASSERT_NE(headset, nullptr);
+    EXPECT_EQ(headset->property("description").toString(), QStringLiteral("Speaker (Demo Headset)"));
     EXPECT_TRUE(client.visibleItem(QStringLiteral("tabAudioDeviceLinked")) != nullptr);
 
     // The microphones: choosing one makes it the input.
     ASSERT_TRUE(client.clickWhenStill(QStringLiteral("tabAudioDeviceMicrophone")));
-    QList<QQuickItem*> microphones = entries(QStringLiteral("audioDeviceEntryInput"), 2);
-    ASSERT_EQ(microphones.size(), 2);
+    QList<QQuickItem*> microphones = entries(QStringLiteral("audioDeviceEntryInput"),
+        { QStringLiteral("Desk Mic"), QStringLiteral("Microphone (Demo Headset)") });
     QQuickItem* deskMic = named(microphones, QStringLiteral("Desk Mic"));
     ASSERT_NE(deskMic, nullptr);
     ASSERT_TRUE(client.clickWhenStill(deskMic, QStringLiteral("Desk Mic")));
@@ -136,8 +162,8 @@ TEST_F(AudioDeviceMenu, TheMicrophoneButtonsMenuChoosesDevicesAndStopsTheTestTon
 
     // The speakers: choosing one makes it the output; the test tone stops on a tab change.
     ASSERT_TRUE(client.clickWhenStill(QStringLiteral("tabAudioDeviceSpeaker")));
-    QList<QQuickItem*> speakers = entries(QStringLiteral("audioDeviceEntryOutput"), 2);
-    ASSERT_EQ(speakers.size(), 2);
+    QList<QQuickItem*> speakers = entries(QStringLiteral("audioDeviceEntryOutput"),
+        { QStringLiteral("Desk Speaker"), QStringLiteral("Speaker (Demo Headset)") });
     QQuickItem* deskSpeaker = named(speakers, QStringLiteral("Desk Speaker"));
     ASSERT_NE(deskSpeaker, nullptr);
     ASSERT_TRUE(client.clickWhenStill(deskSpeaker, QStringLiteral("Desk Speaker")));
@@ -158,13 +184,18 @@ TEST_F(AudioDeviceMenu, TheMicrophoneButtonsMenuChoosesDevicesAndStopsTheTestTon
 
 TEST_F(AudioDeviceMenu, WithOnlyASpeakerTheMenuOpensOnTheSpeakerTab)
 {
+    unplugStandardMicrophone();
     plug(true, QStringLiteral("lone_speaker"), QStringLiteral("Lone Speaker"));
-    ASSERT_TRUE(becomes(QStringLiteral("app.audio.hasOutputDevicesOnly")));
+    ASSERT_TRUE(becomes(QStringLiteral("app.audio.hasOutputDevicesOnly")))
+        << client.eval(QStringLiteral("(function () { const m = App.audioDeviceManager.inputDeviceModel; const n = [];"
+                                      " for (let i = 0; i < m.rowCount(); ++i) { const d = m.data(m.index(i, 0));"
+                                      " n.push(d ? d.id + '/' + d.name : 'null') } return n.join(', ') })()"))
+               .toString()
+               .toStdString();
     openMenuInDemoRoom();
 
-    QList<QQuickItem*> speakers = entries(QStringLiteral("audioDeviceEntryOutput"), 1);
-    ASSERT_EQ(speakers.size(), 1);
-    EXPECT_EQ(speakers[0]->property("text").toString(), QStringLiteral("Lone Speaker"));
+    QList<QQuickItem*> speakers = entries(QStringLiteral("audioDeviceEntryOutput"), { QStringLiteral("Lone Speaker") });
+    EXPECT_NE(named(speakers, QStringLiteral("Lone Speaker")), nullptr);
     QQuickItem* title = client.visibleItem(QStringLiteral("headerAudioDeviceSelectTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Select a speaker"));

@@ -52,7 +52,7 @@ ListItemSelectMenuRadioButtonTwoLine {
     }
 
     T.ToolTip.text: tooltipText
-    T.ToolTip.visible: containsMouse && tooltipText !== ""
+    T.ToolTip.visible: isHovered && tooltipText !== ""
 
     Row {
         parent: item.secondary

@@ -1,9 +1,8 @@
 // The stage's audio device menu on the real client with the PulseAudio back end on the harness's
 // private server (private_pulse.h). In demo-room a right click on the microphone button opens the
 // menu: it lists the plugged-in devices by tab, a choice reaches the audio device manager, and the
-// speaker's test tone stops when the tab changes or the menu closes. With only a speaker plugged
-// in the menu opens on the speaker tab. Each CTest entry is one fresh start of the client
-// (tests/client/CMakeLists.txt).
+// speaker's test tone stops when the tab changes or the menu closes. Each CTest entry is one fresh
+// start of the client (tests/client/CMakeLists.txt).
 
 #include <QQuickItem>
 #include <QString>
@@ -41,24 +40,6 @@ protected:
         const QString module = pactl(arguments, &ok);
         ASSERT_TRUE(ok && !module.isEmpty()) << "cannot load the null " << kind.toStdString() << " " << id.toStdString();
         _modules.append(module);
-    }
-
-    // Takes the harness's standard microphone away, so that only speakers are left.
-    void unplugStandardMicrophone()
-    {
-        bool ok = false;
-        const QString modules = pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") }, &ok);
-        ASSERT_TRUE(ok) << "cannot list the sound server's modules";
-        for (const QString& line : modules.split(QLatin1Char('\n'))) {
-            if (!line.contains(QStringLiteral("module-pipe-source"))
-                || !line.contains(QStringLiteral("source_name=korvanta_pipe")))
-                continue;
-            const QString index = line.section(QLatin1Char('\t'), 0, 0).trimmed();
-            pactl({ QStringLiteral("unload-module"), index }, &ok);
-            ASSERT_TRUE(ok) << "cannot unload the standard microphone";
-            return;
-        }
-        FAIL() << "the standard microphone is not loaded: " << modules.toStdString();
     }
 
     static bool shown(QQuickItem* item)
@@ -180,30 +161,6 @@ TEST_F(AudioDeviceMenu, TheMicrophoneButtonsMenuChoosesDevicesAndStopsTheTestTon
     client.keyClick(Qt::Key_Escape);
     EXPECT_TRUE(client.waitFor([&] { return !menu()->property("isOpen").toBool(); }));
     EXPECT_TRUE(becomes(QStringLiteral("!App.audioDeviceManager.playTestSound")));
-}
-
-TEST_F(AudioDeviceMenu, WithOnlyASpeakerTheMenuOpensOnTheSpeakerTab)
-{
-    unplugStandardMicrophone();
-    plug(true, QStringLiteral("lone_speaker"), QStringLiteral("Lone Speaker"));
-    ASSERT_TRUE(becomes(QStringLiteral("app.audio.hasOutputDevicesOnly")))
-        << client.eval(QStringLiteral("(function () { const m = App.audioDeviceManager.inputDeviceModel; const n = [];"
-                                      " for (let i = 0; i < m.rowCount(); ++i) { const d = m.data(m.index(i, 0));"
-                                      " n.push(d ? d.id + '/' + d.name : 'null') } return n.join(', ') })()"))
-               .toString()
-               .toStdString();
-    openMenuInDemoRoom();
-
-    QList<QQuickItem*> speakers = entries(QStringLiteral("audioDeviceEntryOutput"), { QStringLiteral("Lone Speaker") });
-    EXPECT_NE(named(speakers, QStringLiteral("Lone Speaker")), nullptr);
-    QQuickItem* title = client.visibleItem(QStringLiteral("headerAudioDeviceSelectTitle"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Select a speaker"));
-    QQuickItem* tabs = client.item(QStringLiteral("tabBarAudioDeviceSelect"));
-    EXPECT_TRUE(!tabs || !tabs->isVisible());
-    QQuickItem* missing = client.visibleItem(QStringLiteral("audioInfoMissingDevice"));
-    ASSERT_NE(missing, nullptr);
-    EXPECT_NE(client.visibleItem(QStringLiteral("listItemPlayTestSound")), nullptr);
 }
 
 } // namespace

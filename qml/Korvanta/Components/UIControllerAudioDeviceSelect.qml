@@ -49,17 +49,38 @@ Item {
         return UIControllerAudioDeviceSelect.Mode.Linked
     }
 
+    // Device lists change in steps while the sound system re-enumerates (a list may empty and
+    // fill again within one change), so the tab is replaced once the lists have settled, and
+    // only when the kinds of device available really changed: the user's tab stays otherwise.
     function updateSelectionMode() {
+        Qt.callLater(controller.applySelectionMode)
+    }
+
+    function applySelectionMode() {
+        const available = [!!audio && audio.inputDevicesAvailable === true,
+                           !!audio && audio.outputDevicesAvailable === true,
+                           !!audio && audio.linkedAudioDevicesAvailable === true].join(",")
+        if (available === internal.lastAvailable)
+            return
+        internal.lastAvailable = available
         selectionMode = validSelectionMode()
     }
 
     visible: false
-    Component.onCompleted: updateSelectionMode()
-    onAudioChanged: updateSelectionMode()
+    Component.onCompleted: applySelectionMode()
+    onAudioChanged: {
+        internal.lastAvailable = ""
+        updateSelectionMode()
+    }
     onSelectionModeChanged: {
         if (manager)
             manager.playTestSound = false
     }
+    QtObject {
+        id: internal
+        property string lastAvailable: ""
+    }
+
     Connections {
         target: controller.audio
         ignoreUnknownSignals: true

@@ -251,14 +251,22 @@ TestCase {
         addDevices(["Mic A"], ["Speaker A"], ["Demo Headset"])
         const menu = openMenu()
         compare(menu.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Linked)
+        // A list that empties and fills again at once is no change: the user's tab stays.
+        clickSettled(menu.headerItem.tabBarButtonSpeakerDevices)
+        const headset = linked.get(0).device
         linked.clear()
-        compare(menu.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Microphone)
+        linked.append({ device: headset })
+        wait(0) // lets the deferred check run
+        compare(menu.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Speaker)
+        // The headset really going replaces the tab.
+        linked.clear()
+        tryCompare(menu.controller, "selectionMode", UIControllerAudioDeviceSelect.Mode.Microphone)
         tryVerify(function () { return findByName(menu.menuItems, "audioDeviceEntryInput").length === 1 })
         compare(findByName(menu.menuItems, "audioDeviceEntryLinked").length, 0)
         verify(!menu.customSetupItem.visible)
         // The microphones going as well leave only the speakers.
         inputs.clear()
-        compare(menu.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Speaker)
+        tryCompare(menu.controller, "selectionMode", UIControllerAudioDeviceSelect.Mode.Speaker)
     }
 
     function test_choosing_devices_data() {

@@ -87,6 +87,35 @@ protected:
         return found;
     }
 
+    // The menu's tab and the texts of `items`, for a failure message.
+    std::string describe(const QList<QQuickItem*>& items)
+    {
+        QObject* controller = menu() ? menu()->property("controller").value<QObject*>() : nullptr;
+        QStringList texts;
+        for (QQuickItem* item : items)
+            texts << item->property("text").toString();
+        return QStringLiteral("tab %1, entries: %2")
+            .arg(controller ? controller->property("selectionMode").toInt() : -1)
+            .arg(texts.join(QStringLiteral(", ")))
+            .toStdString();
+    }
+
+    // Clicks a tab once the menu has stopped growing or shrinking (a new microphone brings its
+    // level meter, a new tab its options), and waits until the menu shows that tab.
+    ::testing::AssertionResult chooseTab(const QString& objectName, int mode)
+    {
+        QQuickItem* footer = client.item(QStringLiteral("footerAudioDeviceSelect"));
+        if (!footer || !client.waitUntilStill(footer))
+            return ::testing::AssertionFailure() << "the menu never came to rest";
+        ::testing::AssertionResult clicked = client.clickWhenStill(objectName);
+        if (!clicked)
+            return clicked;
+        QObject* controller = menu() ? menu()->property("controller").value<QObject*>() : nullptr;
+        if (!controller || !client.waitFor([&] { return controller->property("selectionMode").toInt() == mode; }))
+            return ::testing::AssertionFailure() << objectName.toStdString() << " did not open its tab";
+        return ::testing::AssertionSuccess();
+    }
+
     static QQuickItem* named(const QList<QQuickItem*>& items, const QString& text)
     {
         for (QQuickItem* item : items) {
@@ -131,7 +160,7 @@ TEST_F(AudioDeviceMenu, TheMicrophoneButtonsMenuChoosesDevicesAndStopsTheTestTon
     EXPECT_TRUE(client.visibleItem(QStringLiteral("tabAudioDeviceLinked")) != nullptr);
 
     // The microphones: choosing one makes it the input.
-    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("tabAudioDeviceMicrophone")));
+    ASSERT_TRUE(chooseTab(QStringLiteral("tabAudioDeviceMicrophone"), 1));
     QList<QQuickItem*> microphones = entries(QStringLiteral("audioDeviceEntryInput"),
         { QStringLiteral("Desk Mic"), QStringLiteral("Microphone (Demo Headset)") });
     QQuickItem* deskMic = named(microphones, QStringLiteral("Desk Mic"));
@@ -142,20 +171,20 @@ TEST_F(AudioDeviceMenu, TheMicrophoneButtonsMenuChoosesDevicesAndStopsTheTestTon
     EXPECT_TRUE(menu()->property("isOpen").toBool());
 
     // The speakers: choosing one makes it the output; the test tone stops on a tab change.
-    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("tabAudioDeviceSpeaker")));
+    ASSERT_TRUE(chooseTab(QStringLiteral("tabAudioDeviceSpeaker"), 2));
     QList<QQuickItem*> speakers = entries(QStringLiteral("audioDeviceEntryOutput"),
         { QStringLiteral("Desk Speaker"), QStringLiteral("Speaker (Demo Headset)") });
     QQuickItem* deskSpeaker = named(speakers, QStringLiteral("Desk Speaker"));
-    ASSERT_NE(deskSpeaker, nullptr);
+    ASSERT_NE(deskSpeaker, nullptr) << describe(speakers);
     ASSERT_TRUE(client.clickWhenStill(deskSpeaker, QStringLiteral("Desk Speaker")));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.outputDevice.id === 'desk_speaker'")));
     ASSERT_TRUE(client.clickWhenStill(QStringLiteral("listItemPlayTestSound")));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.playTestSound")));
-    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("tabAudioDeviceMicrophone")));
+    ASSERT_TRUE(chooseTab(QStringLiteral("tabAudioDeviceMicrophone"), 1));
     EXPECT_TRUE(becomes(QStringLiteral("!App.audioDeviceManager.playTestSound")));
 
     // Closing the menu stops it too.
-    ASSERT_TRUE(client.clickWhenStill(QStringLiteral("tabAudioDeviceSpeaker")));
+    ASSERT_TRUE(chooseTab(QStringLiteral("tabAudioDeviceSpeaker"), 2));
     ASSERT_TRUE(client.clickWhenStill(QStringLiteral("listItemPlayTestSound")));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.playTestSound")));
     client.keyClick(Qt::Key_Escape);

@@ -73,14 +73,27 @@ ListItemSlider {
         }
     }
 
-    onValueChanged: writeSetting(value)
+    // Only the user's moves are stored: showing a stored level snaps it to the slider's step,
+    // which must not write the snapped level back.
+    onChanged: function (newValue) {
+        if (!internal.syncing)
+            writeSetting(slider.value)
+    }
 
     // A level written elsewhere (the wizard, another device) moves the slider.
     readonly property real storedLevel: levelSetting && levelSetting.value !== undefined
                                         ? normalisedLevel(Number(levelSetting.value), vadLevelMaximum) : 0
     onStoredLevelChanged: {
-        if (Math.abs(value - storedLevel) > 1e-6)
-            value = storedLevel
+        if (Math.abs(value - storedLevel) < 1e-6)
+            return
+        internal.syncing = true
+        value = storedLevel
+        internal.syncing = false
+    }
+
+    QtObject {
+        id: internal
+        property bool syncing: false
     }
 
     DecibelUpdateEnabler {}

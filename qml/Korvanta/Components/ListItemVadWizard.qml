@@ -225,14 +225,13 @@ Column {
         objectName: "listItemVadWizardFeedback"
         width: root.width
         visible: root.running || root.finished
-        implicitHeight: feedback.implicitHeight + 2 * DesignTokens.sizeSpacingSmall
 
         Text {
             id: feedback
 
             objectName: "listItemVadWizardFeedbackText"
-            anchors.fill: parent
-            anchors.margins: DesignTokens.sizeSpacingSmall
+            width: parent ? parent.width : 0
+            padding: DesignTokens.sizeSpacingSmall
             wrapMode: Text.WordWrap
             textFormat: Text.StyledText
             font.pixelSize: DesignTokens.sizeFontMedium

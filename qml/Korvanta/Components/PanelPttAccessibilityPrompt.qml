@@ -13,7 +13,6 @@ Panel {
 
     objectName: "panelPttAccessibilityPrompt"
     visible: pushToTalk && trustChecker.isUntrusted
-    implicitHeight: column.implicitHeight + 2 * DesignTokens.sizeSpacingSmall
 
     MacOSProcessTrustChecker {
         id: trustChecker
@@ -23,20 +22,19 @@ Panel {
     Column {
         id: column
 
-        x: DesignTokens.sizeSpacingSmall
-        y: DesignTokens.sizeSpacingSmall
-        width: root.width - 2 * DesignTokens.sizeSpacingSmall
+        width: parent ? parent.width : 0
+        padding: DesignTokens.sizeSpacingSmall
         spacing: DesignTokens.sizeSpacingSmall
 
         Text {
-            width: column.width
+            width: column.width - 2 * column.padding
             wrapMode: Text.WordWrap
             text: I18n.dTr("setting", "tr_accessibility_warning_message")
         }
 
         ButtonAccent {
             objectName: "buttonPttAuthorize"
-            width: column.width
+            width: column.width - 2 * column.padding
             height: DesignTokens.sizeHeightButtonXxLarge
             text: I18n.dTr("control", "tr_authorize")
             onClicked: App.systemUtilities.openSystemAccessibilityList()
@@ -44,7 +42,7 @@ Panel {
 
         Button {
             objectName: "buttonPttLearnMore"
-            width: column.width
+            width: column.width - 2 * column.padding
             height: DesignTokens.sizeHeightButtonXxLarge
             flat: true
             text: I18n.dTr("help", "tr_learn_more")

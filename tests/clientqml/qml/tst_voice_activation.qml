@@ -4,6 +4,7 @@ import qtvexo 1.0
 import Quintel
 import Korvanta
 import Korvanta.Components
+import Korvanta.UIKit
 import Korvanta.Util
 import KorvantaTest
 

@@ -131,8 +131,8 @@ TEST_F(ExpertAudio, GaugesDefaultValuesAndPushToTalkKey)
     ASSERT_TRUE(becomes(QStringLiteral("app.settingsAudioInputDevice.loaded && app.settingsAudioOutputDevice.loaded")));
     const QString level = QStringLiteral("app.settingsAudioInputDevice.levelVAD.value");
     const QString echo = QStringLiteral("app.settingsAudioOutputDevice.enableAEC.value");
-    const double defaultLevel = client.eval(level).toDouble();
-    const bool defaultEcho = client.eval(echo).toBool();
+    const double defaultLevel = client.eval(QStringLiteral("app.settingsAudioInputDevice.levelVAD.defaultValue")).toDouble();
+    const bool defaultEcho = client.eval(QStringLiteral("app.settingsAudioOutputDevice.enableAEC.defaultValue")).toBool();
     client.eval(level + QStringLiteral(" = 0.123"));
     client.eval(echo + QStringLiteral(" = ") + (defaultEcho ? QStringLiteral("false") : QStringLiteral("true")));
     ASSERT_TRUE(becomes(QStringLiteral("Math.abs(%1 - 0.123) < 1e-6").arg(level)));

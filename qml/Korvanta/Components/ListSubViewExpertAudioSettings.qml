@@ -24,21 +24,17 @@ ListSubView {
         mainWindow.settingsAudioInputDevice.reset()
         mainWindow.settingsAudioOutputDevice.reset()
         if (App.notificationManager)
-            App.notificationManager.notify(notificationContext, NotificationInfo.Priority_High,
+            App.notificationManager.notify(root.notificationContext, NotificationInfo.Priority_High,
                                            I18n.dTr("infomessage", "tr_current_audio_devices_default_settings_loaded"), "")
     }
 
     objectName: "listSubViewExpertAudioSettings"
     title: I18n.dTr("setting", "tr_expert_audio_settings")
 
-    NotificationContext {
-        id: notificationContext
+    // Posts through the main window's context, so the confirmation outlives the page.
+    readonly property NotificationContext notificationContext: NotificationContext {
         name: "app"
     }
-
-    AudioInputEnabler {}
-    AudioOutputEnabler {}
-    DecibelUpdateEnabler {}
 
     ListItemColumn {
         id: column
@@ -70,6 +66,10 @@ ListSubView {
         clip: true
         topPadding: DesignTokens.sizeSpacingXSmall
         bottomPadding: DesignTokens.sizeSpacingXSmall
+
+        AudioInputEnabler {}
+        AudioOutputEnabler {}
+        DecibelUpdateEnabler {}
 
         ListItemAccordion {
             id: diagnostics
@@ -111,11 +111,20 @@ ListSubView {
             }
 
             ListItemAccordionSingleLine {
+                id: copyItem
+
                 objectName: "listItemCopyAudioDiagnostics"
                 width: diagnostics.width
-                icon.source: Icons.iconFileCopy
+                displayPrimaryPreferred: true
                 text: I18n.dTr("control", "tr_copy_to_clipboard")
                 onClicked: logOutput.copyToClipboard()
+
+                Icon {
+                    parent: copyItem.primary
+                    anchors.centerIn: parent
+                    source: Icons.iconFileCopy
+                    color: DesignTokens.colorIconSecondary
+                }
             }
         }
 
@@ -205,13 +214,16 @@ ListSubView {
         }
 
         ListItem {
+            id: keyRecorderListItem
+
             objectName: "listItemPttKeyRecorder"
             width: column.width
             preferredHeight: DesignTokens.sizeHeightListItemLarge
             visible: !prompt.visible && pushToTalkSwitch.visible && column.pushToTalk
 
             PTTKeyRecorderItem {
-                parent: parent ? parent.content : null
+                parent: keyRecorderListItem.content
+                width: parent ? parent.width : 0
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             }
         }

@@ -29,6 +29,9 @@ Column {
             return
         }
         if (!recorder.enabled) {
+            // The field takes the keyboard, so the keys being recorded do not also act on the
+            // control that had it (Enter would toggle a focused switch).
+            field.forceActiveFocus()
             recorder.enabled = true
             return
         }
@@ -52,6 +55,11 @@ Column {
         color: root.hovered ? DesignTokens.colorBackgroundControlHover : DesignTokens.colorBackgroundPanelListItemUp
         border.width: 1
         border.color: root.recording ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorBorderInputBase
+
+        Keys.onPressed: function (event) {
+            if (root.recording)
+                event.accepted = true
+        }
 
         SequentialAnimation on opacity {
             running: root.recording

@@ -546,6 +546,24 @@ std::vector<Step> walkSteps()
                 { QStringLiteral("listItemAccordionSpeaker"), {} } },
             QStringLiteral("the audio page pushed, at rest"),
             [](TestClient& client) { return settingsAtRest(client, 1); } },
+        { QStringLiteral("list-sub-view-expert-audio-settings"),
+            [](TestClient& client) { return client.clickWhenShown(QStringLiteral("listItemEnterExpertAudioSettings")); },
+            View::Home,
+            { { QStringLiteral("listSubViewExpertAudioSettings"), {} },
+                { QStringLiteral("listItemAccordionVoiceActivationSettings"), {} },
+                { QStringLiteral("listItemEnterAudioProcessingSettings"), {} } },
+            QStringLiteral("the advanced audio page pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 2); } },
+        { QStringLiteral("list-sub-view-expert-audio-processing-settings"),
+            [](TestClient& client) {
+                return client.clickWhenShown(QStringLiteral("listItemEnterAudioProcessingSettings"));
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewExpertAudioProcessingSettings"), {} },
+                { QStringLiteral("checkBoxAudioProcessingVolumeGate"), {} },
+                { QStringLiteral("checkBoxAudioProcessingNoiseRemoval"), {} } },
+            QStringLiteral("the signal processing page pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 3); } },
         // Without the tree preview the rooms are a folder browser at the top of the structure.
         { QStringLiteral("home-room-list-list"),
             [](TestClient& client) {

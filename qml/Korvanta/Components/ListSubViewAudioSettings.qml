@@ -1,5 +1,6 @@
 import QtQuick
 import qtvexo 1.0
+import Korvanta.Assets.Icons
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
@@ -61,7 +62,14 @@ ListSubView {
             visible: !deviceSelection.supportedByPlatform && !communicationDeviceSelection.supportedByPlatform
         }
 
-        // A divider and the entry to the advanced audio settings (raising goToExpertAudioSettings)
-        // go here.
+        ListDivider {}
+
+        ListItemEnterSubView {
+            objectName: "listItemEnterExpertAudioSettings"
+            width: column.width
+            icon.source: Icons.iconSettingsInputComposite
+            text: I18n.dTr("setting", "tr_expert_audio_settings")
+            onClicked: root.goToExpertAudioSettings()
+        }
     }
 }

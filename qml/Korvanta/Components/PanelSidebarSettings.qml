@@ -52,8 +52,22 @@ PanelSidebarBase {
 
                 visible: false
                 onGoBack: stack.pop()
-                // The expert audio page (with the signal-processing page behind it) is pushed
-                // from here.
+                onGoToExpertAudioSettings: stack.push(expertAudioPage)
+            }
+
+            ListSubViewExpertAudioSettings {
+                id: expertAudioPage
+
+                visible: false
+                onGoBack: stack.pop()
+                onGoToAudioProcessingSettings: stack.push(audioProcessingPage)
+            }
+
+            ListSubViewExpertAudioProcessingSettings {
+                id: audioProcessingPage
+
+                visible: false
+                onGoBack: stack.pop()
             }
 
             ListSubViewVideoSettings {

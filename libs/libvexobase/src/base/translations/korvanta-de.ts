@@ -3922,4 +3922,237 @@ Start von korvanta installiert werden.</translation>
         <translation>Schließen Sie einen Lautsprecher an, wenn Sie die Teilnehmenden im Konferenzraum hören möchten.</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_authorize</source>
+        <translation>Autorisieren</translation>
+    </message>
+    <message>
+        <source>tr_edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard</source>
+        <translation>Optimierungsassistent</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_run</source>
+        <translation>Starten</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_help_voice_activation_level_description_1</source>
+        <translation>Achte darauf, dass der Anzeigebalken blau wird und sich beim Sprechen nach rechts über den Regler hinaus bewegt. Wenn du nicht sprichst, sollte er orange oder unsichtbar sein.</translation>
+    </message>
+    <message>
+        <source>tr_help_voice_activation_level_hint_distance</source>
+        <translation>Für eine optimale Audioqualität empfehlen wir, einen gleichbleibenden Abstand zum Mikrofon einzuhalten.</translation>
+    </message>
+    <message>
+        <source>tr_help_voice_activation_level_hint_nc</source>
+        <translation>Bitte beachte, dass das Aktivieren der Geräuschunterdrückung meist wirksamer ist als manuelle Anpassungen.</translation>
+    </message>
+    <message>
+        <source>tr_help_voice_activation_level_title</source>
+        <translation>Manuelle Optimierung des Mikrofons</translation>
+    </message>
+    <message>
+        <source>tr_manual_microphone_optimization_description</source>
+        <translation>Manuelle Anpassung</translation>
+    </message>
+    <message>
+        <source>tr_microphone_optimization</source>
+        <translation>Mikrofonoptimierung</translation>
+    </message>
+    <message>
+        <source>tr_voice_activation_level</source>
+        <translation>Mikrofonaktivierung</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_learn_more</source>
+        <translation>Mehr erfahren</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_calibration_text_1</source>
+        <translation>Früh am Morgen begann ich meine Wanderung auf einem sonnigen Bergpfad.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_calibration_text_2</source>
+        <translation>Der klare Himmel bot eine perfekte Sicht auf die umliegenden Gipfel.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_hint_rerun</source>
+        <translation>Führe die Optimierung erneut aus, nachdem du dein Mikrofon angepasst hast.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_read_out_aloud</source>
+        <translation>&lt;b&gt;Bitte lies in normaler Lautstärke vor:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_result_adjustment_needed</source>
+        <translation>&lt;b&gt;Optimierung nicht möglich&lt;/b&gt;
+&lt;br&gt;&lt;br&gt;&lt;b&gt;Schritt 1:&lt;/b&gt; Lies den vorgegebenen Satz laut vor oder sprich einen Satz deiner Wahl.
+&lt;br&gt;&lt;br&gt;&lt;b&gt;Schritt 2:&lt;/b&gt; Prüfe und verändere die Position deines Mikrofons oder versuche es mit einem anderen Mikrofon.
+&lt;br&gt;&lt;br&gt;&lt;b&gt;Schritt 3:&lt;/b&gt; Sorge für einen ruhigen Raum, damit Hintergrundgeräusche nicht stören.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_result_good</source>
+        <translation>&lt;b&gt;Optimierung abgeschlossen 👍&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_result_low_snr</source>
+        <translation>&lt;b&gt;Fast geschafft&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;Dein Mikrofon scheint etwas leise zu sein&lt;/b&gt; oder es gibt &lt;b&gt;viele Geräusche in deinem Raum&lt;/b&gt;. Rücke es etwas näher, um die Verständlichkeit zu verbessern.</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_current_audio_devices_default_settings_loaded</source>
+        <translation>Die Standardeinstellungen der aktuellen Audiogeräte wurden wiederhergestellt.</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_accessibility_warning_message</source>
+        <translation>korvanta benötigt deine Erlaubnis, Tastatureingaben deines Computers zu empfangen. Wenn du Push-to-talk nutzen möchtest, autorisiere korvanta bitte in den Sicherheits- und Datenschutzeinstellungen deines Systems.</translation>
+    </message>
+    <message>
+        <source>tr_always_show_speaker_status</source>
+        <translation>Sprecherstatus anzeigen</translation>
+    </message>
+    <message>
+        <source>tr_current_audio_devices</source>
+        <translation>Aktuelle Audiogeräte</translation>
+    </message>
+    <message>
+        <source>tr_diagnostics</source>
+        <translation>Diagnose</translation>
+    </message>
+    <message>
+        <source>tr_enable_microphone_on_join</source>
+        <translation>Mikrofon beim Betreten einschalten</translation>
+    </message>
+    <message>
+        <source>tr_enable_push_to_talk</source>
+        <translation>Push-to-talk aktivieren</translation>
+    </message>
+    <message>
+        <source>tr_expert_audio_settings</source>
+        <translation>Erweiterte Einstellungen</translation>
+    </message>
+    <message>
+        <source>tr_load_default_settings</source>
+        <translation>Standardwerte setzen</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression</source>
+        <translation>Rauschunterdrückung</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_moderate</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_high</source>
+        <translation>Stark</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_veryhigh</source>
+        <translation>Sehr stark</translation>
+    </message>
+    <message>
+        <source>tr_ptt_app_shortcuts_disabled</source>
+        <translation>Hinweis: Die Tastenkürzel der Anwendung sind deaktiviert, solange das Kürzel bearbeitet wird.</translation>
+    </message>
+    <message>
+        <source>tr_treat_current_device_set_is_headset</source>
+        <translation>Aktuelle Geräte als Headset behandeln</translation>
+    </message>
+    <message>
+        <source>tr_treat_current_device_set_is_headset_description</source>
+        <translation>Headset-spezifische Optimierungen auf das gewählte Mikrofon und den gewählten Lautsprecher anwenden.</translation>
+    </message>
+</context>
+<context>
+    <name>setting_expert</name>
+    <message>
+        <source>tr_about_audio_processing_text</source>
+        <translation>In diesem Menü stehen professionelle Einstellungen zur Verfügung, die Standardeinstellungen sind aber für die meisten Fälle bereits optimal.</translation>
+    </message>
+    <message>
+        <source>tr_advanced_voice_detection</source>
+        <translation>Intelligente Spracherkennung</translation>
+    </message>
+    <message>
+        <source>tr_advanced_voice_detection_description</source>
+        <translation>Intelligente Spracherkennung mit lokaler KI sorgt für eine schnelle, sichere Mikrofonaktivierung direkt auf deinem Gerät.</translation>
+    </message>
+    <message>
+        <source>tr_audio_processing</source>
+        <translation>Signalverarbeitung</translation>
+    </message>
+    <message>
+        <source>tr_audio_processing_description</source>
+        <translation>Manuelle Anpassung der Signalverarbeitung.</translation>
+    </message>
+    <message>
+        <source>tr_echo_cancellation</source>
+        <translation>Echounterdrückung</translation>
+    </message>
+    <message>
+        <source>tr_echo_cancellation_description</source>
+        <translation>Unterdrückt akustische Echos in Freisprech-Meetings und offenen Aufbauten wie Laptop-Mikrofon und -Lautsprechern sowie unerwünschte Tonübertragung zwischen Lautsprechern und Mikrofonen.</translation>
+    </message>
+    <message>
+        <source>tr_enhanced_filtering</source>
+        <translation>Erweiterte Filterung</translation>
+    </message>
+    <message>
+        <source>tr_enhanced_filtering_description</source>
+        <translation>Nutzt eine kurze Vorverarbeitung für die Spracherkennung, was zu einer leichten Audioverzögerung führt. Diese Filterung hilft, störende Aktivierungen zu vermeiden.</translation>
+    </message>
+    <message>
+        <source>tr_hold</source>
+        <translation>Sprachhaltemodus</translation>
+    </message>
+    <message>
+        <source>tr_hold_description</source>
+        <translation>Hält das Mikrofon nach dem Sprechen kurz aktiv, um unnatürliche Abbrüche zu vermeiden; die Übertragung kann sich dadurch leicht verlängern.</translation>
+    </message>
+    <message>
+        <source>tr_noise_removal</source>
+        <translation>Geräuschentfernung</translation>
+    </message>
+    <message>
+        <source>tr_noise_removal_description</source>
+        <translation>Entfernt Hintergrundgeräusche wie Tastaturklicks oder andere Störungen, kann aber etwa bei Live-Musik auch erwünschte Klänge unterdrücken.</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression</source>
+        <translation>Rauschunterdrückung</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_description</source>
+        <translation>Verringert Brummen und Lüftergeräusche, kann gefiltert klingen.</translation>
+    </message>
+    <message>
+        <source>tr_voice_activation_level</source>
+        <translation>Sprachaktivierungspegel</translation>
+    </message>
+    <message>
+        <source>tr_voice_activation_level_description</source>
+        <translation>Der Aktivierungspegel bestimmt, ab welcher Lautstärke Sprache übertragen wird.</translation>
+    </message>
+</context>
 </TS>

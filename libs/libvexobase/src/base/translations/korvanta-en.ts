@@ -3922,4 +3922,237 @@ at the next start of korvanta.</translation>
         <translation>Connect a speaker if you want to hear participants in the conference room.</translation>
     </message>
 </context>
+<context>
+    <name>control</name>
+    <message>
+        <source>tr_authorize</source>
+        <translation>Authorize</translation>
+    </message>
+    <message>
+        <source>tr_edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard</source>
+        <translation>Optimization wizard</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_run</source>
+        <translation>Run</translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_help_voice_activation_level_description_1</source>
+        <translation>Make sure that the indicator bar turns blue and moves to the right, beyond the knob, when you speak. When you are not speaking, it should be orange or invisible.</translation>
+    </message>
+    <message>
+        <source>tr_help_voice_activation_level_hint_distance</source>
+        <translation>For optimal audio quality, we recommend maintaining a constant distance to the microphone.</translation>
+    </message>
+    <message>
+        <source>tr_help_voice_activation_level_hint_nc</source>
+        <translation>Please note that activating noise cancellation is usually more effective than manual adjustments.</translation>
+    </message>
+    <message>
+        <source>tr_help_voice_activation_level_title</source>
+        <translation>Manual optimization of the microphone</translation>
+    </message>
+    <message>
+        <source>tr_manual_microphone_optimization_description</source>
+        <translation>Manual adjustment</translation>
+    </message>
+    <message>
+        <source>tr_microphone_optimization</source>
+        <translation>Microphone optimization</translation>
+    </message>
+    <message>
+        <source>tr_voice_activation_level</source>
+        <translation>Microphone activation</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_learn_more</source>
+        <translation>Learn more</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_calibration_text_1</source>
+        <translation>Early in the morning, I began my hike on a sunny mountain trail.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_calibration_text_2</source>
+        <translation>The clear sky offered a perfect view of the surrounding peaks.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_hint_rerun</source>
+        <translation>Rerun the optimization after adjusting your microphone.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_read_out_aloud</source>
+        <translation>&lt;b&gt;Please read in a normal volume:&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_result_adjustment_needed</source>
+        <translation>&lt;b&gt;Optimization not possible&lt;/b&gt;
+&lt;br&gt;&lt;br&gt;&lt;b&gt;Step 1:&lt;/b&gt; Make sure to read aloud the provided sentence or speak a sentence of your choice.
+&lt;br&gt;&lt;br&gt;&lt;b&gt;Step 2:&lt;/b&gt; Examine and adjust the position of your microphone, or try using an alternative microphone for better results.
+&lt;br&gt;&lt;br&gt;&lt;b&gt;Step 3:&lt;/b&gt; Ensure the room is quiet to minimize background noise interference.</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_result_good</source>
+        <translation>&lt;b&gt;Optimization complete 👍&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>tr_vad_wizard_result_low_snr</source>
+        <translation>&lt;b&gt;Just a bit off&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;It seems like your microphone is a bit quiet&lt;/b&gt; or there is a &lt;b&gt;lot of noise in your room&lt;/b&gt;. Moving it a bit closer could improve clarity.</translation>
+    </message>
+</context>
+<context>
+    <name>infomessage</name>
+    <message>
+        <source>tr_current_audio_devices_default_settings_loaded</source>
+        <translation>The default settings have been restored for the current audio devices.</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_accessibility_warning_message</source>
+        <translation>korvanta needs your permission to receive keyboard inputs from your computer. If you want to use Push-to-talk, please authorize korvanta in your system Security&amp;Privacy settings.</translation>
+    </message>
+    <message>
+        <source>tr_always_show_speaker_status</source>
+        <translation>Show speaker status</translation>
+    </message>
+    <message>
+        <source>tr_current_audio_devices</source>
+        <translation>Current audio devices</translation>
+    </message>
+    <message>
+        <source>tr_diagnostics</source>
+        <translation>Diagnostics</translation>
+    </message>
+    <message>
+        <source>tr_enable_microphone_on_join</source>
+        <translation>Turn on microphone on join</translation>
+    </message>
+    <message>
+        <source>tr_enable_push_to_talk</source>
+        <translation>Enable Push-to-talk</translation>
+    </message>
+    <message>
+        <source>tr_expert_audio_settings</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>tr_load_default_settings</source>
+        <translation>Set default values</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression</source>
+        <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_moderate</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_high</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_level_veryhigh</source>
+        <translation>Very strong</translation>
+    </message>
+    <message>
+        <source>tr_ptt_app_shortcuts_disabled</source>
+        <translation>Note: Application shortcuts are disabled while the shortcut is edited.</translation>
+    </message>
+    <message>
+        <source>tr_treat_current_device_set_is_headset</source>
+        <translation>Treat current devices as a headset</translation>
+    </message>
+    <message>
+        <source>tr_treat_current_device_set_is_headset_description</source>
+        <translation>Apply headset-specific optimizations to selected microphone and speaker devices.</translation>
+    </message>
+</context>
+<context>
+    <name>setting_expert</name>
+    <message>
+        <source>tr_about_audio_processing_text</source>
+        <translation>In this menu, professional settings are available, but the default settings are already optimally configured for most cases.</translation>
+    </message>
+    <message>
+        <source>tr_advanced_voice_detection</source>
+        <translation>Intelligent speech recognition</translation>
+    </message>
+    <message>
+        <source>tr_advanced_voice_detection_description</source>
+        <translation>Smart voice recognition powered by local AI ensures fast, secure microphone activation directly on your device.</translation>
+    </message>
+    <message>
+        <source>tr_audio_processing</source>
+        <translation>Signal processing</translation>
+    </message>
+    <message>
+        <source>tr_audio_processing_description</source>
+        <translation>Manual adjustment of the signal processing.</translation>
+    </message>
+    <message>
+        <source>tr_echo_cancellation</source>
+        <translation>Echo cancellation</translation>
+    </message>
+    <message>
+        <source>tr_echo_cancellation_description</source>
+        <translation>Suppresses acoustic echoes in hands-free meetings and open setups like laptop microphones and speakers, as well as unwanted sound transmission between speakers and microphones.</translation>
+    </message>
+    <message>
+        <source>tr_enhanced_filtering</source>
+        <translation>Enhanced filtering</translation>
+    </message>
+    <message>
+        <source>tr_enhanced_filtering_description</source>
+        <translation>Uses a short pre-processing stage for speech recognition, resulting in a slight audio delay. This filtering helps to avoid disruptive activations.</translation>
+    </message>
+    <message>
+        <source>tr_hold</source>
+        <translation>Voice hold mode</translation>
+    </message>
+    <message>
+        <source>tr_hold_description</source>
+        <translation>Keeps the microphone active for a short time after speaking to avoid unnatural cut-offs, which may slightly extend the transmission.</translation>
+    </message>
+    <message>
+        <source>tr_noise_removal</source>
+        <translation>Noise removal</translation>
+    </message>
+    <message>
+        <source>tr_noise_removal_description</source>
+        <translation>Removes background noises like keyboard clicks or other disturbances, but in situations like live music audio, it can also suppress desired sounds.</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression</source>
+        <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <source>tr_noise_suppression_description</source>
+        <translation>Reduces hum and fan noise, may cause a filtered sound.</translation>
+    </message>
+    <message>
+        <source>tr_voice_activation_level</source>
+        <translation>Voice activation level</translation>
+    </message>
+    <message>
+        <source>tr_voice_activation_level_description</source>
+        <translation>The activation level determines at what volume speech is transmitted.</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include <QRegularExpression>
 #include <QString>
 
 #include "app_core/app_core.h"
@@ -28,6 +29,20 @@ public:
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// Whether a warning report of the tester names a warning that fails a client test: the harness's
+// own rule, so the developer documents that are not delivered do not count here either.
+bool reportFails(const std::string& message)
+{
+    static const char prefix[] = "[FuzzMonkey QML WARNING] ";
+    const std::size_t at = message.find(prefix);
+    if (at == std::string::npos)
+        return false;
+    static const QRegularExpression screenshot(QStringLiteral(" \\[(no )?screenshot: [^\\]]*\\]$"));
+    QString warning = QString::fromStdString(message.substr(at + sizeof(prefix) - 1)).trimmed();
+    warning.remove(screenshot);
+    return testclient::qmlWarningFails(warning);
+}
+
 class FuzzMonkeyTest : public ClientTest {
 protected:
     // The tester's own records since the start, printed; counts what the run must not have.
@@ -38,7 +53,7 @@ protected:
             if (!contains(record.message, "FuzzMonkey"))
                 continue;
             std::cout << record.message << "\n";
-            if (contains(record.message, "[FuzzMonkey QML WARNING]") || contains(record.message, "run failed!"))
+            if (reportFails(record.message) || contains(record.message, "run failed!"))
                 ++faults;
         }
         return faults;

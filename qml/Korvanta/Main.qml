@@ -15,6 +15,7 @@ import Quintel.Utils
 import Korvanta.Style
 import Korvanta.Style.Tokens
 import Korvanta.Util
+import Korvanta.Util.QA
 import Korvanta.Accessibility
 import Korvanta.Analytics
 import Korvanta.Components
@@ -72,6 +73,7 @@ QuintelWindowBase {
     property bool displayTopLayerMediaView: false
     property bool enableDebugTranscriptions: false
     readonly property alias fontScaleModelInterface: fontScaleModelInterface
+    readonly property alias fuzzMonkey: fuzzMonkey
     readonly property alias helpers: helpers
     property bool isShuttingDown: false
     readonly property alias keyboardControl: keyboardControl
@@ -225,7 +227,8 @@ QuintelWindowBase {
             "roomName": room ? room.name : "",
             "subroomName": room && subroom && !subroom.isLobby ? getSubroomName(subroom, room) : "",
             "inWaitingRoom": selfUserIsInWaitingRoom,
-            "channelSuffix": getSpecialDeploymentChannelId()
+            "channelSuffix": getSpecialDeploymentChannelId(),
+            "fuzzMonkey": fuzzMonkey
         })
     }
 
@@ -251,7 +254,15 @@ QuintelWindowBase {
                 roomTitle += " " + I18n.dTr("subroom", "tr_waiting_room")
             append(roomTitle)
         }
-        return title + (parts.channelSuffix || "")
+        return title + (parts.channelSuffix || "") + fuzzMonkeyTitle(parts.fuzzMonkey)
+    }
+
+    // The progress of a bounded random interface run, for the title.
+    function fuzzMonkeyTitle(monkey) {
+        if (!monkey || !monkey.active || monkey.isInfiniteRun)
+            return ""
+        return " | [" + (monkey.running ? "Running" : "Stopped") + "] ETA: " + monkey.eta + "m "
+                + (monkey.progress * 100).toFixed(1) + "%"
     }
 
     // Waiting room while the self user waits there without company, else the chosen layout.
@@ -278,6 +289,9 @@ QuintelWindowBase {
         settings.cleanAppUiShutdown.value = false
         if (Platform.deviceMobile)
             settings.mediaWindowPoppedOut.value = false
+        const debugTool = App.vexoStateDebugTool
+        if (debugTool && debugTool.uiFuzzerActionCount > 0)
+            fuzzMonkey.toggle(debugTool.uiFuzzerActionCount, true)
         mainWindowStartupComplete = true
     }
 
@@ -542,6 +556,13 @@ QuintelWindowBase {
             id: deviceCentral
             anchors.fill: parent
             window: app
+        }
+
+        // The developers' random interface tester, over everything while it runs.
+        FuzzMonkey {
+            id: fuzzMonkey
+            objectName: "fuzzMonkey"
+            mainWindow: app
         }
 
         ScreenBreakpointHelper {
@@ -838,7 +859,8 @@ QuintelWindowBase {
     Binding {
         target: App.systemUtilities
         property: "screensaverSuppressed"
-        value: !!App.clientService && App.clientService.connected && !App.clientService.coffeeBreak
+        value: (!!App.clientService && App.clientService.connected && !App.clientService.coffeeBreak)
+               || fuzzMonkey.active
         when: !!App.systemUtilities
     }
     Binding {

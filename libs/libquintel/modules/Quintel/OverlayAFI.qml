@@ -46,9 +46,17 @@ OverlayItemLoader {
             height: label.height
             color: Qt.rgba(0, 0, 0, 0.8)
 
+            // The unwrapped text's width, measured apart: the label's own implicit width follows
+            // its width once it wraps, which made a binding loop.
+            TextMetrics {
+                id: labelMetrics
+                font: label.font
+                text: label.text
+            }
+
             Text {
                 id: label
-                width: Math.min(implicitWidth, tracker.width - 10)
+                width: Math.min(Math.ceil(labelMetrics.advanceWidth) + leftPadding + rightPadding, tracker.width - 10)
                 padding: 2
                 color: "white"
                 font.bold: true

@@ -434,14 +434,37 @@ Item {
             id: menuButtonHover
         }
 
+        Connections {
+            target: menuButtonHover
+            function onHoveredChanged() { menuButtonLoader.updateHeld() }
+        }
+
+        Connections {
+            target: contextHelper
+            function onInstigatorChanged() { menuButtonLoader.updateHeld() }
+            function onIsContextDialogOpenChanged() { menuButtonLoader.updateHeld() }
+        }
+
+        Connections {
+            target: root
+            function onContextMenuAllowedChanged() { menuButtonLoader.updateHeld() }
+        }
+
         Loader {
             id: menuButtonLoader
             objectName: "userVideoContextMenuButton"
             anchors.fill: parent
-            // Once shown it stays while the mouse is on it.
-            active: (item !== null && menuButtonHover.hovered)
-                    || (root.contextMenuAllowed && (contextHelper.activeCornerIsHovered
-                                                    || (item !== null && contextHelper.isOpenedDueToInstigator(item))))
+            // Shown while the corner is hovered; once shown it stays while the mouse is on it or while
+            // the context dialog it opened is open. Whether to keep it is set from the changes, not
+            // bound, since it depends on the button that `active` creates.
+            property bool held: false
+            active: held || (root.contextMenuAllowed && contextHelper.activeCornerIsHovered)
+            onLoaded: updateHeld()
+            function updateHeld() {
+                held = item !== null
+                        && (menuButtonHover.hovered
+                            || (root.contextMenuAllowed && contextHelper.isOpenedDueToInstigator(item)))
+            }
             sourceComponent: ButtonRound {
                 id: menuButton
                 size: DesignTokens.sizeHeightButtonSmall

@@ -4,6 +4,7 @@ import qtvexo 1.0
 import Korvanta
 import Quintel
 import Korvanta.Components
+import Korvanta.Components.MiniWindow
 import Korvanta.UIKit
 import Korvanta.Util
 import Korvanta.Style.Tokens
@@ -13,7 +14,8 @@ import KorvantaTest
 // The audio device menu against stand-in device lists: the tab it opens on for each mix of
 // devices, the headset tab giving way when the last headset goes, the entries' choices, the
 // custom-setup entry and the test tone that stops on a tab change and on closing; the quick
-// setup's audio select with its texts, icon and menu for each mix of devices.
+// setup's audio select with its texts, icon and menu for each mix of devices; the same menu in
+// the mini window's pop-up window.
 TestCase {
     id: testCase
     name: "AudioDeviceMenu"
@@ -107,6 +109,23 @@ TestCase {
     Component {
         id: menuComponent
         SelectMenuAudioDevice {}
+    }
+
+    Item {
+        id: popupTarget
+        x: 40
+        y: 20
+        width: 60
+        height: 40
+    }
+
+    Component {
+        id: popupLoaderComponent
+        WindowMenuPopupLoader {
+            sourceComponent: WindowMenuPopupSelectAudioDeviceOptions {
+                targetItem: popupTarget
+            }
+        }
     }
 
     Component {
@@ -443,5 +462,46 @@ TestCase {
         compare(select.primaryText.text, "No audio devices connected")
         tryVerify(function () { return !select.deviceMenu.isOpen })
         verify(!select.displayFocus)
+    }
+
+    // The mini window's pop-up holds the same tabs and lists: it opens on the microphones, a tab
+    // switch shows the speakers, a choice reaches the audio controller, and closing the window
+    // stops the test tone.
+    function test_mini_window_popup() {
+        addDevices(["Mic A", "Mic B"], ["Speaker A"], [])
+        const loader = createTemporaryObject(popupLoaderComponent, testCase)
+        verify(loader.open())
+        tryVerify(function () { return loader.isOpen && loader.menuPopup !== null })
+        const popup = loader.menuPopup
+        compare(popup.title.indexOf("Selection for audio devices"), 0)
+        compare(popup.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Microphone)
+        tryVerify(function () { return findByName(popup.contentItem, "audioDeviceEntryInput").length === 2 })
+        verify(!popup.emptyStateItem.show)
+        verify(!popup.customSetupItem.visible)
+        popup.headerItem.tabBarButtonSpeakerDevices.clicked()
+        compare(popup.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Speaker)
+        tryVerify(function () { return findByName(popup.contentItem, "audioDeviceEntryOutput").length === 1 })
+        compare(findByName(popup.contentItem, "audioDeviceEntryInput").length, 0)
+        verify(popup.footerItem.speakerOptions.visible)
+        const row = findByName(popup.contentItem, "audioDeviceEntryOutput")[0]
+        row.clicked(null)
+        compare(audio.selectedOutput, outputs.get(0).device)
+        App.audioDeviceManager.playTestSound = true
+        loader.close()
+        tryVerify(function () { return loader.menuPopup === null })
+        verify(!App.audioDeviceManager.playTestSound, "closing the pop-up stops the tone")
+    }
+
+    function test_mini_window_popup_without_devices() {
+        const loader = createTemporaryObject(popupLoaderComponent, testCase)
+        verify(loader.open())
+        tryVerify(function () { return loader.isOpen && loader.menuPopup !== null })
+        const popup = loader.menuPopup
+        verify(popup.emptyStateItem.show)
+        verify(!popup.headerItem.visible)
+        compare(popup.emptyStateItem.primaryText.text, "No audio devices found")
+        compare(findByName(popup.contentItem, "audioDeviceEntryInput").length
+                + findByName(popup.contentItem, "audioDeviceEntryOutput").length
+                + findByName(popup.contentItem, "audioDeviceEntryLinked").length, 0)
     }
 }

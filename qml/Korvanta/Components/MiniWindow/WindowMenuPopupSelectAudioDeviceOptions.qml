@@ -45,9 +45,19 @@ WindowMenuPopup {
             }
         }
 
+        // The entries read their row through `model`, as in the select menu's own list.
         Repeater {
             model: controller.model
-            delegate: controller.delegate
+
+            delegate: Loader {
+                id: entry
+
+                required property int index
+                required property var model
+
+                width: parent ? parent.width : 0
+                sourceComponent: controller.delegate
+            }
         }
 
         ListItemAudioDeviceSelectCustomSetup {

@@ -4,6 +4,7 @@ import Quintel as Q
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import Korvanta.Util
+import Korvanta.Components
 import Korvanta.Components.QuickSetup
 import Korvanta.Components.Stage
 
@@ -182,20 +183,41 @@ PanelAppStateView {
                 implicitHeight: grid.singleColumn ? 0 : leftHeader.implicitHeight
             }
 
-            rightContent.contentColumn: Item {
+            // The devices the room will be joined with, then "Join room".
+            rightContent.contentColumn: Column {
                 width: grid.rightContent.width
-                implicitHeight: joinButton.height + DesignTokens.sizeSpacingSmall
 
-                ButtonAccent {
-                    id: joinButton
-                    objectName: "buttonQuickSetupJoin"
+                Column {
+                    id: deviceSelects
+                    objectName: "quickSetupDeviceSelects"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.bottom: parent.bottom
                     width: Math.min(parent.width, grid.controlWidth)
-                    height: DesignTokens.sizeHeightButtonXxLarge
-                    boldLabel: true
-                    text: I18n.dTr("entry", "tr_join_room")
-                    onClicked: view.join()
+                    spacing: DesignTokens.sizeSpacingSmall
+                    bottomPadding: DesignTokens.sizeSpacingSmall
+                    // Shown only while one of the selects has something to offer.
+                    visible: audioSelect.offered
+
+                    SelectAudioDevice {
+                        id: audioSelect
+                        objectName: "quickSetupSelectAudioDevice"
+                    }
+                }
+
+                Item {
+                    width: parent.width
+                    implicitHeight: joinButton.height + DesignTokens.sizeSpacingSmall
+
+                    ButtonAccent {
+                        id: joinButton
+                        objectName: "buttonQuickSetupJoin"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        width: Math.min(parent.width, grid.controlWidth)
+                        height: DesignTokens.sizeHeightButtonXxLarge
+                        boldLabel: true
+                        text: I18n.dTr("entry", "tr_join_room")
+                        onClicked: view.join()
+                    }
                 }
             }
         }

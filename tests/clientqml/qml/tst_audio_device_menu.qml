@@ -4,13 +4,18 @@ import qtvexo 1.0
 import Korvanta
 import Quintel
 import Korvanta.Components
+import Korvanta.Components.MiniWindow
 import Korvanta.UIKit
 import Korvanta.Util
+import Korvanta.Style.Tokens
+import Korvanta.Assets.Icons
 import KorvantaTest
 
 // The audio device menu against stand-in device lists: the tab it opens on for each mix of
 // devices, the headset tab giving way when the last headset goes, the entries' choices, the
-// custom-setup entry and the test tone that stops on a tab change and on closing.
+// custom-setup entry and the test tone that stops on a tab change and on closing; the quick
+// setup's audio select with its texts, icon and menu for each mix of devices; the same menu in
+// the mini window's pop-up window.
 TestCase {
     id: testCase
     name: "AudioDeviceMenu"
@@ -104,6 +109,35 @@ TestCase {
     Component {
         id: menuComponent
         SelectMenuAudioDevice {}
+    }
+
+    Item {
+        id: popupTarget
+        x: 40
+        y: 20
+        width: 60
+        height: 40
+    }
+
+    Component {
+        id: popupLoaderComponent
+        WindowMenuPopupLoader {
+            sourceComponent: WindowMenuPopupSelectAudioDeviceOptions {
+                targetItem: popupTarget
+            }
+        }
+    }
+
+    Component {
+        id: selectComponent
+        Item {
+            width: 360
+            height: 80
+            readonly property alias select: select
+            SelectAudioDevice {
+                id: select
+            }
+        }
     }
 
     property var previousInput: null
@@ -342,5 +376,132 @@ TestCase {
         menu.close()
         tryVerify(function () { return !menu.isOpen })
         verify(!App.audioDeviceManager.playTestSound, "closing the menu stops the tone")
+    }
+
+    // The first state that applies wins: a headset whose halves are named alike reads as one
+    // line; one named otherwise, or separate devices, as two lines of the labelled names, a
+    // missing device in the secondary colour.
+    function test_select_states_data() {
+        return [
+            { tag: "no devices", mics: [], speakers: [], headsets: [], input: "", output: "", companion: false,
+              headset: false, enabled: false, lines: ["No audio devices connected", ""], colours: [] },
+            { tag: "microphone and speaker", mics: ["Mic A"], speakers: ["Speaker A"], headsets: [],
+              input: "Mic A", output: "Speaker A", companion: false, headset: false, enabled: true,
+              lines: ["Microphone (Mic A)", "Speaker (Speaker A)"], colours: [true, true] },
+            { tag: "speaker alone", mics: [], speakers: ["Speaker A"], headsets: [], input: "", output: "Speaker A",
+              companion: false, headset: false, enabled: true,
+              lines: ["No microphone connected", "Speaker (Speaker A)"], colours: [false, true] },
+            { tag: "microphone alone", mics: ["Mic A"], speakers: [], headsets: [], input: "Mic A", output: "",
+              companion: false, headset: false, enabled: true,
+              lines: ["Microphone (Mic A)", "No speaker connected"], colours: [true, false] },
+            { tag: "headset", mics: ["Microphone (Demo Headset)"], speakers: ["Speaker (Demo Headset)"], headsets: [],
+              input: "Microphone (Demo Headset)", output: "Speaker (Demo Headset)", companion: true, headset: true,
+              enabled: true, lines: ["Demo Headset", ""], colours: [] },
+            { tag: "headset with halves named otherwise", mics: ["2- Mic A"], speakers: ["Speaker (Demo Headset)"],
+              headsets: [], input: "2- Mic A", output: "Speaker (Demo Headset)", companion: true, headset: true,
+              enabled: true, lines: ["Microphone (Mic A)", "Speaker (Demo Headset)"], colours: [true, true] }
+        ]
+    }
+
+    function test_select_states(data) {
+        addDevices(data.mics, data.speakers, data.headsets)
+        const byName = function (model, name) {
+            for (let i = 0; i < model.count; ++i) {
+                if (model.get(i).device.name === name)
+                    return model.get(i).device
+            }
+            return null
+        }
+        App.audioDeviceManager.inputDevice = data.input !== "" ? byName(inputs, data.input) : null
+        App.audioDeviceManager.outputDevice = data.output !== "" ? byName(outputs, data.output) : null
+        audio.outputDeviceHasCompanion = data.companion
+        audio.currentDevicesAreLikelyHeadset = data.headset
+        const select = createTemporaryObject(selectComponent, testCase).select
+        verify(select.visible)
+        compare(select.enabled, data.enabled)
+        compare(select.primaryText.text, data.lines[0])
+        compare(select.secondaryText.text, data.lines[1])
+        compare(select.leadingIcon.source, data.headset ? Icons.iconHeadsetMic : Icons.iconMicrophoneSpeaker)
+        compare(select.inputVisualizer.iconSource, select.leadingIcon.source)
+        if (data.colours.length === 2) {
+            compare(select.primaryText.size, DesignTokens.sizeFontSmall)
+            compare(select.secondaryText.size, DesignTokens.sizeFontSmall)
+            compare(Qt.colorEqual(select.primaryText.color, data.colours[0] ? DesignTokens.colorFontPrimary
+                                                                            : DesignTokens.colorFontSecondary), true)
+            compare(Qt.colorEqual(select.secondaryText.color, data.colours[1] ? DesignTokens.colorFontPrimary
+                                                                              : DesignTokens.colorFontSecondary), true)
+        } else {
+            compare(select.primaryText.size, DesignTokens.sizeFontMedium)
+        }
+    }
+
+    // The select opens its menu below it, framed while the menu shows, and follows a device
+    // coming and going; without devices it stays shut.
+    function test_select_opens_the_menu() {
+        const select = createTemporaryObject(selectComponent, testCase).select
+        verify(!select.enabled)
+        mouseClick(select)
+        verify(!select.deviceMenu.isOpen && !select.deviceMenu.isAboutToShow, "a disabled select keeps the menu shut")
+        addDevices(["Mic A"], ["Speaker A"], [])
+        App.audioDeviceManager.inputDevice = inputs.get(0).device
+        App.audioDeviceManager.outputDevice = outputs.get(0).device
+        verify(select.enabled)
+        compare(select.primaryText.text, "Microphone (Mic A)")
+        clickSettled(select)
+        tryVerify(function () { return select.deviceMenu.isOpen })
+        verify(select.displayFocus, "the open menu frames the select")
+        compare(select.deviceMenu.preferredWidth, Math.max(select.width, DesignTokens.sizeWidthContextMenuXLarge))
+        compare(select.deviceMenu.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Microphone)
+        tryVerify(function () { return findByName(select.deviceMenu.menuItems, "audioDeviceEntryInput").length === 1 })
+        // The last devices going disable the select, which closes its menu.
+        App.audioDeviceManager.inputDevice = null
+        App.audioDeviceManager.outputDevice = null
+        inputs.clear()
+        outputs.clear()
+        verify(!select.enabled)
+        compare(select.primaryText.text, "No audio devices connected")
+        tryVerify(function () { return !select.deviceMenu.isOpen })
+        verify(!select.displayFocus)
+    }
+
+    // The mini window's pop-up holds the same tabs and lists: it opens on the microphones, a tab
+    // switch shows the speakers, a choice reaches the audio controller, and closing the window
+    // stops the test tone.
+    function test_mini_window_popup() {
+        addDevices(["Mic A", "Mic B"], ["Speaker A"], [])
+        const loader = createTemporaryObject(popupLoaderComponent, testCase)
+        verify(loader.open())
+        tryVerify(function () { return loader.isOpen && loader.menuPopup !== null })
+        const popup = loader.menuPopup
+        compare(popup.title.indexOf("Selection for audio devices"), 0)
+        compare(popup.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Microphone)
+        tryVerify(function () { return findByName(popup.contentItem, "audioDeviceEntryInput").length === 2 })
+        verify(!popup.emptyStateItem.show)
+        verify(!popup.customSetupItem.visible)
+        popup.headerItem.tabBarButtonSpeakerDevices.clicked()
+        compare(popup.controller.selectionMode, UIControllerAudioDeviceSelect.Mode.Speaker)
+        tryVerify(function () { return findByName(popup.contentItem, "audioDeviceEntryOutput").length === 1 })
+        compare(findByName(popup.contentItem, "audioDeviceEntryInput").length, 0)
+        verify(popup.footerItem.speakerOptions.visible)
+        const row = findByName(popup.contentItem, "audioDeviceEntryOutput")[0]
+        row.clicked(null)
+        compare(audio.selectedOutput, outputs.get(0).device)
+        App.audioDeviceManager.playTestSound = true
+        loader.close()
+        tryVerify(function () { return loader.menuPopup === null })
+        verify(!App.audioDeviceManager.playTestSound, "closing the pop-up stops the tone")
+    }
+
+    function test_mini_window_popup_without_devices() {
+        const loader = createTemporaryObject(popupLoaderComponent, testCase)
+        verify(loader.open())
+        tryVerify(function () { return loader.isOpen && loader.menuPopup !== null })
+        const popup = loader.menuPopup
+        verify(popup.emptyStateItem.show)
+        verify(!popup.headerItem.visible)
+        compare(popup.emptyStateItem.primaryText.text, "No audio devices found")
+        compare(findByName(popup.contentItem, "audioDeviceEntryInput").length
+                + findByName(popup.contentItem, "audioDeviceEntryOutput").length
+                + findByName(popup.contentItem, "audioDeviceEntryLinked").length, 0)
     }
 }

@@ -22,8 +22,10 @@ Row {
                                             && video.faceCameraModeHandler.canTurnOnCamera === true
     readonly property bool cameraDevicesOffered: PlatformUIFeatures.faceCameraDeviceSelectionSupport && !!video
                                                  && video.hasVideoInputDevices === true
+    readonly property bool audioDevicesOffered: PlatformUIFeatures.audioDeviceSelectionSupport && !!mainWindow
+                                                && !!mainWindow.audio && mainWindow.audio.hasAudioDevices === true
     readonly property bool hasOpenDialogs: cameraSharePopup.isOpen || mediaSharePopup.isOpen
-                                           || cameraDevicePopup.isOpen
+                                           || cameraDevicePopup.isOpen || audioDevicePopup.isOpen
     readonly property bool showBackButton: !Platform.osLinux
     readonly property alias microphoneButton: microphone
     readonly property alias cameraButton: camera
@@ -33,6 +35,7 @@ Row {
     readonly property alias cameraSharePopup: cameraSharePopup
     readonly property alias mediaSharePopup: mediaSharePopup
     readonly property alias cameraDevicePopup: cameraDevicePopup
+    readonly property alias audioDevicePopup: audioDevicePopup
 
     signal closeMiniWindow()
 
@@ -43,9 +46,21 @@ Row {
         if (!canTurnOnCamera)
             cameraSharePopup.close()
     }
+    onAudioDevicesOfferedChanged: {
+        if (!audioDevicesOffered)
+            audioDevicePopup.close()
+    }
 
     ButtonMenuMicrophoneBase {
         id: microphone
+
+        QC.RightClickArea {
+            objectName: "miniWindowMicrophoneDeviceArea"
+            parent: microphone.button
+            anchors.fill: parent
+            interactive: root.audioDevicesOffered
+            onClicked: audioDevicePopup.toggle()
+        }
     }
 
     ButtonMenuCameraBase {
@@ -117,6 +132,14 @@ Row {
                         root.video.setFaceCameraDevice(device)
                 }
             }
+        }
+    }
+
+    WindowMenuPopupLoader {
+        id: audioDevicePopup
+        objectName: "miniWindowAudioDevicePopup"
+        sourceComponent: WindowMenuPopupSelectAudioDeviceOptions {
+            targetItem: microphone
         }
     }
 

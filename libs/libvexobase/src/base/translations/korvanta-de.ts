@@ -4155,4 +4155,26 @@ Start von korvanta installiert werden.</translation>
         <translation>Der Aktivierungspegel bestimmt, ab welcher Lautstärke Sprache übertragen wird.</translation>
     </message>
 </context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_no_audio_devices_attached</source>
+        <translation>Keine Audiogeräte angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_no_microphone_attached</source>
+        <translation>Kein Mikrofon angeschlossen</translation>
+    </message>
+    <message>
+        <source>tr_no_speaker_attached</source>
+        <translation>Kein Lautsprecher angeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>miniwindow</name>
+    <message>
+        <source>tr_name_audio_device_options</source>
+        <translation>Auswahl für Audiogeräte</translation>
+    </message>
+</context>
 </TS>

@@ -4155,4 +4155,26 @@ at the next start of korvanta.</translation>
         <translation>The activation level determines at what volume speech is transmitted.</translation>
     </message>
 </context>
+<context>
+    <name>device</name>
+    <message>
+        <source>tr_no_audio_devices_attached</source>
+        <translation>No audio devices connected</translation>
+    </message>
+    <message>
+        <source>tr_no_microphone_attached</source>
+        <translation>No microphone connected</translation>
+    </message>
+    <message>
+        <source>tr_no_speaker_attached</source>
+        <translation>No speaker connected</translation>
+    </message>
+</context>
+<context>
+    <name>miniwindow</name>
+    <message>
+        <source>tr_name_audio_device_options</source>
+        <translation>Selection for audio devices</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,331 @@
+// The audio device menu on the real client with the PulseAudio back end on the harness's private
+// server (private_pulse.h), opened from the quick setup's audio select and from the stage's
+// microphone button: it lists the server's devices by tab, a choice reaches the audio device
+// manager, a tab the user picked stays while the server's devices are enumerated anew, and with
+// speakers alone it opens on the speaker tab. Each CTest entry is one fresh start of the client
+// (tests/client/CMakeLists.txt).
+
+#include <QQuickItem>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include "app.h"
+#include "test_client.h"
+
+namespace {
+
+using testclient::pactl;
+
+const QString joinLink = QStringLiteral("korvanta://cmd/joinRoom?companyId=demo-company&roomId=demo-room");
+
+// The menu's tabs (UIControllerAudioDeviceSelect.Mode).
+enum Mode { Linked = 0, Microphone = 1, Speaker = 2 };
+
+class AudioDeviceMenu : public ClientTest {
+protected:
+    void TearDown() override
+    {
+        for (const QString& module : _modules)
+            pactl({ QStringLiteral("unload-module"), module });
+        ClientTest::TearDown();
+    }
+
+    // A null sink (output) or a pipe source (input) with that description.
+    void plug(bool output, const QString& id, const QString& description)
+    {
+        const QString kind = output ? QStringLiteral("sink") : QStringLiteral("source");
+        QStringList arguments { QStringLiteral("load-module"),
+            output ? QStringLiteral("module-null-sink") : QStringLiteral("module-pipe-source"),
+            kind + QStringLiteral("_name=") + id,
+            kind + QStringLiteral("_properties=\"device.description='") + description + QStringLiteral("'\"") };
+        if (!output)
+            arguments << QStringLiteral("file=") + qEnvironmentVariable("PULSE_RUNTIME_PATH") + QLatin1Char('/')
+                    + id + QStringLiteral(".pipe")
+                      << QStringLiteral("format=float32le") << QStringLiteral("rate=48000")
+                      << QStringLiteral("channels=1");
+        bool ok = false;
+        const QString module = pactl(arguments, &ok);
+        ASSERT_TRUE(ok && !module.isEmpty()) << "cannot load the " << kind.toStdString() << " " << id.toStdString();
+        _modules.append(module);
+    }
+
+    // Unloads the module of the server's standard set whose arguments name `name`.
+    void unplugStandard(const QString& name)
+    {
+        bool ok = false;
+        const QString listed = pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") }, &ok);
+        ASSERT_TRUE(ok) << "pactl cannot list the modules";
+        for (const QString& line : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (!line.contains(name))
+                continue;
+            const QString index = line.section(QLatin1Char('\t'), 0, 0).trimmed();
+            pactl({ QStringLiteral("unload-module"), index }, &ok);
+            ASSERT_TRUE(ok) << "cannot unload module " << index.toStdString();
+            return;
+        }
+        FAIL() << "no module names " << name.toStdString();
+    }
+
+    ::testing::AssertionResult becomes(const QString& expression)
+    {
+        if (client.waitForEval(expression))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "never became true: " << expression.toStdString();
+    }
+
+    static QObject* object(QObject* owner, const char* name)
+    {
+        return owner ? owner->property(name).value<QObject*>() : nullptr;
+    }
+
+    static void collect(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& found)
+    {
+        if (!root)
+            return;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == objectName)
+                found.append(child);
+            collect(child, objectName, found);
+        }
+    }
+
+    static QString deviceId(QQuickItem* entry)
+    {
+        QObject* device = object(entry, "audioDevice");
+        return device ? device->property("id").toString() : QString();
+    }
+
+    // The ids of the menu's shown entries of that kind (audioDeviceEntryInput, ...Output,
+    // ...Linked), in their order.
+    static QStringList entryIds(QObject* menu, const QString& objectName)
+    {
+        QList<QQuickItem*> found;
+        collect(qobject_cast<QQuickItem*>(object(menu, "menuItems")), objectName, found);
+        QStringList ids;
+        for (QQuickItem* entry : found) {
+            if (entry->isVisible() && entry->height() > 0)
+                ids.append(deviceId(entry));
+        }
+        return ids;
+    }
+
+    static int mode(QObject* menu) { return object(menu, "controller")->property("selectionMode").toInt(); }
+
+    // Waits for the menu to be open with that tab.
+    ::testing::AssertionResult openOn(QObject* menu, int expected)
+    {
+        if (!menu)
+            return ::testing::AssertionFailure() << "no menu";
+        if (!client.waitFor([&] { return menu->property("isOpen").toBool() && mode(menu) == expected; }))
+            return ::testing::AssertionFailure()
+                << "open " << menu->property("isOpen").toBool() << ", tab " << mode(menu) << " not " << expected;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the entry of that kind for the device once the list shows it and it stands still.
+    ::testing::AssertionResult choose(QObject* menu, const QString& objectName, const QString& id)
+    {
+        QQuickItem* target = nullptr;
+        client.waitFor([&] {
+            QList<QQuickItem*> found;
+            collect(qobject_cast<QQuickItem*>(object(menu, "menuItems")), objectName, found);
+            for (QQuickItem* entry : found) {
+                if (entry->isVisible() && entry->height() > 0 && deviceId(entry) == id) {
+                    target = entry;
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!target)
+            return ::testing::AssertionFailure()
+                << "no " << objectName.toStdString() << " for " << id.toStdString() << " among "
+                << entryIds(menu, objectName).join(QLatin1Char(',')).toStdString();
+        return client.clickWhenStill(target, objectName + QLatin1Char(' ') + id);
+    }
+
+    ::testing::AssertionResult clickTab(QObject* menu, const char* tab)
+    {
+        auto* button = qobject_cast<QQuickItem*>(object(object(menu, "headerItem"), tab));
+        if (!button)
+            return ::testing::AssertionFailure() << "no tab " << tab;
+        return client.clickWhenStill(button, QString::fromLatin1(tab));
+    }
+
+    // Logged in, and the quick setup of the demo room shown from a join link.
+    ::testing::AssertionResult showQuickSetup()
+    {
+        const ::testing::AssertionResult loggedIn = client.logInAsAda();
+        if (!loggedIn)
+            return loggedIn;
+        emit client.app().launchUrl().urlChanged(QUrl(joinLink));
+        if (!client.waitForViewState(AppState::QuickSetup))
+            return ::testing::AssertionFailure() << "no quick setup";
+        if (!client.visibleItem(QStringLiteral("buttonQuickSetupJoin")))
+            return ::testing::AssertionFailure() << "the quick setup's panel did not appear";
+        return ::testing::AssertionSuccess();
+    }
+
+    QQuickItem* audioSelect()
+    {
+        QQuickItem* select = client.visibleItem(QStringLiteral("quickSetupSelectAudioDevice"));
+        if (!select) {
+            QQuickItem* item = client.item(QStringLiteral("quickSetupSelectAudioDevice"));
+            ADD_FAILURE() << "the audio select does not show: "
+                          << (item ? QStringLiteral("visible %1, %2x%3").arg(item->isVisible()).arg(item->width()).arg(item->height())
+                                   : QStringLiteral("missing")).toStdString();
+        }
+        return select;
+    }
+
+    static QString selectText(QQuickItem* select)
+    {
+        QObject* primary = object(select, "primaryText");
+        QObject* secondary = object(select, "secondaryText");
+        const QString first = primary ? primary->property("text").toString() : QString();
+        const QString second = secondary ? secondary->property("text").toString() : QString();
+        return second.isEmpty() ? first : first + QLatin1Char('|') + second;
+    }
+
+    QStringList _modules;
+};
+
+// The quick setup's select: the headset tab first, the headset chosen as one; the microphone and
+// speaker tabs list the server's devices and their choices reach the manager; the speaker tab stays
+// while a newly plugged speaker makes the server enumerate anew, and the new speaker can be chosen.
+TEST_F(AudioDeviceMenu, QuickSetupSelectListsTheDevicesAndChoicesReachTheManager)
+{
+    plug(true, QStringLiteral("demo_headset_out"), QStringLiteral("Speaker (Demo Headset)"));
+    plug(false, QStringLiteral("demo_headset_in"), QStringLiteral("Microphone (Demo Headset)"));
+    ASSERT_TRUE(becomes(QStringLiteral("app.audio.linkedAudioDevicesAvailable")));
+    ASSERT_TRUE(showQuickSetup());
+
+    QQuickItem* select = audioSelect();
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->isEnabled());
+    QObject* menu = object(select, "deviceMenu");
+    ASSERT_TRUE(client.clickWhenStill(select, QStringLiteral("audio select")));
+    ASSERT_TRUE(openOn(menu, Linked));
+    EXPECT_TRUE(select->property("displayFocus").toBool()) << "the open menu frames the select";
+
+    // The headset as one: speaker and microphone together, the select naming the headset.
+    ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryLinked"), QStringLiteral("demo_headset_out")));
+    EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.outputDevice.id === 'demo_headset_out'")));
+    EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'demo_headset_in'")));
+    EXPECT_TRUE(client.waitFor([&] { return selectText(select) == QStringLiteral("Demo Headset"); }))
+        << selectText(select).toStdString();
+    EXPECT_TRUE(menu->property("isOpen").toBool()) << "a choice leaves the menu open";
+
+    // The microphones: the server's two sources; the pipe chosen, the select shows two lines.
+    ASSERT_TRUE(clickTab(menu, "tabBarButtonMicrophoneDevices"));
+    ASSERT_TRUE(openOn(menu, Microphone));
+    EXPECT_TRUE(client.waitFor([&] {
+        const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryInput"));
+        return ids.contains(QStringLiteral("korvanta_pipe")) && ids.contains(QStringLiteral("demo_headset_in"));
+    })) << entryIds(menu, QStringLiteral("audioDeviceEntryInput")).join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryInput"), QStringLiteral("korvanta_pipe")));
+    EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'korvanta_pipe'")));
+    EXPECT_TRUE(client.waitFor([&] {
+        return selectText(select) == QStringLiteral("Microphone (Korvanta_Pipe)|Speaker (Demo Headset)");
+    })) << selectText(select).toStdString();
+
+    // The speakers; a speaker plugged in now joins the list without moving the user off the tab.
+    ASSERT_TRUE(clickTab(menu, "tabBarButtonSpeakerDevices"));
+    ASSERT_TRUE(openOn(menu, Speaker));
+    EXPECT_TRUE(client.waitFor([&] {
+        const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryOutput"));
+        return ids.contains(QStringLiteral("korvanta_a")) && ids.contains(QStringLiteral("korvanta_b"))
+            && ids.contains(QStringLiteral("demo_headset_out"));
+    })) << entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).join(QLatin1Char(',')).toStdString();
+    plug(true, QStringLiteral("late_speaker"), QStringLiteral("Late Speaker"));
+    EXPECT_TRUE(client.waitFor([&] {
+        return entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).contains(QStringLiteral("late_speaker"));
+    })) << entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(mode(menu), Speaker);
+    EXPECT_TRUE(object(object(menu, "headerItem"), "tabBarButtonSpeakerDevices")->property("checked").toBool());
+    ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryOutput"), QStringLiteral("late_speaker")));
+    EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.outputDevice.id === 'late_speaker'")));
+    EXPECT_EQ(mode(menu), Speaker);
+}
+
+// The stage's microphone button: a right click opens the menu on the headset tab; the microphone
+// tab lists the server's sources and a choice there becomes the input.
+TEST_F(AudioDeviceMenu, MicrophoneButtonMenuListsTheDevicesAndAChoiceReachesTheManager)
+{
+    plug(true, QStringLiteral("demo_headset_out"), QStringLiteral("Speaker (Demo Headset)"));
+    plug(false, QStringLiteral("demo_headset_in"), QStringLiteral("Microphone (Demo Headset)"));
+    ASSERT_TRUE(becomes(QStringLiteral("app.audio.linkedAudioDevicesAvailable")));
+    ASSERT_TRUE(client.logInAsAda());
+    ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
+
+    QQuickItem* microphone = client.visibleItem(QStringLiteral("buttonMenuMicrophone"));
+    ASSERT_NE(microphone, nullptr);
+    ASSERT_TRUE(becomes(QStringLiteral("app.audio.hasAudioDevices")));
+    QObject* menu = object(microphone, "deviceMenu");
+    ASSERT_TRUE(client.clickWhenStill(microphone, QStringLiteral("microphone button"), Qt::RightButton));
+    ASSERT_TRUE(openOn(menu, Linked));
+    EXPECT_TRUE(client.waitFor([&] {
+        return entryIds(menu, QStringLiteral("audioDeviceEntryLinked")).contains(QStringLiteral("demo_headset_out"));
+    })) << entryIds(menu, QStringLiteral("audioDeviceEntryLinked")).join(QLatin1Char(',')).toStdString();
+
+    ASSERT_TRUE(clickTab(menu, "tabBarButtonMicrophoneDevices"));
+    ASSERT_TRUE(openOn(menu, Microphone));
+    EXPECT_TRUE(client.waitFor([&] {
+        const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryInput"));
+        return ids.contains(QStringLiteral("korvanta_pipe")) && ids.contains(QStringLiteral("demo_headset_in"));
+    })) << entryIds(menu, QStringLiteral("audioDeviceEntryInput")).join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryInput"), QStringLiteral("demo_headset_in")));
+    EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'demo_headset_in'")));
+    EXPECT_TRUE(menu->property("isOpen").toBool()) << "a choice leaves the menu open";
+}
+
+// Speakers alone (the server's source unloaded): the quick setup's select opens the menu on the
+// speaker tab with its title in place of the tabs and the note about the missing microphone, and a
+// speaker chosen there becomes the output.
+TEST_F(AudioDeviceMenu, OnlySpeakersOpenTheMenuOnTheSpeakerTab)
+{
+    // The server's source goes; the sound system's own "Default" capture entry stays listed
+    // without it, so the input list is switched off as well.
+    unplugStandard(QStringLiteral("source_name=korvanta_pipe"));
+    client.eval(QStringLiteral("App.audioDeviceManager.enableInputDeviceList = false"));
+    ASSERT_TRUE(becomes(QStringLiteral("app.audio.hasOutputDevicesOnly")))
+        << client.eval(QStringLiteral("(function () { const m = app.audio.inputDeviceProxyModel; const r = [];"
+               " for (let i = 0; i < m.rowCount(); ++i) { const d = m.data(m.index(i, 0)); r.push(d ? d.id + '/' + d.isDefault : String(d)) }"
+               " return m.size + ':' + r.join(',') })()")).toString().toStdString();
+    ASSERT_TRUE(showQuickSetup());
+
+    QQuickItem* select = audioSelect();
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(client.waitFor([&] {
+        return selectText(select).startsWith(QStringLiteral("No microphone connected|Speaker ("));
+    })) << selectText(select).toStdString();
+    QObject* menu = object(select, "deviceMenu");
+    ASSERT_TRUE(client.clickWhenStill(select, QStringLiteral("audio select")));
+    ASSERT_TRUE(openOn(menu, Speaker));
+
+    QObject* header = object(menu, "headerItem");
+    QObject* title = object(header, "title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->property("visible").toBool());
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Select a speaker"));
+    EXPECT_FALSE(object(header, "tabBar")->property("visible").toBool());
+    QObject* missing = object(object(object(menu, "footerItem"), "messageFeed"), "missingDeviceMessage");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->property("visible").toBool());
+    EXPECT_EQ(object(missing, "label")->property("text").toString(),
+        QStringLiteral("Connect a microphone if you want to be able to speak in the conference room."));
+
+    EXPECT_TRUE(client.waitFor([&] {
+        const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryOutput"));
+        return ids.contains(QStringLiteral("korvanta_a")) && ids.contains(QStringLiteral("korvanta_b"));
+    })) << entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(entryIds(menu, QStringLiteral("audioDeviceEntryInput")).isEmpty());
+    ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryOutput"), QStringLiteral("korvanta_b")));
+    EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.outputDevice.id === 'korvanta_b'")));
+    EXPECT_TRUE(client.waitFor([&] {
+        return selectText(select) == QStringLiteral("No microphone connected|Speaker (Korvanta_B)");
+    })) << selectText(select).toStdString();
+}
+
+} // namespace

@@ -4,7 +4,8 @@ import Quintel
 import Quintel.Controls
 
 // Dialogs and select menus as users meet them: Escape, a release outside, focus given back,
-// the squeezed width, the checked entry focused on opening and one request per click.
+// an overlay made while open, the squeezed width, the checked entry focused on opening and one
+// request per click.
 Item {
     id: root
     width: 400
@@ -59,6 +60,19 @@ Item {
         }
     }
 
+    Component {
+        id: dialogHolderComponent
+        Item {
+            property alias dialog: heldDialog
+            signal gone()
+            Component.onDestruction: gone()
+            Dialog {
+                id: heldDialog
+                title: "Held"
+            }
+        }
+    }
+
     SignalSpy { id: spy }
 
     TestCase {
@@ -75,6 +89,34 @@ Item {
             dialog.popup.open()
             tryVerify(function () { return dialog.isOpen })
             return dialog
+        }
+
+        // An overlay made while the dialog is open (here by a change of modality) still fades when
+        // the dialog closes, and the dialog can go with its view while such an overlay is shown.
+        function test_overlayMadeWhileOpen() {
+            var holder = createTemporaryObject(dialogHolderComponent, root)
+            var dialog = holder.dialog
+            dialog.popup.open()
+            tryVerify(function () { return dialog.isOpen })
+            dialog.popup.modal = false
+            dialog.popup.modal = true
+            dialog.popup.close()
+            tryVerify(function () { return dialog.animatorOverlayOpacity.running })
+            tryVerify(function () { return !dialog.isOpen && !dialog.isAboutToHide })
+
+            dialog.popup.open()
+            tryVerify(function () { return dialog.isOpen })
+            dialog.popup.modal = false
+            dialog.popup.modal = true
+            var gone = false
+            holder.gone.connect(function () { gone = true })
+            holder.destroy()
+            tryVerify(function () { return gone })
+            wait(0)
+            // Still running: open and close another dialog.
+            var other = openDialog(dialogComponent)
+            other.popup.close()
+            tryVerify(function () { return !other.isOpen })
         }
 
         function test_preferredWidthFollowsTheFontScale_data() {

@@ -90,9 +90,13 @@ Item {
 
         T.Overlay.modal: Rectangle {
             color: dialog.colorOverlay
+            // The fade is handed to the behaviour once the overlay is complete rather than declared in
+            // it: a declared one is resolved on the first fade, and an overlay made while the popup is
+            // open first fades when the popup goes, which may be while this dialog is being destroyed.
             Behavior on opacity {
-                animation: dialog.animatorOverlayOpacity
+                id: overlayFade
             }
+            Component.onCompleted: overlayFade.animation = dialog.animatorOverlayOpacity
         }
 
         contentItem: Panel {

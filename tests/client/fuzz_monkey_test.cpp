@@ -1,27 +1,40 @@
 // The random interface tester on the real client in developer mode: a bounded run of 300 keys
-// with ada in demo-room beside another user ends by itself, shuts the client down and reports no
-// QML warning; a start with a count from the state debug tools runs at once and quits at its end.
-// The tester's records are printed so that a failing run shows what it did.
+// with ada in demo-room beside another user, with a korvanta-fakecam camera where FUSE allows it,
+// ends by itself, shuts the client down and reports no QML warning; a start with a count from the
+// state debug tools runs at once and quits at its end. The tester's records are printed so that a
+// failing run shows what it did.
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <QRegularExpression>
 #include <QString>
 
 #include "app_core/app_core.h"
+#include "fake_camera_fixture.h"
 #include "test_client.h"
 
 namespace {
+
+std::unique_ptr<FakeCamera> camera;
+FakeCamera::Start cameraStart = FakeCamera::Start::Unavailable;
 
 class FuzzMonkeyEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         AppCore::setDevModeOptionForTesting(true);
+        // The device folder is set before anything lists cameras, so that only our camera is seen.
+        FakeCamera::folder();
+        if (testclient::runsSuite("FuzzMonkeyRun")) {
+            camera = std::make_unique<FakeCamera>(QStringList { "--name", "Monkey Cam" });
+            cameraStart = camera->start();
+        }
         const qint32 count = testclient::runsSuite("FuzzMonkeyStart") ? 20 : 0;
         AppCore::setDebugToolsForTesting(
             AppCore::DebugToolsForTesting { {}, QStringLiteral("demo-company"), count });
     }
+    void TearDown() override { camera.reset(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const fuzzMonkeyEnvironment
@@ -81,6 +94,10 @@ using FuzzMonkeyStart = FuzzMonkeyTest;
 
 TEST_F(FuzzMonkeyRun, ThreeHundredKeysInTheDemoRoomEndTheRunAndTheClientWithoutWarnings)
 {
+    ASSERT_NE(cameraStart, FakeCamera::Start::Failed) << camera->message().toStdString();
+    // Without FUSE the run goes on without a camera: the tester still has the rest to press.
+    if (cameraStart != FakeCamera::Start::Ready)
+        std::cout << "running without a camera: " << camera->message().toStdString() << "\n";
     ASSERT_TRUE(becomes(QStringLiteral("App.devMode === true && app.visible")));
     ASSERT_TRUE(client.logInAsAda());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));

@@ -159,6 +159,23 @@ TEST_F(AdvancedSettingsWindow, CtrlCommaOpensItAtItsMinimumSizeInsideTheScreen)
     ASSERT_NE(automatic, nullptr);
     EXPECT_TRUE(client.waitFor([&] { return automatic->hasActiveFocus(); }));
 
+    // The audio entry shows the audio page with the devices of the machine, the microphone
+    // select focused.
+    ASSERT_TRUE(client.click(QStringLiteral("advancedSettingsMenuAudio")));
+    EXPECT_TRUE(client.waitForEval(QStringLiteral("app.advancedSettingsPanel === 1")));
+    ASSERT_NE(client.visibleItem(QStringLiteral("settingsAudio")), nullptr);
+    QQuickItem* audioEntry = client.visibleItem(QStringLiteral("advancedSettingsMenuAudio"));
+    ASSERT_NE(audioEntry, nullptr);
+    EXPECT_EQ(textOf(audioEntry), "Audio");
+    EXPECT_TRUE(audioEntry->property("checked").toBool());
+    EXPECT_FALSE(entry->property("checked").toBool());
+    QQuickItem* microphone = client.visibleItem(QStringLiteral("selectDeviceMicrophone"));
+    ASSERT_NE(microphone, nullptr);
+    EXPECT_TRUE(client.waitFor([&] { return microphone->hasActiveFocus(); }));
+    ASSERT_NE(client.visibleItem(QStringLiteral("selectDeviceSpeaker")), nullptr);
+    ASSERT_NE(client.visibleItem(QStringLiteral("checkBoxPushToTalk")), nullptr);
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("settingsNetwork")) == nullptr; }));
+
     // Close ends the window.
     ASSERT_TRUE(client.click(QStringLiteral("advancedSettingsClose")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!app.advancedSettingsOpen && !app.advancedSettingsWindow")));

@@ -485,7 +485,7 @@ std::vector<Step> walkSteps()
                 client.eval(QStringLiteral("app.advancedSettingsPanel = 4"));
                 return ::testing::AssertionSuccess();
             },
-            View::Home, { { QStringLiteral("settingsAccessibility"), {} }, { QStringLiteral("listAccessibilitySettings"), {} } },
+            View::Home, { { QStringLiteral("settingsAccessibility"), {} }, { QStringLiteral("selectFontSizeInterface"), {} } },
             QStringLiteral("the settings window on its accessibility page"),
             [](TestClient& client) {
                 const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
@@ -509,7 +509,7 @@ std::vector<Step> walkSteps()
                 client.eval(QStringLiteral("app.advancedSettingsPanel = 7"));
                 return ::testing::AssertionSuccess();
             },
-            View::Home, { { QStringLiteral("settingsAbout"), {} }, { QStringLiteral("listItemAboutVersion"), {} } },
+            View::Home, { { QStringLiteral("settingsAbout"), {} }, { QStringLiteral("settingsAboutVersion"), {} } },
             QStringLiteral("the settings window on its about page"),
             [](TestClient& client) {
                 const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));

@@ -46,7 +46,7 @@ TestCase {
 
         const background = findChild(card, "helpCardBackground")
         verify(background)
-        compare(background.color, DesignTokens.colorBackgroundBase)
+        verify(Qt.colorEqual(background.color, DesignTokens.colorBackgroundBase))
         compare(background.border.width, 0)
 
         clickSpy.target = card
@@ -54,14 +54,14 @@ TestCase {
         mouseMove(card, 20, 20)
         tryVerify(() => card.hovered)
         compare(background.border.width, DesignTokens.sizeBorderInputFocused)
-        compare(background.border.color, DesignTokens.colorBackgroundButtonAccentBase)
+        verify(Qt.colorEqual(background.border.color, DesignTokens.colorBackgroundButtonAccentBase))
 
         mousePress(card, 20, 20)
         verify(card.pressed)
-        compare(background.color, DesignTokens.colorBackgroundPanelListItemPressed)
+        verify(Qt.colorEqual(background.color, DesignTokens.colorBackgroundPanelListItemPressed))
         mouseRelease(card, 20, 20)
         verify(!card.pressed)
-        compare(background.color, DesignTokens.colorBackgroundBase)
+        verify(Qt.colorEqual(background.color, DesignTokens.colorBackgroundBase))
         compare(clickSpy.count, 1)
 
         // The right button does nothing.
@@ -113,9 +113,9 @@ TestCase {
     function test_mockColoursFollowItsTokenSet(data) {
         const mock = createTemporaryObject(mockComponent, testCase, { width: 240, style: data.tokens })
         verify(mock)
-        compare(findChild(mock, "clientAppearanceMockBackground").color, data.tokens.colorBackgroundBase)
-        compare(findChild(mock, "clientAppearanceMockSidebar").color, data.tokens.colorBackgroundPanelBase)
-        compare(findChild(mock, "clientAppearanceMockTile").color, data.tokens.colorBackgroundPanelBase)
+        verify(Qt.colorEqual(findChild(mock, "clientAppearanceMockBackground").color, data.tokens.colorBackgroundBase))
+        verify(Qt.colorEqual(findChild(mock, "clientAppearanceMockSidebar").color, data.tokens.colorBackgroundPanelBase))
+        verify(Qt.colorEqual(findChild(mock, "clientAppearanceMockTile").color, data.tokens.colorBackgroundPanelBase))
         verify(lightTokens.colorBackgroundBase !== darkTokens.colorBackgroundBase)
     }
 
@@ -124,7 +124,7 @@ TestCase {
         verify(mock)
         const frame = findChild(mock, "clientAppearanceMockFrame")
         verify(frame)
-        compare(frame.border.color, DesignTokens.colorFeedbackInfoBase)
+        verify(Qt.colorEqual(frame.border.color, DesignTokens.colorFeedbackInfoBase))
         compare(frame.border.width, DesignTokens.sizeBorderInputFocused)
         // One pixel outside the edge.
         compare(frame.x, -(DesignTokens.sizeBorderInputFocused + 1))

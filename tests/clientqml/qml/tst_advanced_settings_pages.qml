@@ -1,7 +1,9 @@
 import QtQuick
 import QtTest
 import qtvexo 1.0
+import Quintel
 import Korvanta
+import Korvanta.Assets.Icons
 import Korvanta.Components.AdvancedSettings
 import Korvanta.Style.Tokens
 import Korvanta.Util
@@ -19,6 +21,8 @@ TestCase {
         id: app
 
         property int advancedSettingsPanel: 0
+        property var fontScaleModelInterface: FontScaleModelInterface {}
+        property QtObject helpers: QtObject { property string localeAboutText: "Legal <b>notice</b>" }
         readonly property alias pttKeyRecorderHelper: recorder
         property QtObject shortcutsMain: QtObject { property bool enabled: true }
         property QtObject uiFeatureAccessManager: QtObject {
@@ -32,6 +36,10 @@ TestCase {
             property QtObject darkTheme: QtObject { property var value: false }
             property QtObject a11yTheme: QtObject { property var value: false }
             property QtObject darkStageOnly: QtObject { property var value: false }
+            property QtObject language: QtObject { property var value: "en" }
+            property QtObject fontScaleFactor: QtObject { property var value: 1 }
+            property QtObject fontScaleFactorChat: QtObject { property var value: -1 }
+            property QtObject notificationStyle: QtObject { property var value: 2 }
             property QtObject pushToTalk: QtObject { property var value: false }
             property QtObject pushToTalkKeys: QtObject { property var value: [Qt.Key_Control] }
             property QtObject autoActivateMic: QtObject { property var value: false }
@@ -84,6 +92,10 @@ TestCase {
         app.settings.showSpectatorsOnSidebar.value = false
         app.settings.darkTheme.value = false
         app.settings.a11yTheme.value = false
+        app.settings.language.value = "en"
+        app.settings.fontScaleFactor.value = 1
+        app.settings.fontScaleFactorChat.value = -1
+        app.settings.notificationStyle.value = 2
         app.settings.darkStageOnly.value = false
         app.settings.pushToTalk.value = false
         app.settings.autoActivateMic.value = false
@@ -101,8 +113,17 @@ TestCase {
     function openPage(category) {
         app.advancedSettingsPanel = category
         const window = openWindow()
-        tryVerify(() => !!window.pageLoader.item)
+        // Laid out once the window has its size.
+        tryVerify(() => !!window.pageLoader.item && window.pageLoader.item.width > 0)
         return window.pageLoader.item
+    }
+
+    // The entry `name` of the menu of `select`, which is opened for it.
+    function menuEntry(select, name) {
+        if (!select.isOpen)
+            select.selectMenu.open()
+        tryVerify(() => select.isOpen)
+        return findChild(select.selectMenu.menuItems, name)
     }
 
     function openWindow() {
@@ -341,20 +362,20 @@ TestCase {
         verify(select.enabled)
         for (let i = 0; i < data.qualities.length; ++i) {
             const quality = data.qualities[i]
-            const entry = findChild(select.selectMenu, data.item + quality)
+            const entry = menuEntry(select, data.item + quality)
             verify(entry, quality)
             compare(entry.text, data.names[i])
-            entry.clicked()
+            entry.clicked(null)
             compare(app.settings[data.setting].value, quality)
             verify(entry.checked)
             for (let j = 0; j < data.qualities.length; ++j) {
                 if (j !== i)
-                    verify(!findChild(select.selectMenu, data.item + data.qualities[j]).checked)
+                    verify(!menuEntry(select, data.item + data.qualities[j]).checked)
             }
             compare(select.primaryText.text, data.names[i])
             const low = quality === "low"
             compare(select.leadingIcon.transform[0].angle, low ? 180 : 0)
-            compare(select.colorIcon, low ? DesignTokens.colorFeedbackWarningDark1 : DesignTokens.colorIconSecondary)
+            verify(Qt.colorEqual(select.colorIcon, low ? DesignTokens.colorFeedbackWarningDark1 : DesignTokens.colorIconSecondary))
         }
     }
 
@@ -385,5 +406,74 @@ TestCase {
         compare(findChild(page, "settingsHelpTechnicalSupportBox").height, 140)
         const logs = findChild(page, "checkBoxDebugLogs")
         compare(logs.enabled, !App.specialDeployChannel)
+    }
+
+    // The about page: the version focused, the text its click copies, the legal notice and links.
+    function test_aboutPage() {
+        const page = openPage(Category.About)
+        const version = findChild(page, "settingsAboutVersion")
+        verify(version)
+        tryVerify(() => version.activeFocus)
+        compare(findChild(page, "settingsAboutVersionText").text, "Version " + App.appInfo.version)
+        compare(page.clipboardText, "korvanta " + App.appInfo.version + " (env:" + App.appInfo.environment + ") ("
+                + QuintelUtils.getOSInfo() + ")")
+        const logo = findChild(page, "settingsAboutLogo")
+        compare(logo.width, 134)
+        compare(logo.height, 28)
+        compare(findChild(page, "settingsAboutLegalNotice").text, "Legal <b>notice</b>")
+        compare(findChild(page, "settingsAboutLicenses").linkText, "Licenses")
+        compare(findChild(page, "settingsAboutPrivacy").linkText, "Privacy Policy Statement")
+        compare(findChild(page, "settingsAboutTerms").linkText, "Terms and Conditions")
+        // The links sit at the foot of the page, below the legal notice.
+        const links = findChild(page, "settingsAboutLinks")
+        verify(links.mapToItem(page, 0, 0).y > findChild(page, "settingsAboutLegalNotice").mapToItem(page, 0, 0).y)
+    }
+
+    function test_pageSelects_data() {
+        return [
+            { tag: "language", select: "selectLanguage", item: "selectLanguageItem_", setting: "language",
+              values: ["de", "en"], names: ["Deutsch", "English"] },
+            { tag: "notification sounds", select: "selectNotificationStyle", item: "selectNotificationStyleItem_",
+              setting: "notificationStyle", values: [0, 1, 2], names: ["Off", "Discreet", "Normal"] },
+            { tag: "interface font size", category: Category.Accessibility, select: "selectFontSizeInterface",
+              item: "selectFontSizeInterfaceItem_", setting: "fontScaleFactor", values: [1.5, 1.2, 1],
+              keys: [150, 120, 100], names: ["150%", "120%", "Default"] },
+            { tag: "chat font size", category: Category.Accessibility, select: "selectFontSizeChat",
+              item: "selectFontSizeChatItem_", setting: "fontScaleFactorChat", values: [2, -1],
+              keys: [200, "automatic"], names: ["200%", "Automatic"] }
+        ]
+    }
+
+    // Each entry writes its value; the checked entry and the shown text follow the setting.
+    function test_pageSelects(data) {
+        const page = openPage(data.category !== undefined ? data.category : Category.General)
+        const select = findChild(page, data.select)
+        verify(select)
+        for (let i = 0; i < data.values.length; ++i) {
+            const entry = menuEntry(select, data.item + (data.keys ? data.keys[i] : data.values[i]))
+            verify(entry, String(data.values[i]))
+            compare(entry.text, data.names[i])
+            entry.clicked(null)
+            compare(app.settings[data.setting].value, data.values[i])
+            verify(entry.checked)
+            compare(select.primaryText.text, data.names[i])
+        }
+    }
+
+    function test_generalFocusAndUpdateChannel() {
+        const page = openPage(Category.General)
+        const language = findChild(page, "selectLanguage")
+        tryVerify(() => language.activeFocus)
+        const notifications = findChild(page, "selectNotificationStyle")
+        app.settings.notificationStyle.value = 0
+        compare(String(notifications.leadingIcon.source), String(Icons.iconNotificationsOff))
+        app.settings.notificationStyle.value = 1
+        compare(String(notifications.leadingIcon.source), String(Icons.iconNotificationsActive))
+        const channel = findChild(page, "selectUpdateChannel")
+        compare(channel.enabled, !App.specialDeployChannel && App.updatesAllowed !== false)
+        if (App.specialDeployChannel)
+            compare(channel.primaryText.text, App.specialDeployChannel)
+        else if (App.updatesAllowed === false)
+            compare(channel.primaryText.text, "Updates not available")
     }
 }

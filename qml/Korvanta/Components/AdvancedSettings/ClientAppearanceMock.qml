@@ -23,7 +23,6 @@ T.AbstractButton {
     height: Math.round(width * 0.6180339887)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    acceptedButtons: Qt.LeftButton
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
     Accessible.checked: selected

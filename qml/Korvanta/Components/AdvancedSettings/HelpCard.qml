@@ -6,17 +6,24 @@ import Korvanta.UIKit
 
 // A card of the help page that leads to an article of the support centre: an icon, a bold title
 // and the wrapping description under it.
-T.AbstractButton {
+T.Control {
     id: root
 
+    property string text
     property string desc
     property url icon
+    readonly property bool pressed: pointer.pressed
+
+    signal clicked()
 
     implicitHeight: 120
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    acceptedButtons: Qt.LeftButton
     Accessible.role: Accessible.Button
+    Accessible.onPressAction: root.clicked()
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     Accessible.name: QuintelUtils.htmlToRawText(text)
     Accessible.description: QuintelUtils.htmlToRawText(desc)
 
@@ -67,9 +74,12 @@ T.AbstractButton {
     }
 
     MouseArea {
+        id: pointer
+        objectName: "helpCardMouseArea"
         anchors.fill: parent
-        acceptedButtons: Qt.NoButton
+        acceptedButtons: Qt.LeftButton
         cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
     }
 
     VisualFocusIndicator {

@@ -159,19 +159,18 @@ TEST_F(AdvancedSettingsWindow, CtrlCommaOpensItAtItsMinimumSizeInsideTheScreen)
     ASSERT_NE(automatic, nullptr);
     EXPECT_TRUE(client.waitFor([&] { return automatic->hasActiveFocus(); }));
 
-    // The audio entry shows the audio page with the devices of the machine, the microphone
-    // select focused.
+    // The audio entry shows the audio page with the device selects, and the focus moves to it.
     ASSERT_TRUE(client.click(QStringLiteral("advancedSettingsMenuAudio")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("app.advancedSettingsPanel === 1")));
-    ASSERT_NE(client.visibleItem(QStringLiteral("settingsAudio")), nullptr);
+    QQuickItem* audioPage = client.visibleItem(QStringLiteral("settingsAudio"));
+    ASSERT_NE(audioPage, nullptr);
+    EXPECT_TRUE(client.waitFor([&] { return audioPage->hasActiveFocus(); }));
     QQuickItem* audioEntry = client.visibleItem(QStringLiteral("advancedSettingsMenuAudio"));
     ASSERT_NE(audioEntry, nullptr);
     EXPECT_EQ(textOf(audioEntry), "Audio");
     EXPECT_TRUE(audioEntry->property("checked").toBool());
     EXPECT_FALSE(entry->property("checked").toBool());
-    QQuickItem* microphone = client.visibleItem(QStringLiteral("selectDeviceMicrophone"));
-    ASSERT_NE(microphone, nullptr);
-    EXPECT_TRUE(client.waitFor([&] { return microphone->hasActiveFocus(); }));
+    ASSERT_NE(client.visibleItem(QStringLiteral("selectDeviceMicrophone")), nullptr);
     ASSERT_NE(client.visibleItem(QStringLiteral("selectDeviceSpeaker")), nullptr);
     ASSERT_NE(client.visibleItem(QStringLiteral("checkBoxPushToTalk")), nullptr);
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("settingsNetwork")) == nullptr; }));

@@ -153,8 +153,10 @@ SettingsBase {
             }
 
             ListDivider {
+                objectName: "settingsAboutDivider"
                 width: parent.width
                 addSpacing: false
+                padding: 0
             }
         }
     ]

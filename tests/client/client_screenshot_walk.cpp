@@ -444,6 +444,30 @@ std::vector<Step> walkSteps()
                 return window && window->size() == QSize(1100, 670);
             },
             [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+        { QStringLiteral("settings-audio"),
+            [](TestClient& client) {
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 1"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsAudio"), {} }, { QStringLiteral("checkBoxPushToTalk"), {} } },
+            QStringLiteral("the settings window on its audio page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
+        { QStringLiteral("settings-video"),
+            [](TestClient& client) {
+                client.eval(QStringLiteral("app.advancedSettingsPanel = 2"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home, { { QStringLiteral("settingsVideo"), {} }, { QStringLiteral("checkBoxMirrorLocalVideo"), {} } },
+            QStringLiteral("the settings window on its video page"),
+            [](TestClient& client) {
+                const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
+                return window && window->size() == QSize(1100, 670);
+            },
+            [](TestClient&) { return screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings")); } },
         { QStringLiteral("settings-appearance"),
             [](TestClient& client) {
                 client.eval(QStringLiteral("app.advancedSettingsPanel = 3"));
@@ -461,7 +485,7 @@ std::vector<Step> walkSteps()
                 client.eval(QStringLiteral("app.advancedSettingsPanel = 4"));
                 return ::testing::AssertionSuccess();
             },
-            View::Home, { { QStringLiteral("settingsAccessibility"), {} }, { QStringLiteral("listAccessibilitySettings"), {} } },
+            View::Home, { { QStringLiteral("settingsAccessibility"), {} }, { QStringLiteral("selectFontSizeInterface"), {} } },
             QStringLiteral("the settings window on its accessibility page"),
             [](TestClient& client) {
                 const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
@@ -473,7 +497,7 @@ std::vector<Step> walkSteps()
                 client.eval(QStringLiteral("app.advancedSettingsPanel = 6"));
                 return ::testing::AssertionSuccess();
             },
-            View::Home, { { QStringLiteral("settingsHelp"), {} }, { QStringLiteral("listItemTechnicalSupport"), {} } },
+            View::Home, { { QStringLiteral("settingsHelp"), {} }, { QStringLiteral("helpCardFirstSteps"), {} } },
             QStringLiteral("the settings window on its help page"),
             [](TestClient& client) {
                 const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));
@@ -485,7 +509,7 @@ std::vector<Step> walkSteps()
                 client.eval(QStringLiteral("app.advancedSettingsPanel = 7"));
                 return ::testing::AssertionSuccess();
             },
-            View::Home, { { QStringLiteral("settingsAbout"), {} }, { QStringLiteral("listItemAboutVersion"), {} } },
+            View::Home, { { QStringLiteral("settingsAbout"), {} }, { QStringLiteral("settingsAboutVersion"), {} } },
             QStringLiteral("the settings window on its about page"),
             [](TestClient& client) {
                 const QQuickWindow* window = screenshotwalk::exposedWindow(QStringLiteral("windowAdvancedSettings"));

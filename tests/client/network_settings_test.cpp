@@ -159,6 +159,22 @@ TEST_F(AdvancedSettingsWindow, CtrlCommaOpensItAtItsMinimumSizeInsideTheScreen)
     ASSERT_NE(automatic, nullptr);
     EXPECT_TRUE(client.waitFor([&] { return automatic->hasActiveFocus(); }));
 
+    // The audio entry shows the audio page with the device selects, and the focus moves to it.
+    ASSERT_TRUE(client.click(QStringLiteral("advancedSettingsMenuAudio")));
+    EXPECT_TRUE(client.waitForEval(QStringLiteral("app.advancedSettingsPanel === 1")));
+    QQuickItem* audioPage = client.visibleItem(QStringLiteral("settingsAudio"));
+    ASSERT_NE(audioPage, nullptr);
+    EXPECT_TRUE(client.waitFor([&] { return audioPage->hasActiveFocus(); }));
+    QQuickItem* audioEntry = client.visibleItem(QStringLiteral("advancedSettingsMenuAudio"));
+    ASSERT_NE(audioEntry, nullptr);
+    EXPECT_EQ(textOf(audioEntry), "Audio");
+    EXPECT_TRUE(audioEntry->property("checked").toBool());
+    EXPECT_FALSE(entry->property("checked").toBool());
+    ASSERT_NE(client.visibleItem(QStringLiteral("selectDeviceMicrophone")), nullptr);
+    ASSERT_NE(client.visibleItem(QStringLiteral("selectDeviceSpeaker")), nullptr);
+    ASSERT_NE(client.visibleItem(QStringLiteral("checkBoxPushToTalk")), nullptr);
+    EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("settingsNetwork")) == nullptr; }));
+
     // Close ends the window.
     ASSERT_TRUE(client.click(QStringLiteral("advancedSettingsClose")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!app.advancedSettingsOpen && !app.advancedSettingsWindow")));

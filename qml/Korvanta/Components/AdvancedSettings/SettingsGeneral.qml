@@ -1,12 +1,15 @@
 import QtQuick
 import Quintel
 import qtvexo
+import Korvanta
+import Korvanta.Assets.Icons
 import Korvanta.Components
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
+import Korvanta.Util
 
-// The general page: language and update channel on the left, the notification sounds on the
-// right, and the start-up and feature switches at the bottom.
+// The general page: the selects of the language and the update channel on the left, of the
+// notification sounds on the right, and the start-up and feature switches at the bottom.
 SettingsBase {
     id: root
 
@@ -24,21 +27,134 @@ SettingsBase {
             console.warn("Settings: no app setting", name)
     }
 
+    // The shown name of the language `code`, or the code itself.
+    function languageName(code) {
+        for (let i = 0; i < languages.count; ++i) {
+            if (languages.get(i).code === code)
+                return languages.get(i).name()
+        }
+        return code
+    }
+    function levelName(level) {
+        for (let i = 0; i < levels.count; ++i) {
+            if (levels.get(i).style() === level)
+                return levels.get(i).name()
+        }
+        return ""
+    }
+
     objectName: "settingsGeneral"
 
+    UILanguageModel {
+        id: languages
+    }
+
+    NotificationLevelModel {
+        id: levels
+    }
+
     leftColumn.children: [
-        ListItemLanguageSelection {
+        Text {
+            objectName: "settingsGeneralLanguageTitle"
+            width: root.leftColumn.width
+            text: I18n.dTr("setting", "tr_language")
+            weight: DesignTokens.weightFontMedium
+        },
+        Select {
+            id: languageSelect
+
+            readonly property string language: String(root.settingValue("language", ""))
+
+            objectName: "selectLanguage"
             width: root.leftColumn.width
             focus: true
+            leadingIcon.source: Icons.iconLanguage
+            primaryText.text: root.languageName(language)
+
+            Repeater {
+                model: languages
+
+                ListItemSelectMenuRadioButton {
+                    required property int index
+                    readonly property string code: languages.get(index).code
+
+                    objectName: "selectLanguageItem_" + code
+                    width: parent ? parent.width : 0
+                    text: languages.get(index).name()
+                    checked: languageSelect.language === code
+                    onClicked: root.writeSetting("language", code)
+                }
+            }
         },
-        ListItemUpdateChannel {
+        Text {
+            objectName: "settingsGeneralUpdateChannelTitle"
             width: root.leftColumn.width
+            text: I18n.dTr("setting", "tr_update_channel")
+            weight: DesignTokens.weightFontMedium
+        },
+        Select {
+            id: channelSelect
+
+            readonly property bool specialChannel: !!App.specialDeployChannel
+            readonly property bool updatesAllowed: App.updatesAllowed !== false
+
+            objectName: "selectUpdateChannel"
+            width: root.leftColumn.width
+            enabled: !specialChannel && updatesAllowed
+            leadingIcon.source: Icons.iconUpdate
+            primaryText.text: specialChannel ? App.specialDeployChannel
+                              : !updatesAllowed ? I18n.dTr("setting", "tr_updates_disabled")
+                              : (App.deployChannelModel ? App.deployChannelModel.translateName(App.deployChannel) : "")
+                                + App.languageChangeMarker
+
+            Repeater {
+                model: App.deployChannelModel
+
+                ListItemSelectMenuRadioButton {
+                    required property var channel
+
+                    objectName: "selectUpdateChannelItem_" + channel
+                    width: parent ? parent.width : 0
+                    text: App.deployChannelModel.translateName(channel) + App.languageChangeMarker
+                    checked: App.deployChannel === channel
+                    onClicked: App.deployChannel = channel
+                }
+            }
         }
     ]
 
     rightColumn.children: [
-        ListItemNotificationSounds {
+        Text {
+            objectName: "settingsGeneralNotificationsTitle"
             width: root.rightColumn.width
+            text: I18n.dTr("setting", "tr_notifications_title")
+            weight: DesignTokens.weightFontMedium
+        },
+        Select {
+            id: notificationSelect
+
+            readonly property int level: Number(root.settingValue("notificationStyle", NotificationLevelModel.Style.Normal))
+
+            objectName: "selectNotificationStyle"
+            width: root.rightColumn.width
+            leadingIcon.source: level === NotificationLevelModel.Style.Off ? Icons.iconNotificationsOff
+                                                                            : Icons.iconNotificationsActive
+            primaryText.text: root.levelName(level)
+
+            Repeater {
+                model: levels
+
+                ListItemSelectMenuRadioButton {
+                    required property int index
+                    readonly property int level: levels.get(index).style()
+
+                    objectName: "selectNotificationStyleItem_" + level
+                    width: parent ? parent.width : 0
+                    text: levels.get(index).name()
+                    checked: notificationSelect.level === level
+                    onClicked: root.writeSetting("notificationStyle", level)
+                }
+            }
         }
     ]
 

@@ -15,8 +15,8 @@ QuintelShadowWindow {
     readonly property var mainWindow: typeof app !== "undefined" && app ? app : null
     // The categories whose pages this window holds; a request for another one shows the first of
     // them instead of an empty page.
-    readonly property var panelsWithPage: [Category.General, Category.Appearance, Category.Accessibility,
-                                            Category.Network, Category.Help, Category.About]
+    readonly property var panelsWithPage: [Category.General, Category.Audio, Category.Video, Category.Appearance,
+                                            Category.Accessibility, Category.Network, Category.Help, Category.About]
     readonly property int requestedPanel: mainWindow ? mainWindow.advancedSettingsPanel : Category.General
     readonly property int panel: panelsWithPage.indexOf(requestedPanel) >= 0 ? requestedPanel : panelsWithPage[0]
     readonly property QtObject keyRecorder: mainWindow ? mainWindow.pttKeyRecorderHelper : null
@@ -40,6 +40,8 @@ QuintelShadowWindow {
     function pageFor(category) {
         switch (category) {
         case Category.General: return generalPage
+        case Category.Audio: return audioPage
+        case Category.Video: return videoPage
         case Category.Appearance: return appearancePage
         case Category.Accessibility: return accessibilityPage
         case Category.Network: return networkPage
@@ -147,7 +149,21 @@ QuintelShadowWindow {
                         onClicked: window.setPanel(Category.General)
                     }
 
-                    // The Audio and Video entries join here, in that order, with their pages.
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuAudio"
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_audio")
+                        checked: window.panel === Category.Audio
+                        onClicked: window.setPanel(Category.Audio)
+                    }
+
+                    SettingsMenuItem {
+                        objectName: "advancedSettingsMenuVideo"
+                        width: menuColumn.width
+                        text: I18n.dTr("setting", "tr_category_video")
+                        checked: window.panel === Category.Video
+                        onClicked: window.setPanel(Category.Video)
+                    }
 
                     SettingsMenuItem {
                         objectName: "advancedSettingsMenuAppearance"
@@ -251,6 +267,16 @@ QuintelShadowWindow {
     Component {
         id: generalPage
         SettingsGeneral {}
+    }
+
+    Component {
+        id: audioPage
+        SettingsAudio {}
+    }
+
+    Component {
+        id: videoPage
+        SettingsVideo {}
     }
 
     Component {

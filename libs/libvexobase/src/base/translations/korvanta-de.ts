@@ -4175,6 +4175,56 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_name_audio_device_options</source>
         <translation>Auswahl für Audiogeräte</translation>
+    <name>control</name>
+    <message>
+        <source>tr_muted</source>
+        <translation>(stumm)</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_category_audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>tr_category_video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>tr_push_to_talk_shortcut</source>
+        <translation>Push-to-talk-Tastenkombination</translation>
+    </message>
+    <message>
+        <source>tr_disable_ptt</source>
+        <translation>Push-to-talk deaktivieren</translation>
+    </message>
+    <message>
+        <source>tr_screen_share_bandwidth</source>
+        <translation>Bandbreitennutzung der Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>tr_action_cam_quality</source>
+        <translation>Qualität der zweiten Kamera</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_first_steps</source>
+        <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>tr_first_steps_description</source>
+        <translation>Alles, was Sie wissen müssen, um an einem Meeting teilzunehmen.</translation>
+    </message>
+    <message>
+        <source>tr_korvanta_in_detail</source>
+        <translation>korvanta im Detail</translation>
+    </message>
+    <message>
+        <source>tr_korvanta_in_detail_description</source>
+        <translation>Alles über die Funktionen und Einstellungen der Software.</translation>
     </message>
 </context>
 </TS>

@@ -4175,6 +4175,56 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_name_audio_device_options</source>
         <translation>Selection for audio devices</translation>
+    <name>control</name>
+    <message>
+        <source>tr_muted</source>
+        <translation>(muted)</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_category_audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>tr_category_video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>tr_push_to_talk_shortcut</source>
+        <translation>Push-to-talk shortcut</translation>
+    </message>
+    <message>
+        <source>tr_disable_ptt</source>
+        <translation>Disable Push-to-talk</translation>
+    </message>
+    <message>
+        <source>tr_screen_share_bandwidth</source>
+        <translation>Screen share bandwidth usage</translation>
+    </message>
+    <message>
+        <source>tr_action_cam_quality</source>
+        <translation>Second camera quality</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>tr_first_steps</source>
+        <translation>First steps</translation>
+    </message>
+    <message>
+        <source>tr_first_steps_description</source>
+        <translation>Everything you need to know on how to participate in a meeting.</translation>
+    </message>
+    <message>
+        <source>tr_korvanta_in_detail</source>
+        <translation>korvanta in detail</translation>
+    </message>
+    <message>
+        <source>tr_korvanta_in_detail_description</source>
+        <translation>Everything about features and setting of the software.</translation>
     </message>
 </context>
 </TS>

@@ -174,9 +174,11 @@ TEST_F(AccessibilitySettings, FontSizeAppliesAtOnceAndTheShortcutSwitchTurnsTheS
     ASSERT_TRUE(clickInOverlay(QStringLiteral("accessibilitySetting_enableKeyboardShortcuts")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("app.settings.enableKeyboardShortcuts.value === false")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("QuintelAccessibility.enableShortcuts === false")));
-    EXPECT_TRUE(client.waitFor(
-        [&] { return !client.shown(client.descendant(overlay(), QStringLiteral("listItemEnterKeyboardShortcuts"))); }));
-    EXPECT_TRUE(client.shown(client.descendant(overlay(), QStringLiteral("accessibilitySetting_enableKeyboardShortcuts"))))
+    EXPECT_TRUE(client.waitFor([&] {
+        return !client.shown(client.descendant(overlay(), QStringLiteral("listItemEnterKeyboardShortcuts")));
+    }));
+    EXPECT_TRUE(client.shown(
+        client.descendant(overlay(), QStringLiteral("accessibilitySetting_enableKeyboardShortcuts"))))
         << "the switch stays to turn them on again";
 
     const bool dark = client.eval(QStringLiteral("app.settings.darkTheme.value")).toBool();

@@ -207,10 +207,12 @@ TEST_F(ClientHarness, TellsShownItemsAndFindsThemBelowARoot)
         " Item { objectName: \"harnessHidden\"; visible: false; width: 10; height: 10;"
         "  Item { objectName: \"harnessInHidden\"; width: 10; height: 10 } }"
         " Item { objectName: \"harnessRoot\"; width: 10; height: 10 } }', app.contentItem)"));
-    QObject* hiddenWindow = client.eval(QStringLiteral(
-        "Qt.createQmlObject('import QtQuick; import QtQuick.Window; Window { visible: false;"
-        " Item { objectName: \"harnessInHiddenWindow\"; width: 10; height: 10 } }', app)"))
-                                .value<QObject*>();
+    QObject* hiddenWindow
+        = client
+              .eval(QStringLiteral(
+                  "Qt.createQmlObject('import QtQuick; import QtQuick.Window; Window { visible: false;"
+                  " Item { objectName: \"harnessInHiddenWindow\"; width: 10; height: 10 } }', app)"))
+              .value<QObject*>();
     ASSERT_NE(hiddenWindow, nullptr);
 
     struct Case {
@@ -245,8 +247,10 @@ TEST_F(ClientHarness, TellsShownItemsAndFindsThemBelowARoot)
     ASSERT_NE(inner, nullptr);
     EXPECT_NE(inner, root) << "the root itself is not its own descendant";
     EXPECT_EQ(inner->parentItem(), root);
-    EXPECT_EQ(client.descendant(root, QStringLiteral("harnessDeep")), client.item(QStringLiteral("harnessDeep")));
-    EXPECT_EQ(client.descendant(client.item(QStringLiteral("harnessFaded")), QStringLiteral("harnessDeep")), nullptr)
+    EXPECT_EQ(
+        client.descendant(root, QStringLiteral("harnessDeep")), client.item(QStringLiteral("harnessDeep")));
+    EXPECT_EQ(client.descendant(client.item(QStringLiteral("harnessFaded")), QStringLiteral("harnessDeep")),
+        nullptr)
         << "only below the root";
     EXPECT_EQ(client.descendant(root, QStringLiteral("noSuchItem")), nullptr);
     EXPECT_EQ(client.descendant(nullptr, QStringLiteral("harnessDeep")), nullptr);

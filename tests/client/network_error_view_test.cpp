@@ -266,7 +266,8 @@ TEST_F(NetworkErrorProxy, CredentialsAskedThenTheCheckPassesThroughTheProxy)
     EXPECT_EQ(proxy->proxyHost(), "127.0.0.1");
     EXPECT_EQ(proxy->proxyPort(), systemProxy->tinyproxy.port());
     EXPECT_EQ(QNetworkProxy::applicationProxy().user(), proxyUser);
-    EXPECT_TRUE(systemProxy->tinyproxy.log().contains(QStringLiteral("CONNECT localhost:%1").arg(systemProxy->webPort)))
+    EXPECT_TRUE(systemProxy->tinyproxy.log().contains(
+        QStringLiteral("CONNECT localhost:%1").arg(systemProxy->webPort)))
         << systemProxy->tinyproxy.log().toStdString();
 
     // One appearance of the error view through its texts of proxy and credentials.

@@ -160,8 +160,9 @@ TEST_F(NetworkSettingsProxy, ManualProxyWithCredentialsAbortAndAStoppedProxy)
     QQuickItem* password = client.item(QStringLiteral("proxyCredentialsPassword"));
     ASSERT_NE(password, nullptr);
     EXPECT_EQ(proxy->state(), ProxyManager::ProxyAuth);
-    EXPECT_TRUE(textOf(client.item(QStringLiteral("proxyCredentialsDescription")))
-                    .contains(QStringLiteral("<nobr>127.0.0.1:%1</nobr>").arg(settingsProxy->tinyproxy.port())));
+    EXPECT_TRUE(
+        textOf(client.item(QStringLiteral("proxyCredentialsDescription")))
+            .contains(QStringLiteral("<nobr>127.0.0.1:%1</nobr>").arg(settingsProxy->tinyproxy.port())));
     EXPECT_EQ(textOf(user), "");
     EXPECT_FALSE(user->property("displayError").toBool());
     EXPECT_TRUE(client.waitFor([&] { return inputOf(user) && inputOf(user)->hasActiveFocus(); }));
@@ -195,7 +196,8 @@ TEST_F(NetworkSettingsProxy, ManualProxyWithCredentialsAbortAndAStoppedProxy)
     EXPECT_TRUE(client.waitFor([&] { return cardState("networkCardManual") == cardChecked; }));
     EXPECT_EQ(textOf(client.item(QStringLiteral("networkConnect"))), "Connected");
     EXPECT_EQ(textOf(client.item(QStringLiteral("networkManualUsername"))), proxyUser);
-    EXPECT_TRUE(settingsProxy->tinyproxy.log().contains(QStringLiteral("CONNECT localhost:%1").arg(settingsProxy->webPort)))
+    EXPECT_TRUE(settingsProxy->tinyproxy.log().contains(
+        QStringLiteral("CONNECT localhost:%1").arg(settingsProxy->webPort)))
         << settingsProxy->tinyproxy.log().toStdString();
 
     // A wrong password in the editor fails the test; Abort goes back to the applied proxy and

@@ -98,16 +98,18 @@ TEST_F(SettingsNavigation, OverlayOpensOnItsFirstPageAndClosesWithTheStateAndThe
         QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Settings)"));
     QQuickItem* sidebarPanel = client.visibleItem(QStringLiteral("sidebarPanelSettings"));
     ASSERT_NE(sidebarPanel, nullptr);
-    EXPECT_TRUE(client.waitFor(
-        [&] { return client.shown(client.descendant(sidebarPanel, QStringLiteral("listSubViewSettings"))); }));
+    EXPECT_TRUE(client.waitFor([&] {
+        return client.shown(client.descendant(sidebarPanel, QStringLiteral("listSubViewSettings")));
+    }));
     QQuickItem* entry = nullptr;
     ASSERT_TRUE(client.waitFor([&] {
         entry = client.descendant(sidebarPanel, QStringLiteral("listItemEnterSubViewFeaturePreviews"));
         return client.shown(entry);
     }));
     client.click(entry);
-    EXPECT_TRUE(client.waitFor(
-        [&] { return client.shown(client.descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews"))); }));
+    EXPECT_TRUE(client.waitFor([&] {
+        return client.shown(client.descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews")));
+    }));
 }
 
 TEST_F(SettingsNavigation, NewsFeedEntryShowsTheReleaseNotesAndGoesBack)

@@ -50,8 +50,8 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     QQuickWindow* popout = panel->window();
     ASSERT_NE(popout, client.window()) << "the panel is in a window of its own";
     EXPECT_EQ(popout->objectName(), QStringLiteral("popoutWindow"));
-    EXPECT_TRUE(
-        client.waitFor([&] { return client.shown(client.descendant(panel, QStringLiteral("participantListColumn"))); }));
+    EXPECT_TRUE(client.waitFor(
+        [&] { return client.shown(client.descendant(panel, QStringLiteral("participantListColumn"))); }));
     EXPECT_TRUE(becomes(QStringLiteral("app.popoutWindows.contentPanelManager.visibleContentType"
                                        " === ContentPanelManager.ContentPanel.RoomSubrooms")));
     EXPECT_EQ(panel->property("radius").toDouble(), 0.0);

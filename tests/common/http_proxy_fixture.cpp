@@ -11,7 +11,10 @@ namespace testclient {
 
 namespace {
 
-QString program() { return QStandardPaths::findExecutable(QStringLiteral("tinyproxy")); }
+QString program()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
+}
 
 } // namespace
 
@@ -21,9 +24,15 @@ quint16 freeLoopbackPort()
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
-HttpProxyFixture::~HttpProxyFixture() { stop(); }
+HttpProxyFixture::~HttpProxyFixture()
+{
+    stop();
+}
 
-bool HttpProxyFixture::installed() { return !program().isEmpty(); }
+bool HttpProxyFixture::installed()
+{
+    return !program().isEmpty();
+}
 
 ::testing::AssertionResult HttpProxyFixture::start(const QString& user, const QString& password)
 {
@@ -31,8 +40,8 @@ bool HttpProxyFixture::installed() { return !program().isEmpty(); }
     if (!_folder) {
         _folder = std::make_unique<QTemporaryDir>();
         if (!_folder->isValid())
-            return ::testing::AssertionFailure() << "no temporary folder for tinyproxy: "
-                                                 << _folder->errorString().toStdString();
+            return ::testing::AssertionFailure()
+                << "no temporary folder for tinyproxy: " << _folder->errorString().toStdString();
     }
     if (_port == 0)
         _port = freeLoopbackPort();
@@ -67,7 +76,8 @@ bool HttpProxyFixture::installed() { return !program().isEmpty(); }
         const bool ended = _process->state() == QProcess::NotRunning;
         stop();
         return ::testing::AssertionFailure()
-            << "tinyproxy " << (ended ? "ended before it listened" : "does not listen") << " on port " << _port;
+            << "tinyproxy " << (ended ? "ended before it listened" : "does not listen") << " on port "
+            << _port;
     }
     return ::testing::AssertionSuccess();
 }
@@ -83,7 +93,10 @@ void HttpProxyFixture::stop()
     _process.reset();
 }
 
-QString HttpProxyFixture::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
+QString HttpProxyFixture::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+}
 
 QString HttpProxyFixture::logPath() const
 {

@@ -54,11 +54,11 @@ private:
 
 } // namespace testclient
 
-#define KORVANTA_START_HTTP_PROXY_OR_SKIP(proxy, user, password)                                     \
-    do {                                                                                           \
-        if (!testclient::HttpProxyFixture::installed()) {                                          \
-            testclient::skipProgram("tinyproxy is not installed (tools/install-deps.sh)");        \
-            GTEST_SKIP() << "tinyproxy is not installed (tools/install-deps.sh)";                 \
-        }                                                                                          \
-        ASSERT_TRUE((proxy).start(QString::fromLatin1(user), QString::fromLatin1(password)));     \
+#define KORVANTA_START_HTTP_PROXY_OR_SKIP(proxy, user, password)                                             \
+    do {                                                                                                     \
+        if (!testclient::HttpProxyFixture::installed()) {                                                    \
+            testclient::skipProgram("tinyproxy is not installed (tools/install-deps.sh)");                   \
+            GTEST_SKIP() << "tinyproxy is not installed (tools/install-deps.sh)";                            \
+        }                                                                                                    \
+        ASSERT_TRUE((proxy).start(QString::fromLatin1(user), QString::fromLatin1(password)));                \
     } while (false)

@@ -698,7 +698,10 @@ bool TestClient::shown(const QQuickItem* target)
     return true;
 }
 
-bool TestClient::shown(const QString& objectName) const { return shown(item(objectName)); }
+bool TestClient::shown(const QString& objectName) const
+{
+    return shown(item(objectName));
+}
 
 QQuickItem* TestClient::descendant(QQuickItem* root, const QString& objectName)
 {
@@ -1075,7 +1078,10 @@ QString pactl(const QStringList& arguments, bool* ok)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-void skipProgram(const std::string& reason) { skipReason = reason; }
+void skipProgram(const std::string& reason)
+{
+    skipReason = reason;
+}
 
 bool runsSuite(const char* suite)
 {

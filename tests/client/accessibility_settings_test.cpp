@@ -18,24 +18,6 @@ constexpr Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModif
 
 class AccessibilitySettings : public ClientTest {
 protected:
-    static bool shown(QQuickItem* item)
-    {
-        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
-    }
-
-    static QQuickItem* descendant(QQuickItem* root, const QString& objectName)
-    {
-        if (root == nullptr)
-            return nullptr;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == objectName)
-                return child;
-            if (QQuickItem* found = descendant(child, objectName))
-                return found;
-        }
-        return nullptr;
-    }
-
     // The text item below `root` that shows exactly `text`.
     static QQuickItem* textItem(QQuickItem* root, const QString& text)
     {
@@ -56,7 +38,7 @@ protected:
 
     bool overlayShows(const QString& objectName)
     {
-        return client.waitFor([&] { return shown(descendant(overlay(), objectName)); });
+        return client.waitFor([&] { return client.shown(client.descendant(overlay(), objectName)); });
     }
 
     // The overlay has slid in, its pages have stopped sliding and no accordion is moving.
@@ -94,8 +76,8 @@ protected:
             return ::testing::AssertionFailure() << "the overlay never came to rest";
         QQuickItem* target = nullptr;
         if (!client.waitFor([&] {
-                target = descendant(overlay(), objectName);
-                if (!shown(target))
+                target = client.descendant(overlay(), objectName);
+                if (!client.shown(target))
                     return false;
                 // An accordion around it that grows or shrinks moves it.
                 for (QQuickItem* i = target; i; i = i->parentItem()) {
@@ -123,7 +105,7 @@ protected:
     {
         if (::testing::AssertionResult clicked = clickInOverlay(objectName); !clicked)
             return clicked;
-        QQuickItem* accordion = descendant(overlay(), objectName);
+        QQuickItem* accordion = client.descendant(overlay(), objectName);
         if (!client.waitFor([&] { return accordion->property("expanded").toBool(); }))
             return ::testing::AssertionFailure() << objectName.toStdString() << " never opened";
         return ::testing::AssertionSuccess();
@@ -141,7 +123,7 @@ protected:
 
     QString label(const QString& shortcutName)
     {
-        QQuickItem* row = descendant(overlay(), QStringLiteral("keyboardShortcut_") + shortcutName);
+        QQuickItem* row = client.descendant(overlay(), QStringLiteral("keyboardShortcut_") + shortcutName);
         return row ? row->property("label").toString() : QString();
     }
 };
@@ -152,7 +134,7 @@ TEST_F(AccessibilitySettings, FontSizeAppliesAtOnceAndTheShortcutSwitchTurnsTheS
 
     // A larger interface font: the setting is written and the page's own texts grow at once.
     ASSERT_EQ(client.eval(QStringLiteral("app.settings.fontScaleFactor.value")).toDouble(), 1.0);
-    QQuickItem* title = textItem(descendant(overlay(), QStringLiteral("listItemFontSizeInterface")),
+    QQuickItem* title = textItem(client.descendant(overlay(), QStringLiteral("listItemFontSizeInterface")),
         QStringLiteral("Interface font size"));
     ASSERT_NE(title, nullptr);
     const int sizeBefore = pixelSize(title);
@@ -174,7 +156,7 @@ TEST_F(AccessibilitySettings, FontSizeAppliesAtOnceAndTheShortcutSwitchTurnsTheS
     EXPECT_EQ(label(QStringLiteral("interfaceSizeIncrease")), QStringLiteral("Ctrl and +"));
     EXPECT_EQ(label(QStringLiteral("windowTopMostToggleSequence")), QStringLiteral("Alt+F"));
     EXPECT_FALSE(client.eval(QStringLiteral("App.devMode")).toBool());
-    EXPECT_FALSE(shown(descendant(overlay(), QStringLiteral("keyboardShortcutsDevelopment"))));
+    EXPECT_FALSE(client.shown(client.descendant(overlay(), QStringLiteral("keyboardShortcutsDevelopment"))));
 
     // In German the combinations read with Strg and "oder".
     client.eval(QStringLiteral("app.settings.language.value = 'de'"));
@@ -192,9 +174,11 @@ TEST_F(AccessibilitySettings, FontSizeAppliesAtOnceAndTheShortcutSwitchTurnsTheS
     ASSERT_TRUE(clickInOverlay(QStringLiteral("accessibilitySetting_enableKeyboardShortcuts")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("app.settings.enableKeyboardShortcuts.value === false")));
     EXPECT_TRUE(client.waitForEval(QStringLiteral("QuintelAccessibility.enableShortcuts === false")));
-    EXPECT_TRUE(client.waitFor(
-        [&] { return !shown(descendant(overlay(), QStringLiteral("listItemEnterKeyboardShortcuts"))); }));
-    EXPECT_TRUE(shown(descendant(overlay(), QStringLiteral("accessibilitySetting_enableKeyboardShortcuts"))))
+    EXPECT_TRUE(client.waitFor([&] {
+        return !client.shown(client.descendant(overlay(), QStringLiteral("listItemEnterKeyboardShortcuts")));
+    }));
+    EXPECT_TRUE(client.shown(
+        client.descendant(overlay(), QStringLiteral("accessibilitySetting_enableKeyboardShortcuts"))))
         << "the switch stays to turn them on again";
 
     const bool dark = client.eval(QStringLiteral("app.settings.darkTheme.value")).toBool();
@@ -223,9 +207,9 @@ TEST_F(AccessibilitySettings, DevelopmentShortcutsInDeveloperMode)
     ASSERT_TRUE(overlayShows(QStringLiteral("listSubViewKeyboardShortcuts")));
     ASSERT_TRUE(overlayShows(QStringLiteral("keyboardShortcutsDevelopment")));
     EXPECT_EQ(label(QStringLiteral("microphoneMuteToggle")), QStringLiteral("Ctrl+A or F5"));
-    QQuickItem* development = descendant(overlay(), QStringLiteral("keyboardShortcutsDevelopment"));
+    QQuickItem* development = client.descendant(overlay(), QStringLiteral("keyboardShortcutsDevelopment"));
     const auto devLabel = [&](const QString& name) {
-        QQuickItem* row = descendant(development, QStringLiteral("developerShortcut_") + name);
+        QQuickItem* row = client.descendant(development, QStringLiteral("developerShortcut_") + name);
         return row ? row->property("label").toString() : QStringLiteral("<missing>");
     };
     EXPECT_EQ(devLabel(QStringLiteral("toggleDevMode")), QStringLiteral("Alt+X"));

@@ -191,6 +191,74 @@ TEST_F(ClientHarness, DrivesItemsByName)
         << field->property("text").toString().toStdString();
 }
 
+// An item shows when it is visible in a shown window with a size and not faded out, itself or
+// around it; an item is found below a root by name, the root itself left out.
+TEST_F(ClientHarness, TellsShownItemsAndFindsThemBelowARoot)
+{
+    client.eval(QStringLiteral(
+        "Qt.createQmlObject('import QtQuick; Item { objectName: \"harnessRoot\"; width: 50; height: 50;"
+        " Item { objectName: \"harnessPlain\"; width: 10; height: 10;"
+        "  Item { objectName: \"harnessDeep\"; width: 10; height: 10 } }"
+        " Item { objectName: \"harnessFaded\"; opacity: 0; width: 10; height: 10;"
+        "  Item { objectName: \"harnessInFaded\"; width: 10; height: 10 } }"
+        " Item { objectName: \"harnessHalfFaded\"; opacity: 0.5; width: 10; height: 10 }"
+        " Item { objectName: \"harnessFlat\"; width: 10; height: 0 }"
+        " Item { objectName: \"harnessNarrow\"; width: 0; height: 10 }"
+        " Item { objectName: \"harnessHidden\"; visible: false; width: 10; height: 10;"
+        "  Item { objectName: \"harnessInHidden\"; width: 10; height: 10 } }"
+        " Item { objectName: \"harnessRoot\"; width: 10; height: 10 } }', app.contentItem)"));
+    QObject* hiddenWindow
+        = client
+              .eval(QStringLiteral(
+                  "Qt.createQmlObject('import QtQuick; import QtQuick.Window; Window { visible: false;"
+                  " Item { objectName: \"harnessInHiddenWindow\"; width: 10; height: 10 } }', app)"))
+              .value<QObject*>();
+    ASSERT_NE(hiddenWindow, nullptr);
+
+    struct Case {
+        const char* objectName;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "harnessPlain", true },
+        { "harnessDeep", true },
+        { "harnessHalfFaded", true },
+        { "harnessFaded", false },
+        { "harnessInFaded", false },
+        { "harnessFlat", false },
+        { "harnessNarrow", false },
+        { "harnessHidden", false },
+        { "harnessInHidden", false },
+        { "harnessInHiddenWindow", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        QQuickItem* found = client.item(QString::fromLatin1(c.objectName));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(testclient::TestClient::shown(found), c.shown);
+        EXPECT_EQ(client.shown(QString::fromLatin1(c.objectName)), c.shown);
+    }
+    EXPECT_FALSE(testclient::TestClient::shown(nullptr));
+    EXPECT_FALSE(client.shown(QStringLiteral("noSuchItem")));
+
+    QQuickItem* root = client.item(QStringLiteral("harnessRoot"));
+    ASSERT_NE(root, nullptr);
+    QQuickItem* inner = client.descendant(root, QStringLiteral("harnessRoot"));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(inner, root) << "the root itself is not its own descendant";
+    EXPECT_EQ(inner->parentItem(), root);
+    EXPECT_EQ(
+        client.descendant(root, QStringLiteral("harnessDeep")), client.item(QStringLiteral("harnessDeep")));
+    EXPECT_EQ(client.descendant(client.item(QStringLiteral("harnessFaded")), QStringLiteral("harnessDeep")),
+        nullptr)
+        << "only below the root";
+    EXPECT_EQ(client.descendant(root, QStringLiteral("noSuchItem")), nullptr);
+    EXPECT_EQ(client.descendant(nullptr, QStringLiteral("harnessDeep")), nullptr);
+
+    delete hiddenWindow;
+    client.eval(QStringLiteral("app.contentItem.children[app.contentItem.children.length - 1].destroy()"));
+}
+
 // Which warnings fail a test: all but the report of a missing developer document.
 TEST(ClientHarnessWarnings, OnlyAMissingDeveloperDocumentIsTolerated)
 {

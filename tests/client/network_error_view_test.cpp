@@ -4,21 +4,14 @@
 // and the client goes on to the log-in. With a system proxy that wants credentials (tinyproxy with
 // basic authentication, started before the client), the check goes on through the proxy.
 
-#include <memory>
 #include <set>
 #include <string>
 
 #include <unistd.h>
 
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QNetworkProxy>
 #include <QPointer>
-#include <QProcess>
 #include <QQuickItem>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -26,6 +19,7 @@
 #include "app.h"
 #include "app_state.h"
 #include "app_state_page_views.h"
+#include "http_proxy_fixture.h"
 #include "log_capture.h"
 #include "media/port_checker.h"
 #include "media/proxy_manager.h"
@@ -175,12 +169,6 @@ TEST_F(NetworkErrorView, PlatformStoppedThenTryAgainReachesTheLogIn)
 constexpr const char proxyUser[] = "korvanta-proxy-user";
 constexpr const char proxyPassword[] = "proxy-secret-3141";
 
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
 // The proxy variables the client reads at its start: for the proxy suite tinyproxy on a free
 // loopback port with basic authentication (the proxy test's target is then the platform's web
 // listener, on a free port of its own); for the others none.
@@ -195,37 +183,13 @@ public:
             qunsetenv(name);
         if (!testclient::runsSuite("NetworkErrorProxy"))
             return;
-        folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(folder->isValid());
-        port = freePort();
-        webPort = freePort();
-        ASSERT_NE(port, 0);
+        webPort = testclient::freeLoopbackPort();
         ASSERT_NE(webPort, 0);
-        QFile config(folder->filePath(QStringLiteral("tinyproxy.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\n"
-                                    "LogFile \"%2\"\nLogLevel Connect\nBasicAuth %3 %4\n")
-                         .arg(port)
-                         .arg(logPath(), QLatin1String(proxyUser), QLatin1String(proxyPassword))
-                         .toUtf8());
-        config.close();
-        process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(QStringLiteral("/usr/bin/tinyproxy"),
-            { QStringLiteral("-d"), QStringLiteral("-c"), config.fileName() });
-        ASSERT_TRUE(process->waitForStarted()) << "tinyproxy (tools/install-deps.sh) does not start";
-        QDeadlineTimer deadline(testclient::defaultTimeoutMs);
-        bool listening = false;
-        while (!listening && !deadline.hasExpired() && process->state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            listening = probe.waitForConnected(1000);
-        }
-        ASSERT_TRUE(listening) << "tinyproxy does not listen on port " << port;
+        KORVANTA_START_HTTP_PROXY_OR_SKIP(tinyproxy, proxyUser, proxyPassword);
 
-        const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        qputenv("http_proxy", url.toUtf8());
-        qputenv("https_proxy", url.toUtf8());
+        const QByteArray url = tinyproxy.url().toUtf8();
+        qputenv("http_proxy", url);
+        qputenv("https_proxy", url);
         qputenv("KORVANTA_TEST_WEB_PORT", QByteArray::number(webPort));
         ProxyTester::setTargetForTesting(std::make_pair(QStringLiteral("localhost"), webPort));
     }
@@ -233,25 +197,10 @@ public:
     void TearDown() override
     {
         ProxyTester::setTargetForTesting(std::nullopt);
-        if (process && process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(10000))
-                process->kill();
-            process->waitForFinished(5000);
-        }
-        process.reset();
+        tinyproxy.stop();
     }
 
-    QString logPath() const { return folder->filePath(QStringLiteral("tinyproxy.log")); }
-    QString log() const
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QProcess> process;
-    quint16 port = 0;
+    testclient::HttpProxyFixture tinyproxy;
     quint16 webPort = 0;
 };
 
@@ -273,7 +222,7 @@ TEST_F(NetworkErrorProxy, CredentialsAskedThenTheCheckPassesThroughTheProxy)
     // request (as the credentials popup does) ends the check.
     ASSERT_TRUE(client.waitFor([&] { return proxy->state() == ProxyManager::ProxyAuth; }));
     EXPECT_EQ(proxy->testingProxy().hostName(), "127.0.0.1");
-    EXPECT_EQ(proxy->testingProxy().port(), systemProxy->port);
+    EXPECT_EQ(proxy->testingProxy().port(), systemProxy->tinyproxy.port());
     EXPECT_EQ(state->viewState(), AppState::ViewState::NetworkCheck);
     proxy->cancelAuthInfo();
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::NetworkError));
@@ -315,10 +264,11 @@ TEST_F(NetworkErrorProxy, CredentialsAskedThenTheCheckPassesThroughTheProxy)
     ASSERT_TRUE(client.waitForViewState(AppState::ViewState::Login));
     EXPECT_TRUE(proxy->proxyUsed());
     EXPECT_EQ(proxy->proxyHost(), "127.0.0.1");
-    EXPECT_EQ(proxy->proxyPort(), systemProxy->port);
+    EXPECT_EQ(proxy->proxyPort(), systemProxy->tinyproxy.port());
     EXPECT_EQ(QNetworkProxy::applicationProxy().user(), proxyUser);
-    EXPECT_TRUE(systemProxy->log().contains(QStringLiteral("CONNECT localhost:%1").arg(systemProxy->webPort)))
-        << systemProxy->log().toStdString();
+    EXPECT_TRUE(systemProxy->tinyproxy.log().contains(
+        QStringLiteral("CONNECT localhost:%1").arg(systemProxy->webPort)))
+        << systemProxy->tinyproxy.log().toStdString();
 
     // One appearance of the error view through its texts of proxy and credentials.
     EXPECT_TRUE(

@@ -5,22 +5,15 @@
 // through the proxy (tinyproxy logs the CONNECT), a wrong one fails it, Abort goes back to the
 // applied proxy and a stopped proxy shows the inline error.
 
-#include <memory>
-
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "http_proxy_fixture.h"
 #include "media/proxy_manager.h"
 #include "media/proxy_tester.h"
 #include "test_client.h"
@@ -32,12 +25,6 @@ using testclient::TestClient;
 constexpr const char proxyUser[] = "korvanta-settings-user";
 constexpr const char proxyPassword[] = "settings-secret-2718";
 constexpr const char wrongPassword[] = "not-the-password-1618";
-
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
 
 QString textOf(QQuickItem* item)
 {
@@ -57,69 +44,20 @@ public:
     {
         if (!testclient::runsSuite("NetworkSettingsProxy"))
             return;
-        folder = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(folder->isValid());
-        port = freePort();
-        webPort = freePort();
-        ASSERT_NE(port, 0);
+        webPort = testclient::freeLoopbackPort();
         ASSERT_NE(webPort, 0);
         qputenv("KORVANTA_TEST_WEB_PORT", QByteArray::number(webPort));
         ProxyTester::setTargetForTesting(std::make_pair(QStringLiteral("localhost"), webPort));
-        start();
+        KORVANTA_START_HTTP_PROXY_OR_SKIP(tinyproxy, proxyUser, proxyPassword);
     }
 
     void TearDown() override
     {
         ProxyTester::setTargetForTesting(std::nullopt);
-        stop();
+        tinyproxy.stop();
     }
 
-    void start()
-    {
-        QFile config(folder->filePath(QStringLiteral("tinyproxy.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\n"
-                                    "LogFile \"%2\"\nLogLevel Connect\nBasicAuth %3 %4\n")
-                         .arg(port)
-                         .arg(logPath(), QLatin1String(proxyUser), QLatin1String(proxyPassword))
-                         .toUtf8());
-        config.close();
-        process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(QStringLiteral("/usr/bin/tinyproxy"),
-            { QStringLiteral("-d"), QStringLiteral("-c"), config.fileName() });
-        ASSERT_TRUE(process->waitForStarted()) << "tinyproxy (tools/install-deps.sh) does not start";
-        QDeadlineTimer deadline(testclient::defaultTimeoutMs);
-        bool listening = false;
-        while (!listening && !deadline.hasExpired() && process->state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            listening = probe.waitForConnected(1000);
-        }
-        ASSERT_TRUE(listening) << "tinyproxy does not listen on port " << port;
-    }
-
-    void stop()
-    {
-        if (process && process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(10000))
-                process->kill();
-            process->waitForFinished(5000);
-        }
-        process.reset();
-    }
-
-    QString logPath() const { return folder->filePath(QStringLiteral("tinyproxy.log")); }
-    QString log() const
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QProcess> process;
-    quint16 port = 0;
+    testclient::HttpProxyFixture tinyproxy;
     quint16 webPort = 0;
 };
 
@@ -231,15 +169,16 @@ TEST_F(NetworkSettingsProxy, ManualProxyWithCredentialsAbortAndAStoppedProxy)
 
     // Without credentials the proxy asks for them: the credentials window shows for its address.
     setText("networkManualHost", QStringLiteral("127.0.0.1"));
-    setText("networkManualPort", QString::number(settingsProxy->port));
+    setText("networkManualPort", QString::number(settingsProxy->tinyproxy.port()));
     ASSERT_TRUE(client.click(QStringLiteral("networkConnect")));
     QQuickItem* user = shown("proxyCredentialsUsername");
     ASSERT_NE(user, nullptr);
     QQuickItem* password = client.item(QStringLiteral("proxyCredentialsPassword"));
     ASSERT_NE(password, nullptr);
     EXPECT_EQ(proxy->state(), ProxyManager::ProxyAuth);
-    EXPECT_TRUE(textOf(client.item(QStringLiteral("proxyCredentialsDescription")))
-                    .contains(QStringLiteral("<nobr>127.0.0.1:%1</nobr>").arg(settingsProxy->port)));
+    EXPECT_TRUE(
+        textOf(client.item(QStringLiteral("proxyCredentialsDescription")))
+            .contains(QStringLiteral("<nobr>127.0.0.1:%1</nobr>").arg(settingsProxy->tinyproxy.port())));
     EXPECT_EQ(textOf(user), "");
     EXPECT_FALSE(user->property("displayError").toBool());
     EXPECT_TRUE(client.waitFor([&] { return inputOf(user) && inputOf(user)->hasActiveFocus(); }));
@@ -251,7 +190,7 @@ TEST_F(NetworkSettingsProxy, ManualProxyWithCredentialsAbortAndAStoppedProxy)
     // user name has the focus.
     user->setProperty("text", QString::fromLatin1(proxyUser));
     popup->setProperty("busy", true);
-    emit proxy->askProxyCredentials(QStringLiteral("127.0.0.1"), settingsProxy->port);
+    emit proxy->askProxyCredentials(QStringLiteral("127.0.0.1"), settingsProxy->tinyproxy.port());
     EXPECT_EQ(client.eval(QStringLiteral("proxyCredentialsPopupLoader.item")).value<QObject*>(), popup);
     EXPECT_TRUE(popup->property("credentialError").toBool());
     EXPECT_FALSE(popup->property("busy").toBool());
@@ -268,13 +207,14 @@ TEST_F(NetworkSettingsProxy, ManualProxyWithCredentialsAbortAndAStoppedProxy)
     EXPECT_TRUE(client.waitForEval(QStringLiteral("!proxyCredentialsPopupLoader.item")));
     EXPECT_EQ(proxy->mode(), ProxyManager::ManualMode);
     EXPECT_EQ(proxy->manualHostname(), "127.0.0.1");
-    EXPECT_EQ(proxy->manualPort(), settingsProxy->port);
+    EXPECT_EQ(proxy->manualPort(), settingsProxy->tinyproxy.port());
     EXPECT_EQ(proxy->manualUsername(), proxyUser);
     EXPECT_TRUE(client.waitFor([&] { return cardState("networkCardManual") == cardChecked; }));
     EXPECT_EQ(textOf(client.item(QStringLiteral("networkConnect"))), "Connected");
     EXPECT_EQ(textOf(client.item(QStringLiteral("networkManualUsername"))), proxyUser);
-    EXPECT_TRUE(settingsProxy->log().contains(QStringLiteral("CONNECT localhost:%1").arg(settingsProxy->webPort)))
-        << settingsProxy->log().toStdString();
+    EXPECT_TRUE(settingsProxy->tinyproxy.log().contains(
+        QStringLiteral("CONNECT localhost:%1").arg(settingsProxy->webPort)))
+        << settingsProxy->tinyproxy.log().toStdString();
 
     // A wrong password in the editor fails the test; Abort goes back to the applied proxy and
     // tests it again.
@@ -294,7 +234,7 @@ TEST_F(NetworkSettingsProxy, ManualProxyWithCredentialsAbortAndAStoppedProxy)
     EXPECT_FALSE(client.item(QStringLiteral("networkInlineError"))->isVisible());
 
     // The proxy stops: testing it again shows the inline error, and the editor over it on request.
-    settingsProxy->stop();
+    settingsProxy->tinyproxy.stop();
     ASSERT_TRUE(client.click(QStringLiteral("networkConnect")));
     ASSERT_TRUE(finishedWith(proxy, ProxyManager::Error));
     QQuickItem* inlineError = shown("networkInlineError");

@@ -14,31 +14,11 @@ namespace {
 
 class SettingsNavigation : public ClientTest {
 protected:
-    static bool shown(QQuickItem* item)
-    {
-        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
-    }
-
-    // The item below `root` with that objectName, so that the overlay's and the sidebar's pages
-    // are told apart.
-    static QQuickItem* descendant(QQuickItem* root, const QString& objectName)
-    {
-        if (root == nullptr)
-            return nullptr;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == objectName)
-                return child;
-            if (QQuickItem* found = descendant(child, objectName))
-                return found;
-        }
-        return nullptr;
-    }
-
     QQuickItem* overlay() { return client.item(QStringLiteral("overlaySidebarSettings")); }
 
     bool overlayShows(const QString& objectName)
     {
-        return client.waitFor([&] { return shown(descendant(overlay(), objectName)); });
+        return client.waitFor([&] { return client.shown(client.descendant(overlay(), objectName)); });
     }
 
     // The overlay has slid in and its pages have stopped sliding.
@@ -55,8 +35,8 @@ protected:
             return ::testing::AssertionFailure() << "the overlay never came to rest";
         QQuickItem* target = nullptr;
         if (!client.waitFor([&] {
-                target = descendant(overlay(), objectName);
-                return shown(target);
+                target = client.descendant(overlay(), objectName);
+                return client.shown(target);
             }))
             return ::testing::AssertionFailure()
                 << objectName.toStdString() << " never showed in the overlay";
@@ -82,20 +62,20 @@ TEST_F(SettingsNavigation, OverlayOpensOnItsFirstPageAndClosesWithTheStateAndThe
     // The general page replaces the first page.
     ASSERT_TRUE(clickInOverlay(QStringLiteral("listItemEnterSubViewGeneralSettings")));
     ASSERT_TRUE(overlayShows(QStringLiteral("listSubViewGeneralSettings")));
-    EXPECT_FALSE(shown(descendant(overlay(), QStringLiteral("listSubViewSettings"))));
+    EXPECT_FALSE(client.shown(client.descendant(overlay(), QStringLiteral("listSubViewSettings"))));
 
     // Logging in changes the state: the overlay closes and slides out. (ada belongs to two
     // companies: the switch her first home view offers would cover the home view.)
     client.eval(QStringLiteral("app.autoShowCompanySwitchDialog = false"));
     ASSERT_TRUE(client.logInAsAda());
     EXPECT_TRUE(becomes(QStringLiteral("!") + QString::fromLatin1(overlayOpen)));
-    EXPECT_TRUE(client.waitFor([&] { return !shown(client.item(QStringLiteral("panelSidebarSettings"))); }));
+    EXPECT_TRUE(client.waitFor([&] { return !client.shown(QStringLiteral("panelSidebarSettings")); }));
 
     // On Home it opens again on its first page, not on the general page left open before.
     ASSERT_TRUE(client.clickWhenShown(QStringLiteral("homeViewSettingsButton")));
     EXPECT_TRUE(becomes(QString::fromLatin1(overlayOpen)));
     ASSERT_TRUE(overlayShows(QStringLiteral("listSubViewSettings")));
-    EXPECT_FALSE(shown(descendant(overlay(), QStringLiteral("listSubViewGeneralSettings"))));
+    EXPECT_FALSE(client.shown(client.descendant(overlay(), QStringLiteral("listSubViewGeneralSettings"))));
 
     // The dark-theme switch writes its setting and the theme follows at once; a second click
     // turns both back.
@@ -118,16 +98,18 @@ TEST_F(SettingsNavigation, OverlayOpensOnItsFirstPageAndClosesWithTheStateAndThe
         QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Settings)"));
     QQuickItem* sidebarPanel = client.visibleItem(QStringLiteral("sidebarPanelSettings"));
     ASSERT_NE(sidebarPanel, nullptr);
-    EXPECT_TRUE(client.waitFor(
-        [&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewSettings"))); }));
+    EXPECT_TRUE(client.waitFor([&] {
+        return client.shown(client.descendant(sidebarPanel, QStringLiteral("listSubViewSettings")));
+    }));
     QQuickItem* entry = nullptr;
     ASSERT_TRUE(client.waitFor([&] {
-        entry = descendant(sidebarPanel, QStringLiteral("listItemEnterSubViewFeaturePreviews"));
-        return shown(entry);
+        entry = client.descendant(sidebarPanel, QStringLiteral("listItemEnterSubViewFeaturePreviews"));
+        return client.shown(entry);
     }));
     client.click(entry);
-    EXPECT_TRUE(client.waitFor(
-        [&] { return shown(descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews"))); }));
+    EXPECT_TRUE(client.waitFor([&] {
+        return client.shown(client.descendant(sidebarPanel, QStringLiteral("listSubViewFeaturePreviews")));
+    }));
 }
 
 TEST_F(SettingsNavigation, NewsFeedEntryShowsTheReleaseNotesAndGoesBack)
@@ -140,7 +122,7 @@ TEST_F(SettingsNavigation, NewsFeedEntryShowsTheReleaseNotesAndGoesBack)
     ASSERT_TRUE(overlayShows(QStringLiteral("listSubViewNewsFeed")));
     // The page fetched the notes of the interface language from the local platform.
     ASSERT_TRUE(overlayShows(QStringLiteral("newsFeedText")));
-    QQuickItem* feed = descendant(overlay(), QStringLiteral("contentNewsFeed"));
+    QQuickItem* feed = client.descendant(overlay(), QStringLiteral("contentNewsFeed"));
     ASSERT_NE(feed, nullptr);
     EXPECT_FALSE(feed->property("hasError").toBool());
     EXPECT_EQ(feed->property("markdown").toString().toStdString(),
@@ -149,7 +131,7 @@ TEST_F(SettingsNavigation, NewsFeedEntryShowsTheReleaseNotesAndGoesBack)
     ASSERT_TRUE(clickInOverlay(QStringLiteral("listSubViewNewsFeedBack")));
     EXPECT_TRUE(overlayShows(QStringLiteral("listSubViewSettings")));
     EXPECT_TRUE(client.waitFor(
-        [&] { return !shown(descendant(overlay(), QStringLiteral("listSubViewNewsFeed"))); }));
+        [&] { return !client.shown(client.descendant(overlay(), QStringLiteral("listSubViewNewsFeed"))); }));
 }
 
 } // namespace

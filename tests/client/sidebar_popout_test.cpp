@@ -18,27 +18,6 @@ namespace {
 
 class SidebarPopout : public ClientTest {
 protected:
-    static bool shown(QQuickItem* item)
-    {
-        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
-    }
-
-    bool shown(const QString& objectName) { return shown(client.item(objectName)); }
-
-    // The item of that objectName below `root`, in its own window only.
-    static QQuickItem* descendant(QQuickItem* root, const QString& objectName)
-    {
-        if (root == nullptr)
-            return nullptr;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == objectName)
-                return child;
-            if (QQuickItem* found = descendant(child, objectName))
-                return found;
-        }
-        return nullptr;
-    }
-
     // Pops the room's participants out and waits for their panel in its window.
     QQuickItem* popOutParticipants()
     {
@@ -46,9 +25,9 @@ protected:
         QQuickItem* panel = nullptr;
         client.waitFor([&] {
             panel = client.item(QStringLiteral("popoutPanelCurrentRoom"));
-            return shown(panel) && panel->window() && panel->window()->isVisible();
+            return client.shown(panel);
         });
-        return shown(panel) ? panel : nullptr;
+        return client.shown(panel) ? panel : nullptr;
     }
 };
 
@@ -61,7 +40,7 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     // The stage's sidebar shows the chat.
     client.eval(
         QStringLiteral("app.contentPanelManager.showContentType(ContentPanelManager.ContentPanel.Chat)"));
-    ASSERT_TRUE(client.waitFor([&] { return shown(QStringLiteral("sidebarPanelChat")); }));
+    ASSERT_TRUE(client.waitFor([&] { return client.shown(QStringLiteral("sidebarPanelChat")); }));
     ASSERT_FALSE(client.eval(QStringLiteral("app.popoutWindows.currentRoom.isOpen")).toBool());
     ASSERT_EQ(client.item(QStringLiteral("popoutPanelCurrentRoom")), nullptr);
 
@@ -71,14 +50,14 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     QQuickWindow* popout = panel->window();
     ASSERT_NE(popout, client.window()) << "the panel is in a window of its own";
     EXPECT_EQ(popout->objectName(), QStringLiteral("popoutWindow"));
-    EXPECT_TRUE(
-        client.waitFor([&] { return shown(descendant(panel, QStringLiteral("participantListColumn"))); }));
+    EXPECT_TRUE(client.waitFor(
+        [&] { return client.shown(client.descendant(panel, QStringLiteral("participantListColumn"))); }));
     EXPECT_TRUE(becomes(QStringLiteral("app.popoutWindows.contentPanelManager.visibleContentType"
                                        " === ContentPanelManager.ContentPanel.RoomSubrooms")));
     EXPECT_EQ(panel->property("radius").toDouble(), 0.0);
     // The stage's own sidebar still shows the chat.
-    EXPECT_TRUE(shown(QStringLiteral("sidebarPanelChat")));
-    EXPECT_FALSE(shown(QStringLiteral("sidebarPanelCurrentRoom")));
+    EXPECT_TRUE(client.shown(QStringLiteral("sidebarPanelChat")));
+    EXPECT_FALSE(client.shown(QStringLiteral("sidebarPanelCurrentRoom")));
     EXPECT_TRUE(becomes(QStringLiteral("app.contentPanelManager.visibleContentType"
                                        " === ContentPanelManager.ContentPanel.Chat")));
 
@@ -87,7 +66,7 @@ TEST_F(SidebarPopout, ParticipantsPopOutIntoTheirWindowAndBackWhenItCloses)
     EXPECT_TRUE(becomes(QStringLiteral("!app.popoutWindows.currentRoom.isOpen")));
     EXPECT_TRUE(
         client.waitFor([&] { return client.item(QStringLiteral("popoutPanelCurrentRoom")) == nullptr; }));
-    EXPECT_TRUE(shown(QStringLiteral("sidebarPanelChat")));
+    EXPECT_TRUE(client.shown(QStringLiteral("sidebarPanelChat")));
 
     // Popped out again, the window closes by itself once ada leaves the stage.
     ASSERT_NE(popOutParticipants(), nullptr);
@@ -132,7 +111,7 @@ TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
         int still = 0;
         client.waitFor([&] {
             found = find();
-            if (!shown(found)) {
+            if (!client.shown(found)) {
                 still = 0;
                 return false;
             }
@@ -163,7 +142,7 @@ TEST_F(SidebarPopout, ASidebarButtonsMenuPopsItsPanelOutAndIn)
     QQuickItem* panel = nullptr;
     ASSERT_TRUE(client.waitFor([&] {
         panel = client.item(QStringLiteral("popoutPanelChat"));
-        return shown(panel) && panel->window() && panel->window()->isVisible();
+        return client.shown(panel);
     }));
     EXPECT_NE(panel->window(), client.window()) << "the chat is in a window of its own";
     EXPECT_TRUE(client.waitFor([&] { return !menuOpen(QStringLiteral("buttonMenuRoomChat")); }));

@@ -411,6 +411,8 @@ struct TestClient::Impl {
 
 namespace {
 TestClient* running = nullptr;
+// Why the program skips its tests (skipProgram); empty while it runs them.
+std::string skipReason;
 }
 
 TestClient::TestClient(Impl* impl)
@@ -681,6 +683,36 @@ QQuickItem* TestClient::visibleItem(const QString& objectName, int timeoutMs)
         },
         timeoutMs);
     return shown ? found : nullptr;
+}
+
+bool TestClient::shown(const QQuickItem* target)
+{
+    if (!target || !target->isVisible() || target->width() <= 0 || target->height() <= 0)
+        return false;
+    if (!target->window() || !target->window()->isVisible())
+        return false;
+    for (const QQuickItem* i = target; i; i = i->parentItem()) {
+        if (i->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool TestClient::shown(const QString& objectName) const
+{
+    return shown(item(objectName));
+}
+
+QQuickItem* TestClient::descendant(QQuickItem* root, const QString& objectName)
+{
+    if (!root)
+        return nullptr;
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 ::testing::AssertionResult TestClient::clickWhenShown(const QString& objectName, int timeoutMs)
@@ -1018,6 +1050,10 @@ int runClientTests(int argc, char** argv)
                 QDesktopServices::setUrlHandler(scheme, &impl->urls, "open");
             ::testing::AddGlobalTestEnvironment(new ClientEnvironment(impl));
             result = RUN_ALL_TESTS();
+            if (result == 0 && !skipReason.empty()) {
+                std::fprintf(stderr, "%s: the test is skipped\n", skipReason.c_str());
+                result = 77;
+            }
             // A CTest entry whose filter names no test must not pass.
             if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
                 std::fprintf(stderr, "no test matches the filter\n");
@@ -1040,6 +1076,11 @@ QString pactl(const QStringList& arguments, bool* ok)
     if (ok)
         *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void skipProgram(const std::string& reason)
+{
+    skipReason = reason;
 }
 
 bool runsSuite(const char* suite)

@@ -43,6 +43,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QJsonObject>
@@ -185,6 +186,15 @@ public:
     // The item of that objectName once it shows with a size (a panel opening, a popup placing
     // itself); null when it never does within the timeout.
     QQuickItem* visibleItem(const QString& objectName, int timeoutMs = defaultTimeoutMs);
+    // Whether the item shows now: visible in a shown window, with a size, and neither it nor an
+    // item around it faded out to opacity 0. False for null.
+    static bool shown(const QQuickItem* item);
+    // The same for item(objectName).
+    bool shown(const QString& objectName) const;
+    // The first item below `root` (depth first, `root` itself not included) whose objectName is
+    // `objectName`; null when there is none or `root` is null. Tells apart items of one name in
+    // two places (a page of the settings overlay and the same page in the sidebar).
+    static QQuickItem* descendant(QQuickItem* root, const QString& objectName);
 
     // --- Input (QTest events to the item's window) ---
     // A click at the item's centre. Fails when the item is missing or not visible.
@@ -242,6 +252,11 @@ int runClientTests(int argc, char** argv);
 // Whether the program runs a test of `suite` (a start prepared by a ::testing::Environment
 // prepares only what the filter's suites need).
 bool runsSuite(const char* suite);
+
+// Skips the whole program for something its tests need that is not installed here: call it with
+// GTEST_SKIP in a ::testing::Environment's SetUp. A run that did not fail then ends with 77 (the
+// CTest entries' SKIP_RETURN_CODE) instead of passing.
+void skipProgram(const std::string& reason);
 
 // pactl against the harness's sound server: the harness points PULSE_SERVER at it, so the host's
 // own sound server is never asked. `ok` tells whether it ended normally with status 0.

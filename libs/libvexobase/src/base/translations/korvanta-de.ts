@@ -4155,4 +4155,31 @@ Start von korvanta installiert werden.</translation>
         <translation>Der Aktivierungspegel bestimmt, ab welcher Lautstärke Sprache übertragen wird.</translation>
     </message>
 </context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_camera_effects</source>
+        <translation>Kameraeffekte</translation>
+    </message>
+    <message>
+        <source>tr_background_blur</source>
+        <translation>Umgebung weichzeichnen</translation>
+    </message>
+    <message>
+        <source>tr_screen_share_bandwidth</source>
+        <translation>Bandbreitennutzung der Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>tr_action_cam_quality</source>
+        <translation>Qualität der zweiten Kamera</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality</source>
+        <translation>Ressourcensparmodus</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality_description</source>
+        <translation>Verringert die Videoauflösung, um das System zu entlasten.</translation>
+    </message>
+</context>
 </TS>

@@ -4155,4 +4155,31 @@ at the next start of korvanta.</translation>
         <translation>The activation level determines at what volume speech is transmitted.</translation>
     </message>
 </context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_camera_effects</source>
+        <translation>Camera effects</translation>
+    </message>
+    <message>
+        <source>tr_background_blur</source>
+        <translation>Blur surroundings</translation>
+    </message>
+    <message>
+        <source>tr_screen_share_bandwidth</source>
+        <translation>Screen share bandwidth usage</translation>
+    </message>
+    <message>
+        <source>tr_action_cam_quality</source>
+        <translation>Second camera quality</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality</source>
+        <translation>Resource saver</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality_description</source>
+        <translation>Reduces your video resolution to ease system demands.</translation>
+    </message>
+</context>
 </TS>

@@ -34,6 +34,15 @@ TestCase {
             readonly property FakeSetting mirrorLocalVideo: FakeSetting { id: mirror; value: true }
             readonly property FakeSetting screenShareQuality: FakeSetting { id: screenShareSetting; value: "medium" }
             readonly property FakeSetting actionCamQuality: FakeSetting { id: actionCamSetting; value: "medium" }
+            readonly property FakeSetting wasmMaxCanvasWidth: FakeSetting { id: canvasWidth; value: 640 }
+            readonly property FakeSetting enableVideoPostProcessing: FakeSetting { value: false }
+        }
+        readonly property QtObject uiFeatureAccessManager: QtObject {
+            id: featureAccess
+
+            property bool featureReduceCameraCaptureQualityAvailable: true
+            property bool featureReduceCameraCaptureQualityEnabled: true
+            property bool featureLegacyCameraAPIAvailable: false
         }
         readonly property QtObject video: QtObject {
             id: video
@@ -154,6 +163,14 @@ TestCase {
     }
 
     Component {
+        id: pageComponent
+        ListSubViewVideoSettings {
+            width: 500
+            height: 800
+        }
+    }
+
+    Component {
         id: actionCamQualityComponent
         ListItemAccordionActionCamQuality {
             width: 400
@@ -193,6 +210,9 @@ TestCase {
         virtualBackground.legacyBackgroundBlurAvailable = true
         screenShareSetting.value = "medium"
         actionCamSetting.value = "medium"
+        canvasWidth.value = 640
+        featureAccess.featureReduceCameraCaptureQualityAvailable = true
+        featureAccess.featureReduceCameraCaptureQualityEnabled = true
     }
 
     function findByName(root, name) {
@@ -575,6 +595,60 @@ TestCase {
 
         video.secondCameraCaptureSupported = false
         verify(!item.visible, "hidden where no second camera can be shared")
+    }
+
+    // The page
+
+    function openPage() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        page.active = true
+        tryVerify(function () { return findAllByName(page, "listSubViewVideoSettingsColumn").length === 1 })
+        return page
+    }
+
+    function test_page_share_qualities_follow_second_camera_support_data() {
+        return [
+            { tag: "second camera supported", secondCamera: true },
+            { tag: "no second camera", secondCamera: false }
+        ]
+    }
+
+    function test_page_share_qualities_follow_second_camera_support(data) {
+        video.secondCameraCaptureSupported = data.secondCamera
+        const page = openPage()
+        // The tests run on a desktop: the screen share's quality is always offered there.
+        verify(findAllByName(page, "listItemAccordionScreenShareQuality")[0].visible)
+        compare(findAllByName(page, "listItemAccordionActionCamQuality")[0].visible, data.secondCamera)
+    }
+
+    function test_page_resource_saver_data() {
+        return [
+            { tag: "full width", width: 640, checked: false, after: 320 },
+            { tag: "reduced", width: 320, checked: true, after: 640 },
+            { tag: "below the reduced width", width: 200, checked: true, after: 640 },
+            { tag: "wider than full", width: 1280, checked: false, after: 320 }
+        ]
+    }
+
+    function test_page_resource_saver(data) {
+        canvasWidth.value = data.width
+        const page = openPage()
+        const saver = findAllByName(page, "listItemSwitchReduceVideoCaptureQuality")[0]
+        verify(saver.visible && saver.enabled)
+        compare(saver.text, "Resource saver")
+        compare(saver.checked, data.checked)
+        saver.clicked(null)
+        compare(canvasWidth.value, data.after)
+        compare(saver.checked, data.after === 320)
+    }
+
+    function test_page_resource_saver_availability() {
+        featureAccess.featureReduceCameraCaptureQualityEnabled = false
+        const page = openPage()
+        const saver = findAllByName(page, "listItemSwitchReduceVideoCaptureQuality")[0]
+        verify(saver.visible && !saver.enabled, "offered but disabled")
+        featureAccess.featureReduceCameraCaptureQualityAvailable = false
+        verify(!saver.visible)
     }
 
     // Waits until `row` of the opened `accordion` has grown into view, so that a click lands on it.

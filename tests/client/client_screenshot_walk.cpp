@@ -588,6 +588,20 @@ std::vector<Step> walkSteps()
                 { QStringLiteral("checkBoxAudioProcessingNoiseRemoval"), {} } },
             QStringLiteral("the signal processing page pushed, at rest"),
             [](TestClient& client) { return settingsAtRest(client, 3); } },
+        { QStringLiteral("list-sub-view-video-settings"),
+            [](TestClient& client) {
+                desktopSize(client);
+                client.eval(QStringLiteral(
+                    "(function () { const s = app.appStateViews.settingsOverlay.panel.stackView; "
+                    "s.popToRoot(false); s.rootView.goToVideoSettings() })()"));
+                return ::testing::AssertionSuccess();
+            },
+            View::Home,
+            { { QStringLiteral("listSubViewVideoSettings"), {} },
+                { QStringLiteral("listItemVideoDeviceSelection"), {} },
+                { QStringLiteral("listItemAccordionScreenShareQuality"), {} } },
+            QStringLiteral("the video page pushed, at rest"),
+            [](TestClient& client) { return settingsAtRest(client, 1); } },
         // Without the tree preview the rooms are a folder browser at the top of the structure.
         { QStringLiteral("home-room-list-list"),
             [](TestClient& client) {

@@ -20,8 +20,21 @@ ListItemSlider {
     preferredHeight: DesignTokens.sizeHeightListItemSmall
     initialValue: sizeSetting && sizeSetting.value !== undefined ? Number(sizeSetting.value) : 75
 
+    // The slider clamps its value into the range while it is being created; that value is not the
+    // user's choice and must not overwrite the stored size.
+    QtObject {
+        id: internal
+        property bool created: false
+    }
+
+    Component.onCompleted: {
+        if (sizeSetting && sizeSetting.value !== undefined && value !== Number(sizeSetting.value))
+            value = Number(sizeSetting.value)
+        internal.created = true
+    }
+
     onValueChanged: {
-        if (sizeSetting && Number(sizeSetting.value) !== value)
+        if (internal.created && sizeSetting && Number(sizeSetting.value) !== value)
             sizeSetting.value = value
     }
 

@@ -5,13 +5,17 @@ import Korvanta.Assets.Icons
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
-// The video settings: the camera and its effects, picture quality and the mirror switch.
+// The video settings: the camera and its effects, the share qualities, picture quality and the
+// mirror switch.
 ListSubView {
     id: root
 
     readonly property QtObject mainWindow: typeof app !== "undefined" && app ? app : null
     readonly property QtObject appSettings: mainWindow ? mainWindow.settings || null : null
     readonly property QtObject featureAccess: mainWindow ? mainWindow.uiFeatureAccessManager || null : null
+    readonly property QtObject video: mainWindow ? mainWindow.video || null : null
+    // The share qualities show on desktops and wherever a second camera can be shared.
+    readonly property bool qualityShown: Platform.deviceDesktop || (!!video && video.secondCameraCaptureSupported === true)
 
     objectName: "listSubViewVideoSettings"
     title: I18n.dTr("setting", "tr_video_settings")
@@ -34,6 +38,19 @@ ListSubView {
             width: column.width
         }
 
+        ListDivider {
+            visible: root.qualityShown
+        }
+
+        ListItemAccordionScreenShareQuality {
+            width: column.width
+            visible: root.qualityShown && Platform.deviceDesktop
+        }
+
+        ListItemAccordionActionCamQuality {
+            width: column.width
+        }
+
         ListDivider {}
 
         ListItemSwitch {
@@ -52,6 +69,32 @@ ListSubView {
 
         ListItemSwitchMirrorLocalVideo {
             width: column.width
+        }
+
+        ListDivider {
+            visible: resourceSaver.visible
+        }
+
+        ListItemSwitch {
+            id: resourceSaver
+
+            readonly property QtObject canvasWidth: root.appSettings ? root.appSettings.wasmMaxCanvasWidth || null : null
+
+            objectName: "listItemSwitchReduceVideoCaptureQuality"
+            width: column.width
+            visible: !!root.featureAccess && root.featureAccess.featureReduceCameraCaptureQualityAvailable === true
+            enabled: !!root.featureAccess && root.featureAccess.featureReduceCameraCaptureQualityEnabled === true
+            icon.source: Icons.iconEco
+            text: I18n.dTr("setting", "tr_reduce_video_capture_quality")
+            description: I18n.dTr("setting", "tr_reduce_video_capture_quality_description")
+            checked: !!canvasWidth && Number(canvasWidth.value) <= 320
+            onClicked: {
+                if (!canvasWidth) {
+                    console.warn("ListSubViewVideoSettings: no capture width setting to write")
+                    return
+                }
+                canvasWidth.value = checked ? 640 : 320
+            }
         }
 
         ListDivider {

@@ -8,7 +8,8 @@ import KorvantaTest
 // The video settings' items: the camera accordion with and without cameras and its preview, the
 // background chooser's grid columns and tile sizes, the drop of image files (only the first 50
 // taken, files the custom list would never show skipped), the custom tab that follows the custom
-// images, and the blur tile with its strength menu.
+// images, the blur tile with its strength menu, the camera and camera-effects selects, and the
+// screen-share and second-camera quality choices.
 TestCase {
     id: testCase
     name: "VideoSettings"
@@ -27,10 +28,21 @@ TestCase {
         readonly property QtObject settings: QtObject {
             readonly property FakeSetting faceVideoBlurMode: FakeSetting { id: blurMode; value: 0 }
             readonly property FakeSetting faceVideoBlurStrength: FakeSetting { id: blurStrength; value: 2 }
-            readonly property FakeSetting faceVideoBlurSize: FakeSetting { value: 75 }
+            readonly property FakeSetting faceVideoBlurSize: FakeSetting { id: blurSize; value: 75 }
             readonly property FakeSetting enableFaceVideoBackgroundImage: FakeSetting { id: imageOn; value: false }
             readonly property FakeSetting faceVideoBackgroundMattingImagePath: FakeSetting { id: imagePath; value: "" }
             readonly property FakeSetting mirrorLocalVideo: FakeSetting { id: mirror; value: true }
+            readonly property FakeSetting screenShareQuality: FakeSetting { id: screenShareSetting; value: "medium" }
+            readonly property FakeSetting actionCamQuality: FakeSetting { id: actionCamSetting; value: "medium" }
+            readonly property FakeSetting wasmMaxCanvasWidth: FakeSetting { id: canvasWidth; value: 640 }
+            readonly property FakeSetting enableVideoPostProcessing: FakeSetting { value: false }
+        }
+        readonly property QtObject uiFeatureAccessManager: QtObject {
+            id: featureAccess
+
+            property bool featureReduceCameraCaptureQualityAvailable: true
+            property bool featureReduceCameraCaptureQualityEnabled: true
+            property bool featureLegacyCameraAPIAvailable: false
         }
         readonly property QtObject video: QtObject {
             id: video
@@ -38,6 +50,9 @@ TestCase {
             property var cameraDeviceProxyModel: cameras
             property var selectedFaceVideoCameraCaptureDevice: null
             property real faceVideoAspectRatio: 4 / 3
+            property bool secondCameraCaptureSupported: true
+            readonly property QtObject screenQuality: QtObject { property string quality: screenShareSetting.value }
+            readonly property QtObject actionCamQuality: QtObject { property string quality: actionCamSetting.value }
             property VideoCapture localFaceVideoCapture: VideoCapture {}
             property QtObject cameraAccessChecker: QtObject { property bool isDenied: false }
             property QtObject faceVideoCaptureDeviceAccessController: QtObject {
@@ -45,9 +60,12 @@ TestCase {
                 function unregister() {}
             }
             readonly property QtObject faceVideoVirtualBackground: QtObject {
-                readonly property bool nextGenBackgroundBlurAvailable: true
-                readonly property bool legacyBackgroundBlurAvailable: true
-                readonly property bool cameraBackgroundBlurAvailable: true
+                id: virtualBackground
+
+                property bool nextGenBackgroundBlurAvailable: true
+                property bool legacyBackgroundBlurAvailable: true
+                readonly property bool cameraBackgroundBlurAvailable: nextGenBackgroundBlurAvailable
+                                                                      || legacyBackgroundBlurAvailable
                 readonly property ListModel model: ListModel {
                     ListElement {
                         value: function () { return 0 }
@@ -123,6 +141,48 @@ TestCase {
     }
 
     Component {
+        id: cameraSelectComponent
+        SelectDeviceCamera {
+            width: 380
+        }
+    }
+
+    Component {
+        id: effectsSelectComponent
+        SelectFaceCameraEffects {
+            width: 380
+        }
+    }
+
+    Component {
+        id: screenShareQualityComponent
+        ListItemAccordionScreenShareQuality {
+            width: 400
+            qualityOverride: ""
+        }
+    }
+
+    Component {
+        id: pageComponent
+        ListSubViewVideoSettings {
+            width: 500
+            height: 800
+        }
+    }
+
+    Component {
+        id: actionCamQualityComponent
+        ListItemAccordionActionCamQuality {
+            width: 400
+        }
+    }
+
+    QtObject {
+        id: cameraB
+        property string name: "Document camera"
+    }
+
+    Component {
         id: deviceSelectionComponent
         ListItemVideoDeviceSelection {
             width: 400
@@ -137,6 +197,7 @@ TestCase {
     function init() {
         blurMode.value = 0
         blurStrength.value = 2
+        blurSize.value = 75
         imageOn.value = false
         imagePath.value = ""
         customModel.copies = []
@@ -144,6 +205,14 @@ TestCase {
         backgrounds.selectedModelType = VirtualBackgroundModels.Type.Default
         cameras.clear()
         video.selectedFaceVideoCameraCaptureDevice = null
+        video.secondCameraCaptureSupported = true
+        virtualBackground.nextGenBackgroundBlurAvailable = true
+        virtualBackground.legacyBackgroundBlurAvailable = true
+        screenShareSetting.value = "medium"
+        actionCamSetting.value = "medium"
+        canvasWidth.value = 640
+        featureAccess.featureReduceCameraCaptureQualityAvailable = true
+        featureAccess.featureReduceCameraCaptureQualityEnabled = true
     }
 
     function findByName(root, name) {
@@ -332,5 +401,260 @@ TestCase {
         verify(!tile.deleteButtonShown, "the background in use cannot be deleted")
         imagePath.value = "qrc:/other.jpg"
         verify(tile.deleteButtonShown)
+    }
+
+    function findAllByName(root, name) {
+        const found = []
+        const walk = function (item) {
+            if (!item)
+                return
+            if (item.objectName === name)
+                found.push(item)
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i)
+                walk(children[i])
+        }
+        walk(root)
+        return found
+    }
+
+    // Camera select
+
+    function test_camera_select_data() {
+        return [
+            { tag: "no camera", cameras: [], selected: null, enabled: false, text: "No camera connected" },
+            { tag: "cameras, none chosen", cameras: [cameraA, cameraB], selected: null, enabled: true, text: "" },
+            { tag: "camera chosen", cameras: [cameraA, cameraB], selected: cameraB, enabled: true,
+              text: "Document camera" }
+        ]
+    }
+
+    function test_camera_select(data) {
+        data.cameras.forEach(c => cameras.append({ device: c }))
+        video.selectedFaceVideoCameraCaptureDevice = data.selected
+        const select = createTemporaryObject(cameraSelectComponent, testCase)
+        compare(select.enabled, data.enabled)
+        compare(select.primaryText.text, data.text)
+        const rows = findAllByName(select.selectMenu.menuItems, "selectDeviceCameraItem")
+        compare(rows.map(r => r.text), data.cameras.map(c => c.name))
+        compare(rows.map(r => r.checked), data.cameras.map(c => c === data.selected))
+    }
+
+    function test_camera_select_chooses_camera_and_stays_open() {
+        cameras.append({ device: cameraA })
+        cameras.append({ device: cameraB })
+        video.selectedFaceVideoCameraCaptureDevice = cameraA
+        const select = createTemporaryObject(cameraSelectComponent, testCase)
+        compare(select.primaryText.text, "Front camera")
+        select.toggleMenu()
+        tryVerify(function () { return select.isOpen })
+        const rows = findAllByName(select.selectMenu.menuItems, "selectDeviceCameraItem")
+        const rowB = rows.filter(r => r.text === "Document camera")[0]
+        verify(rowB.visible)
+        rowB.clicked(null)
+        compare(video.selectedFaceVideoCameraCaptureDevice, cameraB)
+        compare(select.primaryText.text, "Document camera")
+        verify(rowB.checked && !rows.filter(r => r.text === "Front camera")[0].checked)
+        verify(select.isOpen, "the menu stays open on a choice")
+
+        // The last camera unplugged: the select names that, is disabled and its menu closes.
+        video.selectedFaceVideoCameraCaptureDevice = null
+        cameras.clear()
+        verify(!select.enabled)
+        compare(select.primaryText.text, "No camera connected")
+        tryVerify(function () { return !select.isOpen })
+    }
+
+    // Camera effects select
+
+    function test_camera_effects_select_data() {
+        return [
+            { tag: "virtual backgrounds", nextGen: true, legacy: true, title: "Virtual backgrounds",
+              levels: false, selector: true },
+            { tag: "only the simple blur", nextGen: false, legacy: true, title: "Camera effects",
+              levels: true, selector: false },
+            { tag: "no blur at all", nextGen: false, legacy: false, title: "Virtual backgrounds",
+              levels: false, selector: false }
+        ]
+    }
+
+    function test_camera_effects_select(data) {
+        virtualBackground.nextGenBackgroundBlurAvailable = data.nextGen
+        virtualBackground.legacyBackgroundBlurAvailable = data.legacy
+        const select = createTemporaryObject(effectsSelectComponent, testCase)
+        compare(select.primaryText.text, data.title)
+        openMenu(select)
+        const items = select.selectMenu.menuItems
+        compare(findAllByName(items, "selectFaceCameraEffectsBlurCategory")[0].visible, data.levels)
+        const levels = [0, 1, 2, 3, 4].map(v => findAllByName(items, "selectFaceCameraEffectsBlurLevel" + v)[0])
+        if (data.levels) {
+            compare(levels.map(l => l.visible), [true, true, true, false, true])
+            compare(levels.map(l => l.text), ["level 0", "level 1", "level 2", "level 3", "level 4"])
+        } else {
+            verify(levels.every(l => l === undefined), "no blur levels beside the virtual backgrounds")
+        }
+        compare(findAllByName(items, "selectFaceCameraEffectsSelector")[0].visible, data.selector)
+        verify(findAllByName(items, "listItemSwitchMirrorLocalVideo")[0].visible, "the mirror switch is always there")
+    }
+
+    function test_camera_effects_legacy_levels_write_blur_mode() {
+        virtualBackground.nextGenBackgroundBlurAvailable = false
+        const select = createTemporaryObject(effectsSelectComponent, testCase)
+        openMenu(select)
+        const items = select.selectMenu.menuItems
+        const level = v => findAllByName(items, "selectFaceCameraEffectsBlurLevel" + v)[0]
+        verify(level(0).checked && !level(2).checked)
+        level(2).clicked(null)
+        compare(blurMode.value, 2)
+        verify(level(2).checked && !level(0).checked)
+        verify(select.isOpen, "the menu stays open on a choice")
+        level(4).clicked(null)
+        compare(blurMode.value, 4)
+        verify(level(4).checked && !level(2).checked)
+    }
+
+    function test_camera_effects_focus_area_data() {
+        return [
+            { tag: "simple blur off", nextGen: false, mode: 0, size: 75, shown: false },
+            { tag: "simple blur medium", nextGen: false, mode: 1, size: 60, shown: true },
+            { tag: "simple blur strong, full size", nextGen: false, mode: 2, size: 100, shown: true },
+            { tag: "virtual backgrounds, blur on", nextGen: true, mode: 2, size: 40, shown: false }
+        ]
+    }
+
+    function test_camera_effects_focus_area(data) {
+        virtualBackground.nextGenBackgroundBlurAvailable = data.nextGen
+        blurMode.value = data.mode
+        blurSize.value = data.size
+        const select = createTemporaryObject(effectsSelectComponent, testCase)
+        openMenu(select)
+        const focusArea = findAllByName(select.selectMenu.menuItems, "selectFaceCameraEffectsFocusArea")[0]
+        compare(focusArea.visible, data.shown)
+        // Creating the slider leaves the stored size alone and shows it.
+        const slider = findAllByName(focusArea, "listItemBlurRadiusSlider")[0]
+        compare(blurSize.value, data.size)
+        compare(slider.value, data.size)
+        // Afterwards slider and setting follow each other.
+        slider.value = 85
+        compare(blurSize.value, 85)
+        blurSize.value = 45
+        compare(slider.value, 45)
+        if (!data.nextGen) {
+            // Turning the blur off or on hides or shows the focus area with it.
+            blurMode.value = data.mode === 0 ? 1 : 0
+            compare(focusArea.visible, !data.shown)
+        }
+    }
+
+    function openMenu(select) {
+        select.toggleMenu()
+        tryVerify(function () { return select.isOpen && !select.selectMenu.isAboutToShow })
+    }
+
+    // Share qualities
+
+    function test_screen_share_quality_data() {
+        return [
+            { tag: "configured medium", override: "", setting: "medium", checked: [false, true], mirrored: false },
+            { tag: "configured low", override: "", setting: "low", checked: [true, false], mirrored: true },
+            { tag: "forced low beside medium", override: "low", setting: "medium", checked: [true, true],
+              mirrored: false }
+        ]
+    }
+
+    function test_screen_share_quality(data) {
+        screenShareSetting.value = data.setting
+        const item = createTemporaryObject(screenShareQualityComponent, testCase, { qualityOverride: data.override })
+        compare(item.text, "Screen share bandwidth usage")
+        item.open()
+        const rows = ["low", "medium"].map(q => findAllByName(item, "listItemScreenShareQuality_" + q)[0])
+        compare(rows.map(r => r.text), ["Reduced", "Normal"])
+        compare(rows.map(r => r.checked), data.checked)
+        compare(item.icon.transform[0].xScale, data.mirrored ? -1 : 1)
+
+        const other = data.setting === "low" ? rows[1] : rows[0]
+        waitShown(item, other)
+        mouseClick(other)
+        compare(screenShareSetting.value, data.setting === "low" ? "medium" : "low")
+        verify(other.checked)
+        compare(item.icon.transform[0].xScale, screenShareSetting.value === "low" ? -1 : 1)
+    }
+
+    function test_action_cam_quality() {
+        const item = createTemporaryObject(actionCamQualityComponent, testCase)
+        verify(item.visible)
+        compare(item.text, "Second camera quality")
+        item.open()
+        const rows = ["low", "medium", "high"].map(q => findAllByName(item, "listItemActionCamQuality_" + q)[0])
+        compare(rows.map(r => r.text), ["480p", "720p", "1080p"])
+        compare(rows.map(r => r.checked), [false, true, false])
+        waitShown(item, rows[2])
+        mouseClick(rows[2])
+        compare(actionCamSetting.value, "high")
+        compare(rows.map(r => r.checked), [false, false, true])
+
+        video.secondCameraCaptureSupported = false
+        verify(!item.visible, "hidden where no second camera can be shared")
+    }
+
+    // The page
+
+    function openPage() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        page.active = true
+        tryVerify(function () { return findAllByName(page, "listSubViewVideoSettingsColumn").length === 1 })
+        return page
+    }
+
+    function test_page_share_qualities_follow_second_camera_support_data() {
+        return [
+            { tag: "second camera supported", secondCamera: true },
+            { tag: "no second camera", secondCamera: false }
+        ]
+    }
+
+    function test_page_share_qualities_follow_second_camera_support(data) {
+        video.secondCameraCaptureSupported = data.secondCamera
+        const page = openPage()
+        // The tests run on a desktop: the screen share's quality is always offered there.
+        verify(findAllByName(page, "listItemAccordionScreenShareQuality")[0].visible)
+        compare(findAllByName(page, "listItemAccordionActionCamQuality")[0].visible, data.secondCamera)
+    }
+
+    function test_page_resource_saver_data() {
+        return [
+            { tag: "full width", width: 640, checked: false, after: 320 },
+            { tag: "reduced", width: 320, checked: true, after: 640 },
+            { tag: "below the reduced width", width: 200, checked: true, after: 640 },
+            { tag: "wider than full", width: 1280, checked: false, after: 320 }
+        ]
+    }
+
+    function test_page_resource_saver(data) {
+        canvasWidth.value = data.width
+        const page = openPage()
+        const saver = findAllByName(page, "listItemSwitchReduceVideoCaptureQuality")[0]
+        verify(saver.visible && saver.enabled)
+        compare(saver.text, "Resource saver")
+        compare(saver.checked, data.checked)
+        saver.clicked(null)
+        compare(canvasWidth.value, data.after)
+        compare(saver.checked, data.after === 320)
+    }
+
+    function test_page_resource_saver_availability() {
+        featureAccess.featureReduceCameraCaptureQualityEnabled = false
+        const page = openPage()
+        const saver = findAllByName(page, "listItemSwitchReduceVideoCaptureQuality")[0]
+        verify(saver.visible && !saver.enabled, "offered but disabled")
+        featureAccess.featureReduceCameraCaptureQualityAvailable = false
+        verify(!saver.visible)
+    }
+
+    // Waits until `row` of the opened `accordion` has grown into view, so that a click lands on it.
+    function waitShown(accordion, row) {
+        tryVerify(function () {
+            return row.visible && row.height > 0 && row.mapToItem(accordion, 0, row.height).y <= accordion.height
+        })
     }
 }

@@ -59,40 +59,10 @@ SettingsBase {
             text: I18n.dTr("device", "tr_camera")
             weight: DesignTokens.weightFontMedium
         },
-        // The camera select of the video settings.
-        SelectDeviceBase {
-            id: camera
-
-            readonly property var cameraModel: root.video ? root.video.cameraDeviceProxyModel : null
-            readonly property int cameraCount: !cameraModel ? 0
-                                               : cameraModel.size !== undefined ? cameraModel.size
-                                               : cameraModel.count !== undefined ? cameraModel.count
-                                               : cameraModel.rowCount()
-
-            objectName: "selectDeviceCamera"
+        SelectDeviceCamera {
+            video: root.video
             width: root.leftColumn.width
             focus: true
-            enabled: cameraCount > 0
-            leadingIcon.source: Icons.iconVideocam
-            primaryText.text: !enabled ? I18n.dTr("device", "tr_no_camera")
-                                       : root.selectedCamera ? root.selectedCamera.name : ""
-
-            Repeater {
-                model: camera.cameraModel
-
-                ListItemSelectMenuRadioButton {
-                    readonly property var device: typeof model !== "undefined" && model ? model.device : null
-
-                    objectName: "selectDeviceCameraItem"
-                    width: parent ? parent.width : 0
-                    text: device ? device.name : ""
-                    checked: !!device && device === root.selectedCamera
-                    onClicked: {
-                        if (device && root.video)
-                            root.video.setFaceCameraDevice(device)
-                    }
-                }
-            }
         },
         Loader {
             objectName: "settingsVideoCameraPreviewLoader"

@@ -4175,6 +4175,9 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_name_audio_device_options</source>
         <translation>Auswahl für Audiogeräte</translation>
+    </message>
+</context>
+<context>
     <name>control</name>
     <message>
         <source>tr_muted</source>
@@ -4225,6 +4228,25 @@ Start von korvanta installiert werden.</translation>
     <message>
         <source>tr_korvanta_in_detail_description</source>
         <translation>Alles über die Funktionen und Einstellungen der Software.</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_camera_effects</source>
+        <translation>Kameraeffekte</translation>
+    </message>
+    <message>
+        <source>tr_background_blur</source>
+        <translation>Umgebung weichzeichnen</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality</source>
+        <translation>Ressourcensparmodus</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality_description</source>
+        <translation>Verringert die Videoauflösung, um das System zu entlasten.</translation>
     </message>
 </context>
 </TS>

@@ -4175,6 +4175,9 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_name_audio_device_options</source>
         <translation>Selection for audio devices</translation>
+    </message>
+</context>
+<context>
     <name>control</name>
     <message>
         <source>tr_muted</source>
@@ -4225,6 +4228,25 @@ at the next start of korvanta.</translation>
     <message>
         <source>tr_korvanta_in_detail_description</source>
         <translation>Everything about features and setting of the software.</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>tr_camera_effects</source>
+        <translation>Camera effects</translation>
+    </message>
+    <message>
+        <source>tr_background_blur</source>
+        <translation>Blur surroundings</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality</source>
+        <translation>Resource saver</translation>
+    </message>
+    <message>
+        <source>tr_reduce_video_capture_quality_description</source>
+        <translation>Reduces your video resolution to ease system demands.</translation>
     </message>
 </context>
 </TS>

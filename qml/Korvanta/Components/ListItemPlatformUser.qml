@@ -43,11 +43,39 @@ ListItemPlatformRoom {
     showMoreOptionsButton: false
     iconOnBreak.visible: !!platformUserRoom && platformUserRoom.isOnBreak === true
     userIndicator.opacity: 0
+    // The row keeps its height: each line stays on one line. Rich text does not elide, so the
+    // name and the city are elided here, the name keeping at least half of the line.
+    multilineText: false
     primaryText.textFormat: Text.RichText
     text: !platformUser ? ""
-          : "<span style=\"font-weight:" + DesignTokens.weightFontMedium + "\">" + escapeHtml(platformUser.name) + "</span>"
-            + (cityOrGuest !== "" ? " · " + escapeHtml(cityOrGuest) : "")
+          : "<span style=\"font-weight:" + DesignTokens.weightFontMedium + "\">" + escapeHtml(nameMetrics.elidedText) + "</span>"
+            + (cityOrGuest !== "" ? escapeHtml(cityMetrics.elidedText) : "")
     description: getSubroomName()
+
+    TextMetrics {
+        id: cityMetrics
+        readonly property real fullWidth: text !== "" ? advanceWidth : 0
+        font: root.primaryText.font
+        text: root.cityOrGuest !== "" ? " · " + root.cityOrGuest : ""
+        elide: Text.ElideRight
+        elideWidth: Math.max(0, root.primaryText.width - elidedNameMetrics.advanceWidth - 1)
+    }
+
+    TextMetrics {
+        id: nameMetrics
+        font.family: root.primaryText.font.family
+        font.pixelSize: root.primaryText.font.pixelSize
+        font.weight: DesignTokens.weightFontMedium
+        text: root.platformUser ? root.platformUser.name : ""
+        elide: Text.ElideRight
+        elideWidth: Math.max(root.primaryText.width / 2, root.primaryText.width - cityMetrics.fullWidth - 1)
+    }
+
+    TextMetrics {
+        id: elidedNameMetrics
+        font: nameMetrics.font
+        text: nameMetrics.elidedText
+    }
 
     BadgeUser {
         id: badge

@@ -515,6 +515,39 @@ Item {
             compare(manager.requests, [data.roomChecked ? root.waitingRoom : root.roomSubrooms])
         }
 
+        // A sidebar in a narrow window: each tab's chip stays inside its tab, the label giving
+        // way, so the bar's clip cuts no chip.
+        function test_headerChipsInsideNarrowTabs_data() {
+            return [
+                { tag: "sidebar of a 360 window, waiting room shown", width: 312, visible: root.waitingRoom },
+                { tag: "sidebar of a 360 window, room shown", width: 312, visible: root.roomSubrooms },
+                { tag: "narrower still", width: 240, visible: root.waitingRoom },
+            ]
+        }
+
+        function test_headerChipsInsideNarrowTabs(data) {
+            manager.visibleContentType = data.visible
+            helpers.mayShowRaisedHands = true
+            raisedHands.raisedHandCount = 12
+            for (let i = 0; i < 12; ++i)
+                app.waitingNonAdminProxyModel.append({ name: "w" + i })
+            const holder = createTemporaryQmlObject("import QtQuick; Item {}", app.contentItem)
+            holder.width = data.width
+            const header = createTemporaryObject(headerComponent, holder)
+            for (const entry of [[header.roomTab, "headerChipRaisedHands"], [header.waitingRoomTab, "headerChipWaitingUsers"]]) {
+                const tab = entry[0]
+                const chip = findChild(header, entry[1])
+                verify(chip, entry[1])
+                tryVerify(function () { return chip.width > 0 })
+                const left = chip.mapToItem(tab, 0, 0).x
+                verify(left >= 0 && left + chip.width <= tab.width,
+                       entry[1] + " at " + left + " to " + (left + chip.width) + " in a tab " + tab.width + " wide")
+                const inHeader = chip.mapToItem(header, 0, 0).x
+                verify(inHeader + chip.width <= header.width, entry[1] + " ends past the bar at " + (inHeader + chip.width))
+                compare(tab.width, header.preferredTabBarItemWidth)
+            }
+        }
+
         function test_headerTextOnlyWhenNarrow_data() {
             const limit = 0.9 * Style.defaultSidebarWidth
             return [

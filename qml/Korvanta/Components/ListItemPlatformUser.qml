@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
@@ -51,6 +52,12 @@ ListItemPlatformRoom {
           : "<span style=\"font-weight:" + DesignTokens.weightFontMedium + "\">" + escapeHtml(nameMetrics.elidedText) + "</span>"
             + (cityOrGuest !== "" ? escapeHtml(cityMetrics.elidedText) : "")
     description: getSubroomName()
+    readonly property bool lineElided: nameMetrics.elidedText !== nameMetrics.text
+                                       || cityMetrics.elidedText !== cityMetrics.text
+    // An elided line shows in full while hovered.
+    T.ToolTip.text: !platformUser ? ""
+                    : escapeHtml(platformUser.name) + (cityOrGuest !== "" ? " · " + escapeHtml(cityOrGuest) : "")
+    T.ToolTip.visible: isHovered && lineElided && root.Window.window !== null
 
     TextMetrics {
         id: cityMetrics

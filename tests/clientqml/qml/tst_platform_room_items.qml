@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Templates as T
 import qtvexo
 import Quintel
 import Korvanta.Style.Tokens
@@ -520,6 +521,8 @@ TestCase {
         }
         // A line that does not fit ends in an ellipsis, the name's start still shown.
         const full = data.name + " · " + data.city
+        compare(item.lineElided, data.tag !== "short")
+        compare(item.T.ToolTip.text, full)
         if (data.tag === "short") {
             compare(item.primaryText.rawText, full)
         } else {

@@ -519,22 +519,28 @@ Item {
         // way, so the bar's clip cuts no chip.
         function test_headerChipsInsideNarrowTabs_data() {
             return [
-                { tag: "sidebar of a 360 window, waiting room shown", width: 312, visible: root.waitingRoom },
-                { tag: "sidebar of a 360 window, room shown", width: 312, visible: root.roomSubrooms },
-                { tag: "narrower still", width: 240, visible: root.waitingRoom },
+                { tag: "sidebar of a 360 window, waiting room shown", width: 312, visible: root.waitingRoom,
+                  count: 12 },
+                { tag: "sidebar of a 360 window, room shown", width: 312, visible: root.roomSubrooms, count: 12 },
+                { tag: "one waiting, no hands", width: 312, visible: root.waitingRoom, count: 1, hands: 0 },
+                { tag: "narrower still", width: 240, visible: root.waitingRoom, count: 12 },
             ]
         }
 
         function test_headerChipsInsideNarrowTabs(data) {
             manager.visibleContentType = data.visible
             helpers.mayShowRaisedHands = true
-            raisedHands.raisedHandCount = 12
-            for (let i = 0; i < 12; ++i)
+            const hands = data.hands === undefined ? data.count : data.hands
+            raisedHands.raisedHandCount = hands
+            for (let i = 0; i < data.count; ++i)
                 app.waitingNonAdminProxyModel.append({ name: "w" + i })
             const holder = createTemporaryQmlObject("import QtQuick; Item {}", app.contentItem)
             holder.width = data.width
             const header = createTemporaryObject(headerComponent, holder)
-            for (const entry of [[header.roomTab, "headerChipRaisedHands"], [header.waitingRoomTab, "headerChipWaitingUsers"]]) {
+            const tabs = [[header.waitingRoomTab, "headerChipWaitingUsers"]]
+            if (hands > 0)
+                tabs.push([header.roomTab, "headerChipRaisedHands"])
+            for (const entry of tabs) {
                 const tab = entry[0]
                 const chip = findChild(header, entry[1])
                 verify(chip, entry[1])

@@ -524,6 +524,8 @@ Item {
                 { tag: "sidebar of a 360 window, room shown", width: 312, visible: root.roomSubrooms, count: 12 },
                 { tag: "one waiting, no hands", width: 312, visible: root.waitingRoom, count: 1, hands: 0 },
                 { tag: "narrower still", width: 240, visible: root.waitingRoom, count: 12 },
+                { tag: "a wide bar narrowed: the icons go", width: 312, visible: root.waitingRoom, count: 1,
+                  hands: 0, from: 600 },
             ]
         }
 
@@ -535,8 +537,14 @@ Item {
             for (let i = 0; i < data.count; ++i)
                 app.waitingNonAdminProxyModel.append({ name: "w" + i })
             const holder = createTemporaryQmlObject("import QtQuick; Item {}", app.contentItem)
-            holder.width = data.width
+            holder.width = data.from || data.width
             const header = createTemporaryObject(headerComponent, holder)
+            if (data.from) {
+                compare(header.textOnly, false)
+                tryVerify(function () { return findChild(header, "headerChipWaitingUsers") !== null })
+                holder.width = data.width
+                verify(header.textOnly)
+            }
             const tabs = [[header.waitingRoomTab, "headerChipWaitingUsers"]]
             if (hands > 0)
                 tabs.push([header.roomTab, "headerChipRaisedHands"])
@@ -545,11 +553,14 @@ Item {
                 const chip = findChild(header, entry[1])
                 verify(chip, entry[1])
                 tryVerify(function () { return chip.width > 0 })
-                const left = chip.mapToItem(tab, 0, 0).x
-                verify(left >= 0 && left + chip.width <= tab.width,
-                       entry[1] + " at " + left + " to " + (left + chip.width) + " in a tab " + tab.width + " wide")
-                const inHeader = chip.mapToItem(header, 0, 0).x
-                verify(inHeader + chip.width <= header.width, entry[1] + " ends past the bar at " + (inHeader + chip.width))
+                // The tab's row lays itself out before the next frame.
+                function place() {
+                    const left = chip.mapToItem(tab, 0, 0).x
+                    return { left: left, right: left + chip.width, inHeader: chip.mapToItem(header, chip.width, 0).x }
+                }
+                tryVerify(function () { const p = place(); return p.left >= 0 && p.right <= tab.width }, 5000,
+                          entry[1] + " at " + place().left + " to " + place().right + " in a tab " + tab.width + " wide")
+                verify(place().inHeader <= header.width, entry[1] + " ends past the bar at " + place().inHeader)
                 compare(tab.width, header.preferredTabBarItemWidth)
             }
         }

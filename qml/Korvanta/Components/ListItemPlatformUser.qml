@@ -14,6 +14,9 @@ ListItemPlatformRoom {
                                           : platformUser.isGuest ? I18n.dTr("app", "tr_guest") : (platformUser.city || "")
     readonly property alias badgeUser: badge
     readonly property alias badgeUserCount: countBadge
+    // Whether the name or the city is shortened to fit the row's one line.
+    readonly property bool lineElided: nameMetrics.elidedText !== nameMetrics.text
+                                       || cityMetrics.elidedText !== cityMetrics.text
 
     // Names and cities are the platform's plain text: escaped before they go into the styled line.
     function escapeHtml(text) {
@@ -52,8 +55,6 @@ ListItemPlatformRoom {
           : "<span style=\"font-weight:" + DesignTokens.weightFontMedium + "\">" + escapeHtml(nameMetrics.elidedText) + "</span>"
             + (cityOrGuest !== "" ? escapeHtml(cityMetrics.elidedText) : "")
     description: getSubroomName()
-    readonly property bool lineElided: nameMetrics.elidedText !== nameMetrics.text
-                                       || cityMetrics.elidedText !== cityMetrics.text
     // An elided line shows in full while hovered.
     T.ToolTip.text: !platformUser ? ""
                     : escapeHtml(platformUser.name) + (cityOrGuest !== "" ? " · " + escapeHtml(cityOrGuest) : "")

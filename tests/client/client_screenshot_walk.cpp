@@ -105,6 +105,50 @@ QStringList searchResults(TestClient& client, const QString& block, const char* 
     return names;
 }
 
+// The item's rectangle in the scene, empty for a missing or hidden item.
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item && item->isVisible() ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+// Whether the item named `objectName` shows between the window's left and right edges (at the
+// narrow size a menu, a card or a chip must not reach past them).
+bool withinWindowWidth(TestClient& client, const QString& objectName)
+{
+    const QRectF rect = sceneRect(client.item(objectName));
+    return !rect.isEmpty() && rect.left() >= -0.5 && rect.right() <= client.window()->width() + 0.5;
+}
+
+// Whether the item `inner` lies inside `outer` side to side.
+bool withinWidthOf(const QQuickItem* inner, const QQuickItem* outer)
+{
+    const QRectF in = sceneRect(inner);
+    const QRectF out = sceneRect(outer);
+    return !in.isEmpty() && !out.isEmpty() && in.left() >= out.left() - 0.5 && in.right() <= out.right() + 0.5;
+}
+
+// Whether every shown row of a block of the search's results holds its two lines in its height.
+bool searchRowsHoldTheirLines(TestClient& client, const QString& block)
+{
+    const QQuickItem* blockItem = client.item(block);
+    QObject* repeater
+        = blockItem && blockItem->isVisible() ? blockItem->property("repeater").value<QObject*>() : nullptr;
+    const int count = repeater ? repeater->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+        if (!row || !row->isVisible())
+            continue;
+        const QRectF rowRect = sceneRect(row);
+        for (const char* line : { "primaryText", "secondaryText" }) {
+            const QRectF lineRect = sceneRect(row->property(line).value<QQuickItem*>());
+            if (!lineRect.isEmpty() && (lineRect.top() < rowRect.top() - 0.5 || lineRect.bottom() > rowRect.bottom() + 0.5))
+                return false;
+        }
+    }
+    return count > 0;
+}
+
 // Whether ada's menu for a participant is open and done opening.
 bool userMenuAtRest(TestClient& client)
 {
@@ -658,14 +702,16 @@ std::vector<Step> walkSteps()
             View::Home,
             { { QStringLiteral("platformSearchInput"), QStringLiteral("Ha") },
                 { QStringLiteral("platformSearchUsers"), {} } },
-            QStringLiteral("the search open with its results for \"Ha\", their rows shown"),
+            QStringLiteral("the search open with its results for \"Ha\", their rows shown, each row "
+                           "holding its lines"),
             [](TestClient& client) {
                 const QQuickItem* content = client.item(QStringLiteral("platformSearchContent"));
                 return dialogAtRest(client, QStringLiteral("dialogPlatformSearch")) && content
                     && content->property("state").toString() == QStringLiteral("results")
                     && searchResults(client, QStringLiteral("platformSearchUsers"), "platformUser")
                     == QStringList { QStringLiteral("Director Margaret Hamilton"),
-                           QStringLiteral("Katherine Johnson") };
+                           QStringLiteral("Katherine Johnson") }
+                    && searchRowsHoldTheirLines(client, QStringLiteral("platformSearchUsers"));
             } },
         { QStringLiteral("dialog-room-details"),
             [](TestClient& client) {
@@ -794,7 +840,11 @@ std::vector<Step> walkSteps()
             View::Stage,
             { { QStringLiteral("dialogUserContextEntries"), {} },
                 { QStringLiteral("userContextAllowMicrophone"), {} } },
-            QStringLiteral("the menu for grace open and done opening"), userMenuAtRest },
+            QStringLiteral("the menu for grace open and done opening, inside the window"),
+            [](TestClient& client) {
+                return userMenuAtRest(client)
+                    && withinWindowWidth(client, QStringLiteral("dialogUserContextEntries"));
+            } },
     };
     for (const SidebarPanel& entry : sidebarPanels)
         steps.push_back(sidebarStep(entry));
@@ -814,10 +864,11 @@ std::vector<Step> walkSteps()
                 { { QStringLiteral("stageDirectMessageFeed"), {} },
                     { QStringLiteral("panelDirectMessagePreview"), {} },
                     { QStringLiteral("panelDirectMessagePreviewBody"), {} } },
-                QStringLiteral("grace's message in the feed, from her"),
+                QStringLiteral("grace's message in the feed, from her, its card inside the window"),
                 [](TestClient& client) {
                     const QQuickItem* sender = client.item(QStringLiteral("panelDirectMessagePreviewSender"));
-                    return sender && sender->property("text").toString().startsWith(QStringLiteral("Grace"));
+                    return sender && sender->property("text").toString().startsWith(QStringLiteral("Grace"))
+                        && withinWindowWidth(client, QStringLiteral("panelDirectMessagePreview"));
                 } },
             { QStringLiteral("waiting-room"),
                 [](TestClient& client) {
@@ -863,17 +914,20 @@ std::vector<Step> walkSteps()
                 View::Stage,
                 { { QStringLiteral("panelSidebarWaitingRoomControl"), {} },
                     { QStringLiteral("waitingUser_user-grace"), {} } },
-                QStringLiteral(
-                    "the sidebar slid in with the waiting room control, grace listed, the snackbar gone"),
+                QStringLiteral("the sidebar slid in with the waiting room control, grace listed, the snackbar "
+                               "gone, the waiting room tab's chip inside its tab"),
                 [](TestClient& client) {
                     const QQuickItem* loader = client.item(QStringLiteral("snackbarWaitingUserJoin"));
                     const auto* card = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
                     const QQuickItem* control = client.item(QStringLiteral("panelSidebarWaitingRoomControl"));
                     const QObject* stack
                         = control ? control->property("stackView").value<QObject*>() : nullptr;
+                    QQuickItem* tab = client.item(QStringLiteral("headerTabWaitingRoom"));
                     return sidebarAtRest(client, QStringLiteral("multi_panel_sidebar_room"),
                                QStringLiteral("sidebarPanelCurrentRoom"))
-                        && !(card && card->isVisible()) && stack && !stack->property("busy").toBool();
+                        && !(card && card->isVisible()) && stack && !stack->property("busy").toBool()
+                        && (!tab || !tab->isVisible()
+                            || withinWidthOf(screenshotwalk::findItem(tab, QStringLiteral("headerChipWaitingUsers")), tab));
                 } },
             { QStringLiteral("room-error"),
                 [](TestClient& client) {

@@ -132,6 +132,8 @@ Item {
             PanelDirectMessagePreview {
                 id: card
 
+                // Narrower than a card only in a narrow window.
+                width: Math.min(DesignTokens.sizeWidthMessageCardBase, cardItem.width)
                 message: cardItem.chatMsg
                 expanded: root.selectedMessage === cardItem.chatMsg
                 selfUser: root.selfUser

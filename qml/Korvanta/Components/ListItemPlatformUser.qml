@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
 
@@ -13,6 +14,9 @@ ListItemPlatformRoom {
                                           : platformUser.isGuest ? I18n.dTr("app", "tr_guest") : (platformUser.city || "")
     readonly property alias badgeUser: badge
     readonly property alias badgeUserCount: countBadge
+    // Whether the name or the city is shortened to fit the row's one line.
+    readonly property bool lineElided: nameMetrics.elidedText !== nameMetrics.text
+                                       || cityMetrics.elidedText !== cityMetrics.text
 
     // Names and cities are the platform's plain text: escaped before they go into the styled line.
     function escapeHtml(text) {
@@ -43,11 +47,43 @@ ListItemPlatformRoom {
     showMoreOptionsButton: false
     iconOnBreak.visible: !!platformUserRoom && platformUserRoom.isOnBreak === true
     userIndicator.opacity: 0
+    // The row keeps its height: each line stays on one line. Rich text does not elide, so the
+    // name and the city are elided here, the name keeping at least half of the line.
+    multilineText: false
     primaryText.textFormat: Text.RichText
     text: !platformUser ? ""
-          : "<span style=\"font-weight:" + DesignTokens.weightFontMedium + "\">" + escapeHtml(platformUser.name) + "</span>"
-            + (cityOrGuest !== "" ? " · " + escapeHtml(cityOrGuest) : "")
+          : "<span style=\"font-weight:" + DesignTokens.weightFontMedium + "\">" + escapeHtml(nameMetrics.elidedText) + "</span>"
+            + (cityOrGuest !== "" ? escapeHtml(cityMetrics.elidedText) : "")
     description: getSubroomName()
+    // An elided line shows in full while hovered.
+    T.ToolTip.text: !platformUser ? ""
+                    : escapeHtml(platformUser.name) + (cityOrGuest !== "" ? " · " + escapeHtml(cityOrGuest) : "")
+    T.ToolTip.visible: isHovered && lineElided && root.Window.window !== null
+
+    TextMetrics {
+        id: cityMetrics
+        readonly property real fullWidth: text !== "" ? advanceWidth : 0
+        font: root.primaryText.font
+        text: root.cityOrGuest !== "" ? " · " + root.cityOrGuest : ""
+        elide: Text.ElideRight
+        elideWidth: Math.max(0, root.primaryText.width - elidedNameMetrics.advanceWidth - 1)
+    }
+
+    TextMetrics {
+        id: nameMetrics
+        font.family: root.primaryText.font.family
+        font.pixelSize: root.primaryText.font.pixelSize
+        font.weight: DesignTokens.weightFontMedium
+        text: root.platformUser ? root.platformUser.name : ""
+        elide: Text.ElideRight
+        elideWidth: Math.max(root.primaryText.width / 2, root.primaryText.width - cityMetrics.fullWidth - 1)
+    }
+
+    TextMetrics {
+        id: elidedNameMetrics
+        font: nameMetrics.font
+        text: nameMetrics.elidedText
+    }
 
     BadgeUser {
         id: badge

@@ -191,6 +191,17 @@ ListItemSingleLine {
         }
     }
 
+    // For developers: the person's audio buffer depth over the row's right end.
+    IndicatorJitterBufferDepth {
+        id: jitterIndicator
+        parent: root
+        z: 1
+        anchors.right: parent ? parent.right : undefined
+        anchors.rightMargin: DesignTokens.sizeSpacingXSmall
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        user: root.user
+    }
+
     // Opens and closes the user menu for this row; the menu is one dialog of the main window.
     QtObject {
         id: helper

@@ -29,6 +29,8 @@ Button {
         }
         return 0
     }
+    // Never wider than its share: the label elides and a trailing chip stays inside the tab.
+    maximumWidth: preferredWidth > 0 ? preferredWidth : Number.POSITIVE_INFINITY
 
     // The kit button's own settings; the library button has none of them. A flat colour: the
     // background gradient would show where the tab joins the panel.

@@ -515,6 +515,58 @@ TestCase {
         verify(menu.item === content, "moved, not re-created")
     }
 
+    Component {
+        id: rightTargetComponent
+        // A tile of the window's width, as in the gallery.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 16
+            y: 100
+            height: 240
+        }
+    }
+
+    // The window narrows under an open menu and its target narrows with it: the menu follows the
+    // target's edge at once (a picture taken then shows it there), and stays inside.
+    function test_openMenuFollowsItsTargetInANarrowingWindow() {
+        const window = testCase.Window.window
+        const wide = window.width
+        const menu = createTemporaryObject(userMenuComponent, testCase)
+        const target = createTemporaryObject(rightTargetComponent, testCase)
+        menu.openAtItem(createUser({}), target)
+        const content = waitOpen(menu)
+        const panel = content.popup.contentItem
+        function placement() {
+            const place = panel.mapToItem(null, 0, 0)
+            return { left: place.x, right: place.x + panel.width,
+                     targetRight: target.mapToItem(null, target.width, 0).x }
+        }
+        tryVerify(function () { const p = placement(); return Math.abs(p.right - p.targetRight) < 1.5 },
+                  5000, "the menu opens at its target")
+        // The target narrows with the window, as a tile does: the menu is at its new edge at
+        // once, with no frame in between.
+        for (const width of [360, wide - 300, wide]) {
+            testCase.width = width
+            const p = placement()
+            verify(Math.abs(p.right - p.targetRight) < 1.5,
+                   "at " + width + " the menu ends at " + p.right + ", its target at " + p.targetRight)
+        }
+        // The window itself narrows: the menu ends inside it, at its target.
+        for (const width of [360, wide]) {
+            window.width = width
+            testCase.width = width
+            tryCompare(window, "width", width)
+            tryVerify(function () {
+                const p = placement()
+                return p.left >= 0 && p.right <= width && Math.abs(p.right - p.targetRight) < 1.5
+            }, 5000, "the menu lies outside a window " + width + " wide or off its target")
+        }
+        menu.close()
+        tryCompare(menu, "active", false)
+        testCase.width = wide
+    }
+
     function test_menuClosesWhenItMayNotStayOpen_data() {
         return [
             { tag: "moderator rights lost, no other reason", reason: false, closes: true },

@@ -81,6 +81,27 @@ TestCase {
         compare(profile.active, false, "a closed dialog is destroyed")
     }
 
+    // The profile stays inside a window that narrows while it is open, and comes back to its
+    // width when the window widens again.
+    function test_profile_follows_a_narrowing_window() {
+        const user = createTemporaryObject(selfUserComponent, testCase, { name: "Ada", initials: "a", email: "ada@example.com" })
+        const profile = createTemporaryObject(profileComponent, testCase, { platformSelfUserInfo: user })
+        profile.open()
+        tryVerify(() => profile.isOpen && findIn(profile, "buttonProfileLogout") !== null)
+        const popup = profile.item.popup
+        tryCompare(popup, "width", 456)
+        for (const width of [360, 800]) {
+            testCase.width = width
+            tryVerify(function () {
+                const place = popup.contentItem.mapToItem(testCase, 0, 0)
+                return place.x >= 0 && place.x + popup.contentItem.width <= testCase.width
+            }, 5000, "the profile lies outside a window " + width + " wide")
+        }
+        tryCompare(popup, "width", 456)
+        profile.close()
+        tryCompare(profile, "isOpen", false)
+    }
+
     function test_logout_cancel_closes() {
         const alert = createTemporaryObject(logoutComponent, testCase)
         alert.open()

@@ -81,6 +81,12 @@ TestCase {
                 property bool value: false
             }
         }
+        property QtObject settingsDev: QtObject {
+            property QtObject enableJitterBufferDebugging: QtObject {
+                id: jitterDebugging
+                property bool value: false
+            }
+        }
         property QtObject userProxyModel: QtObject {
             id: groupUsers
             property int size: 0
@@ -206,6 +212,42 @@ TestCase {
         const row = createTemporaryObject(userRowComponent, holder, { user: addUser({ id: "p1", handState: data.hand }) })
         compare(row.displayRaisedHandIndicator, data.shown)
         fakeHelpers.raisedHandsVisible = true
+    }
+
+    // The depth bar shows on another person of the own group, in developer mode with its
+    // setting on, over the row's right end.
+    function test_jitterBufferIndicator_data() {
+        return [
+            { tag: "developer mode and setting", devMode: true, setting: true, shown: true },
+            { tag: "no developer mode", devMode: false, setting: true, shown: false },
+            { tag: "setting off", devMode: true, setting: false, shown: false },
+            { tag: "the own row", devMode: true, setting: true, self: true, shown: false },
+            { tag: "another group", devMode: true, setting: true, subroomId: "group-2", shown: false },
+        ]
+    }
+
+    function test_jitterBufferIndicator(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        const devMode = App.devMode
+        App.devMode = data.devMode
+        jitterDebugging.value = data.setting
+        addUser({ id: "me", self: true })
+        const user = data.self ? App.userModel.getUserById("me")
+                               : addUser({ id: "p1", subroomId: data.subroomId || "lobby" })
+        const row = createTemporaryObject(userRowComponent, holder, { user: user })
+        const indicator = findChild(row, "indicatorJitterBufferDepth")
+        verify(indicator, "the row carries no depth indicator")
+        tryCompare(indicator, "active", data.shown)
+        if (data.shown) {
+            compare(indicator.width, 5)
+            compare(indicator.height, row.height * 0.8)
+            const place = indicator.mapToItem(row, 0, 0)
+            verify(place.x > row.width / 2 && place.x + indicator.width <= row.width, "at " + place.x)
+            verify(place.y >= 0 && place.y + indicator.height <= row.height, "at " + place.y)
+            verify(findChild(indicator.item, "indicatorJitterBufferDepthBar"))
+        }
+        App.devMode = devMode
+        jitterDebugging.value = false
     }
 
     Component {

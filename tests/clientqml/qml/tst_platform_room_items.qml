@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Templates as T
 import qtvexo
 import Quintel
 import Korvanta.Style.Tokens
@@ -377,7 +378,8 @@ TestCase {
     function test_userItemShowsNamesLiterally() {
         const user = thing({ id: "m1", name: "<img src=\"http://127.0.0.1:1/x.png\"> & <b>Mallory</b>", city: "<i>Town</i>" })
         const pair = createTemporaryObject(pairStandIn, testCase, { user: user })
-        const item = createTemporaryObject(userItemComponent, testCase, { platformUserWithRoom: pair })
+        // Wide enough for the whole line: a narrower row elides it.
+        const item = createTemporaryObject(userItemComponent, testCase, { width: 800, platformUserWithRoom: pair })
         verify(item.text.indexOf("<img") === -1, item.text)
         verify(item.text.indexOf("&lt;img") !== -1, item.text)
         compare(item.primaryText.rawText, "<img src=\"http://127.0.0.1:1/x.png\"> & <b>Mallory</b> · <i>Town</i>")
@@ -489,6 +491,45 @@ TestCase {
         const item = createTemporaryObject(userItemComponent, testCase, { platformUserWithRoom: pair })
         compare(item.flatPlatformUserProxyModel.filterRoomId, "r5")
         compare(item.flatPlatformUserProxyModel.filterSubroomId, "g7")
+    }
+
+    // A search row at a narrow window: a long name and room line stay inside the row's fixed
+    // height, each on its one line, elided with the full text still in the row.
+    function test_userItemLinesFitANarrowRow_data() {
+        return [
+            { tag: "short", name: "Grace", city: "Berlin", room: "Lab" },
+            { tag: "long name", name: "Maximiliane Alexandra von Hohenstein-Wartenberg", city: "Berlin",
+              room: "Lab" },
+            { tag: "long name and room", name: "Maximiliane Alexandra von Hohenstein-Wartenberg",
+              city: "Garmisch-Partenkirchen", room: "Quarterly planning and budget review of the east region" },
+        ]
+    }
+
+    function test_userItemLinesFitANarrowRow(data) {
+        const user = thing({ id: "g1", name: data.name, city: data.city })
+        const userRoom = createTemporaryObject(userRoomStandIn, testCase, { room: room({ id: "r5", name: data.room }) })
+        const pair = createTemporaryObject(pairStandIn, testCase, { user: user, userRoom: userRoom })
+        const item = createTemporaryObject(userItemComponent, testCase, {
+            width: 360, platformUserWithRoom: pair, preferredHeight: DesignTokens.sizeHeightListItemMedium })
+        waitForRendering(item)
+        compare(item.height, DesignTokens.sizeHeightListItemMedium)
+        for (const line of [item.primaryText, item.secondaryText]) {
+            const top = line.mapToItem(item, 0, 0).y
+            verify(top >= 0, "line starts at " + top)
+            verify(top + line.height <= item.height, "line ends at " + (top + line.height) + " in a row " + item.height + " high")
+            compare(line.lineCount, 1)
+        }
+        // A line that does not fit ends in an ellipsis, the name's start still shown.
+        const full = data.name + " · " + data.city
+        compare(item.lineElided, data.tag !== "short")
+        compare(item.T.ToolTip.text, full)
+        if (data.tag === "short") {
+            compare(item.primaryText.rawText, full)
+        } else {
+            verify(item.primaryText.rawText.indexOf("…") > 0, item.primaryText.rawText)
+            verify(item.primaryText.rawText.startsWith(data.name.substring(0, 8)), item.primaryText.rawText)
+            compare(item.secondaryText.truncated, data.tag === "long name and room")
+        }
     }
 
     Component {

@@ -515,6 +515,56 @@ Item {
             compare(manager.requests, [data.roomChecked ? root.waitingRoom : root.roomSubrooms])
         }
 
+        // A sidebar in a narrow window: each tab's chip stays inside its tab, the label giving
+        // way, so the bar's clip cuts no chip.
+        function test_headerChipsInsideNarrowTabs_data() {
+            return [
+                { tag: "sidebar of a 360 window, waiting room shown", width: 312, visible: root.waitingRoom,
+                  count: 12 },
+                { tag: "sidebar of a 360 window, room shown", width: 312, visible: root.roomSubrooms, count: 12 },
+                { tag: "one waiting, no hands", width: 312, visible: root.waitingRoom, count: 1, hands: 0 },
+                { tag: "narrower still", width: 240, visible: root.waitingRoom, count: 12 },
+                { tag: "a wide bar narrowed: the icons go", width: 312, visible: root.waitingRoom, count: 1,
+                  hands: 0, from: 600 },
+            ]
+        }
+
+        function test_headerChipsInsideNarrowTabs(data) {
+            manager.visibleContentType = data.visible
+            helpers.mayShowRaisedHands = true
+            const hands = data.hands === undefined ? data.count : data.hands
+            raisedHands.raisedHandCount = hands
+            for (let i = 0; i < data.count; ++i)
+                app.waitingNonAdminProxyModel.append({ name: "w" + i })
+            const holder = createTemporaryQmlObject("import QtQuick; Item {}", app.contentItem)
+            holder.width = data.from || data.width
+            const header = createTemporaryObject(headerComponent, holder)
+            if (data.from) {
+                compare(header.textOnly, false)
+                tryVerify(function () { return findChild(header, "headerChipWaitingUsers") !== null })
+                holder.width = data.width
+                verify(header.textOnly)
+            }
+            const tabs = [[header.waitingRoomTab, "headerChipWaitingUsers"]]
+            if (hands > 0)
+                tabs.push([header.roomTab, "headerChipRaisedHands"])
+            for (const entry of tabs) {
+                const tab = entry[0]
+                const chip = findChild(header, entry[1])
+                verify(chip, entry[1])
+                tryVerify(function () { return chip.width > 0 })
+                // The tab's row lays itself out before the next frame.
+                function place() {
+                    const left = chip.mapToItem(tab, 0, 0).x
+                    return { left: left, right: left + chip.width, inHeader: chip.mapToItem(header, chip.width, 0).x }
+                }
+                tryVerify(function () { const p = place(); return p.left >= 0 && p.right <= tab.width }, 5000,
+                          entry[1] + " at " + place().left + " to " + place().right + " in a tab " + tab.width + " wide")
+                verify(place().inHeader <= header.width, entry[1] + " ends past the bar at " + place().inHeader)
+                compare(tab.width, header.preferredTabBarItemWidth)
+            }
+        }
+
         function test_headerTextOnlyWhenNarrow_data() {
             const limit = 0.9 * Style.defaultSidebarWidth
             return [

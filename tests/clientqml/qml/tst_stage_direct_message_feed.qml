@@ -125,5 +125,26 @@ Item {
             compare(clip.width, slot.width + 2 * shadow)
             compare(clipInSlot.y + clip.height, slot.height + shadow)
         }
+
+        // In a window narrower than a card and its shadows the card narrows and keeps its left
+        // edge and its shadow's room inside the window.
+        function test_narrowWindow() {
+            app.width = 360
+            tryCompare(controls, "width", 360)
+            receive()
+            tryVerify(function () { return feed() !== null })
+            const card = findChild(feed(), "panelDirectMessagePreview")
+            tryVerify(function () { return card !== null && card.width > 0 })
+            const shadow = DesignTokens.sizeShadowLargeBlur
+            const left = card.mapToItem(controls, 0, 0).x
+            verify(left >= shadow, "the card starts at " + left)
+            verify(left + card.width <= controls.width, "the card ends at " + (left + card.width))
+            compare(card.width, 360 - 2 * shadow)
+            const slot = controls.directMessageFeed
+            verify(slot.x >= 0, "the slot starts at " + slot.x)
+            app.width = 1280
+            tryCompare(controls, "width", 1280)
+            tryCompare(card, "width", DesignTokens.sizeWidthMessageCardBase)
+        }
     }
 }

@@ -181,9 +181,12 @@ T.Button {
             spacing: control.spacing
             visible: !spinner.visible
 
+            // An unloaded slot keeps the size of its last item: hidden, the row leaves no room
+            // for it (a tab that turned text-only in a narrower bar keeps no icon's space).
             Loader {
                 id: iconLoader
                 anchors.verticalCenter: parent.verticalCenter
+                visible: item !== null
                 active: String(control.icon.source) !== "" && (control.display === T.AbstractButton.IconOnly
                                                                || control.display === T.AbstractButton.TextBesideIcon)
                 sourceComponent: Icon {
@@ -196,6 +199,7 @@ T.Button {
             Loader {
                 id: labelLoader
                 anchors.verticalCenter: parent.verticalCenter
+                visible: item !== null
                 active: control.text !== "" && (control.display === T.AbstractButton.TextOnly
                                                  || control.display === T.AbstractButton.TextBesideIcon)
                 sourceComponent: Item {
@@ -231,6 +235,7 @@ T.Button {
             Loader {
                 id: trailingLoader
                 anchors.verticalCenter: parent.verticalCenter
+                visible: item !== null
                 active: sourceComponent !== null
 
                 GeometryDebugOverlay {

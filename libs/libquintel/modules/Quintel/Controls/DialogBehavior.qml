@@ -157,9 +157,44 @@ Object {
                 }
                 property Item watchedTarget: attachedStyle.target
                 property point watchedTargetOffset: attachedStyle.targetOffset
-                onWatchedTargetChanged: recompute()
+                // The target and each item above it: a move of any of them moves the target in
+                // the scene, and the popup follows at once, not one poll later (a window that
+                // narrows moves the target after the overlay has already changed its size).
+                property var watchedChain: []
+
+                function unwatchChain() {
+                    for (const link of watchedChain) {
+                        if (!link)
+                            continue
+                        link.xChanged.disconnect(recompute)
+                        link.yChanged.disconnect(recompute)
+                        link.widthChanged.disconnect(recompute)
+                        link.heightChanged.disconnect(recompute)
+                        link.parentChanged.disconnect(watchChain)
+                    }
+                    watchedChain = []
+                }
+
+                function watchChain() {
+                    unwatchChain()
+                    const chain = []
+                    for (let link = attachedStyle.target; link; link = link.parent) {
+                        link.xChanged.connect(recompute)
+                        link.yChanged.connect(recompute)
+                        link.widthChanged.connect(recompute)
+                        link.heightChanged.connect(recompute)
+                        link.parentChanged.connect(watchChain)
+                        chain.push(link)
+                    }
+                    watchedChain = chain
+                    recompute()
+                }
+
+                onWatchedTargetChanged: watchChain()
                 onWatchedTargetOffsetChanged: recompute()
-                // No signal reports that the target moved in the scene.
+                Component.onCompleted: watchChain()
+                Component.onDestruction: unwatchChain()
+                // Besides the moves: transforms and scale report nothing.
                 property Timer _poll: Timer {
                     interval: 100
                     repeat: true

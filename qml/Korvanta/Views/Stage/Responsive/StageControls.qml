@@ -139,7 +139,10 @@ Item {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         anchors.rightMargin: sidebarSlot.visible ? controls.width - sidebarSlot.x + DesignTokens.sizeSpacingSmall : 0
-        width: DesignTokens.sizeWidthMessageCardBase + 2 * shadow
+        // In a window narrower than a card and its shadows, the cards narrow instead of
+        // reaching past the window's left edge.
+        width: Math.max(0, Math.min(DesignTokens.sizeWidthMessageCardBase + 2 * shadow,
+                                    controls.width - anchors.rightMargin))
 
         Loader {
             id: feedLoader

@@ -236,7 +236,12 @@ Item {
             const setting = settings ? settings[name] : null
             return setting && setting.value !== undefined ? setting.value : fallback
         }
-        readonly property var shaderParameters: StageArithmetic.videoShaderParameters({
+        // What a shader that is not made gets: nothing sharpened, smoothed or tinted. Without
+        // post-processing (the default) every tile would otherwise work the parameters out again
+        // on each resize of the grid.
+        readonly property var noShaderParameters: ({ sharpness: 0, bilinearFilterAlpha: 0, vibrance: 0,
+                                                     zoomFactor: 0, blending: true })
+        readonly property var shaderParameters: !postProcessing ? noShaderParameters : StageArithmetic.videoShaderParameters({
             sharpness: StageArithmetic.finiteOr(Number(settingValue("videoPostProcessingSharpness", 0.15)), 0.15),
             allowSharpening: settingValue("videoPostProcessingAllowSharpeningFilter", true) === true,
             allowBilinear: settingValue("videoPostProcessingAllowBilinearFilter", false) === true,

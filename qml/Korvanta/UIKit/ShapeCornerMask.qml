@@ -5,6 +5,8 @@ import Korvanta.UIKit
 // Paints the outside of a rounded lower-left corner: the part of the radius × radius square that
 // lies outside the quarter circle around its upper-right point. Drawn by the default (geometry)
 // renderer with antialiasing.
+// Every tile carries four of these, so the path is one element built from a single string: a line
+// down, a line across and a clockwise small arc back to the start.
 Shape {
     id: mask
 
@@ -22,18 +24,10 @@ Shape {
         fillColor: mask.color
         strokeColor: "transparent"
         strokeWidth: -1
-        startX: 0
-        startY: 0
 
-        PathLine { x: 0; y: mask._r }
-        PathLine { x: mask._r; y: mask._r }
-        PathArc {
-            x: 0
-            y: 0
-            radiusX: mask._r
-            radiusY: mask._r
-            direction: PathArc.Clockwise
-            useLargeArc: false
+        PathSvg {
+            path: "M 0 0 L 0 " + mask._r + " L " + mask._r + " " + mask._r + " A " + mask._r + " " + mask._r
+                  + " 0 0 1 0 0"
         }
     }
 }

@@ -9,7 +9,7 @@ import KorvantaTest 1.0
 
 // A tile's picture as it is drawn with OpenGL: frames of a test source fed through the output
 // adapter, cropped or letterboxed by the shape rule, under the post-processing shader, and a
-// shader that cannot be built turning post-processing off.
+// shader that cannot be built turning post-processing off, and the rounded corners over both.
 TestCase {
     id: testCase
     name: "StageVideoPixels"
@@ -196,6 +196,63 @@ TestCase {
         const image = grabImage(element)
         verify(Qt.colorEqual(image.pixel(4, 4), DesignTokens.colorBackgroundPanelBase), "corner " + image.pixel(4, 4))
         fakeVideo.videoCapturingCorrectly = true
+    }
+
+    // A rounded tile: the colour behind it covers the outside of each of the four corners, over the
+    // picture as over the initials, while just inside each arc and along the straight edges the
+    // tile's own content shows.
+    function test_roundedCorners_data() {
+        return [
+            { tag: "over the picture", picture: true },
+            { tag: "over the initials", picture: false },
+        ]
+    }
+
+    function test_roundedCorners(data) {
+        const radius = 16
+        const properties = { width: 320, height: 240, radius: radius, radiusOverlayColor: "#ff0000" }
+        let element = null
+        let image = null
+        if (data.picture) {
+            element = selfTile(properties)
+            compare(element.viewState, "picture")
+            image = brightGrab(element)
+        } else {
+            fakeVideo.videoCapturingCorrectly = false
+            verify(KorvantaTestHelper.updateUser(App.userModel, { id: "self", self: true, name: "Ada", initials: "AL" }))
+            properties.user = App.userModel.self
+            element = createTemporaryObject(tileComponent, testCase, properties)
+            verify(element)
+            compare(element.viewState, "initials")
+            waitForRendering(element)
+            image = grabImage(element)
+            fakeVideo.videoCapturingCorrectly = true
+        }
+        const content = function(colour) {
+            return data.picture ? isBright(colour) : Qt.colorEqual(colour, DesignTokens.colorBackgroundPanelBase)
+        }
+        const isOverlay = function(colour) { return colour.r > 0.8 && colour.g < 0.2 && colour.b < 0.2 }
+        const w = element.width
+        const h = element.height
+        // Each corner: the outermost pixel, and a pixel inside the arc, 7 pixels in on both axes.
+        const corners = [
+            { name: "upper left", outside: [1, 1], inside: [7, 7] },
+            { name: "upper right", outside: [w - 2, 1], inside: [w - 8, 7] },
+            { name: "lower left", outside: [1, h - 2], inside: [7, h - 8] },
+            { name: "lower right", outside: [w - 2, h - 2], inside: [w - 8, h - 8] },
+        ]
+        for (const corner of corners) {
+            const outside = image.pixel(corner.outside[0], corner.outside[1])
+            verify(isOverlay(outside), corner.name + " outside the arc: " + outside)
+            const inside = image.pixel(corner.inside[0], corner.inside[1])
+            verify(content(inside), corner.name + " inside the arc: " + inside)
+        }
+        // The straight edges stay uncovered right up to the tile's border.
+        const edges = [[0, h / 2], [w - 1, h / 2], [w / 2, 0], [w / 2, h - 1], [radius + 2, 0], [0, radius + 2]]
+        for (const edge of edges) {
+            const pixel = image.pixel(edge[0], edge[1])
+            verify(content(pixel), "edge at " + edge + ": " + pixel)
+        }
     }
 
     // A mirrored picture turns about the element's vertical centre line: its left edge lies at the

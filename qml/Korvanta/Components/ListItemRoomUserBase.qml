@@ -197,12 +197,15 @@ ListItemSingleLine {
                 source: Icons.iconPhone
             }
 
-            EmojiIcon {
-                objectName: "listItemRoomUserIcon_raisedHand"
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.displayRaisedHandIndicator
-                emojiIcon: EmojiIcons.raiseHand
-                size: DesignTokens.sizeIconSmall
+                active: root.displayRaisedHandIndicator
+                visible: active
+                sourceComponent: EmojiIcon {
+                    objectName: "listItemRoomUserIcon_raisedHand"
+                    emojiIcon: EmojiIcons.raiseHand
+                    size: DesignTokens.sizeIconSmall
+                }
             }
         }
 
@@ -220,12 +223,16 @@ ListItemSingleLine {
                 spacing: DesignTokens.sizeSpacingXxSmall
             }
 
-            ButtonRoundMore {
-                objectName: "buttonUserContextDialog"
+            // Made only while the controls show, rather than once per row of a long list.
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.canShowUserMenu
-                text: I18n.dTr("userlist", "tr_user_context_dialog")
-                onClicked: root.toggleUserContextDialog()
+                active: root.showMenu && root.canShowUserMenu
+                visible: active
+                sourceComponent: ButtonRoundMore {
+                    objectName: "buttonUserContextDialog"
+                    text: I18n.dTr("userlist", "tr_user_context_dialog")
+                    onClicked: root.toggleUserContextDialog()
+                }
             }
 
             Row {

@@ -672,26 +672,26 @@ void BM_ChatOpen_bare(benchmark::State& state)
     openUntil(state, bareChat, [](QQuickItem* list) { return listViewFilled(list); });
 }
 
-// The tree's rows that lie in its flickable's view have their items.
+// The tree's rows that lie in its flickable's view have their items, in their places: row i of
+// the tree stands i row heights below the top of the tree's rows. Rows out of view may be there or
+// not.
 bool treeFilled(QQuickItem* flickable)
 {
-    QObject* rows = objectProperty(objectProperty(flickable, "tree"), "rows");
+    auto* rows = qobject_cast<QQuickItem*>(objectProperty(objectProperty(flickable, "tree"), "rows"));
     const int count = rows ? rows->property("count").toInt() : 0;
-    if (count == 0)
+    auto* area = rows ? rows->parentItem() : nullptr;
+    if (count == 0 || !area || area->height() < count * treeRowHeight)
         return false;
-    QQuickItem* last = nullptr;
-    QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, count - 1));
-    // Not laid out yet.
-    if (!last || last->y() <= 0)
+    const qreal top = area->mapToItem(flickable, QPointF(0, 0)).y();
+    const int first = qMax(0, int(-top / treeRowHeight));
+    const int last = qMin(count - 1, int((flickable->height() - top) / treeRowHeight));
+    if (last < first)
         return false;
-    for (int i = 0; i < count; ++i) {
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
-        if (!row)
+    for (int i = first; i <= last; ++i) {
+        QQuickItem* row = listItemAt(rows, i);
+        if (!row || !objectProperty(row, "item"))
             return false;
-        if (row->mapToItem(flickable, QPointF(0, 0)).y() > flickable->height())
-            break;
-        if (!objectProperty(row, "item"))
+        if (qAbs(row->mapToItem(area, QPointF(0, 0)).y() - i * treeRowHeight) > 0.5)
             return false;
     }
     return true;

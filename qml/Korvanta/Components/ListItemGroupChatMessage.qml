@@ -168,8 +168,20 @@ Column {
             // Rich text takes the link colour from a style rule, not from the item.
             readonly property string linkColor: root.ownMessage ? DesignTokens.colorBaseWhite : DesignTokens.colorFontLinkAccent
 
-            TextClipboardActions {
-                target: body
+            // The copy menu acts on selected text only: it is made with the first selection and
+            // then kept.
+            property bool clipboardActionsNeeded: false
+            onSelectedTextChanged: {
+                if (selectedText !== "")
+                    clipboardActionsNeeded = true
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: body.clipboardActionsNeeded
+                sourceComponent: TextClipboardActions {
+                    target: body
+                }
             }
         }
     }

@@ -199,6 +199,9 @@ Column {
         width: parent.width
         spacing: 1
         visible: root.expanded
+        // The rows lie within the column: clipping to it changes nothing that shows, and lets the
+        // pointer's hover skip the groups it is not over.
+        clip: true
 
         Repeater {
             model: users

@@ -57,24 +57,30 @@ ListItemSingleLine {
     readonly property alias shortcutControls: shortcutRow
     readonly property bool canShowUserMenu: !!_helpers && !!user && _helpers.canShowUserContextDialog(user) === true
 
+    // Whether each state icon shows.
+    readonly property bool _speakerOffShown: (locallyMuted && !isInterpreter)
+                                             || (isInterpreter && !isSelfUser
+                                                 && (App.interpreterManager ? App.interpreterManager.activeInterpreter
+                                                                            : null) !== userId)
+    readonly property bool _microphoneOffShown: !!user && !audioAllowed
+    readonly property bool _cameraOffShown: !!user && !videoAllowed
+    readonly property bool _mediaShareShown: !!user && user.screensharing === true
+    readonly property bool _minimumBandwidthShown: videoAllowed && isConnected
+                                                   && userBandwidthMode === UserBandwidthMode.Minimum
+    readonly property bool _stateShown: !!user && !isConnected
+    readonly property bool _dialInShown: !!user && user.userSource === UserSource.DialIn
+
     // The state icons in their order, each with whether it shows.
-    readonly property var stateIcons: {
-        const activeInterpreter = App.interpreterManager ? App.interpreterManager.activeInterpreter : null
-        const speakerOff = (locallyMuted && !isInterpreter)
-            || (isInterpreter && !isSelfUser && activeInterpreter !== user.id)
-        const minimumBandwidth = videoAllowed && isConnected && userBandwidthMode === UserBandwidthMode.Minimum
-        return [
-            { name: "speakerOff", icon: Icons.iconVolumeOff, danger: true, shown: speakerOff },
-            { name: "microphoneOff", icon: Icons.iconMicOff, danger: true, shown: !!user && !audioAllowed },
-            { name: "cameraOff", icon: Icons.iconVideocamOff, danger: true, shown: !!user && !videoAllowed },
-            { name: "mediaShare", icon: Icons.iconMediaShare, danger: false, shown: !!user && user.screensharing === true },
-            { name: "minimumBandwidth", icon: Icons.iconVideocamOff, danger: false, shown: minimumBandwidth },
-            { name: "vip", icon: Icons.iconGrade, danger: false, shown: isVip },
-            { name: "state", icon: stateIcon(userState), danger: false, shown: !!user && !isConnected },
-            { name: "dialIn", icon: Icons.iconPhone, danger: false,
-              shown: !!user && user.userSource === UserSource.DialIn },
-        ]
-    }
+    readonly property var stateIcons: [
+        { name: "speakerOff", icon: Icons.iconVolumeOff, danger: true, shown: _speakerOffShown },
+        { name: "microphoneOff", icon: Icons.iconMicOff, danger: true, shown: _microphoneOffShown },
+        { name: "cameraOff", icon: Icons.iconVideocamOff, danger: true, shown: _cameraOffShown },
+        { name: "mediaShare", icon: Icons.iconMediaShare, danger: false, shown: _mediaShareShown },
+        { name: "minimumBandwidth", icon: Icons.iconVideocamOff, danger: false, shown: _minimumBandwidthShown },
+        { name: "vip", icon: Icons.iconGrade, danger: false, shown: isVip },
+        { name: "state", icon: stateIcon(userState), danger: false, shown: _stateShown },
+        { name: "dialIn", icon: Icons.iconPhone, danger: false, shown: _dialInShown },
+    ]
     readonly property var shownStateIcons: stateIcons.filter(function (entry) { return entry.shown })
                                                      .map(function (entry) { return entry.name })
 
@@ -118,6 +124,13 @@ ListItemSingleLine {
         parent: root
     }
 
+    component RowStateIcon: Icon {
+        property bool danger: false
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        size: DesignTokens.sizeIconSmall
+        color: danger ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorIconSecondary
+    }
+
     Row {
         id: rightSide
         parent: root.secondary
@@ -138,25 +151,61 @@ ListItemSingleLine {
                 spacing: DesignTokens.sizeSpacingXxSmall
             }
 
-            Repeater {
-                model: root.stateIcons
-                delegate: Icon {
-                    required property var modelData
-                    objectName: "listItemRoomUserIcon_" + modelData.name
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: modelData.shown
-                    source: modelData.icon
-                    size: DesignTokens.sizeIconSmall
-                    color: modelData.danger ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorIconSecondary
-                }
+            // One fixed icon per state, so that a change shows or hides an icon rather than
+            // making the row's icons anew.
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_speakerOff"
+                visible: root._speakerOffShown
+                source: Icons.iconVolumeOff
+                danger: true
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_microphoneOff"
+                visible: root._microphoneOffShown
+                source: Icons.iconMicOff
+                danger: true
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_cameraOff"
+                visible: root._cameraOffShown
+                source: Icons.iconVideocamOff
+                danger: true
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_mediaShare"
+                visible: root._mediaShareShown
+                source: Icons.iconMediaShare
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_minimumBandwidth"
+                visible: root._minimumBandwidthShown
+                source: Icons.iconVideocamOff
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_vip"
+                visible: root.isVip
+                source: Icons.iconGrade
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_state"
+                visible: root._stateShown
+                source: root.stateIcon(root.userState)
+            }
+            RowStateIcon {
+                objectName: "listItemRoomUserIcon_dialIn"
+                visible: root._dialInShown
+                source: Icons.iconPhone
             }
 
-            EmojiIcon {
-                objectName: "listItemRoomUserIcon_raisedHand"
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.displayRaisedHandIndicator
-                emojiIcon: EmojiIcons.raiseHand
-                size: DesignTokens.sizeIconSmall
+                active: root.displayRaisedHandIndicator
+                visible: active
+                sourceComponent: EmojiIcon {
+                    objectName: "listItemRoomUserIcon_raisedHand"
+                    emojiIcon: EmojiIcons.raiseHand
+                    size: DesignTokens.sizeIconSmall
+                }
             }
         }
 
@@ -174,12 +223,16 @@ ListItemSingleLine {
                 spacing: DesignTokens.sizeSpacingXxSmall
             }
 
-            ButtonRoundMore {
-                objectName: "buttonUserContextDialog"
+            // Made only while the controls show, rather than once per row of a long list.
+            Loader {
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.canShowUserMenu
-                text: I18n.dTr("userlist", "tr_user_context_dialog")
-                onClicked: root.toggleUserContextDialog()
+                active: root.showMenu && root.canShowUserMenu
+                visible: active
+                sourceComponent: ButtonRoundMore {
+                    objectName: "buttonUserContextDialog"
+                    text: I18n.dTr("userlist", "tr_user_context_dialog")
+                    onClicked: root.toggleUserContextDialog()
+                }
             }
 
             Row {

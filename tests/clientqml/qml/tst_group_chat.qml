@@ -375,6 +375,29 @@ TestCase {
         }
     }
 
+    // A message's copy menu is made with the first selection of its text and stays; until then
+    // the message has none.
+    function test_message_copy_menu_comes_with_a_selection() {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("plain", "user-grace", 0, "hello world")
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const body = findChild(itemFor(t.panel.listView, "plain"), "listItemGroupChatMessageBody")
+        verify(body)
+        compare(findChild(body, "textClipboardActions"), null)
+        body.select(0, 5)
+        compare(body.selectedText, "hello")
+        const actions = findChild(body, "textClipboardActions")
+        verify(actions)
+        compare(actions.target, body)
+        compare(actions.width, body.width)
+        compare(actions.height, body.height)
+        compare(actions.visible, Platform.primaryInputDeviceMouse)
+        body.deselect()
+        verify(!actions.visible)
+        compare(findChild(body, "textClipboardActions"), actions, "kept once made")
+    }
+
     // The right click keeps the selection a click would clear and copies it from the menu.
     function test_clipboard_actions() {
         const target = createTemporaryObject(clipboardComponent, testCase)

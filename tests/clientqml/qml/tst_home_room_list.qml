@@ -110,6 +110,22 @@ TestCase {
     }
 
     Component {
+        id: scrolledTreeComponent
+        Flickable {
+            property alias tree: tree
+            width: 400
+            height: 300
+            contentHeight: tree.height
+            TreeViewRoomListStructured {
+                id: tree
+                width: parent.width
+                denseLayout: true
+                platformManager: platformStandIn
+            }
+        }
+    }
+
+    Component {
         id: pushComponent
         FocusScope {
             id: holder
@@ -149,6 +165,7 @@ TestCase {
         platformStandIn.roomModel = KorvantaTestHelper.createRoomModel()
         layoutSetting.value = LayoutTypes.Tree
         features.featureRoomListTreeViewAvailable = true
+        features.optimizePlatformListItemLoading = false
         meetingStandIn.canCreateMeeting = false
         meetingModel.size = 0
         permissions.roomAdmin = false
@@ -178,10 +195,18 @@ TestCase {
         return platformStandIn.roomModel.getRoom(id)
     }
 
+    // The row items of a repeater or of a list view (which lays out its rows first).
+    function rowAt(rows, i) {
+        if (typeof rows.itemAtIndex !== "function")
+            return rows.itemAt(i)
+        rows.forceLayout()
+        return rows.itemAtIndex(i)
+    }
+
     function rowIds(repeater) {
         const ids = []
         for (let i = 0; i < repeater.count; ++i) {
-            const row = repeater.itemAt(i)
+            const row = rowAt(repeater, i)
             ids.push(row.room ? row.room.id : "?")
         }
         return ids
@@ -191,8 +216,8 @@ TestCase {
         let found = null
         tryVerify(function () {
             for (let i = 0; i < repeater.count; ++i) {
-                const row = repeater.itemAt(i)
-                if (row.room && row.room.id === id && row.item) {
+                const row = rowAt(repeater, i)
+                if (row && row.room && row.room.id === id && row.item) {
                     found = row.item
                     return true
                 }
@@ -383,6 +408,67 @@ TestCase {
         mouseClick(loadedRow(treeView.rows, "d1").expandButton)
         compare(tree.expandedNodes, ["d12"])
         compare(rowIds(treeView.rows), ["d1", "d4", "r3"])
+    }
+
+    // Three departments of 100 rooms each, all open, in a flickable 300 high: the tree is as high
+    // as all of its rows, the rows in view are there at their places (row i at i row heights), and
+    // rows far from the view are not made, also after scrolling and after a department above the
+    // view closes.
+    function test_tree_makes_the_rows_near_the_view_only() {
+        const many = []
+        for (let d = 0; d < 3; ++d) {
+            many.push({ id: "d" + d, name: "Department " + d, type: "department", sortIndex: d })
+            for (let r = 0; r < 100; ++r)
+                many.push({ id: "d" + d + "r" + r, name: "Room " + r, parentId: "d" + d, sortIndex: r })
+        }
+        verify(KorvantaDirectoryFeed.updateRooms(platformStandIn.roomModel, many))
+        features.optimizePlatformListItemLoading = true
+        const model = useTree()
+        model.expandedNodes = ["d0", "d1", "d2"]
+        const flickable = createTemporaryObject(scrolledTreeComponent, testCase)
+        verify(flickable)
+        const rows = flickable.tree.rows
+        compare(rows.count, 303)
+        const rowHeight = flickable.tree.rowHeight
+        verify(rowHeight > 0)
+        const area = rows.parent
+        compare(area.height, 303 * rowHeight)
+        verify(flickable.tree.height >= area.height)
+
+        function expectRowsInView(expectedIds) {
+            tryVerify(function () {
+                rows.forceLayout()
+                const top = area.mapToItem(flickable, 0, 0).y
+                const first = Math.max(0, Math.floor(-top / rowHeight))
+                const last = Math.min(rows.count - 1, Math.floor((flickable.height - top) / rowHeight))
+                for (let i = first; i <= last; ++i) {
+                    const row = rows.itemAtIndex(i)
+                    if (!row || !row.item || Math.abs(row.mapToItem(area, 0, 0).y - i * rowHeight) > 0.5)
+                        return false
+                    if (expectedIds[i] !== undefined && row.room.id !== expectedIds[i])
+                        return false
+                }
+                return true
+            }, 5000, "the rows in view are loaded at their places")
+        }
+
+        expectRowsInView({ 0: "d0", 1: "d0r0", 2: "d0r1" })
+        compare(rows.itemAtIndex(302), null, "the last row is far out of view")
+
+        flickable.contentY = 150 * rowHeight
+        expectRowsInView({ 150: "d1r48", 151: "d1r49" })
+        compare(rows.itemAtIndex(0), null, "the first row is far out of view")
+        compare(rows.itemAtIndex(302), null)
+
+        // The first department closes above the view: the rows below it move up by 100.
+        model.setExpandedForNode("d0", false)
+        tryCompare(rows, "count", 203)
+        tryCompare(area, "height", 203 * rowHeight)
+        expectRowsInView({ 150: "d2r47", 151: "d2r48" })
+
+        flickable.contentY = flickable.contentHeight - flickable.height
+        expectRowsInView({ 202: "d2r99" })
+        compare(rows.itemAtIndex(0), null)
     }
 
     function test_more_options_button() {

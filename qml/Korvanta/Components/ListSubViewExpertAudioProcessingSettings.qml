@@ -125,7 +125,10 @@ ListSubView {
     component ProcessingCheckBox: ListItemAccordionCheckBox {
         property string textKey
 
-        width: column.width
+        // Spans its column by anchors: a width bound to the column's, with a description that wraps,
+        // is re-entered while the column lays the changed heights out.
+        anchors.left: parent ? parent.left : undefined
+        anchors.right: parent ? parent.right : undefined
         secondaryText.wrapMode: Text.WordWrap
         text: I18n.dTr("setting_expert", textKey)
         description: I18n.dTr("setting_expert", textKey + "_description")

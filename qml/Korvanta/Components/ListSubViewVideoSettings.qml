@@ -30,12 +30,16 @@ ListSubView {
         topPadding: DesignTokens.sizeSpacingXSmall
         bottomPadding: DesignTokens.sizeSpacingXSmall
 
+        // The items span the column by anchors: a width bound to the column's, with texts that wrap,
+        // is re-entered while the column lays the changed heights out.
         ListItemVideoDeviceSelection {
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
         }
 
         ListItemFaceCameraEffects {
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
         }
 
         ListDivider {
@@ -43,19 +47,22 @@ ListSubView {
         }
 
         ListItemAccordionScreenShareQuality {
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
             visible: root.qualityShown && Platform.deviceDesktop
         }
 
         ListItemAccordionActionCamQuality {
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
         }
 
         ListDivider {}
 
         ListItemSwitch {
             objectName: "listItemSwitchImproveVideoQuality"
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
             visible: Platform.deviceDesktop
             icon.source: Icons.iconAutoAwesome
             text: I18n.dTr("setting", "tr_improve_video_quality")
@@ -68,7 +75,8 @@ ListSubView {
         }
 
         ListItemSwitchMirrorLocalVideo {
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
         }
 
         ListDivider {
@@ -81,7 +89,8 @@ ListSubView {
             readonly property QtObject canvasWidth: root.appSettings ? root.appSettings.wasmMaxCanvasWidth || null : null
 
             objectName: "listItemSwitchReduceVideoCaptureQuality"
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
             visible: !!root.featureAccess && root.featureAccess.featureReduceCameraCaptureQualityAvailable === true
             enabled: !!root.featureAccess && root.featureAccess.featureReduceCameraCaptureQualityEnabled === true
             icon.source: Icons.iconEco
@@ -105,7 +114,8 @@ ListSubView {
             id: legacyCamera
 
             objectName: "listItemSwitchLegacyCameraApi"
-            width: column.width
+            anchors.left: parent ? parent.left : undefined
+            anchors.right: parent ? parent.right : undefined
             visible: !!root.featureAccess && root.featureAccess.featureLegacyCameraAPIAvailable === true
             icon.source: Icons.iconLayers
             text: I18n.dTr("setting", "tr_legacy_camera_api")

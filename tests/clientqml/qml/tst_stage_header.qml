@@ -536,7 +536,8 @@ TestCase {
         fakeAudio.voiceActivityDetected = true
         verify(indicator.shown)
         tryCompare(fill, "opacity", 1)
-        compare(fill.border.width, indicator.borderWidth)
+        // The border grows with its own animation, which may end a frame after the fade.
+        tryCompare(fill.border, "width", indicator.borderWidth)
         fakeAudio.voiceActivityDetected = false
         tryCompare(fill, "opacity", 0)
         const pulse = findChild(indicator.item, "indicatorMicrophoneActivityPulse")

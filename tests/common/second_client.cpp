@@ -348,7 +348,7 @@ void SecondClient::killEverything()
     if (!ended)
         killEverything();
     return ::testing::AssertionFailure()
-        << "the program did not quit on its link (" << (handed ? "taken" : "not taken")
+        << "the program did not quit on its link (" << (handed ? "taken" : handed.message())
         << (ended ? "), SIGTERM ended it" : "), killed");
 }
 

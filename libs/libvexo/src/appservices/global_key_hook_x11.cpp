@@ -17,6 +17,7 @@
 
 #include "appservices/global_key_listener.h"
 #include "base/x11_wrapper.h"
+#include "core/x11_connect_lock.h"
 
 namespace {
 
@@ -250,7 +251,11 @@ private:
 
     Display* openDisplay(const QByteArray& name)
     {
-        Display* display = XOpenDisplay(name.constData());
+        Display* display = nullptr;
+        {
+            const auto opening = x11connect::lock();
+            display = XOpenDisplay(name.constData());
+        }
         if (!display) {
             return nullptr;
         }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "core/x11_connect_lock.h"
+
 namespace appservices {
 namespace {
 
@@ -31,7 +33,13 @@ OpenGLProbe probeOpenGL()
     format.setRenderableType(QSurfaceFormat::OpenGL);
     QOpenGLContext context;
     context.setFormat(format);
-    if (!context.create()) {
+    bool created = false;
+    {
+        // On the offscreen platform the first context opens Qt's own X display.
+        const auto opening = x11connect::lock();
+        created = context.create();
+    }
+    if (!created) {
         probe.failure = QStringLiteral("failed to create OpenGL context");
         return probe;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/x11_wrapper.h"
+#include "core/x11_connect_lock.h"
 
 namespace appservices::xwindow {
 namespace {
@@ -96,7 +97,11 @@ bool managerSupportsActiveWindow(Display* display, Window root, Atom activeWindo
 
 bool raiseWindow(unsigned long windowId)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = nullptr;
+    {
+        const auto opening = x11connect::lock();
+        display = XOpenDisplay(nullptr);
+    }
     if (!display) {
         return false;
     }

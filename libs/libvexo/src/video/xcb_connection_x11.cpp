@@ -12,6 +12,8 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include "core/x11_connect_lock.h"
+
 namespace xcbutil {
 
 namespace {
@@ -34,7 +36,11 @@ Connection::Connection()
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         return;
     }
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = nullptr;
+    {
+        const auto opening = x11connect::lock();
+        c = xcb_connect(nullptr, nullptr);
+    }
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
         return;

@@ -4,8 +4,15 @@
 // a sweep of widths (one step per width change) and one participant joining (a new tile and every
 // tile placed again), at 9, 25 and 100 users, and 41 users of whom 3 are VIPs. Both sides run in
 // one process against the real application object, offscreen; CPU time per step.
+// Each benchmark holds both sides and every iteration takes one step on each in turn (the grid
+// first in even iterations, the C++ side first in odd ones), so a load change on the machine hits
+// both alike; the counters "grid" and "tiles" are the CPU time per step of each side and "ratio"
+// the one over the other. A ratio line is the median of the repetitions' ratios.
+// The grid's room is the application's user model; the C++ side's tiles show the same people from
+// a user model of their own, so that a join on one side is not seen by the other side's list.
 // Before the runs the two sides are compared: every tile on the same rectangle with the same
-// radius, and the grid with the same spacing; the program stops when they differ.
+// radius, the same person in each place, and the grid with the same spacing; the program stops
+// when they differ.
 // Goal: the QML grid at most 1.5x the C++ placement.
 //
 //   build/ci/bin/stage_layout_bench --benchmark_repetitions=5
@@ -22,8 +29,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,31 +85,34 @@ std::vector<GridItemRect> rectsFor(int width, int vips, int normals)
 
 // The main window's objects that the grid and its tiles read, and the stage's user list; the
 // C++ side's document holds the same and the tile it creates.
-// A stage of 1600x900 under the main window's objects and the stage's user list, holding `body`.
-QByteArray stageDocument(const char* import, const char* body)
+// A stage of 1600x900 under the main window's objects and the stage's user list, holding `body`;
+// `stageList` adds to the list's declaration.
+QByteArray stageDocument(const char* import, const char* stageList, const char* body)
 {
     return QByteArray("import QtQuick\nimport qtvexo\nimport Korvanta.Models\nimport Korvanta.Style.Tokens\n")
         + import + "\nItem {\n    width: 1600\n    height: 900\n"
-        + stagebench::mainWindowObjects("null", "stageUsers") + R"(
-    UserProxyModelStageVideo { id: stageUsers }
-    readonly property QtObject users: stageUsers
-)" + body
-        + "}\n";
+        + stagebench::mainWindowObjects("null", "stageUsers")
+        + "\n    UserProxyModelStageVideo { id: stageUsers" + stageList
+        + " }\n    readonly property QtObject users: stageUsers\n" + body + "}\n";
 }
 
 QByteArray gridDocument()
 {
-    return stageDocument("import Korvanta.Views.Stage",
+    return stageDocument("import Korvanta.Views.Stage", "",
         "    readonly property Item grid: grid\n    VideoGrid { id: grid; anchors.fill: parent }\n");
 }
 
+// The stage's list over the C++ side's own user model, given as `people`.
 QByteArray tilesDocument()
 {
-    return stageDocument("import Korvanta.Components",
+    return stageDocument("import Korvanta.Components", "; sourceModel: people",
+        "    property QtObject people: null\n"
         "    readonly property Component tile: Component { UserVideoElement { interactive: true } }\n");
 }
 
+// The grid's room (the application's) and the C++ side's.
 UserModel* userModel = nullptr;
+UserModel* tilesUserModel = nullptr;
 QQmlEngine* runEngine = nullptr;
 
 UserInfo participant(int i, bool vip)
@@ -121,11 +134,15 @@ void fillRoom(const Case& c)
     int most = 0;
     for (const Case& other : cases)
         most = std::max(most, other.users + 1);
-    for (int i = 0; i < most; ++i)
-        userModel->userLeft(participant(i, false).id);
+    for (UserModel* model : { userModel, tilesUserModel }) {
+        for (int i = 0; i < most; ++i)
+            model->userLeft(participant(i, false).id);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (int i = 0; i < c.users; ++i)
-        userModel->userUpdate(participant(i, i < c.vips));
+    for (UserModel* model : { userModel, tilesUserModel }) {
+        for (int i = 0; i < c.users; ++i)
+            model->userUpdate(participant(i, i < c.vips));
+    }
 }
 
 // The one who joins: after everybody else, no VIP.
@@ -134,9 +151,9 @@ UserInfo joining(const Case& c)
     return participant(c.users, false);
 }
 
-void leave(const UserInfo& info)
+void leave(UserModel* model, const UserInfo& info)
 {
-    userModel->userLeft(info.id);
+    model->userLeft(info.id);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -149,11 +166,12 @@ std::vector<User*> rowsOf(QObject* users)
     return rows;
 }
 
-std::unique_ptr<QObject> create(const QByteArray& text, const char* name, QString& error)
+std::unique_ptr<QObject> create(
+    const QByteArray& text, const char* name, QString& error, const QVariantMap& properties = {})
 {
     QQmlComponent component(runEngine);
     component.setData(text, QUrl::fromLocalFile(QStringLiteral("/bench/%1.qml").arg(QLatin1String(name))));
-    std::unique_ptr<QObject> object(component.create());
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     if (!object)
         error = component.errorString();
     return object;
@@ -189,7 +207,8 @@ struct TilesSide {
 
     bool make(QString& error)
     {
-        root = create(tilesDocument(), "tiles", error);
+        root = create(tilesDocument(), "tiles", error,
+            { { QStringLiteral("people"), QVariant::fromValue(static_cast<QObject*>(tilesUserModel)) } });
         stage = qobject_cast<QQuickItem*>(root.get());
         tile = root ? qvariant_cast<QQmlComponent*>(root->property("tile")) : nullptr;
         if (root && !tile)
@@ -291,8 +310,9 @@ QString compareSides(
                 .arg(row)
                 .arg(loaded->property("radius").toInt())
                 .arg(gridRadius(users));
-        if (tiles.tiles[row]->property("user").value<QObject*>()
-            != loaded->property("user").value<QObject*>())
+        const QObject* shown = tiles.tiles[row]->property("user").value<QObject*>();
+        const QObject* expected = loaded->property("user").value<QObject*>();
+        if (!shown || !expected || shown->property("id") != expected->property("id"))
             return QStringLiteral("row %1 shows another user").arg(row);
     }
     return {};
@@ -315,12 +335,14 @@ QString sameWork(const Case& c)
         return found;
     const UserInfo joiner = joining(c);
     userModel->userUpdate(joiner);
-    if (!tiles.addTile(userModel->getUserById(joiner.id)))
+    tilesUserModel->userUpdate(joiner);
+    if (!tiles.addTile(tilesUserModel->getUserById(joiner.id)))
         return QStringLiteral("the C++ side did not make the joining tile");
     tiles.setRadius(gridRadius(c.users + 1));
     found = compareSides(
         grid, tiles, joinWidth, c.users + 1, rectsFor(joinWidth, c.vips, c.users + 1 - c.vips));
-    leave(joiner);
+    leave(userModel, joiner);
+    leave(tilesUserModel, joiner);
     return found.isEmpty() ? QString() : QStringLiteral("after the join: ") + found;
 }
 
@@ -331,26 +353,98 @@ std::string caseName(const Case& c)
     return std::to_string(c.users) + (c.vips > 0 ? "_vip" + std::to_string(c.vips) : std::string());
 }
 
-// The room of the case and one side made for it (the C++ side with its tiles), then `steps`;
-// a side that cannot be made skips the benchmark.
-template <typename Side, typename Steps> void withSide(benchmark::State& state, const Case& c, Steps steps)
+// The process's CPU time in seconds, the clock of MeasureProcessCPUTime().
+double cpuSeconds()
 {
-    fillRoom(c);
-    Side side;
-    QString error;
-    if (!side.make(error) || !side.fill(c)) {
-        state.SkipWithError(error.isEmpty() ? "the tiles were not made" : error.toStdString().c_str());
-        return;
-    }
-    steps(side);
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-template <typename Side, typename Steps>
-void registerStep(const std::string& name, const Case& c, Steps steps)
+// What one call of a benchmark measured: its iterations and each side's CPU time in them.
+struct Pass {
+    benchmark::IterationCount iterations = 0;
+    double grid = 0;
+    double tiles = 0;
+};
+std::map<std::string, std::vector<Pass>> passes;
+
+// The passes Google Benchmark reported: it finds the iteration count with shorter passes first and
+// then runs every repetition with that count, so those are the ones with the last pass's count.
+std::vector<Pass> reportedPasses(const std::string& name)
+{
+    const auto found = passes.find(name);
+    if (found == passes.end() || found->second.empty())
+        return {};
+    std::vector<Pass> reported;
+    for (const Pass& pass : found->second) {
+        if (pass.iterations == found->second.back().iterations)
+            reported.push_back(pass);
+    }
+    return reported;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Both sides over the room of the case (the C++ side with its tiles); a side that cannot be made
+// skips the benchmark.
+struct Sides {
+    GridSide grid;
+    TilesSide tiles;
+};
+
+// One step of each side per iteration, in turn: `gridStep` and `tilesStep` are timed, `gridUndo`
+// and `tilesUndo` (which bring a side back to where it started) are not.
+template <typename GridStep, typename GridUndo, typename TilesStep, typename TilesUndo>
+void runInTurn(benchmark::State& state, const std::string& name, GridStep gridStep, GridUndo gridUndo,
+    TilesStep tilesStep, TilesUndo tilesUndo)
+{
+    Pass pass;
+    const auto timed = [&state](double& total, auto step, auto undo) {
+        const double start = cpuSeconds();
+        step();
+        total += cpuSeconds() - start;
+        state.PauseTiming();
+        undo();
+        state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        if (pass.iterations % 2 == 0) {
+            timed(pass.grid, gridStep, gridUndo);
+            timed(pass.tiles, tilesStep, tilesUndo);
+        } else {
+            timed(pass.tiles, tilesStep, tilesUndo);
+            timed(pass.grid, gridStep, gridUndo);
+        }
+        ++pass.iterations;
+    }
+    state.counters["grid"] = benchmark::Counter(pass.grid, benchmark::Counter::kAvgIterations);
+    state.counters["tiles"] = benchmark::Counter(pass.tiles, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = benchmark::Counter(pass.tiles > 0 ? pass.grid / pass.tiles : 0);
+    passes[name].push_back(pass);
+}
+
+template <typename Steps> void registerStep(const std::string& name, const Case& c, Steps steps)
 {
     benchmark::RegisterBenchmark(name.c_str(),
-        [c, steps](
-            benchmark::State& state) { withSide<Side>(state, c, [&](Side& side) { steps(state, side); }); })
+        [name, c, steps](benchmark::State& state) {
+            fillRoom(c);
+            Sides sides;
+            QString error;
+            if (!sides.grid.make(error) || !sides.tiles.make(error) || !sides.tiles.fill(c)) {
+                state.SkipWithError(
+                    error.isEmpty() ? "the tiles were not made" : error.toStdString().c_str());
+                return;
+            }
+            steps(state, name, sides);
+        })
         ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMicrosecond);
 }
@@ -360,39 +454,32 @@ void registerCase(const Case& c)
     const std::string name = caseName(c);
     const std::vector<int> widths = sweepWidths();
 
-    registerStep<GridSide>("sweep_" + name + "/grid", c, [widths](benchmark::State& state, GridSide& grid) {
-        std::size_t step = 0;
-        for (auto _ : state) {
-            grid.setWidth(widths[step]);
-            step = (step + 1) % widths.size();
-        }
-    });
-
-    registerStep<TilesSide>(
-        "sweep_" + name + "/tiles", c, [c, widths](benchmark::State& state, TilesSide& tiles) {
+    registerStep(
+        "sweep_" + name, c, [c, widths](benchmark::State& state, const std::string& benchmark, Sides& sides) {
             std::vector<std::vector<GridItemRect>> rects;
             for (int width : widths)
                 rects.push_back(rectsFor(width, c.vips, c.users - c.vips));
-            std::size_t step = 0;
-            for (auto _ : state) {
-                tiles.stage->setWidth(widths[step]);
-                tiles.place(rects[step]);
-                step = (step + 1) % widths.size();
-            }
+            std::size_t gridStep = 0;
+            std::size_t tilesStep = 0;
+            runInTurn(
+                state, benchmark,
+                [&] {
+                    sides.grid.setWidth(widths[gridStep]);
+                    gridStep = (gridStep + 1) % widths.size();
+                },
+                [] {},
+                [&] {
+                    sides.tiles.stage->setWidth(widths[tilesStep]);
+                    sides.tiles.place(rects[tilesStep]);
+                    tilesStep = (tilesStep + 1) % widths.size();
+                },
+                [] {});
         });
 
-    registerStep<GridSide>("join_" + name + "/grid", c, [c](benchmark::State& state, GridSide& grid) {
+    registerStep("join_" + name, c, [c](benchmark::State& state, const std::string& benchmark, Sides& sides) {
+        GridSide& grid = sides.grid;
+        TilesSide& tiles = sides.tiles;
         grid.setWidth(joinWidth);
-        const UserInfo joiner = joining(c);
-        for (auto _ : state) {
-            userModel->userUpdate(joiner);
-            state.PauseTiming();
-            leave(joiner);
-            state.ResumeTiming();
-        }
-    });
-
-    registerStep<TilesSide>("join_" + name + "/tiles", c, [c](benchmark::State& state, TilesSide& tiles) {
         tiles.stage->setWidth(joinWidth);
         const std::vector<GridItemRect> before = rectsFor(joinWidth, c.vips, c.users - c.vips);
         const std::vector<GridItemRect> after = rectsFor(joinWidth, c.vips, c.users + 1 - c.vips);
@@ -400,19 +487,50 @@ void registerCase(const Case& c)
         const int radiusAfter = gridRadius(c.users + 1);
         tiles.place(before);
         const UserInfo joiner = joining(c);
-        for (auto _ : state) {
-            userModel->userUpdate(joiner);
-            tiles.addTile(userModel->getUserById(joiner.id));
-            tiles.setRadius(radiusAfter);
-            tiles.place(after);
-            state.PauseTiming();
-            tiles.removeLast();
-            leave(joiner);
-            tiles.setRadius(radiusBefore);
-            tiles.place(before);
-            state.ResumeTiming();
-        }
+        runInTurn(
+            state, benchmark, [&] { userModel->userUpdate(joiner); }, [&] { leave(userModel, joiner); },
+            [&] {
+                tilesUserModel->userUpdate(joiner);
+                tiles.addTile(tilesUserModel->getUserById(joiner.id));
+                tiles.setRadius(radiusAfter);
+                tiles.place(after);
+            },
+            [&] {
+                tiles.removeLast();
+                leave(tilesUserModel, joiner);
+                tiles.setRadius(radiusBefore);
+                tiles.place(before);
+            });
     });
+}
+
+// The median of the repetitions' ratios of each case and step, with each side's median time per
+// step beside it.
+std::vector<benchratio::Ratio> ratios()
+{
+    std::vector<benchratio::Ratio> list;
+    for (const Case& c : cases) {
+        for (const char* step : { "sweep_", "join_" }) {
+            const std::string name = step + caseName(c);
+            std::vector<double> quotients;
+            std::vector<double> grid;
+            std::vector<double> tiles;
+            for (const Pass& pass : reportedPasses(name)) {
+                if (pass.grid <= 0 || pass.tiles <= 0)
+                    continue;
+                quotients.push_back(pass.grid / pass.tiles);
+                grid.push_back(pass.grid / static_cast<double>(pass.iterations));
+                tiles.push_back(pass.tiles / static_cast<double>(pass.iterations));
+            }
+            char note[160];
+            std::snprintf(note, sizeof note,
+                "CPU time per step, the sides in turn (grid %.0f us, tiles %.0f us)", median(grid) * 1e6,
+                median(tiles) * 1e6);
+            list.push_back(benchratio::atMost(name + " grid / tiles", median(quotients), 1.5,
+                quotients.empty() ? "CPU time per step, the sides in turn" : note));
+        }
+    }
+    return list;
 }
 
 int fail(const QString& message)
@@ -433,6 +551,7 @@ int main(int argc, char** argv)
         runEngine = qml.get();
         const auto done = [&](int result) {
             runEngine = nullptr;
+            tilesUserModel = nullptr;
             return result;
         };
         QString error;
@@ -450,6 +569,8 @@ int main(int argc, char** argv)
         }
         if (!userModel)
             return done(fail(QStringLiteral("App.userModel is not reachable")));
+        UserModel tilesUsers(nullptr, nullptr);
+        tilesUserModel = &tilesUsers;
         for (const Case& c : cases) {
             const QString found = sameWork(c);
             if (!found.isEmpty())
@@ -460,27 +581,7 @@ int main(int argc, char** argv)
         benchratio::Options options;
         options.clock = benchratio::Clock::Cpu;
         const int result = benchratio::run(
-            argc, argv,
-            [](const benchratio::Times& times) {
-                std::vector<benchratio::Ratio> ratios;
-                for (const Case& c : cases) {
-                    for (const char* step : { "sweep_", "join_" }) {
-                        const std::string base = step + caseName(c);
-                        const auto timeOf = [&times](const std::string& prefix) {
-                            for (const std::string& name : times.names()) {
-                                if (name.rfind(prefix, 0) == 0)
-                                    return times.seconds(name);
-                            }
-                            return 0.0;
-                        };
-                        ratios.push_back(benchratio::atMost(base + " grid / tiles",
-                            benchratio::quotient(timeOf(base + "/grid"), timeOf(base + "/tiles")), 1.5,
-                            "CPU time per step"));
-                    }
-                }
-                return ratios;
-            },
-            options);
+            argc, argv, [](const benchratio::Times&) { return ratios(); }, options);
         return done(result);
     });
 }

@@ -140,6 +140,52 @@ TEST_F(NullEngine, DeviceListsHoldNumbersAndMarkRemovedDevices)
     EXPECT_TRUE(ae::getDeviceInfo(4, &d));
 }
 
+// The capture "Default" follows the server's default source; without a microphone that is a
+// monitor (or nothing), so the entry is usable only while a listed source is there.
+TEST_F(NullEngine, CaptureDefaultIsUsableOnlyWithAListedSource)
+{
+    const ae::BackendDevice mic { "mic-x", "Mic X", ae::deviceDefault };
+    const ae::BackendDevice monitor { "spk-x.monitor", "Monitor of Speakers X", ae::deviceDefault | ae::deviceNotListed };
+    struct Case {
+        const char* what;
+        std::vector<ae::BackendDevice> sources;
+        bool usable;
+    };
+    const Case cases[] = {
+        { "a microphone", { mic }, true },
+        { "no source at all", {}, false },
+        { "a monitor alone", { monitor }, false },
+        { "a microphone beside the monitor", { monitor, mic }, true },
+        { "the microphone gone again (kept, disabled)", { monitor }, false },
+    };
+    at::NullScript s;
+    for (const Case& c : cases) {
+        s.sources = c.sources;
+        at::setScript(s);
+        ae::DeviceInfo d;
+        ASSERT_TRUE(ae::recordGetDeviceInfo(ae::captureDeviceDefault, &d)) << c.what;
+        EXPECT_EQ(d.name, "Default") << c.what;
+        EXPECT_EQ(d.flags & ae::deviceEnabled, c.usable ? ae::deviceEnabled : 0u) << c.what;
+        EXPECT_EQ(ae::recordInit(ae::captureDeviceDefault), c.usable) << c.what;
+        if (!c.usable) {
+            EXPECT_EQ(ae::errorCode(), ae::errorDevice) << c.what;
+        }
+        if (ae::recordIsInitialised()) {
+            ae::recordFree();
+        }
+    }
+    // Playback keeps its "Default" without sinks; the device lists leave it out there.
+    s.sinks = {};
+    at::setScript(s);
+    ae::DeviceInfo d;
+    ASSERT_TRUE(ae::getDeviceInfo(ae::playbackDeviceDefault, &d));
+    EXPECT_EQ(d.flags & ae::deviceEnabled, ae::deviceEnabled);
+
+    // Later tests open device 0 without a scan first: leave the standard devices scanned.
+    at::setScript(at::NullScript {});
+    ASSERT_TRUE(ae::recordGetDeviceInfo(ae::captureDeviceDefault, nullptr));
+}
+
 TEST_F(NullEngine, CaptureArrivesWholeFromPlayOnOneThreadUnchanged)
 {
     ASSERT_TRUE(ae::recordInit(0));

@@ -2,6 +2,9 @@
 // "Default" device following the server's default. The contract both back ends share (capture,
 // a tone heard on a null sink's monitor, device loss, ...) is audioengine_contract_test.
 
+#include <sstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "audioengine/engine.h"
@@ -79,6 +82,41 @@ TEST_F(PulseEngine, ListsNamesDriversDefaultAndMonitors)
     ASSERT_TRUE(ae::getDeviceInfo(c, &d));
     EXPECT_EQ(d.driver, "korvanta_c");
     EXPECT_EQ(d.flags & ae::deviceEnabled, 0u);
+}
+
+// Sinks and no source: the server's default source is a sink's monitor, and the capture
+// "Default" is not usable; a source plugged in makes it usable again.
+TEST_F(PulseEngine, CaptureDefaultNeedsASourceBesideTheMonitors)
+{
+    std::string pipeModule;
+    std::istringstream modules(server.pactl({"list", "short", "modules"}));
+    for (std::string line; std::getline(modules, line);) {
+        if (line.find("source_name=korvanta_pipe") != std::string::npos) {
+            pipeModule = line.substr(0, line.find('\t'));
+        }
+    }
+    ASSERT_FALSE(pipeModule.empty());
+    ASSERT_TRUE(server.unloadModule(pipeModule));
+
+    ae::DeviceInfo d;
+    ASSERT_TRUE(ae::recordGetDeviceInfo(ae::captureDeviceDefault, &d));
+    EXPECT_EQ(d.name, "Default");
+    EXPECT_EQ(d.flags & ae::deviceEnabled, 0u);
+    EXPECT_FALSE(ae::recordInit(ae::captureDeviceDefault)) << "it would record a monitor";
+    EXPECT_EQ(ae::errorCode(), ae::errorDevice);
+    const int monitor = captureNumber("korvanta_a.monitor");
+    ASSERT_GE(monitor, 1);
+    ASSERT_TRUE(ae::recordGetDeviceInfo(monitor, &d));
+    EXPECT_EQ(d.flags & (ae::deviceEnabled | ae::deviceNotListed), ae::deviceEnabled | ae::deviceNotListed)
+        << "the monitor itself stays as it was";
+
+    ASSERT_FALSE(server.loadModule("module-pipe-source",
+                          "source_name=korvanta_mic file=" + server.dir() + "/mic.pipe format=float32le rate=48000 channels=1")
+                     .empty());
+    ASSERT_TRUE(ae::recordGetDeviceInfo(ae::captureDeviceDefault, &d));
+    EXPECT_EQ(d.flags & ae::deviceEnabled, ae::deviceEnabled);
+    EXPECT_TRUE(ae::recordInit(ae::captureDeviceDefault));
+    closeDevices();
 }
 
 TEST_F(PulseEngine, DefaultFollowsServerDefault)

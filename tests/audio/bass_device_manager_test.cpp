@@ -76,6 +76,42 @@ TEST_F(DeviceManager, LoneDefaultOutputGivesEmptyList)
     EXPECT_EQ(manager.devices(false).size(), 2);
 }
 
+// A server without a microphone offers no input at all: neither its monitors nor the capture
+// "Default", which would record from one of them.
+TEST_F(DeviceManager, NoMicrophoneGivesEmptyInputList)
+{
+    at::NullScript s;
+    s.sources = {};
+    at::setScript(s);
+    BassDeviceManager manager;
+    EXPECT_TRUE(manager.devices(false).isEmpty());
+    EXPECT_EQ(manager.devices(true).size(), 2) << "playback untouched";
+    EXPECT_EQ(BassDeviceManager::findDeviceIndex(false, "", "Default"), -1);
+
+    QSignalSpy spy(&manager, &BassDeviceManager::deviceListChanged);
+    s.sources = {{"spk.monitor", "Monitor of Speakers", ae::deviceDefault | ae::deviceNotListed}};
+    at::setScript(s);
+    manager.rescan();
+    EXPECT_TRUE(manager.devices(false).isEmpty()) << "a monitor is no microphone";
+    EXPECT_EQ(spy.count(), 0);
+
+    s.sources.push_back({"usbmic", "USB Mic", 0});
+    at::setScript(s);
+    manager.rescan();
+    const auto in = manager.devices(false);
+    ASSERT_EQ(in.size(), 2);
+    EXPECT_TRUE(in[0].isDefault);
+    EXPECT_EQ(in[1].id, "usbmic");
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(BassDeviceManager::findDeviceIndex(false, "", "Default"), ae::captureDeviceDefault);
+
+    s.sources.pop_back();
+    at::setScript(s);
+    manager.rescan();
+    EXPECT_TRUE(manager.devices(false).isEmpty()) << "the microphone unplugged takes the default with it";
+    EXPECT_EQ(spy.count(), 2);
+}
+
 TEST_F(DeviceManager, ChangesEmitOnceAndSameListEmitsNothing)
 {
     BassDeviceManager manager;
@@ -160,6 +196,8 @@ TEST_F(DeviceManager, LogDevicesMarksUnusableOnes)
             EXPECT_EQ(r.field("flags"), "9");
         } else if (r.field("name") != "Default") {
             EXPECT_EQ(r.field("can_use"), "no") << "devices gone since are disabled";
+        } else {
+            EXPECT_EQ(r.field("can_use"), "no") << "no microphone: the capture default is disabled too";
         }
     }
     EXPECT_TRUE(monitorSeen);

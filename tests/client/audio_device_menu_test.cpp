@@ -285,10 +285,9 @@ TEST_F(AudioDeviceMenu, MicrophoneButtonMenuListsTheDevicesAndAChoiceReachesTheM
 // speaker chosen there becomes the output.
 TEST_F(AudioDeviceMenu, OnlySpeakersOpenTheMenuOnTheSpeakerTab)
 {
-    // The server's source goes; the sound system's own "Default" capture entry stays listed
-    // without it, so the input list is switched off as well.
+    // The server keeps its sinks and their monitors; without a source the capture "Default" goes
+    // from the input list too.
     unplugStandard(QStringLiteral("source_name=korvanta_pipe"));
-    client.eval(QStringLiteral("App.audioDeviceManager.enableInputDeviceList = false"));
     ASSERT_TRUE(becomes(QStringLiteral("app.audio.hasOutputDevicesOnly")))
         << client.eval(QStringLiteral("(function () { const m = app.audio.inputDeviceProxyModel; const r = [];"
                " for (let i = 0; i < m.rowCount(); ++i) { const d = m.data(m.index(i, 0)); r.push(d ? d.id + '/' + d.isDefault : String(d)) }"

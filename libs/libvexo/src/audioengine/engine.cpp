@@ -1106,6 +1106,17 @@ void refreshDevicesLocked(Engine& e)
     if (e.serverReachable) {
         merge(e.playbackDevices, 2, sinks);
         merge(e.captureDevices, 1, sources);
+        // The capture "Default" records from the server's default source, which on a server
+        // without a microphone is a playback device's monitor: it is usable only while a listed
+        // source (not a monitor) is there, so such a server offers no capture device at all.
+        const bool realSource = std::any_of(e.captureDevices.begin() + 1, e.captureDevices.end(),
+            [](const DeviceInfo& d) { return (d.flags & deviceEnabled) && !(d.flags & deviceNotListed); });
+        DeviceInfo& captureDefault = e.captureDevices[captureDeviceDefault];
+        const std::uint32_t before = captureDefault.flags;
+        captureDefault.flags = realSource ? (before | deviceEnabled) : (before & ~deviceEnabled);
+        if (captureDefault.flags != before) {
+            FLOG_INFO << "capture default device" << flog::field("usable", realSource ? "yes" : "no");
+        }
     }
 }
 

@@ -64,17 +64,24 @@ ListSubView {
             ]
 
             Column {
+                id: modeRow
+
                 required property var modelData
+                // Read here, not in the check box: within a two-line list item `column` names the
+                // item's own text column rather than this page's.
+                readonly property bool modeOn: (column.modes & modelData.bit) !== 0
+
+                function toggle() { column.toggleMode(modelData.bit) }
 
                 width: column.width
 
                 ListDivider {}
 
                 ProcessingCheckBox {
-                    objectName: "checkBoxAudioProcessing" + modelData.name
-                    textKey: modelData.key
-                    checked: enabled && (column.modes & modelData.bit) !== 0
-                    onClicked: column.toggleMode(modelData.bit)
+                    objectName: "checkBoxAudioProcessing" + modeRow.modelData.name
+                    textKey: modeRow.modelData.key
+                    checked: enabled && modeRow.modeOn
+                    onClicked: modeRow.toggle()
                 }
             }
         }
@@ -125,8 +132,8 @@ ListSubView {
     component ProcessingCheckBox: ListItemAccordionCheckBox {
         property string textKey
 
-        // Spans its column by anchors: a width bound to the column's, with a description that wraps,
-        // is re-entered while the column lays the changed heights out.
+        // Spans its column by anchors: inside the item `column` names its own text column, so a width
+        // bound to `column.width` would follow itself.
         anchors.left: parent ? parent.left : undefined
         anchors.right: parent ? parent.right : undefined
         secondaryText.wrapMode: Text.WordWrap

@@ -9,6 +9,8 @@ BaseListItem {
     property alias description: secondary.text
     readonly property alias primaryText: primary
     readonly property alias secondaryText: secondary
+    // In a delegate or an inline component, the item's own bindings find this name before an outer
+    // id `column`: there `column.width` is the text column's, which follows the item's own width.
     readonly property alias column: column
     property bool multilineText: true
     property int wrapMode: Text.WordWrap

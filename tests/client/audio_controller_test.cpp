@@ -20,13 +20,13 @@
 
 #include "media/network_stream.h"
 #include "media/stream_manager.h"
+#include "pulse_plugs.h"
 #include "roomstate/media_server_list_handler.h"
 #include "test_client.h"
 #include "tone_feeder.h"
 
 namespace {
 
-using testclient::pactl;
 using testclient::ToneFeeder;
 
 using testclient::ProbeUser;
@@ -44,38 +44,8 @@ class AudioController : public ClientTest {
 protected:
     void TearDown() override
     {
-        for (const QString& module : _modules)
-            pactl({ QStringLiteral("unload-module"), module });
+        _plugs.unplugAll(); // while the test's QML warnings are still its own
         ClientTest::TearDown();
-    }
-
-    // A null sink (output) or a pipe source (input) with that description.
-    QString plug(bool output, const QString& id, const QString& description)
-    {
-        const QString kind = output ? QStringLiteral("sink") : QStringLiteral("source");
-        QStringList arguments { QStringLiteral("load-module"),
-            output ? QStringLiteral("module-null-sink") : QStringLiteral("module-pipe-source"),
-            kind + QStringLiteral("_name=") + id,
-            kind + QStringLiteral("_properties=\"device.description='") + description
-                + QStringLiteral("'\"") };
-        if (!output)
-            arguments << QStringLiteral("file=") + qEnvironmentVariable("PULSE_RUNTIME_PATH")
-                    + QLatin1Char('/') + id + QStringLiteral(".pipe")
-                      << QStringLiteral("format=float32le") << QStringLiteral("rate=48000")
-                      << QStringLiteral("channels=1");
-        bool ok = false;
-        const QString module = pactl(arguments, &ok);
-        EXPECT_TRUE(ok && !module.isEmpty()) << "cannot load " << id.toStdString();
-        _modules.append(module);
-        return module;
-    }
-
-    void unplug(const QString& module)
-    {
-        bool ok = false;
-        pactl({ QStringLiteral("unload-module"), module }, &ok);
-        EXPECT_TRUE(ok);
-        _modules.removeAll(module);
     }
 
     // The device of the client's list with that Pulse name (empty: the system default entry), as a
@@ -152,7 +122,7 @@ protected:
         return -1;
     }
 
-    QStringList _modules;
+    PulsePlugs _plugs;
 };
 
 // The microphone button in a room: on at the room's start with auto-activation; off when the
@@ -229,8 +199,8 @@ TEST_F(AudioController, NoAutoActivationLeavesTheButtonOff)
 // user picks plays its sound once the device is open; the automatic reselection plays none.
 TEST_F(AudioController, UnpluggedMicrophoneReturnsWithoutASound)
 {
-    const QString mic = plug(false, QStringLiteral("demo_mic"), QStringLiteral("Demo Headset Mic"));
-    plug(true, QStringLiteral("demo_speaker"), QStringLiteral("Demo Speaker"));
+    const std::string mic = _plugs.plug(PulsePlugs::Input, "demo_mic", "Demo Headset Mic");
+    _plugs.plug(PulsePlugs::Output, "demo_speaker", "Demo Speaker");
     ASSERT_TRUE(client.waitForEval(device(false, QStringLiteral("demo_mic")) + QStringLiteral(" !== null && ")
         + device(true, QStringLiteral("demo_speaker")) + QStringLiteral(" !== null")));
     QObject* speakerSounds
@@ -247,13 +217,13 @@ TEST_F(AudioController, UnpluggedMicrophoneReturnsWithoutASound)
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
     client.eval(QStringLiteral("app.audio.inputEnabled = true"));
 
-    unplug(mic);
+    _plugs.unplug(mic);
     EXPECT_TRUE(
         client.waitForEval(QStringLiteral("!app.audio.inputEnabled && App.audioDeviceManager.inputDevice"
                                           " && App.audioDeviceManager.inputDevice.id !== 'demo_mic'")));
     EXPECT_FALSE(eval(QStringLiteral("app.audio.preferredAudioDevicesAreSet")));
 
-    plug(false, QStringLiteral("demo_mic"), QStringLiteral("Demo Headset Mic"));
+    _plugs.plug(PulsePlugs::Input, "demo_mic", "Demo Headset Mic");
     EXPECT_TRUE(
         client.waitForEval(QStringLiteral("App.audioDeviceManager.inputDevice"
                                           " && App.audioDeviceManager.inputDevice.id === 'demo_mic'")));
@@ -442,7 +412,7 @@ namespace {
 // reads it, not when it goes a turn later.
 TEST_F(AudioController, SettingChangedJustBeforeASwitchIsKept)
 {
-    plug(false, QStringLiteral("demo_mic"), QStringLiteral("Demo Mic"));
+    _plugs.plug(PulsePlugs::Input, "demo_mic", "Demo Mic");
     const QString in = QStringLiteral("app.settingsAudioInputDevice");
     const QString pipe = device(false, QStringLiteral("korvanta_pipe"));
     const QString mic = device(false, QStringLiteral("demo_mic"));

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "app.h"
+#include "pulse_plugs.h"
 #include "test_client.h"
 
 namespace {
@@ -26,28 +27,8 @@ class AudioDeviceMenu : public ClientTest {
 protected:
     void TearDown() override
     {
-        for (const QString& module : _modules)
-            pactl({ QStringLiteral("unload-module"), module });
+        _plugs.unplugAll(); // while the test's QML warnings are still its own
         ClientTest::TearDown();
-    }
-
-    // A null sink (output) or a pipe source (input) with that description.
-    void plug(bool output, const QString& id, const QString& description)
-    {
-        const QString kind = output ? QStringLiteral("sink") : QStringLiteral("source");
-        QStringList arguments { QStringLiteral("load-module"),
-            output ? QStringLiteral("module-null-sink") : QStringLiteral("module-pipe-source"),
-            kind + QStringLiteral("_name=") + id,
-            kind + QStringLiteral("_properties=\"device.description='") + description + QStringLiteral("'\"") };
-        if (!output)
-            arguments << QStringLiteral("file=") + qEnvironmentVariable("PULSE_RUNTIME_PATH") + QLatin1Char('/')
-                    + id + QStringLiteral(".pipe")
-                      << QStringLiteral("format=float32le") << QStringLiteral("rate=48000")
-                      << QStringLiteral("channels=1");
-        bool ok = false;
-        const QString module = pactl(arguments, &ok);
-        ASSERT_TRUE(ok && !module.isEmpty()) << "cannot load the " << kind.toStdString() << " " << id.toStdString();
-        _modules.append(module);
     }
 
     // Unloads the module of the server's standard set whose arguments name `name`.
@@ -188,7 +169,19 @@ protected:
         return second.isEmpty() ? first : first + QLatin1Char('|') + second;
     }
 
-    QStringList _modules;
+    // Opens the microphone tab and waits for it to list the server's pipe and the headset's
+    // microphone.
+    void openMicrophoneTab(QObject* menu)
+    {
+        ASSERT_TRUE(clickTab(menu, "tabBarButtonMicrophoneDevices"));
+        ASSERT_TRUE(openOn(menu, Microphone));
+        EXPECT_TRUE(client.waitFor([&] {
+            const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryInput"));
+            return ids.contains(QStringLiteral("korvanta_pipe")) && ids.contains(QStringLiteral("demo_headset_in"));
+        })) << entryIds(menu, QStringLiteral("audioDeviceEntryInput")).join(QLatin1Char(',')).toStdString();
+    }
+
+    PulsePlugs _plugs;
 };
 
 // The quick setup's select: the headset tab first, the headset chosen as one; the microphone and
@@ -196,8 +189,8 @@ protected:
 // while a newly plugged speaker makes the server enumerate anew, and the new speaker can be chosen.
 TEST_F(AudioDeviceMenu, QuickSetupSelectListsTheDevicesAndChoicesReachTheManager)
 {
-    plug(true, QStringLiteral("demo_headset_out"), QStringLiteral("Speaker (Demo Headset)"));
-    plug(false, QStringLiteral("demo_headset_in"), QStringLiteral("Microphone (Demo Headset)"));
+    _plugs.plug(PulsePlugs::Output, "demo_headset_out", "Speaker (Demo Headset)");
+    _plugs.plug(PulsePlugs::Input, "demo_headset_in", "Microphone (Demo Headset)");
     ASSERT_TRUE(becomes(QStringLiteral("app.audio.linkedAudioDevicesAvailable")));
     ASSERT_TRUE(showQuickSetup());
 
@@ -218,12 +211,7 @@ TEST_F(AudioDeviceMenu, QuickSetupSelectListsTheDevicesAndChoicesReachTheManager
     EXPECT_TRUE(menu->property("isOpen").toBool()) << "a choice leaves the menu open";
 
     // The microphones: the server's two sources; the pipe chosen, the select shows two lines.
-    ASSERT_TRUE(clickTab(menu, "tabBarButtonMicrophoneDevices"));
-    ASSERT_TRUE(openOn(menu, Microphone));
-    EXPECT_TRUE(client.waitFor([&] {
-        const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryInput"));
-        return ids.contains(QStringLiteral("korvanta_pipe")) && ids.contains(QStringLiteral("demo_headset_in"));
-    })) << entryIds(menu, QStringLiteral("audioDeviceEntryInput")).join(QLatin1Char(',')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMicrophoneTab(menu));
     ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryInput"), QStringLiteral("korvanta_pipe")));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'korvanta_pipe'")));
     EXPECT_TRUE(client.waitFor([&] {
@@ -238,7 +226,7 @@ TEST_F(AudioDeviceMenu, QuickSetupSelectListsTheDevicesAndChoicesReachTheManager
         return ids.contains(QStringLiteral("korvanta_a")) && ids.contains(QStringLiteral("korvanta_b"))
             && ids.contains(QStringLiteral("demo_headset_out"));
     })) << entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).join(QLatin1Char(',')).toStdString();
-    plug(true, QStringLiteral("late_speaker"), QStringLiteral("Late Speaker"));
+    _plugs.plug(PulsePlugs::Output, "late_speaker", "Late Speaker");
     EXPECT_TRUE(client.waitFor([&] {
         return entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).contains(QStringLiteral("late_speaker"));
     })) << entryIds(menu, QStringLiteral("audioDeviceEntryOutput")).join(QLatin1Char(',')).toStdString();
@@ -253,8 +241,8 @@ TEST_F(AudioDeviceMenu, QuickSetupSelectListsTheDevicesAndChoicesReachTheManager
 // tab lists the server's sources and a choice there becomes the input.
 TEST_F(AudioDeviceMenu, MicrophoneButtonMenuListsTheDevicesAndAChoiceReachesTheManager)
 {
-    plug(true, QStringLiteral("demo_headset_out"), QStringLiteral("Speaker (Demo Headset)"));
-    plug(false, QStringLiteral("demo_headset_in"), QStringLiteral("Microphone (Demo Headset)"));
+    _plugs.plug(PulsePlugs::Output, "demo_headset_out", "Speaker (Demo Headset)");
+    _plugs.plug(PulsePlugs::Input, "demo_headset_in", "Microphone (Demo Headset)");
     ASSERT_TRUE(becomes(QStringLiteral("app.audio.linkedAudioDevicesAvailable")));
     ASSERT_TRUE(client.logInAsAda());
     ASSERT_TRUE(client.join(QStringLiteral("demo-room")));
@@ -269,12 +257,7 @@ TEST_F(AudioDeviceMenu, MicrophoneButtonMenuListsTheDevicesAndAChoiceReachesTheM
         return entryIds(menu, QStringLiteral("audioDeviceEntryLinked")).contains(QStringLiteral("demo_headset_out"));
     })) << entryIds(menu, QStringLiteral("audioDeviceEntryLinked")).join(QLatin1Char(',')).toStdString();
 
-    ASSERT_TRUE(clickTab(menu, "tabBarButtonMicrophoneDevices"));
-    ASSERT_TRUE(openOn(menu, Microphone));
-    EXPECT_TRUE(client.waitFor([&] {
-        const QStringList ids = entryIds(menu, QStringLiteral("audioDeviceEntryInput"));
-        return ids.contains(QStringLiteral("korvanta_pipe")) && ids.contains(QStringLiteral("demo_headset_in"));
-    })) << entryIds(menu, QStringLiteral("audioDeviceEntryInput")).join(QLatin1Char(',')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMicrophoneTab(menu));
     ASSERT_TRUE(choose(menu, QStringLiteral("audioDeviceEntryInput"), QStringLiteral("demo_headset_in")));
     EXPECT_TRUE(becomes(QStringLiteral("App.audioDeviceManager.inputDevice.id === 'demo_headset_in'")));
     EXPECT_TRUE(menu->property("isOpen").toBool()) << "a choice leaves the menu open";

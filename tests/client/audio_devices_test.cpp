@@ -19,6 +19,7 @@
 
 #include <X11/keysym.h>
 
+#include "pulse_plugs.h"
 #include "settings/dyn_settings.h"
 #include "test_client.h"
 
@@ -38,50 +39,12 @@ QString md5(const QString& text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// The properties of a null device: its description and, when given, its form factor.
-QString properties(const QString& description, const QString& formFactor)
-{
-    QString text = QStringLiteral("\"device.description='") + description + QLatin1Char('\'');
-    if (!formFactor.isEmpty())
-        text += QStringLiteral(" device.form_factor=") + formFactor;
-    return text + QLatin1Char('"');
-}
-
 class AudioDevices : public ClientTest {
 protected:
     void TearDown() override
     {
-        for (const QString& module : _modules)
-            pactl({ QStringLiteral("unload-module"), module });
+        _plugs.unplugAll(); // while the test's QML warnings are still its own
         ClientTest::TearDown();
-    }
-
-    // A null sink (output) or a pipe source (input: the null source takes no properties) with that
-    // description; the module stays loaded until the test ends or it is unplugged.
-    QString plug(bool output, const QString& id, const QString& description, const QString& formFactor = {})
-    {
-        const QString kind = output ? QStringLiteral("sink") : QStringLiteral("source");
-        QStringList arguments { QStringLiteral("load-module"),
-            output ? QStringLiteral("module-null-sink") : QStringLiteral("module-pipe-source"),
-            kind + QStringLiteral("_name=") + id,
-            kind + QStringLiteral("_properties=") + properties(description, formFactor) };
-        if (!output)
-            arguments << QStringLiteral("file=") + qEnvironmentVariable("PULSE_RUNTIME_PATH")
-                    + QLatin1Char('/') + id + QStringLiteral(".pipe")
-                      << QStringLiteral("format=float32le") << QStringLiteral("rate=48000")
-                      << QStringLiteral("channels=1");
-        bool ok = false;
-        const QString module = pactl(arguments, &ok);
-        EXPECT_TRUE(ok && !module.isEmpty())
-            << "cannot load the null " << kind.toStdString() << " " << id.toStdString();
-        _modules.append(module);
-        return module;
-    }
-
-    void unplug(const QString& module)
-    {
-        EXPECT_FALSE(pactl({ QStringLiteral("unload-module"), module }).contains(QStringLiteral("Failure")));
-        _modules.removeAll(module);
     }
 
     static QString model(bool output)
@@ -137,7 +100,7 @@ protected:
         return client.eval(device(output, id)).value<QObject*>();
     }
 
-    QStringList _modules;
+    PulsePlugs _plugs;
 };
 
 // The per-device file of a Pulse device as it lies in the settings folder.
@@ -203,17 +166,15 @@ struct NameRow {
 TEST_F(AudioDevices, NamesDescriptionsAndLabelsOfPulseDevices)
 {
     // Another microphone of the same maker, listed before the speaker's own.
-    plug(false, QStringLiteral("demo_studio_mic"), QStringLiteral("Mikrofon (Demo(R) Studio)"));
-    plug(false, QStringLiteral("demo_mic"), QStringLiteral("Mikrofon (Demo(R) Audio)"));
-    plug(true, QStringLiteral("demo_speaker"), QStringLiteral("Lautsprecher (Demo(R) Audio)"));
-    plug(true, QStringLiteral("demo_headset"), QStringLiteral("Kopfhörer (Demo USB)"),
-        QStringLiteral("headset"));
-    plug(false, QStringLiteral("demo_headset_mic"), QStringLiteral("Mikrofon (Demo USB)"),
-        QStringLiteral("headset"));
-    plug(true, QStringLiteral("demo_indexed"), QStringLiteral("3- Demo Lautsprecher"));
-    plug(true, QStringLiteral("demo_two"), QStringLiteral("Speaker (Left) (Right)  "));
-    plug(true, QStringLiteral("demo_combo"), QStringLiteral("Headset (Demo(R) Wireless)"));
-    plug(false, QStringLiteral("demo_combo_mic"), QStringLiteral("Headset (Demo(R) Wireless)"));
+    _plugs.plug(PulsePlugs::Input, "demo_studio_mic", "Mikrofon (Demo(R) Studio)");
+    _plugs.plug(PulsePlugs::Input, "demo_mic", "Mikrofon (Demo(R) Audio)");
+    _plugs.plug(PulsePlugs::Output, "demo_speaker", "Lautsprecher (Demo(R) Audio)");
+    _plugs.plug(PulsePlugs::Output, "demo_headset", "Kopfhörer (Demo USB)", "headset");
+    _plugs.plug(PulsePlugs::Input, "demo_headset_mic", "Mikrofon (Demo USB)", "headset");
+    _plugs.plug(PulsePlugs::Output, "demo_indexed", "3- Demo Lautsprecher");
+    _plugs.plug(PulsePlugs::Output, "demo_two", "Speaker (Left) (Right)  ");
+    _plugs.plug(PulsePlugs::Output, "demo_combo", "Headset (Demo(R) Wireless)");
+    _plugs.plug(PulsePlugs::Input, "demo_combo_mic", "Headset (Demo(R) Wireless)");
 
     const NameRow rows[] = {
         { false, "demo_studio_mic", "Mikrofon (Demo(R) Studio)", "Demo(R) Studio", false },
@@ -355,9 +316,8 @@ TEST_F(AudioDevices, NamesDescriptionsAndLabelsOfPulseDevices)
 // device to its defaults.
 TEST_F(AudioDevices, EachDeviceHasItsOwnFile)
 {
-    plug(false, QStringLiteral("demo_mic"), QStringLiteral("Mikrofon (Demo(R) Audio)"));
-    plug(true, QStringLiteral("demo_headset"), QStringLiteral("Kopfhörer (Demo USB)"),
-        QStringLiteral("headset"));
+    const std::string micModule = _plugs.plug(PulsePlugs::Input, "demo_mic", "Mikrofon (Demo(R) Audio)");
+    _plugs.plug(PulsePlugs::Output, "demo_headset", "Kopfhörer (Demo USB)", "headset");
     ASSERT_TRUE(listed(false, QStringLiteral("demo_mic"), QStringLiteral("Mikrofon (Demo(R) Audio)")));
     ASSERT_TRUE(listed(true, QStringLiteral("demo_headset"), QStringLiteral("Kopfhörer (Demo USB)")));
 
@@ -457,7 +417,7 @@ TEST_F(AudioDevices, EachDeviceHasItsOwnFile)
     pactl({ QStringLiteral("set-default-source"), QStringLiteral("korvanta_pipe") }, &ok);
     select(false, QStringLiteral("demo_mic"));
     ASSERT_TRUE(client.waitForEval(QStringLiteral("!App.audioDeviceManager.inputDevice.isDefault")));
-    unplug(_modules.front());
+    _plugs.unplug(micModule);
     EXPECT_TRUE(client.waitForEval(
         in + QStringLiteral(".isReady && ") + in + QStringLiteral(".deviceId === 'korvanta_pipe'")));
     EXPECT_EQ(client.eval(in + QStringLiteral(".enableDenoiser.value")).toBool(), false);
@@ -469,7 +429,7 @@ TEST_F(AudioDevices, EachDeviceHasItsOwnFile)
 TEST_F(AudioDevices, FormerIdentifiersFileIsTakenOver)
 {
     const QString name = QStringLiteral("Mikrofon (Demo(R) Audio)");
-    plug(false, QStringLiteral("demo_mic_new"), name);
+    _plugs.plug(PulsePlugs::Input, "demo_mic_new", name.toStdString());
     ASSERT_TRUE(listed(false, QStringLiteral("demo_mic_new"), name));
 
     const QString former = deviceFile(false, QStringLiteral("demo_mic_old"), false);

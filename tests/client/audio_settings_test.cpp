@@ -10,38 +10,17 @@
 #include <QString>
 #include <QVariant>
 
+#include "pulse_plugs.h"
 #include "test_client.h"
 
 namespace {
-
-using testclient::pactl;
 
 class AudioSettings : public ClientTest {
 protected:
     void TearDown() override
     {
-        for (const QString& module : _modules)
-            pactl({ QStringLiteral("unload-module"), module });
+        _plugs.unplugAll(); // while the test's QML warnings are still its own
         ClientTest::TearDown();
-    }
-
-    // A null sink (output) or a pipe source (input) with that description.
-    void plug(bool output, const QString& id, const QString& description)
-    {
-        const QString kind = output ? QStringLiteral("sink") : QStringLiteral("source");
-        QStringList arguments { QStringLiteral("load-module"),
-            output ? QStringLiteral("module-null-sink") : QStringLiteral("module-pipe-source"),
-            kind + QStringLiteral("_name=") + id,
-            kind + QStringLiteral("_properties=\"device.description='") + description + QStringLiteral("'\"") };
-        if (!output)
-            arguments << QStringLiteral("file=") + qEnvironmentVariable("PULSE_RUNTIME_PATH") + QLatin1Char('/')
-                    + id + QStringLiteral(".pipe")
-                      << QStringLiteral("format=float32le") << QStringLiteral("rate=48000")
-                      << QStringLiteral("channels=1");
-        bool ok = false;
-        const QString module = pactl(arguments, &ok);
-        ASSERT_TRUE(ok && !module.isEmpty()) << "cannot load the null " << kind.toStdString() << " " << id.toStdString();
-        _modules.append(module);
     }
 
     static bool shown(QQuickItem* item)
@@ -143,13 +122,13 @@ protected:
         ASSERT_TRUE(atRest());
     }
 
-    QStringList _modules;
+    PulsePlugs _plugs;
 };
 
 TEST_F(AudioSettings, DeviceListsAndHeadsetReachTheManagerAndTheTestToneStopsWithItsAccordion)
 {
-    plug(true, QStringLiteral("demo_headset_out"), QStringLiteral("Speaker (Demo Headset)"));
-    plug(false, QStringLiteral("demo_headset_in"), QStringLiteral("Microphone (Demo Headset)"));
+    _plugs.plug(PulsePlugs::Output, "demo_headset_out", "Speaker (Demo Headset)");
+    _plugs.plug(PulsePlugs::Input, "demo_headset_in", "Microphone (Demo Headset)");
     ASSERT_TRUE(becomes(QStringLiteral("app.audio.linkedAudioDevicesAvailable")));
     openAudioPage();
 

@@ -35,6 +35,12 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// One shell word: inside single quotes a single quote is closed, escaped and opened again.
+std::string shellWord(const std::string& text)
+{
+    return "'" + replaceAll(text, "'", "'\\''") + "'";
+}
+
 } // namespace
 
 PrivatePulse::PrivatePulse()
@@ -173,11 +179,11 @@ void PrivatePulse::continueProcess()
     }
 }
 
-std::string PrivatePulse::pactl(const std::vector<std::string>& args, bool* ok) const
+std::string PrivatePulse::pactl(const std::vector<std::string>& args, bool* ok)
 {
     std::string command = "pactl";
     for (const std::string& a : args) {
-        command += " '" + a + "'";
+        command += " " + shellWord(a);
     }
     command += " 2>/dev/null";
     std::string output;

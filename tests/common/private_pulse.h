@@ -21,8 +21,9 @@ public:
     void kill();
     void stopProcess(); // SIGSTOP
     void continueProcess(); // SIGCONT
-    // Runs pactl against the server; returns its output, ok = exit status 0.
-    std::string pactl(const std::vector<std::string>& args, bool* ok = nullptr) const;
+    // Runs pactl against the server that PULSE_SERVER names (this one's once started); returns
+    // its output, ok = exit status 0.
+    static std::string pactl(const std::vector<std::string>& args, bool* ok = nullptr);
     // Index of the module that `pactl load-module` printed.
     std::string loadModule(const std::string& name, const std::string& arguments) const;
     bool unloadModule(const std::string& index) const;

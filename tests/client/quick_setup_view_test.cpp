@@ -43,8 +43,10 @@ public:
         FakeCamera::folder();
         if (!testclient::runsSuite("QuickSetupCameras"))
             return;
-        alphaCam = std::make_unique<FakeCamera>(QStringList { "--name", "Alpha Cam" }, QStringLiteral("video0"));
-        betaCam = std::make_unique<FakeCamera>(QStringList { "--name", "Beta Cam" }, QStringLiteral("video1"));
+        alphaCam
+            = std::make_unique<FakeCamera>(QStringList { "--name", "Alpha Cam" }, QStringLiteral("video0"));
+        betaCam
+            = std::make_unique<FakeCamera>(QStringList { "--name", "Beta Cam" }, QStringLiteral("video1"));
         camerasStart = alphaCam->start();
         camerasMessage = alphaCam->message();
         if (camerasStart == FakeCamera::Start::Ready) {
@@ -226,8 +228,8 @@ protected:
     ::testing::AssertionResult columnShowsTheSelects()
     {
         const QStringList names { QStringLiteral("quickSetupSelectAudioDevice"),
-            QStringLiteral("quickSetupSelectDeviceCamera"), QStringLiteral("quickSetupSelectFaceCameraEffects"),
-            QStringLiteral("buttonQuickSetupJoin") };
+            QStringLiteral("quickSetupSelectDeviceCamera"),
+            QStringLiteral("quickSetupSelectFaceCameraEffects"), QStringLiteral("buttonQuickSetupJoin") };
         if (!client.visibleItem(QStringLiteral("quickSetupDeviceSelects")))
             return ::testing::AssertionFailure() << "the device column does not show";
         qreal above = -1;
@@ -265,8 +267,9 @@ protected:
 
     QString selectedCamera()
     {
-        return client.eval(QStringLiteral("(function () { const d = app.video.selectedFaceVideoCameraCaptureDevice; "
-                                          "return d ? d.name : '' })()"))
+        return client
+            .eval(QStringLiteral("(function () { const d = app.video.selectedFaceVideoCameraCaptureDevice; "
+                                 "return d ? d.name : '' })()"))
             .toString();
     }
 };
@@ -288,12 +291,15 @@ TEST_F(QuickSetupCameras, TheCameraSelectListsTheCamerasAndAChoiceSwitchesTheCam
     QQuickItem* select = client.item(QStringLiteral("quickSetupSelectDeviceCamera"));
     ASSERT_TRUE(client.waitFor([&] { return !selectedCamera().isEmpty(); })) << "no camera in use";
     const QString first = selectedCamera();
-    const QString other = first == QStringLiteral("Alpha Cam") ? QStringLiteral("Beta Cam") : QStringLiteral("Alpha Cam");
+    const QString other
+        = first == QStringLiteral("Alpha Cam") ? QStringLiteral("Beta Cam") : QStringLiteral("Alpha Cam");
     EXPECT_TRUE(select->isEnabled());
-    EXPECT_TRUE(client.waitFor([&] { return primaryText(select) == first; })) << primaryText(select).toStdString();
+    EXPECT_TRUE(client.waitFor([&] { return primaryText(select) == first; }))
+        << primaryText(select).toStdString();
 
     ASSERT_TRUE(client.clickWhenStill(select, QStringLiteral("camera select")));
-    ASSERT_TRUE(client.waitFor([&] { return select->property("isOpen").toBool(); })) << "the menu did not open";
+    ASSERT_TRUE(client.waitFor([&] { return select->property("isOpen").toBool(); }))
+        << "the menu did not open";
     QQuickItem* current = cameraEntry(select, first);
     QQuickItem* next = cameraEntry(select, other);
     ASSERT_NE(current, nullptr) << "no entry for " << first.toStdString();
@@ -303,7 +309,8 @@ TEST_F(QuickSetupCameras, TheCameraSelectListsTheCamerasAndAChoiceSwitchesTheCam
 
     ASSERT_TRUE(client.clickWhenStill(next, other));
     EXPECT_TRUE(client.waitFor([&] { return selectedCamera() == other; })) << selectedCamera().toStdString();
-    EXPECT_TRUE(client.waitFor([&] { return primaryText(select) == other; })) << primaryText(select).toStdString();
+    EXPECT_TRUE(client.waitFor([&] { return primaryText(select) == other; }))
+        << primaryText(select).toStdString();
     EXPECT_TRUE(next->property("checked").toBool());
     EXPECT_FALSE(current->property("checked").toBool());
     EXPECT_TRUE(select->property("isOpen").toBool()) << "a choice leaves the menu open";

@@ -71,8 +71,8 @@ protected:
         return clickRevealed(target, objectName, modifiers);
     }
 
-    ::testing::AssertionResult clickRevealed(QQuickItem* target, const QString& what,
-                                             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    ::testing::AssertionResult clickRevealed(
+        QQuickItem* target, const QString& what, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QString objectName = what;
         if (!target)
@@ -220,7 +220,7 @@ TEST_F(GraphicsSettings, TheFpsMonitorShowsAtOnceAndABackEndChoiceShowsTheRestar
     QQuickItem* accordion = client.item(QStringLiteral("listItemGraphicsSettings"));
     ASSERT_NE(accordion, nullptr);
     ASSERT_TRUE(clickRevealed(accordion->property("titleListItem").value<QQuickItem*>(),
-                              QStringLiteral("graphics settings title")));
+        QStringLiteral("graphics settings title")));
     ASSERT_TRUE(client.waitFor([&] { return shown(client.item(QStringLiteral("graphicsFpsMonitor"))); }));
     EXPECT_FALSE(noticeShown());
     EXPECT_FALSE(fpsOverlayShown());
@@ -239,13 +239,16 @@ TEST_F(GraphicsSettings, TheFpsMonitorShowsAtOnceAndABackEndChoiceShowsTheRestar
 
     // A back end other than the stored one: checked at once, stored, and the notice shows.
     const QString stored = client.eval(QStringLiteral("App.renderBackend")).toString();
-    const QString chosen = stored == QStringLiteral("vulkan") ? QStringLiteral("opengl") : QStringLiteral("vulkan");
-    const QString storedItem = QStringLiteral("graphicsRenderBackend_") + (stored.isEmpty() ? QStringLiteral("automatic") : stored);
+    const QString chosen
+        = stored == QStringLiteral("vulkan") ? QStringLiteral("opengl") : QStringLiteral("vulkan");
+    const QString storedItem = QStringLiteral("graphicsRenderBackend_")
+        + (stored.isEmpty() ? QStringLiteral("automatic") : stored);
     const QString chosenItem = QStringLiteral("graphicsRenderBackend_") + chosen;
     EXPECT_TRUE(checked(storedItem)) << storedItem.toStdString();
     EXPECT_FALSE(checked(chosenItem));
     ASSERT_TRUE(clickRevealed(chosenItem));
-    EXPECT_TRUE(client.waitFor([&] { return checked(chosenItem); })) << chosenItem.toStdString() << " not checked";
+    EXPECT_TRUE(client.waitFor([&] { return checked(chosenItem); }))
+        << chosenItem.toStdString() << " not checked";
     EXPECT_FALSE(checked(storedItem));
     EXPECT_EQ(client.eval(QStringLiteral("App.renderBackend")).toString(), chosen);
     EXPECT_TRUE(client.waitFor([&] { return noticeShown(); })) << "no restart notice";
@@ -254,7 +257,7 @@ TEST_F(GraphicsSettings, TheFpsMonitorShowsAtOnceAndABackEndChoiceShowsTheRestar
     const QList<QQuickItem*> texts = notice->childItems();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first()->property("text").toString(),
-              QStringLiteral("To apply the changes in the graphics settings, you need to restart korvanta!"));
+        QStringLiteral("To apply the changes in the graphics settings, you need to restart korvanta!"));
 
     // The notice stays for the page's life, also after the monitor is toggled.
     ASSERT_TRUE(clickRevealed(QStringLiteral("graphicsFpsMonitor")));

@@ -290,7 +290,8 @@ std::vector<Step> audioSteps()
                 QQuickItem* microphone = client.visibleItem(QStringLiteral("buttonMenuMicrophone"));
                 if (!microphone)
                     return ::testing::AssertionFailure() << "no microphone button";
-                return client.clickWhenStill(microphone, QStringLiteral("microphone button"), Qt::RightButton);
+                return client.clickWhenStill(
+                    microphone, QStringLiteral("microphone button"), Qt::RightButton);
             },
             View::Stage, { { QStringLiteral("buttonMenuMicrophone"), {} } },
             QStringLiteral("the microphone button's audio device menu open and at rest, its devices listed"),
@@ -319,16 +320,17 @@ std::vector<Step> audioSteps()
                 if (!client.waitForEval(QStringLiteral("!!miniWindowLoader.item && miniWindowLoader.item.menu"
                                                        ".audioDevicesOffered")))
                     return ::testing::AssertionFailure() << "the mini window offers no audio device menu";
-                return client.eval(QStringLiteral("miniWindowLoader.item.menu.audioDevicePopup.open()")).toBool()
+                return client.eval(QStringLiteral("miniWindowLoader.item.menu.audioDevicePopup.open()"))
+                           .toBool()
                     ? ::testing::AssertionSuccess()
                     : ::testing::AssertionFailure() << "the audio pop-up did not open";
             },
-            View::Stage, {},
-            QStringLiteral("the mini window's audio device pop-up open and placed"),
+            View::Stage, {}, QStringLiteral("the mini window's audio device pop-up open and placed"),
             [](TestClient& client) {
                 return client
-                           .eval(QStringLiteral("miniWindowLoader.item.menu.audioDevicePopup.isOpen"
-                                                " && miniWindowLoader.item.menu.audioDevicePopup.menuPopup.placed"))
+                           .eval(QStringLiteral(
+                               "miniWindowLoader.item.menu.audioDevicePopup.isOpen"
+                               " && miniWindowLoader.item.menu.audioDevicePopup.menuPopup.placed"))
                            .toBool()
                     && miniWindowAudioPopup(client) != nullptr;
             },

@@ -2,16 +2,21 @@
 // the PulseAudio back end on the harness's private server: the room's name over the panel, the
 // microphone open and its level measured while the view shows (a tone in the server's pipe
 // source; the server's record streams seen through pactl), both stopped once the view is left,
-// the wide panel of a 16:9 room, and "Join room" on through Connecting to the stage. Each CTest
+// the wide panel of a 16:9 room, and "Join room" on through Connecting to the stage. Beside the
+// audio select the right column holds the camera select and the camera effects select: with two
+// korvanta-fakecam cameras (skipped with the reason where FUSE is missing) a choice in the camera
+// select switches the camera; without a camera the select says so and stays disabled. Each CTest
 // entry is one fresh start of the client (tests/client/CMakeLists.txt).
 
 #include <cmath>
+#include <memory>
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QUrl>
 
 #include "app.h"
+#include "fake_camera_fixture.h"
 #include "test_client.h"
 #include "tone_feeder.h"
 
@@ -21,6 +26,43 @@ using testclient::pactl;
 using testclient::ToneFeeder;
 
 const QString joinLink = QStringLiteral("korvanta://cmd/joinRoom?companyId=demo-company&roomId=demo-room");
+
+std::unique_ptr<FakeCamera> alphaCam;
+std::unique_ptr<FakeCamera> betaCam;
+FakeCamera::Start camerasStart = FakeCamera::Start::Unavailable;
+QString camerasMessage;
+
+class QuickSetupCameraStart : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        // The device folder is set before anything lists cameras, so that only our cameras (or
+        // none) are seen.
+        if (!testclient::runsSuite("QuickSetupCameras") && !testclient::runsSuite("QuickSetupNoCamera"))
+            return;
+        FakeCamera::folder();
+        if (!testclient::runsSuite("QuickSetupCameras"))
+            return;
+        alphaCam
+            = std::make_unique<FakeCamera>(QStringList { "--name", "Alpha Cam" }, QStringLiteral("video0"));
+        betaCam
+            = std::make_unique<FakeCamera>(QStringList { "--name", "Beta Cam" }, QStringLiteral("video1"));
+        camerasStart = alphaCam->start();
+        camerasMessage = alphaCam->message();
+        if (camerasStart == FakeCamera::Start::Ready) {
+            camerasStart = betaCam->start();
+            camerasMessage = betaCam->message();
+        }
+    }
+    void TearDown() override
+    {
+        alphaCam.reset();
+        betaCam.reset();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const quickSetupCameraStart
+    = ::testing::AddGlobalTestEnvironment(new QuickSetupCameraStart);
 
 class QuickSetupView : public ClientTest {
 protected:
@@ -153,6 +195,143 @@ TEST_F(QuickSetupView, BackFromTheLinksQuickSetupStopsTheAudio)
     ASSERT_TRUE(client.waitForViewState(AppState::Home));
     EXPECT_TRUE(client.waitFor([&] { return client.item(QStringLiteral("quickSetupView")) == nullptr; }));
     EXPECT_TRUE(waitForAudio(false));
+}
+
+// The quick setup without the tone: logged in and the join link handed to the running client.
+class QuickSetupSelects : public ClientTest {
+protected:
+    static QObject* object(QObject* owner, const char* name)
+    {
+        return owner ? owner->property(name).value<QObject*>() : nullptr;
+    }
+
+    static QString primaryText(QQuickItem* select)
+    {
+        QObject* text = object(select, "primaryText");
+        return text ? text->property("text").toString() : QString();
+    }
+
+    ::testing::AssertionResult showQuickSetup()
+    {
+        const ::testing::AssertionResult loggedIn = client.logInAsAda();
+        if (!loggedIn)
+            return loggedIn;
+        emit client.app().launchUrl().urlChanged(QUrl(joinLink));
+        if (!client.waitForViewState(AppState::QuickSetup))
+            return ::testing::AssertionFailure() << "no quick setup";
+        if (!client.visibleItem(QStringLiteral("buttonQuickSetupJoin")))
+            return ::testing::AssertionFailure() << "the quick setup's panel did not appear";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The right column with its three selects shown, in this order from the top, above "Join room".
+    ::testing::AssertionResult columnShowsTheSelects()
+    {
+        const QStringList names { QStringLiteral("quickSetupSelectAudioDevice"),
+            QStringLiteral("quickSetupSelectDeviceCamera"),
+            QStringLiteral("quickSetupSelectFaceCameraEffects"), QStringLiteral("buttonQuickSetupJoin") };
+        if (!client.visibleItem(QStringLiteral("quickSetupDeviceSelects")))
+            return ::testing::AssertionFailure() << "the device column does not show";
+        qreal above = -1;
+        for (const QString& name : names) {
+            QQuickItem* item = client.visibleItem(name);
+            if (!item)
+                return ::testing::AssertionFailure() << name.toStdString() << " does not show";
+            const qreal top = item->mapToScene(QPointF(0, 0)).y();
+            if (top <= above)
+                return ::testing::AssertionFailure() << name.toStdString() << " is not below the one before";
+            above = top;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static QQuickItem* entryNamed(QQuickItem* root, const QString& name)
+    {
+        if (!root)
+            return nullptr;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == QStringLiteral("selectDeviceCameraItem")
+                && child->property("text").toString() == name)
+                return child;
+            if (QQuickItem* found = entryNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The camera select's menu entry of the camera of that name.
+    static QQuickItem* cameraEntry(QQuickItem* select, const QString& name)
+    {
+        return entryNamed(qobject_cast<QQuickItem*>(object(object(select, "selectMenu"), "menuItems")), name);
+    }
+
+    QString selectedCamera()
+    {
+        return client
+            .eval(QStringLiteral("(function () { const d = app.video.selectedFaceVideoCameraCaptureDevice; "
+                                 "return d ? d.name : '' })()"))
+            .toString();
+    }
+};
+
+class QuickSetupCameras : public QuickSetupSelects { };
+class QuickSetupNoCamera : public QuickSetupSelects { };
+
+// Two cameras: the select names the camera in use and lists both, that one checked; the other one
+// chosen in the menu becomes the camera in use, the select names it and the menu stays open.
+TEST_F(QuickSetupCameras, TheCameraSelectListsTheCamerasAndAChoiceSwitchesTheCamera)
+{
+    ASSERT_NE(camerasStart, FakeCamera::Start::Failed) << camerasMessage.toStdString();
+    if (camerasStart != FakeCamera::Start::Ready)
+        GTEST_SKIP() << "fake camera unavailable: " << camerasMessage.toStdString();
+    ASSERT_TRUE(client.waitForEval(QStringLiteral("app.video.cameraCaptureDeviceCount === 2")));
+    ASSERT_TRUE(showQuickSetup());
+    ASSERT_TRUE(columnShowsTheSelects());
+
+    QQuickItem* select = client.item(QStringLiteral("quickSetupSelectDeviceCamera"));
+    ASSERT_TRUE(client.waitFor([&] { return !selectedCamera().isEmpty(); })) << "no camera in use";
+    const QString first = selectedCamera();
+    const QString other
+        = first == QStringLiteral("Alpha Cam") ? QStringLiteral("Beta Cam") : QStringLiteral("Alpha Cam");
+    EXPECT_TRUE(select->isEnabled());
+    EXPECT_TRUE(client.waitFor([&] { return primaryText(select) == first; }))
+        << primaryText(select).toStdString();
+
+    ASSERT_TRUE(client.clickWhenStill(select, QStringLiteral("camera select")));
+    ASSERT_TRUE(client.waitFor([&] { return select->property("isOpen").toBool(); }))
+        << "the menu did not open";
+    QQuickItem* current = cameraEntry(select, first);
+    QQuickItem* next = cameraEntry(select, other);
+    ASSERT_NE(current, nullptr) << "no entry for " << first.toStdString();
+    ASSERT_NE(next, nullptr) << "no entry for " << other.toStdString();
+    EXPECT_TRUE(current->property("checked").toBool());
+    EXPECT_FALSE(next->property("checked").toBool());
+
+    ASSERT_TRUE(client.clickWhenStill(next, other));
+    EXPECT_TRUE(client.waitFor([&] { return selectedCamera() == other; })) << selectedCamera().toStdString();
+    EXPECT_TRUE(client.waitFor([&] { return primaryText(select) == other; }))
+        << primaryText(select).toStdString();
+    EXPECT_TRUE(next->property("checked").toBool());
+    EXPECT_FALSE(current->property("checked").toBool());
+    EXPECT_TRUE(select->property("isOpen").toBool()) << "a choice leaves the menu open";
+}
+
+// No camera: the column still shows the three selects; the camera select says that no camera is
+// connected and cannot be opened.
+TEST_F(QuickSetupNoCamera, WithoutACameraTheCameraSelectIsDisabled)
+{
+    ASSERT_TRUE(showQuickSetup());
+    ASSERT_TRUE(columnShowsTheSelects());
+    QQuickItem* select = client.item(QStringLiteral("quickSetupSelectDeviceCamera"));
+    EXPECT_TRUE(client.eval(QStringLiteral("app.video.cameraCaptureDeviceCount === 0")).toBool());
+    EXPECT_FALSE(select->isEnabled());
+    EXPECT_EQ(primaryText(select), QStringLiteral("No camera connected"));
+    client.click(select);
+    EXPECT_TRUE(client.waitUntilStill(select));
+    EXPECT_FALSE(select->property("isOpen").toBool()) << "a disabled select opened its menu";
+    QQuickItem* effects = client.item(QStringLiteral("quickSetupSelectFaceCameraEffects"));
+    EXPECT_TRUE(effects->isEnabled());
+    EXPECT_FALSE(primaryText(effects).isEmpty());
 }
 
 } // namespace

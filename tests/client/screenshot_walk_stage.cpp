@@ -3,8 +3,10 @@
 // sharing her screen in the media view, the share menu open, grace's raised hand, the region frame
 // before and while sharing and with the whiteboard on, and the mini window over the minimised main
 // window. A second start walks grace into waiting-room, where she waits alone: the waiting view.
-// The files are "stage-NN-..." and "waiting-view-NN-...", the lists walk-stage.txt and
-// walk-waiting-view.txt.
+// A third start, on the harness's private PulseAudio server (where the audio device menus are
+// offered), opens the microphone button's audio device menu on the stage and the mini window's
+// audio pop-up. The files are "stage-NN-...", "waiting-view-NN-..." and "audio-menus-NN-...", the
+// lists walk-stage.txt, walk-waiting-view.txt and walk-audio-menus.txt.
 
 #include <vector>
 
@@ -257,6 +259,85 @@ std::vector<Step> waitingSteps()
     };
 }
 
+QObject* microphoneMenu(TestClient& client)
+{
+    QQuickItem* microphone = client.item(QStringLiteral("buttonMenuMicrophone"));
+    return microphone ? microphone->property("deviceMenu").value<QObject*>() : nullptr;
+}
+
+QQuickWindow* miniWindowAudioPopup(TestClient&)
+{
+    return exposedWindow(QStringLiteral("windowMenuPopupSelectAudioDeviceOptions"));
+}
+
+// Ada alone in demo-room with the sound server's devices: the microphone button's menu, then the
+// mini window's pop-up of the same menu.
+std::vector<Step> audioSteps()
+{
+    return {
+        { QStringLiteral("audio-device-menu"),
+            [](TestClient& client) {
+                ::testing::AssertionResult done = client.logInAsAda();
+                if (done)
+                    done = pressWhenShown(client, QStringLiteral("buttonSelectCompany_demo-company"));
+                if (done)
+                    done = client.join(demoRoom);
+                if (done && !client.waitForEval(QStringLiteral("app.audio.hasAudioDevices")))
+                    done = ::testing::AssertionFailure() << "the sound server's devices are not listed";
+                if (!done)
+                    return done;
+                desktopSize(client);
+                QQuickItem* microphone = client.visibleItem(QStringLiteral("buttonMenuMicrophone"));
+                if (!microphone)
+                    return ::testing::AssertionFailure() << "no microphone button";
+                return client.clickWhenStill(
+                    microphone, QStringLiteral("microphone button"), Qt::RightButton);
+            },
+            View::Stage, { { QStringLiteral("buttonMenuMicrophone"), {} } },
+            QStringLiteral("the microphone button's audio device menu open and at rest, its devices listed"),
+            [](TestClient& client) {
+                const QObject* menu = microphoneMenu(client);
+                return menu && menu->property("isOpen").toBool() && !menu->property("isAboutToShow").toBool()
+                    && restingItems(QStringLiteral("audioDeviceEntryOutput"))
+                        + restingItems(QStringLiteral("audioDeviceEntryInput"))
+                        + restingItems(QStringLiteral("audioDeviceEntryLinked"))
+                    > 0;
+            } },
+        { QStringLiteral("mini-window-audio"),
+            [](TestClient& client) {
+                if (QObject* menu = microphoneMenu(client))
+                    QMetaObject::invokeMethod(menu, "close");
+                if (!client.waitFor([&] {
+                        const QObject* menu = microphoneMenu(client);
+                        return !menu || !menu->property("isOpen").toBool();
+                    }))
+                    return ::testing::AssertionFailure() << "the audio device menu did not close";
+                client.window()->showMinimized();
+                if (!client.waitForEval(QStringLiteral("app.windowIsMinimized && app.showMiniWindow")))
+                    return ::testing::AssertionFailure() << "minimising did not show the mini window";
+                // The controls show only under the pointer: the pop-up opens as a right click on the
+                // microphone opens it, and keeps them shown.
+                if (!client.waitForEval(QStringLiteral("!!miniWindowLoader.item && miniWindowLoader.item.menu"
+                                                       ".audioDevicesOffered")))
+                    return ::testing::AssertionFailure() << "the mini window offers no audio device menu";
+                return client.eval(QStringLiteral("miniWindowLoader.item.menu.audioDevicePopup.open()"))
+                           .toBool()
+                    ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure() << "the audio pop-up did not open";
+            },
+            View::Stage, {}, QStringLiteral("the mini window's audio device pop-up open and placed"),
+            [](TestClient& client) {
+                return client
+                           .eval(QStringLiteral(
+                               "miniWindowLoader.item.menu.audioDevicePopup.isOpen"
+                               " && miniWindowLoader.item.menu.audioDevicePopup.menuPopup.placed"))
+                           .toBool()
+                    && miniWindowAudioPopup(client) != nullptr;
+            },
+            miniWindowAudioPopup },
+    };
+}
+
 class ScreenshotWalkStage : public ClientTest { };
 
 TEST_F(ScreenshotWalkStage, EveryStepInEveryTheme)
@@ -270,6 +351,17 @@ class ScreenshotWalkStageWaiting : public ClientTest { };
 TEST_F(ScreenshotWalkStageWaiting, EveryStepInEveryTheme)
 {
     screenshotwalk::walkThrough(client, QStringLiteral("waiting-view"), waitingSteps());
+}
+
+} // namespace
+
+namespace {
+
+class ScreenshotWalkStageAudio : public ClientTest { };
+
+TEST_F(ScreenshotWalkStageAudio, EveryStepInEveryTheme)
+{
+    screenshotwalk::walkThrough(client, QStringLiteral("audio-menus"), audioSteps());
 }
 
 } // namespace

@@ -55,10 +55,14 @@ ListItemAccordion {
         border.width: 1
         border.color: DesignTokens.colorBackgroundDividerBase
 
+        // Anchored at the top and the sides only: its height follows its text, and the panel's
+        // height follows it.
         Text {
             id: notice
 
-            anchors.fill: parent
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
             anchors.margins: DesignTokens.sizeSpacingSmall
             wrapMode: Text.WordWrap
             font.bold: true

@@ -17,9 +17,11 @@ SelectDeviceBase {
                                        : cameraModel.count !== undefined ? cameraModel.count
                                        : cameraModel.rowCount()
     readonly property var selectedDevice: video ? video.selectedFaceVideoCameraCaptureDevice : null
+    // Whether the select is shown at all: its own visibility also follows its parent's.
+    readonly property bool offered: Platform.deviceDesktop && PlatformUIFeatures.faceCameraDeviceSelectionSupport
 
     objectName: "selectDeviceCamera"
-    visible: Platform.deviceDesktop && PlatformUIFeatures.faceCameraDeviceSelectionSupport
+    visible: offered
     enabled: cameraCount > 0
     leadingIcon.source: Icons.iconVideocam
     primaryText.text: !enabled ? I18n.dTr("device", "tr_no_camera")

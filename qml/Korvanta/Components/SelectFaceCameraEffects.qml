@@ -24,9 +24,11 @@ SelectDeviceBase {
                                     ? appSettings.faceVideoBlurMode.value : VideoVirtualBackground.Blur.Off
     readonly property bool menuCentred: !!selectMenu
                                         && selectMenu.behavior.currentStyle === QC.DialogBehavior.DialogStyle.PopupCentered
+    // Whether the select is shown at all: its own visibility also follows its parent's.
+    readonly property bool offered: Platform.deviceDesktop && PlatformUIFeatures.faceCameraEffectsSelectionSupport
 
     objectName: "selectFaceCameraEffects"
-    visible: Platform.deviceDesktop && PlatformUIFeatures.faceCameraEffectsSelectionSupport
+    visible: offered
     leadingIcon.source: Icons.iconBlurOn
     primaryText.text: legacyOnly ? I18n.dTr("setting", "tr_camera_effects")
                                  : I18n.dTr("setting", "tr_virtual_backgrounds")

@@ -183,7 +183,7 @@ PanelAppStateView {
                 implicitHeight: grid.singleColumn ? 0 : leftHeader.implicitHeight
             }
 
-            // The devices the room will be joined with, then "Join room".
+            // The devices and the camera effects the room will be joined with, then "Join room".
             rightContent.contentColumn: Column {
                 width: grid.rightContent.width
 
@@ -195,11 +195,21 @@ PanelAppStateView {
                     spacing: DesignTokens.sizeSpacingSmall
                     bottomPadding: DesignTokens.sizeSpacingSmall
                     // Shown only while one of the selects has something to offer.
-                    visible: audioSelect.offered
+                    visible: audioSelect.offered || cameraSelect.offered || effectsSelect.offered
 
                     SelectAudioDevice {
                         id: audioSelect
                         objectName: "quickSetupSelectAudioDevice"
+                    }
+
+                    SelectDeviceCamera {
+                        id: cameraSelect
+                        objectName: "quickSetupSelectDeviceCamera"
+                    }
+
+                    SelectFaceCameraEffects {
+                        id: effectsSelect
+                        objectName: "quickSetupSelectFaceCameraEffects"
                     }
                 }
 

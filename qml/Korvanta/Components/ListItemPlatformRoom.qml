@@ -43,7 +43,8 @@ ListItemTwoLine {
     readonly property alias joinButton: joinButton
     readonly property alias userIndicator: userIndicator
     readonly property alias iconOnBreak: iconOnBreak
-    readonly property alias expandButton: expandButton
+    // Made only for a department in a tree: the other rows of a long list never show it.
+    readonly property Item expandButton: expandLoader.item
 
     signal toggleExpanded
 
@@ -153,14 +154,17 @@ ListItemTwoLine {
             source: Icons.iconFolder
             size: DesignTokens.sizeIconMedium
         },
-        ButtonRoundExpand {
-            id: expandButton
-            objectName: "listItemPlatformRoomExpandButton"
+        Loader {
+            id: expandLoader
             anchors.centerIn: parent
-            visible: root.isDepartment && root.expandable
-            flat: false
-            expanded: root.expanded
-            onClicked: root.toggleExpanded()
+            active: root.isDepartment && root.expandable
+            visible: active
+            sourceComponent: ButtonRoundExpand {
+                objectName: "listItemPlatformRoomExpandButton"
+                flat: false
+                expanded: root.expanded
+                onClicked: root.toggleExpanded()
+            }
         }
     ]
     displayPrimaryPreferred: root.isDepartment

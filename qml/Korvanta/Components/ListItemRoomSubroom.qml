@@ -203,7 +203,18 @@ Column {
         // pointer's hover skip the groups it is not over.
         clip: true
 
+        // The own row takes the focus again whenever the list is shown (one handler for the
+        // group rather than one per row).
+        onVisibleChanged: {
+            for (let i = 0; i < rowRepeater.count; ++i) {
+                const row = rowRepeater.itemAt(i)
+                if (row && row.item)
+                    row.item.focusIfSelf()
+            }
+        }
+
         Repeater {
+            id: rowRepeater
             model: users
             delegate: Loader {
                 id: rowLoader
@@ -230,11 +241,6 @@ Column {
                     }
                     Component.onCompleted: focusIfSelf()
                     onIsSelfUserChanged: focusIfSelf()
-
-                    Connections {
-                        target: userList
-                        function onVisibleChanged() { focusIfSelf() }
-                    }
                 }
 
                 Timer {

@@ -70,19 +70,27 @@ ListItemSingleLine {
     readonly property bool _stateShown: !!user && !isConnected
     readonly property bool _dialInShown: !!user && user.userSource === UserSource.DialIn
 
-    // The state icons in their order, each with whether it shows.
-    readonly property var stateIcons: [
-        { name: "speakerOff", icon: Icons.iconVolumeOff, danger: true, shown: _speakerOffShown },
-        { name: "microphoneOff", icon: Icons.iconMicOff, danger: true, shown: _microphoneOffShown },
-        { name: "cameraOff", icon: Icons.iconVideocamOff, danger: true, shown: _cameraOffShown },
-        { name: "mediaShare", icon: Icons.iconMediaShare, danger: false, shown: _mediaShareShown },
-        { name: "minimumBandwidth", icon: Icons.iconVideocamOff, danger: false, shown: _minimumBandwidthShown },
-        { name: "vip", icon: Icons.iconGrade, danger: false, shown: isVip },
-        { name: "state", icon: stateIcon(userState), danger: false, shown: _stateShown },
-        { name: "dialIn", icon: Icons.iconPhone, danger: false, shown: _dialInShown },
-    ]
-    readonly property var shownStateIcons: stateIcons.filter(function (entry) { return entry.shown })
-                                                     .map(function (entry) { return entry.name })
+    // The names of the shown state icons, in their order.
+    readonly property var shownStateIcons: {
+        const shown = []
+        if (_speakerOffShown)
+            shown.push("speakerOff")
+        if (_microphoneOffShown)
+            shown.push("microphoneOff")
+        if (_cameraOffShown)
+            shown.push("cameraOff")
+        if (_mediaShareShown)
+            shown.push("mediaShare")
+        if (_minimumBandwidthShown)
+            shown.push("minimumBandwidth")
+        if (isVip)
+            shown.push("vip")
+        if (_stateShown)
+            shown.push("state")
+        if (_dialInShown)
+            shown.push("dialIn")
+        return shown
+    }
 
     function stateIcon(state) {
         switch (state) {
@@ -124,11 +132,24 @@ ListItemSingleLine {
         parent: root
     }
 
-    component RowStateIcon: Icon {
+    // One state icon, made only while it shows: most people show none or one of them.
+    component RowStateIcon: Loader {
+        id: slot
+        property string name: ""
+        property string source: ""
         property bool danger: false
+        property bool shown: false
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        size: DesignTokens.sizeIconSmall
-        color: danger ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorIconSecondary
+        active: shown
+        visible: shown
+        sourceComponent: Component {
+            Icon {
+                objectName: "listItemRoomUserIcon_" + slot.name
+                source: slot.source
+                size: DesignTokens.sizeIconSmall
+                color: slot.danger ? DesignTokens.colorFeedbackDangerBase : DesignTokens.colorIconSecondary
+            }
+        }
     }
 
     Row {
@@ -151,49 +172,48 @@ ListItemSingleLine {
                 spacing: DesignTokens.sizeSpacingXxSmall
             }
 
-            // One fixed icon per state, so that a change shows or hides an icon rather than
-            // making the row's icons anew.
+            // One slot per state, so that a change makes or drops that icon only.
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_speakerOff"
-                visible: root._speakerOffShown
+                name: "speakerOff"
+                shown: root._speakerOffShown
                 source: Icons.iconVolumeOff
                 danger: true
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_microphoneOff"
-                visible: root._microphoneOffShown
+                name: "microphoneOff"
+                shown: root._microphoneOffShown
                 source: Icons.iconMicOff
                 danger: true
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_cameraOff"
-                visible: root._cameraOffShown
+                name: "cameraOff"
+                shown: root._cameraOffShown
                 source: Icons.iconVideocamOff
                 danger: true
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_mediaShare"
-                visible: root._mediaShareShown
+                name: "mediaShare"
+                shown: root._mediaShareShown
                 source: Icons.iconMediaShare
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_minimumBandwidth"
-                visible: root._minimumBandwidthShown
+                name: "minimumBandwidth"
+                shown: root._minimumBandwidthShown
                 source: Icons.iconVideocamOff
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_vip"
-                visible: root.isVip
+                name: "vip"
+                shown: root.isVip
                 source: Icons.iconGrade
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_state"
-                visible: root._stateShown
+                name: "state"
+                shown: root._stateShown
                 source: root.stateIcon(root.userState)
             }
             RowStateIcon {
-                objectName: "listItemRoomUserIcon_dialIn"
-                visible: root._dialInShown
+                name: "dialIn"
+                shown: root._dialInShown
                 source: Icons.iconPhone
             }
 

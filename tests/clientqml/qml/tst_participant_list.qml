@@ -350,6 +350,37 @@ TestCase {
         compare(fakeClientService.subroomId, "group-2")
     }
 
+    // The own row takes the focus when it loads and again whenever its group's list is shown;
+    // another person's row never does.
+    function test_ownRowTakesTheFocusWhenTheListIsShownAgain() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        addUser({ id: "me", self: true, subroomId: "group-3" })
+        addUser({ id: "other", subroomId: "group-3" })
+        const subroom = createTemporaryObject(subroomObject, testCase, { id: "group-3", name: "G" })
+        const row = createTemporaryObject(subroomComponent, holder, { subroom: subroom })
+        const ownRow = function () {
+            const list = findChild(row, "subroomUserList")
+            for (let i = 0; i < list.children.length; ++i) {
+                const item = list.children[i].item
+                if (item && item.isSelfUser)
+                    return item
+            }
+            return null
+        }
+        tryVerify(function () { return ownRow() !== null }, 3000)
+        tryVerify(function () { return ownRow().activeFocus })
+        const header = findChild(row, "subroomHeader")
+        header.forceActiveFocus()
+        verify(!ownRow().activeFocus)
+        const expand = findChild(row, "subroomExpandButton")
+        expand.clicked()
+        verify(!findChild(row, "subroomUserList").visible)
+        verify(!ownRow().activeFocus)
+        expand.clicked()
+        verify(findChild(row, "subroomUserList").visible)
+        verify(ownRow().activeFocus)
+    }
+
     Component {
         id: waitingRowComponent
         ListItemRoomUserWaitingRoomAdmit {

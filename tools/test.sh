@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the whole suite in the normal
-# build, then the tests labelled "unit" again in an AddressSanitizer + UndefinedBehaviorSanitizer
+# build, then the tests labelled "unit" or "asan" again in an AddressSanitizer + UndefinedBehaviorSanitizer
 # build, then the tests labelled "tsan" in a ThreadSanitizer build (clang; only their programs are
 # built), then every libFuzzer target of fuzz/ for 30 s on its seed corpus in a clang build.
 # Benchmarks are built, not run. Usage: tools/test.sh
@@ -39,7 +39,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANTA_SANITIZE=O
 cmake --build build/asan -j "$jobs"
 
 echo "== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-(cd build/asan && ctest -j "$jobs" -L unit --timeout 600)
+(cd build/asan && ctest -j "$jobs" -L "^(unit|asan)$" --timeout 600)
 prune build/asan
 
 echo "== ThreadSanitizer build (clang; the programs of the tests labelled tsan only)"

@@ -252,6 +252,11 @@ std::unique_ptr<QObject> makeScene(bool faces, int tiles, QQuickWindow& window, 
     component.setData(document(faces),
         QUrl::fromLocalFile(
             QStringLiteral("/bench/%1.qml").arg(faces ? QLatin1String("faces") : QLatin1String("outputs"))));
+    // Qt 6.4 crashes making an object of a document that did not compile: its errors are the reason.
+    if (component.isError()) {
+        error = component.errorString().toStdString();
+        return nullptr;
+    }
     QVariantList places;
     for (const GridItemRect& r : stagebench::gridRects(tokens, stageSize, 0, tiles))
         places.append(QVariantMap { { QStringLiteral("x"), r.x }, { QStringLiteral("y"), r.y },

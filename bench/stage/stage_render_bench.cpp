@@ -4,8 +4,14 @@
 // Measured is the render thread's time per frame, from the start of the scene graph's sync to the
 // end of its rendering (the buffer swap is left out: it is the same on both sides), for N = 1, 4,
 // 9, 25 and 49. The program starts an Xvfb of its own and draws with OpenGL through Mesa on the
-// threaded render loop. The time of a run is the mean frame; the ratios compare the 50th and 95th
-// percentiles of all frames of each side.
+// threaded render loop.
+// Each side has a window of its own, and each benchmark holds both scenes. Only one window is
+// shown at a time, so the sides never draw at once: every iteration shows each side in turn for a
+// short batch of frames (the tiles first in even iterations, the bare outputs first in odd ones),
+// so a load change on the machine hits both alike. A repetition's ratios compare the 50th and
+// 95th percentiles of the frames each side drew in it; a ratio line is the median of the
+// repetitions' ratios. The time of an iteration is the mean frame of each side added up; the
+// counters give each side's percentiles (ms) and the ratios of the repetition.
 // Goal at 25 tiles: p50 at most 1.5x and p95 at most 2x the bare outputs'.
 //
 //   build/ci/bin/stage_render_bench --benchmark_repetitions=3
@@ -34,6 +40,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "qml_test_app.h"
@@ -47,8 +54,15 @@ namespace {
 
 const std::vector<int> tileCounts = { 1, 4, 9, 25, 49 };
 const QSize stageSize(1600, 900);
-constexpr int framesPerIteration = 30;
-// How long a side may take to show its first pictures, or to draw the frames of one iteration,
+// The frames each side draws in one iteration, and the iterations of a repetition.
+constexpr std::size_t framesPerBatch = 15;
+constexpr int iterations = 6;
+// The frames a side draws before it is measured: in a run, one second (the tiles fade their
+// pictures in); each time its window is shown again, the first two (they may redraw what the
+// window lost while it was hidden).
+constexpr std::size_t warmUpFrames = 30;
+constexpr std::size_t settleFrames = 2;
+// How long a side may take to show its first pictures, or to draw the frames of one batch,
 // before its run is given up (a guard against a stalled server, not a pace).
 constexpr int guardMs = 20000;
 
@@ -117,7 +131,6 @@ Item {
 }
 
 QQmlEngine* runEngine = nullptr;
-QQuickWindow* runWindow = nullptr;
 stagebench::GridTokens tokens;
 
 // The render thread's frames: the sync start of the frame being drawn, and the durations of the
@@ -166,10 +179,21 @@ private:
     std::vector<double> _frames;
     int _guiThreadFrames = 0;
 };
-FrameClock frameClock;
 
-// Every frame of each side and tile count over the whole run, by "<N>/<side>".
-std::map<std::string, std::vector<double>> allFrames;
+// A side's window and the clock of its render thread.
+struct SideWindow {
+    QQuickWindow window;
+    FrameClock clock;
+};
+SideWindow* facesWindow = nullptr;
+SideWindow* outputsWindow = nullptr;
+
+// The frames each side drew in one repetition of a tile count.
+struct Repetition {
+    std::vector<double> faces;
+    std::vector<double> outputs;
+};
+std::map<int, std::vector<Repetition>> repetitions;
 
 bool spinUntil(const std::function<bool()>& condition)
 {
@@ -221,12 +245,18 @@ std::string firstTileState(QQuickItem* item)
     return {};
 }
 
-void runSide(benchmark::State& state, int tiles, bool faces)
+// One side's scene for `tiles` places in `window`, or null with the reason in `error`.
+std::unique_ptr<QObject> makeScene(bool faces, int tiles, QQuickWindow& window, std::string& error)
 {
     QQmlComponent component(runEngine);
     component.setData(document(faces),
         QUrl::fromLocalFile(
             QStringLiteral("/bench/%1.qml").arg(faces ? QLatin1String("faces") : QLatin1String("outputs"))));
+    // Qt 6.4 crashes making an object of a document that did not compile: its errors are the reason.
+    if (component.isError()) {
+        error = component.errorString().toStdString();
+        return nullptr;
+    }
     QVariantList places;
     for (const GridItemRect& r : stagebench::gridRects(tokens, stageSize, 0, tiles))
         places.append(QVariantMap { { QStringLiteral("x"), r.x }, { QStringLiteral("y"), r.y },
@@ -236,40 +266,57 @@ void runSide(benchmark::State& state, int tiles, bool faces)
             { QStringLiteral("radius"), stagebench::gridRadius(tokens, tiles) } }));
     auto* root = qobject_cast<QQuickItem*>(object.get());
     if (!root) {
-        state.SkipWithError(component.errorString().toStdString().c_str());
-        return;
+        error = component.errorString().toStdString();
+        return nullptr;
     }
     root->setSize(stageSize);
-    root->setParentItem(runWindow->contentItem());
+    root->setParentItem(window.contentItem());
+    return object;
+}
+
+// Shows `side` alone until it has drawn `frames` frames after settling, then hides it again; the
+// frames go to `kept` when given. False when the window drew nothing within the guard.
+bool drawBatch(SideWindow& side, std::size_t frames, std::vector<double>* kept)
+{
+    side.window.show();
+    // A window shown again may still count as exposed from before: no frame is drawn until it
+    // really is, so the settling frames are counted from here.
+    side.clock.take();
+    bool drawn = spinUntil([&] { return side.clock.count() >= settleFrames; });
+    side.clock.take();
+    drawn = drawn && spinUntil([&] { return side.clock.count() >= frames; });
+    // Hiding lets the render thread finish the frame it is drawing first.
+    side.window.hide();
+    const std::vector<double> batch = side.clock.take();
+    if (drawn && kept)
+        kept->insert(kept->end(), batch.begin(), batch.end());
+    return drawn;
+}
+
+// Shows `side` until every place of `root` shows the source's pictures and a second of frames is
+// drawn; the reason in `error` when not.
+bool warmUp(SideWindow& side, QQuickItem* root, int tiles, std::string& error)
+{
+    side.window.show();
     if (!spinUntil([&] { return showingPictures(root) == tiles; })) {
-        const std::string message = std::to_string(showingPictures(root)) + " of " + std::to_string(tiles)
+        error = std::to_string(showingPictures(root)) + " of " + std::to_string(tiles)
             + " places show the source's pictures" + firstTileState(root);
-        state.SkipWithError(message.c_str());
-        return;
+        side.window.hide();
+        return false;
     }
-    // The tiles fade their pictures in: the first second is not measured.
-    frameClock.take();
-    if (!spinUntil([] { return frameClock.count() >= std::size_t(framesPerIteration); })) {
-        state.SkipWithError("no frames were drawn");
-        return;
+    if (!drawBatch(side, warmUpFrames, nullptr)) {
+        error = "no frames were drawn";
+        return false;
     }
-    std::vector<double>& kept = allFrames[std::to_string(tiles) + "/" + (faces ? "faces" : "outputs")];
-    for (auto _ : state) {
-        frameClock.take();
-        if (!spinUntil([] { return frameClock.count() >= std::size_t(framesPerIteration); })) {
-            state.SkipWithError("no frames were drawn");
-            break;
-        }
-        const std::vector<double> frames = frameClock.take();
-        double sum = 0;
-        for (double f : frames)
-            sum += f;
-        state.SetIterationTime(sum / static_cast<double>(frames.size()));
-        kept.insert(kept.end(), frames.begin(), frames.end());
-    }
-    root->setParentItem(nullptr);
-    object.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
 double percentile(std::vector<double> values, double p)
@@ -281,21 +328,98 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(at, values.size() - 1)];
 }
 
+// Both sides of `tiles` places, in turn: each iteration draws a batch of each.
+void runInTurn(benchmark::State& state, int tiles)
+{
+    std::string error;
+    std::unique_ptr<QObject> faces = makeScene(true, tiles, facesWindow->window, error);
+    std::unique_ptr<QObject> outputs
+        = faces ? makeScene(false, tiles, outputsWindow->window, error) : nullptr;
+    const auto dispose = [&] {
+        for (std::unique_ptr<QObject>* scene : { &faces, &outputs }) {
+            if (auto* root = qobject_cast<QQuickItem*>(scene->get()))
+                root->setParentItem(nullptr);
+            scene->reset();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    if (!outputs || !warmUp(*facesWindow, qobject_cast<QQuickItem*>(faces.get()), tiles, error)
+        || !warmUp(*outputsWindow, qobject_cast<QQuickItem*>(outputs.get()), tiles, error)) {
+        state.SkipWithError(error.c_str());
+        dispose();
+        return;
+    }
+    Repetition repetition;
+    bool complete = true;
+    int iteration = 0;
+    for (auto _ : state) {
+        const bool facesFirst = iteration++ % 2 == 0;
+        double seconds = 0;
+        for (const bool face : { facesFirst, !facesFirst }) {
+            std::vector<double> batch;
+            complete = complete && drawBatch(face ? *facesWindow : *outputsWindow, framesPerBatch, &batch);
+            seconds += mean(batch);
+            std::vector<double>& pool = face ? repetition.faces : repetition.outputs;
+            pool.insert(pool.end(), batch.begin(), batch.end());
+        }
+        if (!complete) {
+            state.SkipWithError("no frames were drawn");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    dispose();
+    if (!complete)
+        return;
+    for (const auto& [label, p] : { std::pair<const char*, double> { "p50", 0.50 }, { "p95", 0.95 } }) {
+        const double face = percentile(repetition.faces, p);
+        const double output = percentile(repetition.outputs, p);
+        state.counters[std::string("faces_") + label + "_ms"] = face * 1e3;
+        state.counters[std::string("outputs_") + label + "_ms"] = output * 1e3;
+        state.counters[std::string(label) + "_ratio"] = benchratio::quotient(face, output);
+    }
+    repetitions[tiles].push_back(std::move(repetition));
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Per tile count and percentile, the median of the repetitions' ratios, with each side's median
+// percentile beside it.
 std::vector<benchratio::Ratio> ratios(const benchratio::Times&)
 {
+    const int guiThreadFrames = facesWindow->clock.guiThreadFrames() + outputsWindow->clock.guiThreadFrames();
     std::vector<benchratio::Ratio> result;
     for (int tiles : tileCounts) {
         const std::string n = std::to_string(tiles);
-        const std::vector<double>& faces = allFrames[n + "/faces"];
-        const std::vector<double>& outputs = allFrames[n + "/outputs"];
         for (const auto& [label, p, bound] :
             { std::tuple<const char*, double, double> { "p50", 0.50, 1.5 }, { "p95", 0.95, 2.0 } }) {
-            const double value = benchratio::quotient(percentile(faces, p), percentile(outputs, p));
+            std::vector<double> quotients;
+            std::vector<double> faces;
+            std::vector<double> outputs;
+            for (const Repetition& repetition : repetitions[tiles]) {
+                faces.push_back(percentile(repetition.faces, p));
+                outputs.push_back(percentile(repetition.outputs, p));
+                quotients.push_back(benchratio::quotient(faces.back(), outputs.back()));
+            }
+            const double value = quotients.empty() ? -1 : median(quotients);
             const std::string name = "render_" + n + " " + label + " faces / outputs";
-            const std::string note
-                = std::string(frameClock.guiThreadFrames() > 0 ? "GUI-thread" : "render-thread")
-                + " time per frame, " + std::to_string(faces.size()) + " and "
-                + std::to_string(outputs.size()) + " frames";
+            const char* thread = guiThreadFrames > 0 ? "GUI-thread" : "render-thread";
+            char note[200];
+            if (quotients.empty()) {
+                std::snprintf(note, sizeof note, "%s time per frame, the sides in turn", thread);
+            } else {
+                std::snprintf(note, sizeof note,
+                    "%s time per frame, the sides in turn, median of %zu repetitions (faces %.3f ms, outputs "
+                    "%.3f ms)",
+                    thread, quotients.size(), median(faces) * 1e3, median(outputs) * 1e3);
+            }
             result.push_back(tiles == 25 ? benchratio::atMost(name, value, bound, note)
                                          : benchratio::reported(name, value, note));
         }
@@ -325,12 +449,17 @@ int main(int argc, char** argv)
         auto qml = std::make_unique<QQmlEngine>();
         qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
         runEngine = qml.get();
-        QQuickWindow window;
-        window.resize(stageSize);
-        frameClock.attach(&window);
-        runWindow = &window;
+        SideWindow faces;
+        SideWindow outputs;
+        for (SideWindow* side : { &faces, &outputs }) {
+            side->window.resize(stageSize);
+            side->clock.attach(&side->window);
+        }
+        facesWindow = &faces;
+        outputsWindow = &outputs;
         const auto done = [&](int result) {
-            runWindow = nullptr;
+            facesWindow = nullptr;
+            outputsWindow = nullptr;
             runEngine = nullptr;
             return result;
         };
@@ -359,19 +488,19 @@ int main(int argc, char** argv)
             self.state = UserState::Connected;
             users->userUpdate(self);
         }
-        window.show();
-        if (!spinUntil([&] { return window.isExposed(); }))
-            return done(fail(QStringLiteral("the window was not shown")));
+        for (SideWindow* side : { &faces, &outputs }) {
+            side->window.show();
+            if (!spinUntil([&] { return side->window.isExposed(); }))
+                return done(fail(QStringLiteral("a window was not shown")));
+            side->window.hide();
+        }
 
         for (int tiles : tileCounts) {
-            for (bool faces : { true, false }) {
-                benchmark::RegisterBenchmark(
-                    ("render_" + std::to_string(tiles) + "/" + (faces ? "faces" : "outputs")).c_str(),
-                    [tiles, faces](benchmark::State& state) { runSide(state, tiles, faces); })
-                    ->UseManualTime()
-                    ->Iterations(3)
-                    ->Unit(benchmark::kMillisecond);
-            }
+            benchmark::RegisterBenchmark(("render_" + std::to_string(tiles)).c_str(),
+                [tiles](benchmark::State& state) { runInTurn(state, tiles); })
+                ->UseManualTime()
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond);
         }
         return done(benchratio::run(argc, argv, ratios));
     });

@@ -137,15 +137,7 @@ protected:
     // Logged in, and the quick setup of the demo room shown from a join link.
     ::testing::AssertionResult showQuickSetup()
     {
-        const ::testing::AssertionResult loggedIn = client.logInAsAda();
-        if (!loggedIn)
-            return loggedIn;
-        emit client.app().launchUrl().urlChanged(QUrl(joinLink));
-        if (!client.waitForViewState(AppState::QuickSetup))
-            return ::testing::AssertionFailure() << "no quick setup";
-        if (!client.visibleItem(QStringLiteral("buttonQuickSetupJoin")))
-            return ::testing::AssertionFailure() << "the quick setup's panel did not appear";
-        return ::testing::AssertionSuccess();
+        return client.showQuickSetupAsAda(joinLink);
     }
 
     QQuickItem* audioSelect()

@@ -213,15 +213,7 @@ protected:
 
     ::testing::AssertionResult showQuickSetup()
     {
-        const ::testing::AssertionResult loggedIn = client.logInAsAda();
-        if (!loggedIn)
-            return loggedIn;
-        emit client.app().launchUrl().urlChanged(QUrl(joinLink));
-        if (!client.waitForViewState(AppState::QuickSetup))
-            return ::testing::AssertionFailure() << "no quick setup";
-        if (!client.visibleItem(QStringLiteral("buttonQuickSetupJoin")))
-            return ::testing::AssertionFailure() << "the quick setup's panel did not appear";
-        return ::testing::AssertionSuccess();
+        return client.showQuickSetupAsAda(joinLink);
     }
 
     // The right column with its three selects shown, in this order from the top, above "Join room".

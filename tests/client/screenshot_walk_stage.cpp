@@ -74,17 +74,22 @@ QQuickWindow* miniWindow(TestClient&)
     return exposedWindow(QStringLiteral("miniWindow"));
 }
 
+// Ada logged in and in demo-room. The first home view of the run offers the company choice: the
+// current one is kept.
+::testing::AssertionResult adaInDemoRoom(TestClient& client)
+{
+    ::testing::AssertionResult done = client.logInAsAda();
+    if (done)
+        done = pressWhenShown(client, QStringLiteral("buttonSelectCompany_demo-company"));
+    return done ? client.join(demoRoom) : done;
+}
+
 std::vector<Step> stageSteps()
 {
     return {
         { QStringLiteral("gallery-2"),
             [](TestClient& client) {
-                ::testing::AssertionResult done = client.logInAsAda();
-                // The first home view of the run offers the company choice: keep the current one.
-                if (done)
-                    done = pressWhenShown(client, QStringLiteral("buttonSelectCompany_demo-company"));
-                if (done)
-                    done = client.join(demoRoom);
+                const ::testing::AssertionResult done = adaInDemoRoom(client);
                 return done ? addFakeUsers(client, 1, false) : done;
             },
             View::Stage,
@@ -277,11 +282,7 @@ std::vector<Step> audioSteps()
     return {
         { QStringLiteral("audio-device-menu"),
             [](TestClient& client) {
-                ::testing::AssertionResult done = client.logInAsAda();
-                if (done)
-                    done = pressWhenShown(client, QStringLiteral("buttonSelectCompany_demo-company"));
-                if (done)
-                    done = client.join(demoRoom);
+                ::testing::AssertionResult done = adaInDemoRoom(client);
                 if (done && !client.waitForEval(QStringLiteral("app.audio.hasAudioDevices")))
                     done = ::testing::AssertionFailure() << "the sound server's devices are not listed";
                 if (!done)

@@ -565,6 +565,19 @@ LogCapture& TestClient::logs()
         QString::fromLatin1(graceCode));
 }
 
+::testing::AssertionResult TestClient::showQuickSetupAsAda(const QString& joinLink)
+{
+    const ::testing::AssertionResult loggedIn = logInAsAda();
+    if (!loggedIn)
+        return loggedIn;
+    emit app().launchUrl().urlChanged(QUrl(joinLink));
+    if (!waitForViewState(AppState::QuickSetup))
+        return ::testing::AssertionFailure() << "no quick setup";
+    if (!visibleItem(QStringLiteral("buttonQuickSetupJoin")))
+        return ::testing::AssertionFailure() << "the quick setup's panel did not appear";
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult TestClient::join(const QString& roomId, const QString& subroomId)
 {
     app().clientService()->joinRoom(roomId, subroomId);

@@ -156,6 +156,9 @@ public:
     ::testing::AssertionResult join(const QString& roomId, const QString& subroomId = {});
     // Waits until AppState shows `view` (Stage: with the connection up).
     ::testing::AssertionResult waitForViewState(AppState::ViewState view, int timeoutMs = defaultTimeoutMs);
+    // Logged in as ada, and the quick setup shown from `joinLink` (a korvanta://cmd/joinRoom link)
+    // as a link from the system brings it; done once its panel shows (options with quick setup).
+    ::testing::AssertionResult showQuickSetupAsAda(const QString& joinLink);
 
     // --- Other users ---
     // Starts room_probe as `email` (demo password) in `roomId` and waits until it is connected;

@@ -430,8 +430,10 @@ TEST_F(VideoRoom, VipFactorAspectRatioAndSaturationEvent)
     EXPECT_TRUE(waitMs(500));
     EXPECT_EQ(ratioChanged.count(), 1);
 
-    // Saturation of the face quality is reported at most once per interval.
-    client.eval("app.video.saturationEventMinIntervalMs = 3000;"
+    // Saturation of the face quality is reported at most once per interval. The room's own quality
+    // may have reported one just before (a loaded machine starves the encoder), which would hold
+    // the first report here back: the interval is 0 until that first report.
+    client.eval("app.video.saturationEventMinIntervalMs = 0;"
                 "app.video.videoQuality = Qt.createQmlObject('import QtQml; QtObject {"
                 " property bool saturated: false; property int bitrate: 420000 }', app, 'quality')");
     const auto saturatedEvents = [&] {
@@ -450,7 +452,8 @@ TEST_F(VideoRoom, VipFactorAspectRatioAndSaturationEvent)
     ASSERT_TRUE(client.waitFor([&] { return saturatedEvents() == before + 1; }));
     QElapsedTimer sinceEvent;
     sinceEvent.start();
-    client.eval("app.video.videoQuality.saturated = false; app.video.videoQuality.saturated = true;"
+    client.eval("app.video.saturationEventMinIntervalMs = 3000;"
+                "app.video.videoQuality.saturated = false; app.video.videoQuality.saturated = true;"
                 "app.video.videoQuality.saturated = false; app.video.videoQuality.saturated = true");
     EXPECT_EQ(saturatedEvents(), before + 1) << "a second event within the interval";
     ASSERT_TRUE(client.waitFor([&] { return sinceEvent.elapsed() >= 3000; }));

@@ -63,7 +63,9 @@ TestCase {
         property QtObject selfUser: null
         property QtObject helpers: QtObject {
             property var toggled: []
+            property var advancedSettings: []
             function toggleUserHandState(user) { toggled.push(user) }
+            function showAdvancedSettings(category) { advancedSettings.push(category) }
         }
         property QtObject contentPanelManager: QtObject {
             property var calls: []
@@ -144,6 +146,7 @@ TestCase {
         app.slimWindowMode = false
         app.updateAvailable = false
         app.helpers.toggled = []
+        app.helpers.advancedSettings = []
         app.contentPanelManager.calls = []
         app.analytics.events = []
         app.popoutRequests = 0
@@ -415,15 +418,25 @@ TestCase {
         tryVerify(function () { return !hostTools.isOpen })
     }
 
-    // With one window only, the spectators' settings are the settings panel.
-    function test_spectatorsChipOpensTheSettingsPanelInOneWindow() {
+    // With one window only, the spectators' settings are the settings panel; with several, the
+    // advanced settings window's appearance page (category 3).
+    function test_spectatorsChipOpensTheSpectatorsSettings_data() {
+        return [
+            { tag: "one window", windows: false, panels: ["type " + ContentPanelManager.ContentPanel.Settings],
+              categories: [] },
+            { tag: "several windows", windows: true, panels: [], categories: [3] },
+        ]
+    }
+
+    function test_spectatorsChipOpensTheSpectatorsSettings(data) {
         features.featureSpectatorIndicationAvailable = true
         features.featureRoomSubroomsListAvailable = true
-        const menu = makeMenu({ multipleWindows: false })
+        const menu = makeMenu({ multipleWindows: data.windows })
         const chip = findChild(menu, "toolMenuChipSpectators")
         tryVerify(function () { return chip.visible && chip.width > 0 })
         mouseClick(chip)
-        compare(app.contentPanelManager.calls, ["type " + ContentPanelManager.ContentPanel.Settings])
+        compare(app.contentPanelManager.calls, data.panels)
+        compare(app.helpers.advancedSettings, data.categories)
     }
 
     function test_audioLoadChipReadsTheLoad() {

@@ -8,6 +8,7 @@ import Korvanta.Assets.Icons
 import Korvanta
 import Korvanta.Util
 import Korvanta.Components
+import Korvanta.Components.AdvancedSettings as AdvancedSettings
 import Korvanta.Components.Reactions
 import "qrc:/qt/qml/Korvanta/Components/StageArithmetic.js" as StageArithmetic
 
@@ -72,8 +73,12 @@ ControlRow {
                          + I18n.dTr("control", "tr_room_spectators")
         Accessible.description: I18n.dTr("control", "tr_press_to_open") + " " + I18n.dTr("setting", "tr_settings")
         onClicked: {
-            if (!menu.multipleWindows && app.contentPanelManager)
+            if (menu.multipleWindows) {
+                if (app.helpers)
+                    app.helpers.showAdvancedSettings(AdvancedSettings.Category.Appearance)
+            } else if (app.contentPanelManager) {
                 app.contentPanelManager.toggleContentType(ContentPanelManager.ContentPanel.Settings)
+            }
         }
     }
 

@@ -23,6 +23,16 @@ struct GridTokens {
     int radiusFew = 0;
 };
 
+// The median of the values; -1 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 inline double mapLinear(double value, double fromA, double fromB, double toA, double toB)
 {
     return toA + (toB - toA) * (value - fromA) / (fromB - fromA);

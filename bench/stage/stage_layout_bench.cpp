@@ -384,15 +384,6 @@ std::vector<Pass> reportedPasses(const std::string& name)
     return reported;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Both sides over the room of the case (the C++ side with its tiles); a side that cannot be made
 // skips the benchmark.
 struct Sides {
@@ -524,9 +515,9 @@ std::vector<benchratio::Ratio> ratios()
             }
             char note[160];
             std::snprintf(note, sizeof note,
-                "CPU time per step, the sides in turn (grid %.0f us, tiles %.0f us)", median(grid) * 1e6,
-                median(tiles) * 1e6);
-            list.push_back(benchratio::atMost(name + " grid / tiles", median(quotients), 1.5,
+                "CPU time per step, the sides in turn (grid %.0f us, tiles %.0f us)", stagebench::median(grid) * 1e6,
+                stagebench::median(tiles) * 1e6);
+            list.push_back(benchratio::atMost(name + " grid / tiles", stagebench::median(quotients), 1.5,
                 quotients.empty() ? "CPU time per step, the sides in turn" : note));
         }
     }

@@ -381,15 +381,6 @@ void runInTurn(benchmark::State& state, int tiles)
     repetitions[tiles].push_back(std::move(repetition));
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Per tile count and percentile, the median of the repetitions' ratios, with each side's median
 // percentile beside it.
 std::vector<benchratio::Ratio> ratios(const benchratio::Times&)
@@ -408,7 +399,7 @@ std::vector<benchratio::Ratio> ratios(const benchratio::Times&)
                 outputs.push_back(percentile(repetition.outputs, p));
                 quotients.push_back(benchratio::quotient(faces.back(), outputs.back()));
             }
-            const double value = quotients.empty() ? -1 : median(quotients);
+            const double value = quotients.empty() ? -1 : stagebench::median(quotients);
             const std::string name = "render_" + n + " " + label + " faces / outputs";
             const char* thread = guiThreadFrames > 0 ? "GUI-thread" : "render-thread";
             char note[200];
@@ -418,7 +409,7 @@ std::vector<benchratio::Ratio> ratios(const benchratio::Times&)
                 std::snprintf(note, sizeof note,
                     "%s time per frame, the sides in turn, median of %zu repetitions (faces %.3f ms, outputs "
                     "%.3f ms)",
-                    thread, quotients.size(), median(faces) * 1e3, median(outputs) * 1e3);
+                    thread, quotients.size(), stagebench::median(faces) * 1e3, stagebench::median(outputs) * 1e3);
             }
             result.push_back(tiles == 25 ? benchratio::atMost(name, value, bound, note)
                                          : benchratio::reported(name, value, note));

@@ -216,10 +216,16 @@ TEST(TestCallPulse, SpeechRecordedAndHeardBackWithItsFades)
             matching += std::fabs(heard[start + i] - recording[i]) <= 1e-3f;
         }
         matched = static_cast<double>(matching) / static_cast<double>(recording.size());
-        if (outCorrelation >= 0.95 && matched >= 0.95)
+        // Sound lost in one of the fades spoils the attempt as much as sound lost anywhere else.
+        bool fadesHeard = true;
+        for (std::size_t i = 0; i < TestCall::fadeSamples && fadesHeard; ++i) {
+            fadesHeard = std::fabs(heard[start + i] - recording[i]) <= 1e-3f
+                && std::fabs(heard[start + recording.size() - 1 - i] - recording[recording.size() - 1 - i]) <= 1e-3f;
+        }
+        if (outCorrelation >= 0.95 && matched >= 0.95 && fadesHeard)
             break;
-        std::printf("attempt %d: heard back %.3f, samples matching %.4f: sound was lost on the way\n",
-            attempt, outCorrelation, matched);
+        std::printf("attempt %d: heard back %.3f, samples matching %.4f, fades %s: sound was lost on the way\n",
+            attempt, outCorrelation, matched, fadesHeard ? "heard" : "not heard");
     }
     EXPECT_GE(inCorrelation, 0.8) << "the speech went in";
     EXPECT_GE(outCorrelation, 0.95);

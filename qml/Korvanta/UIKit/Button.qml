@@ -13,25 +13,53 @@ QC.Button {
     // The radius rule (ComponentStyle.ButtonShape).
     property int shape: ComponentStyle.ButtonShape.Base
     // The label at medium weight while the button is enabled.
-    property bool boldLabel: false
+    property bool boldLabel: __boldScheme
 
     readonly property real __backgroundDuration: Q.Platform.primaryInputDeviceMouse ? DesignTokens.timeDurationXxFast
                                                                                   : DesignTokens.timeDurationNormal
 
-    colorBackground.up: DesignTokens.colorBackgroundButtonDefaultBase
-    colorBackground.hover: DesignTokens.colorBackgroundButtonDefaultHover
-    colorBackground.pressed: DesignTokens.colorBackgroundButtonDefaultPressed
+    colorBackground.up: __uncheckedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentBase
+                      : __uncheckedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningBase
+                      : __uncheckedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerBase
+                      : DesignTokens.colorBackgroundButtonDefaultBase
+    colorBackground.hover: __uncheckedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentHover
+                         : __uncheckedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningHover
+                         : __uncheckedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerHover
+                         : DesignTokens.colorBackgroundButtonDefaultHover
+    colorBackground.pressed: __uncheckedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentPressed
+                           : __uncheckedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningPressed
+                           : __uncheckedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerPressed
+                           : DesignTokens.colorBackgroundButtonDefaultPressed
     colorBackground.flat: DesignTokens.colorBackgroundControlFlat
     // Checked, the base scheme stays readable: its own colours instead of the library's unset ones.
-    colorBackgroundChecked.up: DesignTokens.colorBackgroundButtonDefaultBase
-    colorBackgroundChecked.hover: DesignTokens.colorBackgroundButtonDefaultHover
-    colorBackgroundChecked.pressed: DesignTokens.colorBackgroundButtonDefaultPressed
-    colorContentChecked: DesignTokens.colorFontButtonDefault
+    colorBackgroundChecked.up: __checkedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentBase
+                             : __checkedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningBase
+                             : __checkedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerBase
+                             : DesignTokens.colorBackgroundButtonDefaultBase
+    colorBackgroundChecked.hover: __checkedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentHover
+                                : __checkedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningHover
+                                : __checkedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerHover
+                                : DesignTokens.colorBackgroundButtonDefaultHover
+    colorBackgroundChecked.pressed: __checkedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentPressed
+                                  : __checkedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningPressed
+                                  : __checkedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerPressed
+                                  : DesignTokens.colorBackgroundButtonDefaultPressed
+    colorContentChecked: __checkedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorFontButtonAccent
+                       : __checkedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorFontButtonWarning
+                       : __checkedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorFontButtonDanger
+                       : DesignTokens.colorFontButtonDefault
     colorBackgroundDisabled: DesignTokens.colorBackgroundButtonDisabledBase
     colorBorderFlat: DesignTokens.colorBorderButtonFlat
     widthBorderFlat: DesignTokens.sizeBorderButtonFlat
-    colorContent: DesignTokens.colorFontButtonDefault
-    colorContentFlat: DesignTokens.colorFontButtonDefault
+    colorContent: __uncheckedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorFontButtonAccent
+                : __uncheckedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorFontButtonWarning
+                : __uncheckedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorFontButtonDanger
+                : DesignTokens.colorFontButtonDefault
+    // A flat accent, warning or danger button shows its label in the scheme's colour.
+    colorContentFlat: __uncheckedScheme === ComponentStyle.ButtonType.Accent ? DesignTokens.colorBackgroundButtonAccentBase
+                    : __uncheckedScheme === ComponentStyle.ButtonType.Warning ? DesignTokens.colorBackgroundButtonWarningBase
+                    : __uncheckedScheme === ComponentStyle.ButtonType.Danger ? DesignTokens.colorBackgroundButtonDangerBase
+                    : DesignTokens.colorFontButtonDefault
     colorContentDisabled: DesignTokens.colorFontButtonDisabled
     backdropRectangle.anchors.margins: 0.5
     backdropRectangle.color: DesignTokens.colorBackgroundPanelBase
@@ -56,151 +84,63 @@ QC.Button {
         duration: DesignTokens.timeDurationXFast
     }
 
-    // The colour scheme. A chip takes the scheme's colours only while checked.
-    QQ.StateGroup {
-        id: schemeStates
-        states: [
-            QQ.State {
-                name: "chip-accent"
-                when: control.shape === ComponentStyle.ButtonShape.Chip && control.type === ComponentStyle.ButtonType.Accent
-                QQ.PropertyChanges {
-                    target: control.colorBackgroundChecked
-                    up: DesignTokens.colorBackgroundButtonAccentBase
-                    hover: DesignTokens.colorBackgroundButtonAccentHover
-                    pressed: DesignTokens.colorBackgroundButtonAccentPressed
-                }
-                QQ.PropertyChanges { target: control; colorContentChecked: DesignTokens.colorFontButtonAccent }
-            },
-            QQ.State {
-                name: "chip-warning"
-                when: control.shape === ComponentStyle.ButtonShape.Chip && control.type === ComponentStyle.ButtonType.Warning
-                QQ.PropertyChanges {
-                    target: control.colorBackgroundChecked
-                    up: DesignTokens.colorBackgroundButtonWarningBase
-                    hover: DesignTokens.colorBackgroundButtonWarningHover
-                    pressed: DesignTokens.colorBackgroundButtonWarningPressed
-                }
-                QQ.PropertyChanges { target: control; colorContentChecked: DesignTokens.colorFontButtonWarning }
-            },
-            QQ.State {
-                name: "chip-danger"
-                when: control.shape === ComponentStyle.ButtonShape.Chip && control.type === ComponentStyle.ButtonType.Danger
-                QQ.PropertyChanges {
-                    target: control.colorBackgroundChecked
-                    up: DesignTokens.colorBackgroundButtonDangerBase
-                    hover: DesignTokens.colorBackgroundButtonDangerHover
-                    pressed: DesignTokens.colorBackgroundButtonDangerPressed
-                }
-                QQ.PropertyChanges { target: control; colorContentChecked: DesignTokens.colorFontButtonDanger }
-            },
-            QQ.State {
-                name: "accent"
-                when: control.type === ComponentStyle.ButtonType.Accent
-                QQ.PropertyChanges {
-                    target: control.colorBackground
-                    up: DesignTokens.colorBackgroundButtonAccentBase
-                    hover: DesignTokens.colorBackgroundButtonAccentHover
-                    pressed: DesignTokens.colorBackgroundButtonAccentPressed
-                }
-                QQ.PropertyChanges {
-                    target: control
-                    boldLabel: true
-                    colorContent: DesignTokens.colorFontButtonAccent
-                    // A flat accent button shows its label in the accent colour.
-                    colorContentFlat: DesignTokens.colorBackgroundButtonAccentBase
-                }
-            },
-            QQ.State {
-                name: "warning"
-                when: control.type === ComponentStyle.ButtonType.Warning
-                QQ.PropertyChanges {
-                    target: control.colorBackground
-                    up: DesignTokens.colorBackgroundButtonWarningBase
-                    hover: DesignTokens.colorBackgroundButtonWarningHover
-                    pressed: DesignTokens.colorBackgroundButtonWarningPressed
-                }
-                QQ.PropertyChanges {
-                    target: control
-                    boldLabel: true
-                    colorContent: DesignTokens.colorFontButtonWarning
-                    colorContentFlat: DesignTokens.colorBackgroundButtonWarningBase
-                }
-            },
-            QQ.State {
-                name: "danger"
-                when: control.type === ComponentStyle.ButtonType.Danger
-                QQ.PropertyChanges {
-                    target: control.colorBackground
-                    up: DesignTokens.colorBackgroundButtonDangerBase
-                    hover: DesignTokens.colorBackgroundButtonDangerHover
-                    pressed: DesignTokens.colorBackgroundButtonDangerPressed
-                }
-                QQ.PropertyChanges {
-                    target: control
-                    boldLabel: true
-                    colorContent: DesignTokens.colorFontButtonDanger
-                    colorContentFlat: DesignTokens.colorBackgroundButtonDangerBase
-                }
-            }
-        ]
-    }
+    // The colour scheme, the radius rule and the label weight are plain bindings rather than
+    // state groups: a button is made often (whole lists of them), and states cost many objects per
+    // button. Colours set where a button is used win over its scheme; the radius rule and the bold
+    // label win over a radius or weight set there (see the Binding elements below).
 
-    // The corner radius by the exact height: the token heights get half their height (a circle
-    // for a round button); any other height, the extra-small one and the custom shape keep the
-    // radius set on the button.
-    QQ.StateGroup {
-        id: radiusStates
-        states: [
-            QQ.State {
-                name: "chip-small"
-                when: control.shape === ComponentStyle.ButtonShape.Chip && control.height === DesignTokens.sizeHeightChipSmall
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusChipSmall }
-            },
-            QQ.State {
-                name: "chip-medium"
-                when: control.shape === ComponentStyle.ButtonShape.Chip && control.height === DesignTokens.sizeHeightChipMedium
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusChipMedium }
-            },
-            QQ.State {
-                name: "small"
-                when: control.shape === ComponentStyle.ButtonShape.Base && control.height === DesignTokens.sizeHeightButtonSmall
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusButtonSmall }
-            },
-            QQ.State {
-                name: "medium"
-                when: control.shape === ComponentStyle.ButtonShape.Base && control.height === DesignTokens.sizeHeightButtonMedium
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusButtonMedium }
-            },
-            QQ.State {
-                name: "large"
-                when: control.shape === ComponentStyle.ButtonShape.Base && control.height === DesignTokens.sizeHeightButtonLarge
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusButtonLarge }
-            },
-            QQ.State {
-                name: "x-large"
-                when: control.shape === ComponentStyle.ButtonShape.Base && control.height === DesignTokens.sizeHeightButtonXLarge
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusButtonXLarge }
-            },
-            QQ.State {
-                name: "xx-large"
-                when: control.shape === ComponentStyle.ButtonShape.Base && control.height === DesignTokens.sizeHeightButtonXxLarge
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusButtonXxLarge }
-            },
-            QQ.State {
-                name: "xxx-large"
-                when: control.shape === ComponentStyle.ButtonShape.Base && control.height === DesignTokens.sizeHeightButtonXxxLarge
-                QQ.PropertyChanges { target: control; radius: DesignTokens.sizeRadiusButtonXxxLarge }
-            }
-        ]
-    }
+    // A chip takes its scheme's colours only while checked; any other shape always.
+    readonly property bool __chip: shape === ComponentStyle.ButtonShape.Chip
+    readonly property int __scheme: type === ComponentStyle.ButtonType.Accent || type === ComponentStyle.ButtonType.Warning
+                                    || type === ComponentStyle.ButtonType.Danger ? type : ComponentStyle.ButtonType.Base
+    readonly property int __uncheckedScheme: __chip ? ComponentStyle.ButtonType.Base : __scheme
+    readonly property int __checkedScheme: __chip ? __scheme : ComponentStyle.ButtonType.Base
+    // The accent, warning and danger schemes show a bold label.
+    readonly property bool __boldScheme: __uncheckedScheme !== ComponentStyle.ButtonType.Base
 
-    // A disabled button always shows the normal weight.
-    QQ.StateGroup {
-        id: labelStates
-        states: QQ.State {
-            name: "bold_label"
-            when: control.boldLabel && control.enabled
-            QQ.PropertyChanges { target: control; weightFont: DesignTokens.weightFontMedium }
+    // The radius of the button's shape and exact height; -1 where no rule applies (the custom
+    // shape, the extra-small height and any height that is no token): the radius set on the
+    // button stays.
+    readonly property real __ruleRadius: {
+        if (shape === ComponentStyle.ButtonShape.Chip) {
+            if (height === DesignTokens.sizeHeightChipSmall)
+                return DesignTokens.sizeRadiusChipSmall
+            if (height === DesignTokens.sizeHeightChipMedium)
+                return DesignTokens.sizeRadiusChipMedium
+            return -1
         }
+        if (shape !== ComponentStyle.ButtonShape.Base)
+            return -1
+        if (height === DesignTokens.sizeHeightButtonSmall)
+            return DesignTokens.sizeRadiusButtonSmall
+        if (height === DesignTokens.sizeHeightButtonMedium)
+            return DesignTokens.sizeRadiusButtonMedium
+        if (height === DesignTokens.sizeHeightButtonLarge)
+            return DesignTokens.sizeRadiusButtonLarge
+        if (height === DesignTokens.sizeHeightButtonXLarge)
+            return DesignTokens.sizeRadiusButtonXLarge
+        if (height === DesignTokens.sizeHeightButtonXxLarge)
+            return DesignTokens.sizeRadiusButtonXxLarge
+        if (height === DesignTokens.sizeHeightButtonXxxLarge)
+            return DesignTokens.sizeRadiusButtonXxxLarge
+        return -1
+    }
+
+    // The radius rule wins over a radius set where the button is used; that radius comes back
+    // where no rule applies.
+    QQ.Binding {
+        target: control
+        property: "radius"
+        when: control.__ruleRadius >= 0
+        value: control.__ruleRadius
+    }
+
+    // A bold label (asked for, or by the scheme) at medium weight while enabled, over a weight set
+    // where the button is used; a disabled button always shows the weight set on it.
+    QQ.Binding {
+        target: control
+        property: "weightFont"
+        when: (control.boldLabel || control.__boldScheme) && control.enabled
+        value: DesignTokens.weightFontMedium
     }
 }

@@ -323,6 +323,11 @@ TestCase {
             { tag: "base bold enabled", component: button, props: { boldLabel: true }, enabled: true, weight: 600 },
             { tag: "base bold disabled", component: button, props: { boldLabel: true }, enabled: false, weight: 400 },
             { tag: "base", component: button, props: {}, enabled: true, weight: 400 },
+            // A weight set where the button is used gives way to the bold label while enabled.
+            { tag: "accent own weight enabled", component: buttonAccent, props: { weightFont: 300 }, enabled: true, weight: 600 },
+            { tag: "accent own weight disabled", component: buttonAccent, props: { weightFont: 300 }, enabled: false, weight: 300 },
+            { tag: "accent not asked bold", component: buttonAccent, props: { boldLabel: false }, enabled: true, weight: 600 },
+            { tag: "base own weight", component: button, props: { weightFont: 700 }, enabled: true, weight: 700 },
         ]
     }
 

@@ -2,6 +2,8 @@
 // windows, frameless drags, the screen frame's border, stacking, and a rendered graph line.
 
 #include <QApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -13,6 +15,7 @@
 #include <optional>
 
 #include "appservices/popout_window.h"
+#include "corner_mask_item.h"
 #include "line_graph.h"
 #include "quintel_cutout_window.h"
 #include "quintel_frameless_window.h"
@@ -282,6 +285,74 @@ TEST_F(X11Test, RenderedGraphShowsTheDataLineAtItsMappedRow)
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(image.pixelColor(110, 20), QColor(0, 0, 0)) << "background elsewhere";
+}
+
+
+// Drawn with OpenGL, the corner mask paints what the Qt Quick path of the same corner paints, but
+// for pixels whose centre lies on the arc itself (each draws its own chords, the mask's closer to
+// the circle), in the opaque colour.
+TEST_F(X11Test, CornerMaskPaintsThePathsCornerWithOpenGL)
+{
+    const QList<int> radii { 4, 9, 16, 40 };
+    QQuickWindow window;
+    window.setGeometry(0, 0, 200, 120);
+    window.setColor(Qt::white);
+    QQmlEngine engine;
+    QQmlComponent reference(&engine);
+    reference.setData("import QtQuick\nimport QtQuick.Shapes\n"
+                      "Shape { id: s; property int radius; width: radius; height: radius; antialiasing: true\n"
+                      "  ShapePath { fillColor: 'black'; strokeColor: 'transparent'; strokeWidth: -1\n"
+                      "    PathSvg { path: 'M 0 0 L 0 ' + s.radius + ' L ' + s.radius + ' ' + s.radius + ' A ' + s.radius\n"
+                      "                    + ' ' + s.radius + ' 0 0 1 0 0' } } }",
+        QUrl());
+    ASSERT_TRUE(reference.isReady()) << reference.errorString().toStdString();
+    int x = 0;
+    for (int radius : radii) {
+        auto* mask = new CornerMaskItem(window.contentItem());
+        mask->setPosition(QPointF(x, 0));
+        mask->setSize(QSizeF(radius, radius));
+        mask->setRadius(radius);
+        mask->setColor(Qt::black);
+        auto* path = qobject_cast<QQuickItem*>(reference.createWithInitialProperties({ { "radius", radius } }));
+        ASSERT_NE(path, nullptr);
+        path->setParent(&window);
+        path->setParentItem(window.contentItem());
+        path->setPosition(QPointF(x, 60));
+        x += radius + 4;
+    }
+    ASSERT_TRUE(showAndWait(&window));
+    QImage image;
+    ASSERT_TRUE(settle([&] {
+        image = window.grabWindow();
+        return !image.isNull();
+    }));
+    x = 0;
+    for (int radius : radii) {
+        SCOPED_TRACE(radius);
+        int painted = 0;
+        int differing = 0;
+        int offCircle = 0;
+        for (int dx = 0; dx < radius; ++dx) {
+            for (int dy = 0; dy < radius; ++dy) {
+                const bool dark = qGray(image.pixel(x + dx, dy)) < 128;
+                painted += dark ? 1 : 0;
+                differing += dark != (qGray(image.pixel(x + dx, 60 + dy)) < 128) ? 1 : 0;
+                const qreal fromCentreX = dx + 0.5 - radius;
+                const qreal fromCentreY = dy + 0.5;
+                const bool outside = fromCentreX * fromCentreX + fromCentreY * fromCentreY > radius * radius;
+                offCircle += dark != outside ? 1 : 0;
+            }
+        }
+        const double area = (1.0 - M_PI / 4.0) * radius * radius;
+        EXPECT_NEAR(painted, area, radius);
+        // Pixel centres on the far side of the true circle are few; the path's coarser chords
+        // paint a few more along the arc.
+        EXPECT_LE(offCircle, (radius + 7) / 8);
+        EXPECT_LE(differing, (radius + 3) / 4);
+        EXPECT_EQ(image.pixelColor(x, radius - 1), QColor(Qt::black)) << "the corner point";
+        EXPECT_EQ(image.pixelColor(x + radius - 1, 0), QColor(Qt::white)) << "the circle's centre";
+        x += radius + 4;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import QtTest
 import Korvanta.Assets.Icons
 import Korvanta.Style
@@ -255,6 +256,63 @@ TestCase {
     }
 
     Component { id: cornerMaskComponent; ShapeCornerMask {} }
+
+    // The same corner as a Qt Quick path: a line down, a line across and a clockwise small arc
+    // back to the start.
+    Component {
+        id: referenceCorner
+        Shape {
+            id: shape
+            property int radius
+            width: radius
+            height: radius
+            antialiasing: true
+            ShapePath {
+                fillColor: "black"
+                strokeColor: "transparent"
+                strokeWidth: -1
+                PathSvg {
+                    path: "M 0 0 L 0 " + shape.radius + " L " + shape.radius + " " + shape.radius + " A " + shape.radius
+                          + " " + shape.radius + " 0 0 1 0 0"
+                }
+            }
+        }
+    }
+
+    Component { id: whiteSquare; Rectangle { color: "white" } }
+
+    // Pixel for pixel the mask paints what the path paints, but for pixels whose centre lies on
+    // the arc itself (each draws its own chords).
+    function test_corner_mask_matches_the_path_data() {
+        return [ { tag: "radius 4", radius: 4 }, { tag: "radius 9", radius: 9 }, { tag: "radius 16", radius: 16 },
+                 { tag: "radius 40", radius: 40 } ]
+    }
+
+    function test_corner_mask_matches_the_path(data) {
+        // Beside the canvas above, which covers the holder's corner.
+        const ours = createTemporaryObject(whiteSquare, holder, { x: 50, y: 50, width: data.radius, height: data.radius })
+        createTemporaryObject(cornerMaskComponent, ours, { radius: data.radius, color: "black" })
+        const theirs = createTemporaryObject(whiteSquare, holder, { x: 60 + data.radius, y: 50, width: data.radius,
+                                                                   height: data.radius })
+        createTemporaryObject(referenceCorner, theirs, { radius: data.radius })
+        waitForRendering(theirs)
+        const a = grabImage(ours)
+        const b = grabImage(theirs)
+        let painted = 0
+        let differing = 0
+        for (let x = 0; x < data.radius; ++x) {
+            for (let y = 0; y < data.radius; ++y) {
+                const dark = a.pixel(x, y).r < 0.5
+                painted += dark ? 1 : 0
+                if (dark !== (b.pixel(x, y).r < 0.5))
+                    ++differing
+            }
+        }
+        // The area outside a quarter circle is (1 - pi / 4) of the square.
+        const area = (1 - Math.PI / 4) * data.radius * data.radius
+        verify(Math.abs(painted - area) <= data.radius, "painted " + painted + " of about " + area)
+        verify(differing <= Math.ceil(data.radius / 8), "pixels that differ from the path: " + differing)
+    }
 
     function test_corner_mask_without_radius_is_hidden() {
         const item = createTemporaryObject(cornerMaskComponent, holder, { radius: 0 })

@@ -29,6 +29,8 @@ Column {
     readonly property alias bubble: bubble
     readonly property alias bodyText: body
     readonly property real bubbleTopPadding: DesignTokens.sizeSpacingXSmall
+    // The lines of the text as written: every line break of the text is one in the body.
+    readonly property int writtenLineCount: chatMsg ? chatMsg.text.split("\n").length : 1
 
     signal relativeCursorRectangleYChanged(real relativeCursorRectangleY)
 
@@ -96,10 +98,16 @@ Column {
         id: bubble
 
         readonly property real maxWidth: root.width - (root.width < 320 ? 0 : DesignTokens.sizeSpacingMedium)
+        readonly property real textPadding: DesignTokens.sizeSpacingSmall
+        // The text's width on one line per written line: a text that had to wrap is wider than
+        // the bubble's room; otherwise its widest line, which the wrapped layout already measured.
+        // (Asking the body for its unwrapped width would lay the text out twice more.)
+        readonly property bool textWrapped: body.lineCount > root.writtenLineCount
+        readonly property real naturalTextWidth: textWrapped ? Infinity : body.contentWidth
 
         objectName: "listItemGroupChatMessageBubble"
         x: root.ownMessage ? root.width - width : 0
-        width: Math.ceil(Math.min(body.implicitWidth, maxWidth))
+        width: Math.ceil(Math.min(naturalTextWidth + 2 * textPadding, maxWidth))
         height: body.implicitHeight
         radius: DesignTokens.sizeRadiusLarge
         color: root.ownMessage ? DesignTokens.colorBackgroundPanelChatBubbleSelfBase
@@ -136,9 +144,10 @@ Column {
             id: body
 
             objectName: "listItemGroupChatMessageBody"
-            width: bubble.maxWidth
-            leftPadding: DesignTokens.sizeSpacingSmall
-            rightPadding: DesignTokens.sizeSpacingSmall
+            // The side padding is the body's place in the bubble, not its own padding: a text edit
+            // with side padding lays its text out again on every size update.
+            x: bubble.textPadding
+            width: Math.max(0, bubble.maxWidth - 2 * bubble.textPadding)
             topPadding: root.bubbleTopPadding
             bottomPadding: DesignTokens.sizeSpacingXSmall
             readOnly: true
@@ -146,7 +155,11 @@ Column {
             persistentSelection: false
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
-            text: root.chatMsg ? "<style>a { color: " + linkColor + "; }</style>" + root.chatMsg.html : ""
+            // Only a text with links needs the style rule (parsing it is not free).
+            text: {
+                const html = root.chatMsg ? root.chatMsg.html : ""
+                return html.indexOf("<a ") < 0 ? html : "<style>a { color: " + linkColor + "; }</style>" + html
+            }
             color: root.ownMessage ? DesignTokens.colorBaseWhite : DesignTokens.colorFontPrimary
             selectionColor: root.ownMessage ? DesignTokens.colorBackgroundPanelChatBubbleSelfTextSelection
                                             : DesignTokens.colorBackgroundPanelChatBubbleOtherTextSelection

@@ -4,6 +4,7 @@ import qtvexo
 import KorvantaTest 1.0
 import Quintel
 import Korvanta.Components
+import Korvanta.Style.Tokens
 
 // The group chat: the size limit and the send guard against double, blank and refused sends,
 // the pending state ended by the status or a reconnection, the moderator's history menu, message
@@ -322,6 +323,56 @@ TestCase {
         verify(name.visible)
         compare(name.text, "Name user-grace")
         compare(findChild(theirs, "listItemGroupChatMessageBubble").x, 0)
+    }
+
+    // What the bubble's width should be: a padded text edit of the bubble's room, given the same
+    // text, measured by its own unwrapped width.
+    Component {
+        id: measureComponent
+        TextEdit {
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+        }
+    }
+
+    // The bubble is as wide as its text on its written lines, up to its room; a text that has to
+    // wrap fills the room. The text keeps its padding inside the bubble.
+    function test_bubble_width_data() {
+        const wrapping = "More words to wrap the bubble over a second line, and more of them still."
+        return [
+            { tag: "one short line", text: "hi" },
+            { tag: "one line that wraps", text: wrapping },
+            { tag: "two short written lines", text: "hi\nthere, a longer second line" },
+            { tag: "a written line that wraps", text: "hi\n" + wrapping },
+            { tag: "a line break at the end", text: "hello\n" },
+            { tag: "a line break at the start", text: "\nhello" },
+            { tag: "an empty line between", text: "one\n\ntwo" },
+            { tag: "runs of spaces", text: "a     b\t\tc" },
+            { tag: "one long word", text: "x".repeat(120) },
+            { tag: "a link", text: "see https://example.com/a/rather/long/path/to/something/else" },
+            { tag: "markup as text", text: "<b>bold</b> & <i>more</i>" },
+        ]
+    }
+
+    function test_bubble_width(data) {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("sized", "user-grace", 0, data.text)
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const item = itemFor(t.panel.listView, "sized")
+        const bubble = findChild(item, "listItemGroupChatMessageBubble")
+        const body = findChild(item, "listItemGroupChatMessageBody")
+        const padding = DesignTokens.sizeSpacingSmall
+        const room = item.width - (item.width < 320 ? 0 : DesignTokens.sizeSpacingMedium)
+        const reference = createTemporaryObject(measureComponent, testCase, {
+            width: room, leftPadding: padding, rightPadding: padding, topPadding: body.topPadding,
+            bottomPadding: body.bottomPadding, "font.pixelSize": body.font.pixelSize, text: body.text })
+        tryVerify(function () { return bubble.width > 0 })
+        compare(bubble.width, Math.ceil(Math.min(reference.implicitWidth, room)))
+        compare(bubble.height, reference.implicitHeight)
+        compare(body.lineCount, reference.lineCount)
+        compare(body.x, padding)
+        compare(body.width, room - 2 * padding)
     }
 
     // Markup in a message is shown as text; only web and mail links open.

@@ -191,11 +191,60 @@ TestCase {
         const user = addUser(fields)
         const row = createTemporaryObject(userRowComponent, holder, { user: user })
         tryCompare(row, "shownStateIcons", data.icons)
+        expectMadeStateIcons(row, data.icons)
         if (data.stateIcon) {
             const icon = findChild(row, "listItemRoomUserIcon_state")
             verify(icon.visible)
             compare(icon.source, Icons[data.stateIcon])
         }
+    }
+
+    // The state icons that exist under a row, left to right.
+    function madeStateIcons(row) {
+        const names = ["speakerOff", "microphoneOff", "cameraOff", "mediaShare", "minimumBandwidth", "vip", "state",
+                       "dialIn"]
+        const made = []
+        for (const name of names) {
+            const icon = findChild(row, "listItemRoomUserIcon_" + name)
+            if (icon)
+                made.push({ name: name, x: icon.mapToItem(row, 0, 0).x })
+        }
+        made.sort((a, b) => a.x - b.x)
+        return made.map(entry => entry.name)
+    }
+
+    // The row lays its icons out before the next frame: waits for their order.
+    function expectMadeStateIcons(row, names) {
+        tryVerify(function () { return JSON.stringify(madeStateIcons(row)) === JSON.stringify(names) }, 3000,
+                  "made " + JSON.stringify(madeStateIcons(row)) + ", expected " + JSON.stringify(names))
+    }
+
+    // A person's icons come and go with the person's state, in their order with the raised hand
+    // after the others, and none is left behind once none shows.
+    function test_stateIconsFollowChanges() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeHelpers.raisedHandsVisible = true
+        const user = addUser({ id: "p1" })
+        const row = createTemporaryObject(userRowComponent, holder, { user: user })
+        expectMadeStateIcons(row, [])
+        compare(findChild(row, "listItemRoomUserIcon_raisedHand"), null)
+        addUser({ id: "p1", audioAllowed: false })
+        tryCompare(row, "shownStateIcons", ["microphoneOff"])
+        expectMadeStateIcons(row, ["microphoneOff"])
+        addUser({ id: "p1", audioAllowed: false, vip: true, handState: UserHandState.Raised })
+        tryCompare(row, "shownStateIcons", ["microphoneOff", "vip"])
+        expectMadeStateIcons(row, ["microphoneOff", "vip"])
+        const hand = findChild(row, "listItemRoomUserIcon_raisedHand")
+        verify(hand)
+        const vip = findChild(row, "listItemRoomUserIcon_vip")
+        tryVerify(function () { return hand.mapToItem(row, 0, 0).x > vip.mapToItem(row, 0, 0).x }, 3000,
+                  "the raised hand stands after the star")
+        addUser({ id: "p1" })
+        tryCompare(row, "shownStateIcons", [])
+        expectMadeStateIcons(row, [])
+        compare(findChild(row, "listItemRoomUserIcon_raisedHand"), null)
+        // The slot for the icons that other rows add stays.
+        verify(findChild(row, "listItemRoomUserExtraIndicators"))
     }
 
     function test_raisedHandIndicator_data() {

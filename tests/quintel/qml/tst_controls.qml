@@ -124,17 +124,102 @@ Item {
 
         function test_buttonEnterClicksOnceWhileHeld() {
             var button = createTemporaryObject(buttonComponent, root)
+            paint(button)
             spy.target = button
             spy.signalName = "clicked"
             spy.clear()
             button.forceActiveFocus(Qt.TabFocusReason)
             QuintelTestHelper.sendKey(button.Window.window, Qt.Key_Return, true, false)
             verify(button.interactionKeyIsPressed)
-            compare(button.state, "pressed")
+            compare(backgroundColorOf(button), button.colorBackground.pressed)
             QuintelTestHelper.sendKey(button.Window.window, Qt.Key_Return, true, true)
             QuintelTestHelper.sendKey(button.Window.window, Qt.Key_Return, false, false)
             compare(spy.count, 1)
             verify(!button.interactionKeyIsPressed)
+        }
+
+        // Every interaction colour of a button distinct, so that a look shows which one applies.
+        function paint(button) {
+            button.colorBackground.up = "#010101"
+            button.colorBackground.hover = "#020202"
+            button.colorBackground.pressed = "#030303"
+            button.colorBackground.flat = "#040404"
+            button.colorBackgroundChecked.up = "#050505"
+            button.colorBackgroundChecked.hover = "#060606"
+            button.colorBackgroundChecked.pressed = "#070707"
+            button.colorBackgroundDisabled = "#080808"
+            button.colorContent = "#090909"
+            button.colorContentChecked = "#0a0a0a"
+            button.colorContentDisabled = "#0b0b0b"
+            button.colorContentFlat = "#0c0c0c"
+            button.colorBorderFlat = "#0d0d0d"
+        }
+        function backgroundColorOf(button) {
+            return button.backgroundRectangle.gradient.stops[0].color
+        }
+        // The label's text: the row holds the icon, label and trailing loaders in this order.
+        function labelOf(button) {
+            return button.contentItemRow.children[1].item.children[0]
+        }
+
+        // The look by interaction state, the first that holds: disabled, checked and pressed,
+        // checked under the mouse, checked or highlighted, pressed, hovered, else at rest.
+        function test_buttonLooks_data() {
+            return [
+                { tag: "rest", background: "#010101", label: "#090909", content: "#090909", opacity: 1 },
+                { tag: "flat at rest", flat: true, background: "#040404", label: "#0c0c0c", content: "#0c0c0c",
+                  opacity: 0, border: 0 },
+                { tag: "flat with border", flat: true, borderWidth: 2, background: "#040404", label: "#0c0c0c",
+                  content: "#0c0c0c", opacity: 1, border: 2 },
+                { tag: "flat disabled", flat: true, borderWidth: 2, enabled: false, background: "#080808",
+                  label: "#0b0b0b", content: "#0c0c0c", opacity: 1, border: 0 },
+                { tag: "disabled", enabled: false, background: "#080808", label: "#0b0b0b", content: "#090909", opacity: 1 },
+                { tag: "checked and disabled", enabled: false, checked: true, background: "#080808", label: "#0b0b0b",
+                  content: "#090909", opacity: 1 },
+                { tag: "checked", checked: true, background: "#050505", label: "#0a0a0a", content: "#090909", opacity: 1 },
+                { tag: "flat and checked", flat: true, borderWidth: 2, checked: true, background: "#050505",
+                  label: "#0a0a0a", content: "#090909", opacity: 1, border: 0 },
+                { tag: "highlighted", highlighted: true, background: "#050505", label: "#0a0a0a", content: "#090909",
+                  opacity: 1 },
+                { tag: "checked under the mouse", checked: true, hover: true, background: "#060606", label: "#0a0a0a",
+                  content: "#090909", opacity: 1 },
+                { tag: "checked and pressed", checked: true, press: true, background: "#070707", label: "#0a0a0a",
+                  content: "#090909", opacity: 1 },
+                { tag: "flat under the mouse", flat: true, hover: true, background: "#020202", label: "#090909",
+                  content: "#090909", opacity: 1 },
+                { tag: "flat and pressed", flat: true, press: true, background: "#030303", label: "#090909",
+                  content: "#090909", opacity: 1 },
+                { tag: "flat with a key held", flat: true, key: true, background: "#030303", label: "#090909",
+                  content: "#090909", opacity: 1 }
+            ]
+        }
+        function test_buttonLooks(data) {
+            var button = createTemporaryObject(buttonComponent, root, { checkable: false })
+            paint(button)
+            button.flat = data.flat === true
+            button.widthBorderFlat = data.borderWidth !== undefined ? data.borderWidth : 0
+            button.enabled = data.enabled !== false
+            button.checked = data.checked === true
+            button.highlighted = data.highlighted === true
+            button.interactionKeyIsPressed = data.key === true
+            if (data.hover || data.press) {
+                mouseMove(button, button.width / 2, button.height / 2)
+                tryVerify(function () { return button.containsMouse })
+            }
+            if (data.press) {
+                mousePress(button, button.width / 2, button.height / 2)
+                verify(button.pressed)
+            }
+            compare(backgroundColorOf(button), data.background, "background")
+            compare(labelOf(button).color, data.label, "label")
+            compare(button.effectiveContentColor, data.content, "content")
+            compare(button.backgroundRectangle.opacity, data.opacity, "opacity")
+            if (data.border !== undefined)
+                compare(button.backgroundRectangle.border.width, data.border, "border")
+            if (data.press)
+                mouseRelease(button, button.width / 2, button.height / 2)
+            if (data.hover || data.press)
+                mouseMove(root, 1, 1)
         }
 
         function test_busyButtonShowsTheSpinnerAndStillClicks() {

@@ -17,10 +17,15 @@ Button {
     radius: DesignTokens.sizeRadiusChipMedium
     weightFont: DesignTokens.weightFontMedium
 
+    // The looks below apply only while the button is at rest: disabled, checked, pressed or hovered,
+    // the library button's own look shows instead.
+    readonly property bool __atRest: enabled && !checked && !highlighted && !pressed && !interactionKeyIsPressed
+                                     && !isHovered
+
     states: [
         State {
             name: "flattened"
-            when: control.flattened
+            when: control.flattened && control.__atRest
             PropertyChanges {
                 target: control
                 flat: true
@@ -30,7 +35,7 @@ Button {
         },
         State {
             name: "unselected"
-            when: !control.selected
+            when: !control.selected && control.__atRest
             PropertyChanges {
                 target: control
                 flat: true

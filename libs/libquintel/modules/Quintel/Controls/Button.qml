@@ -35,7 +35,7 @@ T.Button {
     readonly property alias containsMouse: cursorArea.containsMouse
     readonly property alias contentItemRow: contentRow
     property alias cursorShape: cursorArea.shape
-    property color effectiveContentColor: flat ? colorContentFlat : colorContent
+    property color effectiveContentColor: flat && !internal.lit ? colorContentFlat : colorContent
     property bool enableFocusScaleAnimation: true
     property bool enableTooltipSupport: Platform.primaryInputDeviceMouse
     readonly property real feebackScale: enableFocusScaleAnimation && (containsMouse || hasKeyboardFocus) ? focusScale : 1
@@ -122,11 +122,48 @@ T.Button {
         readonly property real availableTextWidth: control.maximumWidth - control.leftPadding - control.rightPadding
                                                    - (iconLoader.item ? iconLoader.item.width + control.spacing : 0)
                                                    - (trailingLoader.item ? trailingLoader.item.width + control.spacing : 0)
-        property color labelColor: control.effectiveContentColor
-        property color currentIconColor: control.iconColor
-        property color backgroundColor: control.flat ? control.colorBackground.flat : control.colorBackground.up
-        property real backgroundBorderWidth: control.flat && control.enabled ? control.widthBorderFlat : 0
-        property real backgroundOpacity: control.flat && control.widthBorderFlat === 0 ? 0 : 1
+        // The look by interaction state, the first that holds: disabled, checked and pressed,
+        // checked under the mouse, checked (or highlighted), pressed (or an interaction key held),
+        // hovered, else at rest (""). Plain bindings rather than a state group: buttons are made by
+        // the list, and a state group costs several objects and bindings per button. The button's
+        // own `state` stays free for types built on it.
+        readonly property string look: !control.enabled ? "disabled"
+                                    : control.checked && control.pressed ? "checked_pressed"
+                                    : control.checked && control.containsMouse ? "checked_hover"
+                                    : control.checked || control.highlighted ? "checked_up"
+                                    : control.pressed || control.interactionKeyIsPressed ? "pressed"
+                                    : control.isHovered ? "hover"
+                                    : ""
+        readonly property bool checkedLook: look === "checked_pressed" || look === "checked_hover"
+                                            || look === "checked_up"
+        // Checked, pressed or hovered: a solid background and the plain content colour.
+        readonly property bool lit: look !== "" && look !== "disabled"
+
+        property color labelColor: look === "disabled" ? control.colorContentDisabled
+                                   : checkedLook ? control.colorContentChecked
+                                   : control.effectiveContentColor
+        property color currentIconColor: look === "disabled" ? control.colorContentDisabled
+                                         : checkedLook ? control.colorContentChecked
+                                         : control.iconColor
+        property color backgroundColor: {
+            switch (look) {
+            case "disabled":
+                return control.colorBackgroundDisabled
+            case "checked_pressed":
+                return control.colorBackgroundChecked.pressed
+            case "checked_hover":
+                return control.colorBackgroundChecked.hover
+            case "checked_up":
+                return control.colorBackgroundChecked.up
+            case "pressed":
+                return control.colorBackground.pressed
+            case "hover":
+                return control.colorBackground.hover
+            }
+            return control.flat ? control.colorBackground.flat : control.colorBackground.up
+        }
+        property real backgroundBorderWidth: !lit && control.flat && control.enabled ? control.widthBorderFlat : 0
+        property real backgroundOpacity: !lit && control.flat && control.widthBorderFlat === 0 ? 0 : 1
     }
 
     background: Item {
@@ -254,61 +291,6 @@ T.Button {
             visible: control.busy
         }
     }
-
-    states: [
-        State {
-            name: "disabled"
-            when: !control.enabled
-            PropertyChanges {
-                target: internal
-                backgroundColor: control.colorBackgroundDisabled
-                labelColor: control.colorContentDisabled
-                currentIconColor: control.colorContentDisabled
-            }
-        },
-        State {
-            name: "checked_pressed"
-            extend: "checked_up"
-            when: control.checked && control.pressed
-            PropertyChanges { target: internal; backgroundColor: control.colorBackgroundChecked.pressed }
-        },
-        State {
-            name: "checked_hover"
-            extend: "checked_up"
-            when: control.checked && control.containsMouse
-            PropertyChanges { target: internal; backgroundColor: control.colorBackgroundChecked.hover }
-        },
-        State {
-            name: "checked_up"
-            when: control.checked || control.highlighted
-            PropertyChanges {
-                target: internal
-                backgroundColor: control.colorBackgroundChecked.up
-                backgroundBorderWidth: 0
-                backgroundOpacity: 1
-                labelColor: control.colorContentChecked
-                currentIconColor: control.colorContentChecked
-            }
-            PropertyChanges { target: control; effectiveContentColor: control.colorContent }
-        },
-        State {
-            name: "pressed"
-            extend: "hover"
-            when: control.pressed || control.interactionKeyIsPressed
-            PropertyChanges { target: internal; backgroundColor: control.colorBackground.pressed }
-        },
-        State {
-            name: "hover"
-            when: control.isHovered
-            PropertyChanges {
-                target: internal
-                backgroundColor: control.colorBackground.hover
-                backgroundBorderWidth: 0
-                backgroundOpacity: 1
-            }
-            PropertyChanges { target: control; effectiveContentColor: control.colorContent }
-        }
-    ]
 
     RemoteCheckable {
         id: remote

@@ -9,8 +9,6 @@ import Korvanta.UIKit
 // made once per radius and all masks of one colour draw together, where a Shape's path would draw
 // each mask on its own.
 Q.CornerMaskItem {
-    id: mask
-
     width: radius
     height: radius
     visible: radius > 0

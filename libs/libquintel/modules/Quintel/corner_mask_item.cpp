@@ -68,6 +68,31 @@ private:
     QPainterPath _path;
 };
 
+// The corner of side `side` as a list of triangles, three points each (a fan around the corner
+// point (0, side)).
+QList<QPointF> cornerTriangles(qreal side)
+{
+    const qreal r = std::max<qreal>(1.0, side);
+    // Chords of the quarter circle around (r, 0), from (r, r) to (0, 0), each short enough that its
+    // middle lies at most `flatness` inside the arc.
+    const qreal step = 2.0 * std::acos(std::max<qreal>(0.0, 1.0 - flatness / r));
+    const int chords = std::clamp(static_cast<int>(std::ceil((M_PI / 2.0) / step)), 2, 64);
+    QList<QPointF> arc;
+    arc.reserve(chords + 1);
+    for (int i = 0; i <= chords; ++i) {
+        const qreal angle = (M_PI / 2.0) * i / chords;
+        arc.append(i == chords ? QPointF(0.0, 0.0) : QPointF(r - r * std::sin(angle), r * std::cos(angle)));
+    }
+    // Every point of the arc is seen from the corner (0, r): its tangents from there touch the circle
+    // at the arc's two ends, so the fan covers the area exactly.
+    QList<QPointF> triangles;
+    triangles.reserve(3 * chords);
+    const QPointF corner(0.0, r);
+    for (int i = 0; i < chords; ++i)
+        triangles << corner << arc.at(i) << arc.at(i + 1);
+    return triangles;
+}
+
 bool paintsInSoftware(const QQuickWindow* window)
 {
     return window && window->rendererInterface()
@@ -100,29 +125,6 @@ void CornerMaskItem::setRadius(int radius)
     _geometryDirty = true;
     update();
     emit radiusChanged();
-}
-
-QList<QPointF> CornerMaskItem::cornerTriangles(qreal side)
-{
-    const qreal r = std::max<qreal>(1.0, side);
-    // Chords of the quarter circle around (r, 0), from (r, r) to (0, 0), each short enough that its
-    // middle lies at most `flatness` inside the arc.
-    const qreal step = 2.0 * std::acos(std::max<qreal>(0.0, 1.0 - flatness / r));
-    const int chords = std::clamp(static_cast<int>(std::ceil((M_PI / 2.0) / step)), 2, 64);
-    QList<QPointF> arc;
-    arc.reserve(chords + 1);
-    for (int i = 0; i <= chords; ++i) {
-        const qreal angle = (M_PI / 2.0) * i / chords;
-        arc.append(i == chords ? QPointF(0.0, 0.0) : QPointF(r - r * std::sin(angle), r * std::cos(angle)));
-    }
-    // Every point of the arc is seen from the corner (0, r): its tangents from there touch the circle
-    // at the arc's two ends, so the fan covers the area exactly.
-    QList<QPointF> triangles;
-    triangles.reserve(3 * chords);
-    const QPointF corner(0.0, r);
-    for (int i = 0; i < chords; ++i)
-        triangles << corner << arc.at(i) << arc.at(i + 1);
-    return triangles;
 }
 
 QSGNode* CornerMaskItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)

@@ -4,8 +4,6 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class QSGGeometry;
-
 // Fills the outside of a rounded lower-left corner: the part of the item's square (side `radius`,
 // at least 1) that lies outside the quarter circle around its upper-right point, in `color`.
 // The arc is flattened to chords at most a tenth of a pixel inside it. The triangles are built
@@ -25,10 +23,6 @@ public:
     void setColor(const QColor& color);
     int radius() const { return _radius; }
     void setRadius(int radius);
-
-    // The corner of side `side` as a list of triangles, three points each (a fan around the
-    // corner point (0, side)).
-    static QList<QPointF> cornerTriangles(qreal side);
 
 signals:
     void colorChanged();

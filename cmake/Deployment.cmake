@@ -7,14 +7,14 @@ if(NOT KORVANTA_DEPLOYMENT MATCHES "^(local|production)$")
     message(FATAL_ERROR "KORVANTA_DEPLOYMENT must be local or production, not '${KORVANTA_DEPLOYMENT}'")
 endif()
 
-set(KORVANTA_PLATFORM_API_PORT "50443" CACHE STRING "Local deployment: port of the platform gRPC services")
-set(KORVANTA_USER_STREAM_PORT "50444" CACHE STRING "Local deployment: port of the user-stream server")
-set(KORVANTA_MEDIA_PORT "50445" CACHE STRING "Local deployment: port of the media server")
-set(KORVANTA_UPDATE_PORT "50446" CACHE STRING "Local deployment: port of the update web server")
+set(KORVANTA_PLATFORM_API_PORT "30443" CACHE STRING "Local deployment: port of the platform gRPC services")
+set(KORVANTA_USER_STREAM_PORT "30444" CACHE STRING "Local deployment: port of the user-stream server")
+set(KORVANTA_MEDIA_PORT "30445" CACHE STRING "Local deployment: port of the media server")
+set(KORVANTA_UPDATE_PORT "30446" CACHE STRING "Local deployment: port of the update web server")
 # The local media relay's vandrel service (the client takes vandrel ports from the stream URLs).
-set(KORVANTA_VANDREL_PORT "50447" CACHE STRING "Local deployment: port of the media relay's vandrel service")
+set(KORVANTA_VANDREL_PORT "30447" CACHE STRING "Local deployment: port of the media relay's vandrel service")
 # The local platform's web listener (the client takes its pages from the URLs the platform sends).
-set(KORVANTA_WEB_PORT "50448" CACHE STRING "Local deployment: port of the local platform's web listener")
+set(KORVANTA_WEB_PORT "30448" CACHE STRING "Local deployment: port of the local platform's web listener")
 
 # The company whose members get the insider update channel offered.
 set(KORVANTA_INTERNAL_COMPANY_ID "brellmark-internal" CACHE STRING "Company id whose members are offered the insider channel")

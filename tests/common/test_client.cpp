@@ -797,15 +797,18 @@ bool TestClient::waitFor(const std::function<bool()>& condition, int timeoutMs)
 bool TestClient::waitForEval(const QString& expression, int timeoutMs)
 {
     QQmlExpression script(qmlContext(window()), window(), expression);
+    // An error counts as not yet: what the expression reads may still be on its way (a user the
+    // model does not have yet reads as null). It fails the wait when it is still there at the end.
     bool failed = false;
     const bool done = spin(
         [&] {
+            script.clearError();
             const QVariant value = script.evaluate();
             failed = script.hasError();
-            return failed || (value.isValid() && !value.isNull() && value.toBool());
+            return !failed && value.isValid() && !value.isNull() && value.toBool();
         },
         timeoutMs);
-    if (failed) {
+    if (!done && failed) {
         ADD_FAILURE() << "eval '" << text(expression) << "': " << text(script.error().toString());
         return false;
     }

@@ -219,7 +219,8 @@ public:
 
     // --- Waits (the event loop runs; never a timing assertion) ---
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = defaultTimeoutMs);
-    // Until the expression (see eval) is truthy.
+    // Until the expression (see eval) is truthy. An error while waiting counts as not yet; it fails
+    // the wait only when it lasts to the end.
     bool waitForEval(const QString& expression, int timeoutMs = defaultTimeoutMs);
     // Until the item has stood in the same place of its scene for a quarter of a second.
     bool waitUntilStill(QQuickItem* item, int timeoutMs = defaultTimeoutMs);

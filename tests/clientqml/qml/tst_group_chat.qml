@@ -464,6 +464,37 @@ TestCase {
         }
     }
 
+    Component {
+        id: notificationRecorderComponent
+        QtObject {
+            property var calls: []
+            function notify(context, priority, title, message) {
+                calls = calls.concat([{ context: context, name: context ? context.name : "", title: title }])
+            }
+        }
+    }
+
+    // The copy key on a message's bubble notifies "message copied" in the chat's context, once
+    // per copy, with one context for all copies of the message.
+    function test_copy_key_notifies() {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("copied", "user-grace", 0, "copy me")
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const item = itemFor(t.panel.listView, "copied")
+        const recorder = createTemporaryObject(notificationRecorderComponent, testCase)
+        item.notificationManager = recorder
+        const bubble = findChild(item, "listItemGroupChatMessageBubble")
+        bubble.forceActiveFocus()
+        verify(bubble.activeFocus)
+        keySequence(StandardKey.Copy)
+        keySequence(StandardKey.Copy)
+        compare(recorder.calls.length, 2)
+        compare(recorder.calls[0].name, "chat")
+        compare(recorder.calls[0].title, "The selected message was copied to your clipboard")
+        verify(recorder.calls[0].context === recorder.calls[1].context, "one context for the message")
+    }
+
     // A message's copy menu is made with the first selection of its text and stays; until then
     // the message has none.
     function test_message_copy_menu_comes_with_a_selection() {

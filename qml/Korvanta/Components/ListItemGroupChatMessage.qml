@@ -15,6 +15,8 @@ Column {
     property string selfUserId: typeof app !== "undefined" && app && app.selfUser ? app.selfUser.id : ""
     property QtObject settings: typeof app !== "undefined" && app ? app.settings : null
     property QtObject notificationManager: App.notificationManager
+    // The copy notification's context, made with the first copy of a message.
+    property QtObject notificationContext: null
     readonly property bool ownMessage: !!chatMsg && chatMsg.fromUserId !== "" && chatMsg.fromUserId === selfUserId
     readonly property bool showHeader: !!chatMsg && chatMsg.firstInGroup
     readonly property real fontFactor: {
@@ -31,10 +33,16 @@ Column {
     readonly property real bubbleTopPadding: DesignTokens.sizeSpacingXSmall
     // The lines of the text as written: every line break of the text is one in the body.
     readonly property int writtenLineCount: chatMsg ? chatMsg.text.split("\n").length : 1
+    // A text that needs no markup (no links, nothing to escape, no line breaks) and has single
+    // spaces between its words shows the same as plain text as it does as rich text, and plain
+    // text is much cheaper to make: there is no markup to parse. Any other white space (runs,
+    // ends, tabs) keeps the rich text's rules.
+    readonly property bool plainBody: !!chatMsg && chatMsg.html === chatMsg.text && /^\S+( \S+)*$/.test(chatMsg.text)
 
     signal relativeCursorRectangleYChanged(real relativeCursorRectangleY)
 
     objectName: "listItemGroupChatMessage"
+    topPadding: showHeader ? DesignTokens.sizeSpacingXSmall : DesignTokens.sizeSpacingXxSmall
     opacity: 0
     Component.onCompleted: opacity = 1
 
@@ -44,15 +52,12 @@ Column {
         }
     }
 
-    NotificationContext {
-        id: notificationContext
+    Component {
+        id: notificationContextComponent
 
-        name: "chat"
-    }
-
-    Item {
-        width: 1
-        height: root.showHeader ? DesignTokens.sizeSpacingXSmall : DesignTokens.sizeSpacingXxSmall
+        NotificationContext {
+            name: "chat"
+        }
     }
 
     Item {
@@ -122,9 +127,12 @@ Column {
             if (!root.chatMsg)
                 return
             QuintelUtils.copyToClipboard(root.chatMsg.text)
-            if (root.notificationManager)
-                root.notificationManager.notify(notificationContext, NotificationInfo.Priority_Default,
-                                                I18n.dTr("infomessage", "tr_message_copied"), "")
+            if (!root.notificationManager)
+                return
+            if (!root.notificationContext)
+                root.notificationContext = notificationContextComponent.createObject(root)
+            root.notificationManager.notify(root.notificationContext, NotificationInfo.Priority_Default,
+                                            I18n.dTr("infomessage", "tr_message_copied"), "")
         }
 
         Keys.onPressed: function (event) {
@@ -153,10 +161,12 @@ Column {
             readOnly: true
             selectByMouse: true
             persistentSelection: false
-            textFormat: TextEdit.RichText
+            textFormat: root.plainBody ? TextEdit.PlainText : TextEdit.RichText
             wrapMode: TextEdit.Wrap
             // Only a text with links needs the style rule (parsing it is not free).
             text: {
+                if (root.plainBody)
+                    return root.chatMsg.text
                 const html = root.chatMsg ? root.chatMsg.html : ""
                 return html.indexOf("<a ") < 0 ? html : "<style>a { color: " + linkColor + "; }</style>" + html
             }

@@ -375,6 +375,44 @@ TestCase {
         compare(body.width, room - 2 * padding)
     }
 
+    // A text of words with single spaces and nothing to escape is laid out as plain text; any
+    // other text keeps the rich text. Either way the body has the lines and height of the
+    // message's rich text.
+    function test_plain_or_rich_body_data() {
+        const wrapping = "More words to wrap the bubble over a second line, and more of them still."
+        return [
+            { tag: "one word", text: "hi", plain: true },
+            { tag: "words that wrap", text: wrapping, plain: true },
+            { tag: "one long word", text: "x".repeat(120), plain: true },
+            { tag: "letters beyond ASCII", text: "Grüße aus Köln, schöne Woche", plain: true },
+            { tag: "a run of spaces", text: "a  b", plain: false },
+            { tag: "a space at the start", text: " hi", plain: false },
+            { tag: "a space at the end", text: "hi ", plain: false },
+            { tag: "a tab", text: "a\tb", plain: false },
+            { tag: "a no-break space", text: "a\u00a0b", plain: false },
+            { tag: "a line break", text: "a\nb", plain: false },
+            { tag: "an ampersand", text: "this & that", plain: false },
+            { tag: "a less-than sign", text: "1 <2", plain: false },
+            { tag: "a link", text: "see https://example.com/docs", plain: false },
+        ]
+    }
+
+    function test_plain_or_rich_body(data) {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("body", "user-grace", 0, data.text)
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const item = itemFor(t.panel.listView, "body")
+        const body = findChild(item, "listItemGroupChatMessageBody")
+        compare(body.textFormat, data.plain ? TextEdit.PlainText : TextEdit.RichText)
+        const reference = createTemporaryObject(measureComponent, testCase, {
+            width: body.width, topPadding: body.topPadding, bottomPadding: body.bottomPadding,
+            "font.pixelSize": body.font.pixelSize, text: item.chatMsg.html })
+        compare(body.lineCount, reference.lineCount)
+        compare(body.implicitHeight, reference.implicitHeight)
+        compare(body.getText(0, body.length), reference.getText(0, reference.length))
+    }
+
     // Markup in a message is shown as text; only web and mail links open.
     function test_body_and_links_data() {
         return [
@@ -424,6 +462,37 @@ TestCase {
             function copy() { ++copies }
             TextClipboardActions {}
         }
+    }
+
+    Component {
+        id: notificationRecorderComponent
+        QtObject {
+            property var calls: []
+            function notify(context, priority, title, message) {
+                calls = calls.concat([{ context: context, name: context ? context.name : "", title: title }])
+            }
+        }
+    }
+
+    // The copy key on a message's bubble notifies "message copied" in the chat's context, once
+    // per copy, with one context for all copies of the message.
+    function test_copy_key_notifies() {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("copied", "user-grace", 0, "copy me")
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const item = itemFor(t.panel.listView, "copied")
+        const recorder = createTemporaryObject(notificationRecorderComponent, testCase)
+        item.notificationManager = recorder
+        const bubble = findChild(item, "listItemGroupChatMessageBubble")
+        bubble.forceActiveFocus()
+        verify(bubble.activeFocus)
+        keySequence(StandardKey.Copy)
+        keySequence(StandardKey.Copy)
+        compare(recorder.calls.length, 2)
+        compare(recorder.calls[0].name, "chat")
+        compare(recorder.calls[0].title, "The selected message was copied to your clipboard")
+        verify(recorder.calls[0].context === recorder.calls[1].context, "one context for the message")
     }
 
     // A message's copy menu is made with the first selection of its text and stays; until then

@@ -84,7 +84,9 @@ BaseInput {
                 anchors.right: parent.right
                 anchors.leftMargin: field.leadingIcon.width + field.spacingLeft + (field.leadingIcon.width > 0 ? field.spacing / 2 : 0)
                 anchors.rightMargin: field.trailing.width + field.spacingRight + (field.trailing.width > 0 ? field.spacing / 2 : 0)
-                color: field.colorInputText
+                // A disabled field shows its text greyed and read-only.
+                color: field.enabled ? field.colorInputText : field.colorInputTextDisabled
+                readOnly: !field.enabled
                 selectByMouse: true
                 wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                 enabled: text !== "" || field.enabled
@@ -129,7 +131,7 @@ BaseInput {
                     id: placeholder
                     width: parent.width
                     elide: Text.ElideRight
-                    color: field.colorPlaceholder
+                    color: field.enabled ? field.colorPlaceholder : field.colorPlaceholderDisabled
                     text: qsTr("Placeholder")
                     visible: edit.text === "" && edit.preeditText === ""
                 }
@@ -166,23 +168,8 @@ BaseInput {
         id: errorIcon
         parent: field.trailing
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        active: false
+        // Shown in the error state of an enabled field only.
+        active: field.enabled && field.displayError && field.allowErrorIcon && errorIcon.source !== ""
         color: field.colorError
-    }
-
-    Item {
-        states: [
-            State {
-                name: "disabled"
-                when: !field.enabled
-                PropertyChanges { target: edit; color: field.colorInputTextDisabled; readOnly: true }
-                PropertyChanges { target: placeholder; color: field.colorPlaceholderDisabled }
-            },
-            State {
-                name: "error"
-                when: field.displayError
-                PropertyChanges { target: errorIcon; active: field.allowErrorIcon && errorIcon.source !== "" }
-            }
-        ]
     }
 }

@@ -92,6 +92,13 @@ Column {
         raisedHandsAlwaysOnTop: root.mayShowRaisedHands
     }
 
+    // The rows follow a re-sort by moving the rows that changed places; every other row keeps its
+    // person.
+    MovingRowsModel {
+        id: rows
+        sourceModel: users
+    }
+
     ListItemSingleLine {
         id: header
         objectName: "subroomHeader"
@@ -215,7 +222,7 @@ Column {
 
         Repeater {
             id: rowRepeater
-            model: users
+            model: rows
             delegate: Loader {
                 id: rowLoader
                 required property var model

@@ -75,10 +75,11 @@ TEST(MovingRowsTest, ReSortsBecomeTheFewestMoves)
         { "one step down", [](SortedTexts& s) { s.set(1, "cc"); }, 1 },
         { "changed in place", [](SortedTexts& s) { s.set(2, "cc"); }, 0 },
         { "order reversed", [](SortedTexts& s) { s.sorted.sort(0, Qt::DescendingOrder); }, 4 },
-        { "two rows swapped", [](SortedTexts& s) {
-             s.set(1, "d2");
-             s.set(3, "b");
-         },
+        { "two rows swapped",
+            [](SortedTexts& s) {
+                s.set(1, "d2");
+                s.set(3, "b");
+            },
             2 },
     };
     for (const Case& c : cases) {

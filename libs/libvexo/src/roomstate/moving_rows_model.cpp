@@ -91,10 +91,11 @@ void MovingRowsModel::setSourceModel(QAbstractItemModel* source)
                 }
                 emit dataChanged(index(topLeft.row()), index(bottomRight.row()), roles);
             });
-        _connections << connect(_source, &QAbstractItemModel::layoutChanged, this, &MovingRowsModel::reconcile);
+        _connections << connect(
+            _source, &QAbstractItemModel::layoutChanged, this, &MovingRowsModel::reconcile);
         _connections << connect(_source, &QAbstractItemModel::rowsMoved, this, &MovingRowsModel::reconcile);
-        _connections << connect(_source, &QAbstractItemModel::modelAboutToBeReset, this,
-            &MovingRowsModel::beginResetModel);
+        _connections << connect(
+            _source, &QAbstractItemModel::modelAboutToBeReset, this, &MovingRowsModel::beginResetModel);
         _connections << connect(_source, &QAbstractItemModel::modelReset, this, [this] {
             resetRows();
             endResetModel();

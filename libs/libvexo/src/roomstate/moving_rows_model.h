@@ -13,7 +13,8 @@
 // row that took its place.
 class MovingRowsModel : public QAbstractListModel {
     Q_OBJECT
-    Q_PROPERTY(QAbstractItemModel* sourceModel READ sourceModel WRITE setSourceModel NOTIFY sourceModelChanged)
+    Q_PROPERTY(
+        QAbstractItemModel* sourceModel READ sourceModel WRITE setSourceModel NOTIFY sourceModelChanged)
 
 public:
     explicit MovingRowsModel(QObject* parent = nullptr);

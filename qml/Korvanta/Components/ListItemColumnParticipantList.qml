@@ -1,4 +1,5 @@
 import QtQuick
+import Quintel as Q
 import qtvexo 1.0
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
@@ -19,6 +20,16 @@ ListItemColumn {
 
     objectName: "listItemColumnParticipantList"
 
+    // One pool of person rows for all the groups: a person who changes groups keeps a made row.
+    ParticipantRowPool {
+        id: sharedRowPool
+        rowWidth: root.width
+        rowHeight: root.itemHeight
+        clientService: App.clientService
+        alwaysShowSecondaryControls: Q.Platform.primaryInputDeviceTouch
+        defaultControlHeight: root.defaultControlHeight
+    }
+
     Repeater {
         model: root.model
         delegate: ListItemRoomSubroom {
@@ -31,6 +42,7 @@ ListItemColumn {
             includeSpectators: root.includeSpectators
             filterFlagsUserPresence: root.filterFlagsUserPresence
             displayDivider: root.displayDivider
+            rowPool: sharedRowPool
         }
     }
 }

@@ -75,6 +75,14 @@ Column {
     Component.onDestruction: {
         if (groupMenuOpen)
             _groupMenu.close()
+        // The rows of a group that goes away go back to the pool, too.
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const row = rowRepeater.itemAt(i)
+            if (row && row.item) {
+                _rowPool.give(row.item)
+                row.item = null
+            }
+        }
     }
 
     onSubroomChanged: {
@@ -90,6 +98,28 @@ Column {
         includeSpectatorsWithMediaShareActive: true
         includeSpectatorsWithRaisedHand: root.mayShowRaisedHands
         raisedHandsAlwaysOnTop: root.mayShowRaisedHands
+    }
+
+    // The pool the person rows come from; a list of many groups shares one, so that a person
+    // moving between groups keeps a made row. Without one the group makes and destroys its own.
+    property Item rowPool: null
+    readonly property Item _rowPool: rowPool || ownRowPool
+
+    ParticipantRowPool {
+        id: ownRowPool
+        keepRows: false
+        rowWidth: root.width
+        rowHeight: root.itemHeight
+        clientService: root.clientService
+        alwaysShowSecondaryControls: root.alwaysShowSecondaryControls
+        defaultControlHeight: root.defaultControlHeight
+    }
+
+    // The rows follow a re-sort by moving the rows that changed places; every other row keeps its
+    // person.
+    MovingRowsModel {
+        id: rows
+        sourceModel: users
     }
 
     ListItemSingleLine {
@@ -206,47 +236,43 @@ Column {
         // The own row takes the focus again whenever the list is shown (one handler for the
         // group rather than one per row).
         onVisibleChanged: {
+            if (!visible)
+                return
             for (let i = 0; i < rowRepeater.count; ++i) {
                 const row = rowRepeater.itemAt(i)
-                if (row && row.item)
-                    row.item.focusIfSelf()
+                if (row && row.item && row.item.isSelfUser)
+                    row.item.forceActiveFocus()
             }
         }
 
         Repeater {
             id: rowRepeater
-            model: users
-            delegate: Loader {
-                id: rowLoader
+            model: rows
+            // A removed row's person row goes back to the pool before its place is destroyed.
+            onItemRemoved: function (index, item) {
+                if (item.item)
+                    root._rowPool.give(item.item)
+                item.item = null
+            }
+            delegate: Item {
+                id: rowHost
                 required property var model
                 readonly property QtObject user: model.user !== undefined ? model.user : null
+                readonly property bool listShown: userList.visible
+                // The person row, once loaded; it stays.
+                property Item item: null
                 width: parent ? parent.width : 0
                 height: root.itemHeight
-                // Rows load a little apart, so that a long list does not build in one frame; once
-                // loaded they stay.
-                asynchronous: true
-                active: false
-                sourceComponent: ListItemRoomUser {
-                    width: rowLoader.width
-                    preferredHeight: root.itemHeight
-                    user: rowLoader.user
-                    clientService: root.clientService
-                    alwaysShowSecondaryControls: root.alwaysShowSecondaryControls
-                    defaultControlHeight: root.defaultControlHeight
-                    // The own row takes the focus when it appears and whenever the list is
-                    // shown again, which scrolls the sidebar to it.
-                    function focusIfSelf() {
-                        if (isSelfUser && userList.visible)
-                            forceActiveFocus()
-                    }
-                    Component.onCompleted: focusIfSelf()
-                    onIsSelfUserChanged: focusIfSelf()
+                onUserChanged: {
+                    if (item)
+                        item.user = user
                 }
 
+                // Rows load a little apart, so that a long list does not build in one frame.
                 Timer {
                     interval: MathHelper.getRndInteger(10, 400)
                     running: true
-                    onTriggered: rowLoader.active = true
+                    onTriggered: rowHost.item = root._rowPool.take(rowHost)
                 }
             }
         }

@@ -629,4 +629,69 @@ TestCase {
         verify(sound.player !== null)
         verify(sound.player.hasOwnProperty("requiresNotificationSoundsToBeOn"))
     }
+
+    Component {
+        id: rowPoolComponent
+        ParticipantRowPool {
+            rowWidth: 360
+            clientService: fakeClientService
+        }
+    }
+
+    // The person rows of a group, in order.
+    function personRows(group) {
+        const list = findChild(group, "subroomUserList")
+        const rows = []
+        for (let i = 0; i < list.children.length; ++i) {
+            const host = list.children[i]
+            if (host.item !== undefined)
+                rows.push(host)
+        }
+        rows.sort(function (a, b) { return a.y - b.y })
+        return rows.map(function (host) { return host.item })
+    }
+
+    function personNames(group) {
+        return personRows(group).map(function (row) { return row && row.user ? row.user.name : "" })
+    }
+
+    // Groups that share a pool: a person who moves to another group takes their made row along, a
+    // given-back row is nobody's row for the tests' look-ups, and a raised hand moves its row to
+    // the top while every other row keeps its person.
+    function test_sharedRowsFollowMovesAndHands() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeHelpers.raisedHandsVisible = true
+        addUser({ id: "me", self: true, name: "Me", subroomId: "group-9" })
+        addUser({ id: "a", name: "Ann", subroomId: "group-7" })
+        addUser({ id: "b", name: "Bob", subroomId: "group-7" })
+        addUser({ id: "c", name: "Cid", subroomId: "group-7" })
+        const pool = createTemporaryObject(rowPoolComponent, testCase)
+        const first = createTemporaryObject(subroomComponent, holder, {
+            subroom: createTemporaryObject(subroomObject, testCase, { id: "group-7", name: "G7" }),
+            rowPool: pool })
+        const second = createTemporaryObject(subroomComponent, holder, {
+            subroom: createTemporaryObject(subroomObject, testCase, { id: "group-8", name: "G8" }),
+            rowPool: pool })
+        tryVerify(function () { return personRows(first).length === 3 && personRows(first).every(Boolean) }, 3000)
+        compare(personNames(first), ["Ann", "Bob", "Cid"])
+
+        const [annRow, bobRow, cidRow] = personRows(first)
+        addUser({ id: "c", name: "Cid", subroomId: "group-7", handState: UserHandState.Raised,
+                  handStateChangeTime: 5 })
+        // The rows take their new places when the list lays them out.
+        tryVerify(function () { return personNames(first).join() === "Cid,Ann,Bob" })
+        compare(personRows(first), [cidRow, annRow, bobRow])
+
+        addUser({ id: "a", name: "Ann", subroomId: "group-8" })
+        // Given back and not yet taken: nobody's row.
+        compare(annRow.objectName, "")
+        verify(!annRow.visible)
+        tryVerify(function () { return personNames(first).join() === "Cid,Bob" })
+        tryVerify(function () { return personRows(second).length === 1 && personRows(second)[0] !== null }, 3000)
+        verify(personRows(second)[0] === annRow)
+        compare(annRow.user.name, "Ann")
+        compare(annRow.objectName, "listItemRoomUser")
+        compare(second.userCount, 1)
+        compare(first.userCount, 2)
+    }
 }

@@ -80,6 +80,7 @@
 #include "roomstate/user_model_audio_info.h"
 #include "roomstate/user_selector.h"
 #include "roomstate/waiting_user_subroom_model.h"
+#include "roomstate/moving_rows_model.h"
 #include "segmentation/ml_background_filter_settings.h"
 #include "segmentation/ml_background_filter_settings_manager.h"
 #include "segmentation/ml_processing_info.h"
@@ -248,6 +249,7 @@ void registerRoomStateTypes()
     creatable<UserSelector>("UserSelector");
     creatable<UserSortProxyModel>("UserSortProxyModel");
     creatable<WaitingUserSubroomModel>("WaitingUserSubroomModel");
+    creatable<MovingRowsModel>("MovingRowsModel");
     creatable<PlatformSubroomProxyModel>("PlatformSubroomProxyModel");
 
     uncreatable<BackendPermissions>("BackendPermissions");

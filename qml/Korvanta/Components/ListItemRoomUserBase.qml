@@ -42,7 +42,7 @@ ListItemSingleLine {
     property bool alwaysShowSecondaryControls: false
     property bool boldNameLabel: showMenu || isTalking
     property real defaultControlHeight: DesignTokens.sizeHeightButtonMedium
-    property bool showMenu: (hover.hovered && Q.Platform.primaryInputDeviceMouse)
+    property bool showMenu: (pointerHovered && Q.Platform.primaryInputDeviceMouse)
                             || (localContextDialogIsOpen && !Q.Platform.deviceMobile) || alwaysShowSecondaryControls
     // Keeps the state icons in view also while the controls are shown.
     property bool alwaysShowIndicators: false
@@ -126,11 +126,6 @@ ListItemSingleLine {
     boldLabel: boldNameLabel
     preferredHeight: DesignTokens.sizeHeightListItemXxSmall
     Accessible.name: name
-
-    HoverHandler {
-        id: hover
-        parent: root
-    }
 
     // One state icon, made only while it shows: most people show none or one of them.
     component RowStateIcon: Loader {

@@ -43,15 +43,5 @@ Q.ListItemTwoLine {
 
     T.ToolTip.text: text
     // Not while the item is out of any window: an entry of a closing menu still counts as hovered.
-    T.ToolTip.visible: hoverTracker.hovered && primaryText.truncated && item.Window.window !== null
-
-    // Tracks the pointer also over items that take no clicks.
-    Item {
-        parent: item
-        anchors.fill: parent
-
-        HoverHandler {
-            id: hoverTracker
-        }
-    }
+    T.ToolTip.visible: pointerHovered && primaryText.truncated && item.Window.window !== null
 }

@@ -64,6 +64,44 @@ Item {
         }
     }
     Component { id: scrollBarComponent; ScrollBar { height: 100; size: 0.5 } }
+    Component {
+        id: listComponent
+        ListView {
+            width: 200
+            height: 100
+            model: 50
+            delegate: BaseListItem {
+                width: 200
+                interactive: true
+            }
+        }
+    }
+    Component {
+        id: scrollTargetComponent
+        Item {
+            property alias first: first
+            property alias second: second
+            property alias helper: helper
+            Flickable {
+                id: first
+                width: 100
+                height: 100
+                contentHeight: 400
+                Rectangle {
+                    id: target
+                    y: 300
+                    width: 10
+                    height: 10
+                    ScrollToHelper { id: helper }
+                }
+            }
+            Flickable {
+                id: second
+                width: 100
+                height: 100
+            }
+        }
+    }
 
     TestCase {
         name: "InputsHelpers"
@@ -288,6 +326,65 @@ Item {
             verify(bar.shouldShow)
             bar.size = 1
             verify(!bar.shouldShow)
+        }
+
+        // The view a helper scrolls follows the helper into another view and is none while the
+        // helper is switched off or outside any view.
+        function test_scrollToHelperFollowsItsView() {
+            var host = createTemporaryObject(scrollTargetComponent, root)
+            var helper = host.helper
+            compare(helper.parentFlickable, host.first)
+            helper.enabled = false
+            compare(helper.parentFlickable, null)
+            helper.requestScrollTo()
+            compare(host.first.contentY, 0)
+            helper.enabled = true
+            compare(helper.parentFlickable, host.first)
+            helper.requestScrollTo()
+            verify(host.first.contentY > 0)
+            helper.parent = host.second.contentItem
+            compare(helper.parentFlickable, host.second)
+            helper.parent = host
+            compare(helper.parentFlickable, null)
+            helper.requestScrollTo()
+        }
+
+        // While its list moves, a list item takes no mouse input, so that stopping a flick never
+        // clicks the row under the pointer.
+        function test_listItemMouseOffWhileItsListMoves() {
+            var list = createTemporaryObject(listComponent, root)
+            tryVerify(function () { return list.itemAtIndex(0) !== null })
+            var item = list.itemAtIndex(0)
+            verify(item.mouseInteractionEnabled)
+            verify(item.mouseArea.enabled)
+            list.flick(0, -4000)
+            verify(list.moving)
+            verify(!item.mouseInteractionEnabled)
+            verify(!item.mouseArea.enabled)
+            list.cancelFlick()
+            list.contentY = 0
+            tryVerify(function () { return !list.moving })
+            verify(item.mouseInteractionEnabled)
+        }
+
+        // The pointer over an item that takes no clicks is reported, but the item shows no hover.
+        function test_listItemPointerHovered_data() {
+            return [
+                { tag: "not interactive", interactive: false, hovered: false },
+                { tag: "interactive", interactive: true, hovered: true }
+            ]
+        }
+
+        function test_listItemPointerHovered(data) {
+            var item = createTemporaryObject(listItemComponent, root, { y: 150, interactive: data.interactive })
+            mouseMove(root, 300, 10)
+            verify(!item.pointerHovered)
+            mouseMove(item, 20, 10)
+            tryVerify(function () { return item.pointerHovered })
+            compare(item.isHovered, data.hovered && Platform.primaryInputDeviceMouse)
+            mouseMove(root, 300, 10)
+            tryVerify(function () { return !item.pointerHovered })
+            verify(!item.isHovered)
         }
     }
 }

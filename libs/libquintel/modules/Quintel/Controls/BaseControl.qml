@@ -17,11 +17,15 @@ KeyboardControl {
     property bool hoverEnabled: false
     property bool interactive: true
     readonly property bool isHovered: enabled && hoverEnabled
-                                      && ((hoverHandler.enabled && hoverHandler.hovered)
+                                      && ((Platform.primaryInputDeviceMouse && !control.DialogCheck.isBehindDialog
+                                           && hoverHandler.hovered)
                                           || (mouseArea.hoverEnabled && mouseArea.containsMouse)
                                           || hasKeyboardFocus)
     readonly property bool isPressed: mouseArea.pressed
     readonly property alias mouseArea: mouseArea
+    // The pointer is over the control, whether or not it takes hover or clicks: the one hover
+    // tracker of the control, for types built on it (a tool tip, controls shown while hovered).
+    readonly property bool pointerHovered: hoverHandler.hovered || (mouseArea.hoverEnabled && mouseArea.containsMouse)
     property bool mouseInteractionEnabled: true
     readonly property alias visualFocusIndicator: visualFocusIndicator
 
@@ -45,7 +49,6 @@ KeyboardControl {
 
     HoverHandler {
         id: hoverHandler
-        enabled: Platform.primaryInputDeviceMouse && !control.DialogCheck.isBehindDialog && control.hoverEnabled
     }
 
     FocusScope {

@@ -6,7 +6,17 @@ Item {
     id: helper
 
     property Item target: parent
-    readonly property var parentFlickable: enabled ? TraversalTools.getParentWithProperty(helper, "positionViewAtItem") : null
+    readonly property var parentFlickable: enabled ? _foundFlickable : null
+
+    // The view is looked up when the helper is complete, when it is moved (into another parent or
+    // window) or switched on, and when its target takes focus; not in a binding: such a binding
+    // walks all ancestors and runs again whenever one of them is reparented, and every control
+    // holds one of these helpers.
+    property var _foundFlickable: null
+
+    function _findFlickable() {
+        _foundFlickable = _completed ? TraversalTools.getParentWithProperty(helper, "positionViewAtItem") : null
+    }
 
     function requestScrollTo() {
         if (parentFlickable)
@@ -26,12 +36,19 @@ Item {
     property bool _completed: false
 
     on_TargetFocusedChanged: {
-        if (_completed && _targetFocused && parentFlickable && !_windowJustActivated())
+        if (!_completed || !_targetFocused)
+            return
+        _findFlickable()
+        if (parentFlickable && !_windowJustActivated())
             requestScrollTo()
     }
+    onParentChanged: _findFlickable()
+    onEnabledChanged: _findFlickable()
+    Window.onWindowChanged: _findFlickable()
 
     Component.onCompleted: {
         _completed = true
+        _findFlickable()
         if (target && target.activeFocus)
             requestScrollTo()
     }

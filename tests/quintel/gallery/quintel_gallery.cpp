@@ -79,6 +79,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("QT_QUICK_BACKEND");
     qunsetenv("WAYLAND_DISPLAY");
+    // Frames drawn on the main thread: with the threaded render loop, a window grab could meet
+    // the test runner's own frame handling on the render thread, which crashed the program now
+    // and then under load.
+    qputenv("QSG_RENDER_LOOP", "basic");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
     previousHandler = qInstallMessageHandler(collectQmlWarnings);

@@ -135,12 +135,15 @@ protected:
         return found;
     }
 
-    // What a reader sees of a message: the plain text of its rich-text body.
+    // What a reader sees of a message: the plain text of its rich-text body, or the text of its
+    // plain label.
     static QString shownText(QQuickItem* message)
     {
         auto* body = message->property("bodyText").value<QQuickItem*>();
         if (!body)
             return {};
+        if (body->metaObject()->indexOfMethod("getText(int,int)") < 0)
+            return body->property("text").toString();
         QString text;
         QMetaObject::invokeMethod(body, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
             Q_ARG(int, body->property("length").toInt()));

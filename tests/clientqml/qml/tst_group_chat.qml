@@ -108,6 +108,14 @@ TestCase {
         return messageItems(list).find(function (item) { return item.chatMsg && item.chatMsg.id === id })
     }
 
+    // The message's selectable text edit, made the way the user makes it: by moving the pointer
+    // over the bubble.
+    function editableBody(item) {
+        mouseMove(findChild(item, "listItemGroupChatMessageBubble"), 4, 4)
+        tryVerify(function () { return findChild(item, "listItemGroupChatMessageBody") !== null })
+        return findChild(item, "listItemGroupChatMessageBody")
+    }
+
     function test_limit_data() {
         return [
             { tag: "5000 bytes are sent", text: "a".repeat(5000), sendable: true, error: "" },
@@ -361,7 +369,7 @@ TestCase {
         tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
         const item = itemFor(t.panel.listView, "sized")
         const bubble = findChild(item, "listItemGroupChatMessageBubble")
-        const body = findChild(item, "listItemGroupChatMessageBody")
+        const body = item.bodyText
         const padding = DesignTokens.sizeSpacingSmall
         const room = item.width - (item.width < 320 ? 0 : DesignTokens.sizeSpacingMedium)
         const reference = createTemporaryObject(measureComponent, testCase, {
@@ -403,14 +411,73 @@ TestCase {
         const t = make({}, model)
         tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
         const item = itemFor(t.panel.listView, "body")
-        const body = findChild(item, "listItemGroupChatMessageBody")
-        compare(body.textFormat, data.plain ? TextEdit.PlainText : TextEdit.RichText)
+        const bubble = findChild(item, "listItemGroupChatMessageBubble")
+        // A plain body is a label until the user can select; a rich one is the text edit at once.
+        const shown = item.bodyText
+        compare(findChild(item, "listItemGroupChatMessageBody") === null, data.plain)
+        compare(shown.textFormat, data.plain ? TextEdit.PlainText : TextEdit.RichText)
         const reference = createTemporaryObject(measureComponent, testCase, {
-            width: body.width, topPadding: body.topPadding, bottomPadding: body.bottomPadding,
-            "font.pixelSize": body.font.pixelSize, text: item.chatMsg.html })
+            width: shown.width, topPadding: shown.topPadding, bottomPadding: shown.bottomPadding,
+            "font.pixelSize": shown.font.pixelSize, text: item.chatMsg.html })
+        const referenceText = reference.getText(0, reference.length)
+        compare(shown.lineCount, reference.lineCount)
+        compare(shown.implicitHeight, reference.implicitHeight)
+        const width = bubble.width
+        const height = bubble.height
+        // The text edit shows the same text in the same place: the bubble keeps its size.
+        const body = editableBody(item)
+        verify(item.bodyText === body)
+        verify(body.visible)
+        compare(findChild(item, "listItemGroupChatMessageLabel").visible, false)
+        compare(body.textFormat, data.plain ? TextEdit.PlainText : TextEdit.RichText)
         compare(body.lineCount, reference.lineCount)
         compare(body.implicitHeight, reference.implicitHeight)
-        compare(body.getText(0, body.length), reference.getText(0, reference.length))
+        compare(body.getText(0, body.length), referenceText)
+        if (data.plain)
+            compare(shown.text, referenceText)
+        compare(body.x, shown.x)
+        compare(body.width, shown.width)
+        compare(bubble.width, width)
+        compare(bubble.height, height)
+    }
+
+    // The pointer over a plain message, a press on it or the keyboard focus on it makes its text
+    // selectable; the text edit then stays.
+    function test_plain_body_becomes_selectable_data() {
+        return [
+            { tag: "pointer over the bubble", how: "hover" },
+            { tag: "press on the bubble", how: "press" },
+            { tag: "focus on the bubble", how: "focus" },
+        ]
+    }
+
+    function test_plain_body_becomes_selectable(data) {
+        const model = createTemporaryObject(masterComponent, testCase)
+        receive("plain", "user-grace", 0, "hello world")
+        const t = make({}, model)
+        tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
+        const item = itemFor(t.panel.listView, "plain")
+        const bubble = findChild(item, "listItemGroupChatMessageBubble")
+        compare(findChild(item, "listItemGroupChatMessageBody"), null)
+        verify(findChild(item, "listItemGroupChatMessageLabel").visible)
+        if (data.how === "hover") {
+            mouseMove(bubble, 4, 4)
+        } else if (data.how === "press") {
+            mousePress(bubble, 4, 4)
+            mouseRelease(bubble, 4, 4)
+        } else {
+            bubble.forceActiveFocus()
+        }
+        tryVerify(function () { return findChild(item, "listItemGroupChatMessageBody") !== null })
+        const body = findChild(item, "listItemGroupChatMessageBody")
+        verify(body.visible)
+        verify(!findChild(item, "listItemGroupChatMessageLabel").visible)
+        body.select(0, 5)
+        compare(body.selectedText, "hello")
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        bubble.focus = false
+        compare(findChild(item, "listItemGroupChatMessageBody"), body, "kept once made")
+        compare(body.selectedText, "hello")
     }
 
     // Markup in a message is shown as text; only web and mail links open.
@@ -502,7 +569,7 @@ TestCase {
         receive("plain", "user-grace", 0, "hello world")
         const t = make({}, model)
         tryVerify(function () { return messageItems(t.panel.listView).length === 1 })
-        const body = findChild(itemFor(t.panel.listView, "plain"), "listItemGroupChatMessageBody")
+        const body = editableBody(itemFor(t.panel.listView, "plain"))
         verify(body)
         compare(findChild(body, "textClipboardActions"), null)
         body.select(0, 5)

@@ -1,9 +1,11 @@
+import QtQml
 import Quintel.Controls as QC
 import Korvanta.Assets.Icons
 import Korvanta.Style.Tokens
 
 // The library's multi-line text field with the input tokens. It grows with its text from the
-// large input height; its height is not animated.
+// large input height; its height is not animated. Its scroll bar is made when the text first
+// overflows the field (until then it would not show) and is then kept.
 QC.TextFieldMultiline {
     id: field
 
@@ -47,7 +49,7 @@ QC.TextFieldMultiline {
     footerBarDivider.color: DesignTokens.colorBorderPanelBase
     inputFlickable.topMargin: DesignTokens.sizeSpacingXSmall
     inputFlickable.bottomMargin: DesignTokens.sizeSpacingXSmall
-    scrollBar: ScrollBarStyled {}
+    scrollBar: null
 
     animationBorderColor: ColorAnimation {
         duration: DesignTokens.timeDurationXxFast
@@ -57,5 +59,21 @@ QC.TextFieldMultiline {
     }
     animatorHelpTextOpacity: OpacityAnimator {
         duration: DesignTokens.timeDurationXxFast
+    }
+
+    Component {
+        id: scrollBarComponent
+
+        ScrollBarStyled {}
+    }
+
+    Connections {
+        target: field.inputFlickable
+        enabled: !field.scrollBar
+
+        function onOverflowsChanged() {
+            if (field.inputFlickable.overflows && !field.scrollBar)
+                field.scrollBar = scrollBarComponent.createObject(field.inputFlickable)
+        }
     }
 }

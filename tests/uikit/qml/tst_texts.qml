@@ -195,9 +195,26 @@ TestCase {
         sameColor(field.footerBarDivider.color, "colorBorderPanelBase", "footer divider")
         compare(field.inputFlickable.topMargin, 8)
         compare(field.inputFlickable.bottomMargin, 8)
-        verify(field.scrollBar, "scroll bar")
-        verify(Qt.colorEqual(field.scrollBar.colorUp, DesignTokens.colorBackgroundScrollbarBase))
         compare(field.animationHeight, null)
+    }
+
+    // The scroll bar comes with the first text that overflows a field of a fixed height, in the
+    // kit's colours, attached to the text's flickable, and stays when the text fits again.
+    function test_multiline_field_scroll_bar() {
+        const field = createTemporaryObject(textFieldMultiline, testCase, { targetHeight: 60 })
+        compare(field.scrollBar, null)
+        field.input.text = "line\n".repeat(30)
+        tryVerify(function () { return field.inputFlickable.overflows })
+        const bar = field.scrollBar
+        verify(bar, "scroll bar")
+        verify(Qt.colorEqual(bar.colorUp, DesignTokens.colorBackgroundScrollbarBase))
+        verify(bar.parent === field.inputFlickable)
+        verify(bar.size > 0 && bar.size < 1, "attached to the text")
+        verify(bar.visible)
+        field.input.text = ""
+        tryVerify(function () { return !field.inputFlickable.overflows })
+        verify(field.scrollBar === bar)
+        verify(!bar.visible)
     }
 
     // Under the accessible theme a focused field draws a 4-pixel border in the focused colour

@@ -101,18 +101,23 @@ Column {
     }
 
     // The pool the person rows come from; a list of many groups shares one, so that a person
-    // moving between groups keeps a made row. Without one the group makes and destroys its own.
+    // moving between groups keeps a made row. Without one the group makes and destroys its own,
+    // made only then.
     property Item rowPool: null
-    readonly property Item _rowPool: rowPool || ownRowPool
+    readonly property Item _rowPool: rowPool || (ownRowPool.item ? ownRowPool.item : null)
 
-    ParticipantRowPool {
+    Loader {
         id: ownRowPool
-        keepRows: false
-        rowWidth: root.width
-        rowHeight: root.itemHeight
-        clientService: root.clientService
-        alwaysShowSecondaryControls: root.alwaysShowSecondaryControls
-        defaultControlHeight: root.defaultControlHeight
+        active: !root.rowPool
+        visible: false
+        sourceComponent: ParticipantRowPool {
+            keepRows: false
+            rowWidth: root.width
+            rowHeight: root.itemHeight
+            clientService: root.clientService
+            alwaysShowSecondaryControls: root.alwaysShowSecondaryControls
+            defaultControlHeight: root.defaultControlHeight
+        }
     }
 
     // The rows follow a re-sort by moving the rows that changed places; every other row keeps its

@@ -41,8 +41,21 @@ ListItemRoomUserBase {
         }
     }
 
+    // The talking dot's colours. A change of the talking state fades over from the other state's
+    // colours; the fade is made at the first change, which most rows of a long list never see.
+    readonly property color _dotFill: isTalking ? DesignTokens.colorFeedbackInfoBase : "transparent"
+    readonly property color _dotRing: isTalking ? DesignTokens.colorFeedbackInfoBase : DesignTokens.colorIconHint
+    property Animation _dotFade: null
+
+    onIsTalkingChanged: {
+        if (!_dotFade)
+            _dotFade = dotFadeComponent.createObject(root)
+        _dotFade.fadeTo(isTalking)
+    }
+
     // The talking dot.
     Rectangle {
+        id: talkingDot
         objectName: "listItemRoomUserTalkingDot"
         parent: root.primary
         anchors.centerIn: parent
@@ -50,16 +63,35 @@ ListItemRoomUserBase {
         height: 10
         radius: 5
         border.width: 1
-        border.color: root.isTalking ? DesignTokens.colorFeedbackInfoBase : DesignTokens.colorIconHint
-        color: root.isTalking ? DesignTokens.colorFeedbackInfoBase : "transparent"
+        border.color: root._dotRing
+        color: root._dotFill
+    }
 
-        Behavior on color {
+    // Runs over the dot's bound colours, which hold the colours it ends at.
+    Component {
+        id: dotFadeComponent
+
+        ParallelAnimation {
+            function fadeTo(talking) {
+                stop()
+                const talkingColor = DesignTokens.colorFeedbackInfoBase
+                fillFade.from = talking ? "transparent" : talkingColor
+                fillFade.to = talking ? talkingColor : "transparent"
+                ringFade.from = talking ? DesignTokens.colorIconHint : talkingColor
+                ringFade.to = talking ? talkingColor : DesignTokens.colorIconHint
+                start()
+            }
+
             ColorAnimation {
+                id: fillFade
+                target: talkingDot
+                property: "color"
                 duration: DesignTokens.timeDurationXFast
             }
-        }
-        Behavior on border.color {
             ColorAnimation {
+                id: ringFade
+                target: talkingDot
+                property: "border.color"
                 duration: DesignTokens.timeDurationXFast
             }
         }

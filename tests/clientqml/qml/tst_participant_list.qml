@@ -3,6 +3,7 @@ import QtTest
 import qtvexo 1.0
 import Korvanta.Components
 import Korvanta.Assets.Icons
+import Korvanta.Style.Tokens
 import Korvanta.UIKit
 import KorvantaTest
 
@@ -693,5 +694,28 @@ TestCase {
         compare(annRow.objectName, "listItemRoomUser")
         compare(second.userCount, 1)
         compare(first.userCount, 2)
+    }
+
+    // The dot fades into the talking colours and back, each time ending at the colours of the
+    // person's current state; a row made for a person who already talks shows them, too.
+    function test_talkingDotFollowsTheTalking() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        const user = addUser({ id: "p1" })
+        const row = createTemporaryObject(userRowComponent, holder, { user: user })
+        const dot = findChild(row, "listItemRoomUserTalkingDot")
+        const talking = DesignTokens.colorFeedbackInfoBase
+        verify(Qt.colorEqual(dot.color, "transparent"))
+        verify(Qt.colorEqual(dot.border.color, DesignTokens.colorIconHint))
+        for (const state of [true, false, true, false]) {
+            App.userModel.setUserTalking("p1", state)
+            tryVerify(() => Qt.colorEqual(dot.color, state ? talking : "transparent"), 2000, "fill " + state)
+            tryVerify(() => Qt.colorEqual(dot.border.color, state ? talking : DesignTokens.colorIconHint), 2000,
+                      "ring " + state)
+        }
+        App.userModel.setUserTalking("p1", true)
+        const talkerRow = createTemporaryObject(userRowComponent, holder, { user: user })
+        const talkerDot = findChild(talkerRow, "listItemRoomUserTalkingDot")
+        tryVerify(() => Qt.colorEqual(talkerDot.color, talking) && Qt.colorEqual(talkerDot.border.color, talking))
+        App.userModel.setUserTalking("p1", false)
     }
 }

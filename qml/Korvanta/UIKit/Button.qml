@@ -74,9 +74,6 @@ QC.Button {
     sizeFont: DesignTokens.sizeFontMedium
     weightFont: DesignTokens.weightFontNormal
 
-    animationBackgroundColor: ColorAnimation {
-        duration: control.__backgroundDuration
-    }
     animatorBackgroundOpacity: OpacityAnimator {
         duration: control.__backgroundDuration
     }

@@ -254,6 +254,39 @@ Item {
             verify(button.checked)
         }
 
+        // The shortcut clicks only while the button is visible and enabled and the shortcuts are
+        // on; one given after the button was made works as well, and one taken away no longer
+        // clicks.
+        function test_buttonShortcut_data() {
+            return [
+                { tag: "given at creation", atCreation: true, clicks: 1 },
+                { tag: "given later", atCreation: false, clicks: 1 },
+                { tag: "disabled button", atCreation: true, disabled: true, clicks: 0 },
+                { tag: "hidden button", atCreation: true, hidden: true, clicks: 0 },
+                { tag: "shortcuts off", atCreation: true, shortcutsOff: true, clicks: 0 },
+                { tag: "taken away", atCreation: true, removed: true, clicks: 0 }
+            ]
+        }
+
+        function test_buttonShortcut(data) {
+            var button = createTemporaryObject(buttonComponent, root, data.atCreation ? { shortcut: ["Ctrl+K"] } : {})
+            if (!data.atCreation)
+                button.shortcut = ["Ctrl+K"]
+            if (data.disabled)
+                button.enabled = false
+            if (data.hidden)
+                button.visible = false
+            if (data.removed)
+                button.shortcut = []
+            QuintelAccessibility.enableShortcuts = !data.shortcutsOff
+            spy.target = button
+            spy.signalName = "clicked"
+            spy.clear()
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            QuintelAccessibility.enableShortcuts = true
+            compare(spy.count, data.clicks)
+        }
+
         function test_buttonTooltipPolicy_data() {
             return [
                 { tag: "fitting label", display: T.AbstractButton.TextBesideIcon, tip: "", hover: true, shows: false },

@@ -298,10 +298,15 @@ T.Button {
         onWantsToggle: control.wantsToggle()
     }
 
-    Shortcut {
-        shortcut: control.shortcut
-        enabled: control.allowShortcutHandling && QuintelAccessibility.enableShortcuts && control.shortcut.length > 0
-        onActivated: control.clicked()
+    // Made only for a button that has a shortcut: an application shortcut costs far more than
+    // the rest of a button, and lists make many buttons without one.
+    Loader {
+        active: !!control.shortcut && control.shortcut.length > 0
+        sourceComponent: Shortcut {
+            shortcut: control.shortcut
+            enabled: control.allowShortcutHandling && QuintelAccessibility.enableShortcuts
+            onActivated: control.clicked()
+        }
     }
 
     CursorShapeArea {

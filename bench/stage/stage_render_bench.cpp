@@ -104,6 +104,7 @@ Item {
             height: modelData.height
             radius: stage.radius
             user: App.userModel.self
+            nameLabelLayer: nameLabels
         }
 )";
     } else {
@@ -125,6 +126,9 @@ Item {
 )";
     }
     text += "    }\n";
+    // The tiles' names go above all tiles, as the gallery's grid draws them.
+    if (faces)
+        text += "    Item { id: nameLabels; anchors.fill: parent; z: 1 }\n";
     text += stagebench::tokenProperties();
     text += "}\n";
     return text;

@@ -74,6 +74,9 @@ QC.Button {
     sizeFont: DesignTokens.sizeFontMedium
     weightFont: DesignTokens.weightFontNormal
 
+    animationBackgroundColor: ColorAnimation {
+        duration: control.__backgroundDuration
+    }
     animatorBackgroundOpacity: OpacityAnimator {
         duration: control.__backgroundDuration
     }

@@ -285,8 +285,8 @@ private:
     }
 
     // The user drops a hand change while its previous one awaits the platform's answer, so the
-    // command waits for that answer first, then for its own; it answers whether the hand is now
-    // in the state asked for.
+    // command waits for that answer first, then for its own (and, right after connecting, for the
+    // user to be in the room's list); it answers whether the hand is now in the state asked for.
     void changeHand(UserHandState::State wanted)
     {
         auto* poll = new QTimer(this);
@@ -295,6 +295,9 @@ private:
         auto deadline = std::make_shared<QDeadlineTimer>(15000);
         connect(poll, &QTimer::timeout, this, [this, poll, wanted, requested, deadline] {
             User* self = _userModel.self();
+            // Just after connecting the room's user list may not hold the user yet.
+            if (!self && !deadline->hasExpired())
+                return;
             const bool settled = self && !self->handChangePending();
             if (settled && !*requested && self->handState() != wanted) {
                 self->setHandState(wanted);
@@ -318,7 +321,7 @@ private:
         User* self = _userModel.self();
         if (verb == "chat" && self) {
             print({ { "command", verb }, { "ok", _service.sendChat(rest, self->id(), self->subroomId()) } });
-        } else if (verb == "hand" && self && (rest == "raise" || rest == "lower")) {
+        } else if (verb == "hand" && (rest == "raise" || rest == "lower")) {
             changeHand(rest == "raise" ? UserHandState::Raised : UserHandState::Lowered);
         } else if (verb == "break" && (rest == "on" || rest == "off")) {
             _service.setCoffeeBreak(rest == "on");

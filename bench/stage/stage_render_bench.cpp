@@ -1,6 +1,7 @@
-// Drawing the stage's face tiles: N tiles (UserVideoElement of the self user) showing the test
-// source's 640x360 frames at 30 fps, against N bare VideoOutputs fed by VideoOutputAdapter from
-// the same source, each side on the rectangles of the gallery's grid for N users at 1600x900.
+// Drawing the stage's face tiles: N tiles (UserVideoElement of the self user, their names in a
+// layer above all tiles as the gallery's grid draws them) showing the test source's 640x360
+// frames at 30 fps, against N bare VideoOutputs fed by VideoOutputAdapter from the same source,
+// each side on the rectangles of the gallery's grid for N users at 1600x900.
 // Measured is the render thread's time per frame, from the start of the scene graph's sync to the
 // end of its rendering (the buffer swap is left out: it is the same on both sides), for N = 1, 4,
 // 9, 25 and 49. The program starts an Xvfb of its own and draws with OpenGL through Mesa on the
@@ -104,6 +105,7 @@ Item {
             height: modelData.height
             radius: stage.radius
             user: App.userModel.self
+            nameLabelLayer: nameLabels
         }
 )";
     } else {
@@ -125,6 +127,9 @@ Item {
 )";
     }
     text += "    }\n";
+    // The tiles' names go above all tiles, as the gallery's grid draws them.
+    if (faces)
+        text += "    Item { id: nameLabels; anchors.fill: parent; z: 1 }\n";
     text += stagebench::tokenProperties();
     text += "}\n";
     return text;

@@ -34,6 +34,9 @@ Item {
     property int style: type === UserVideoElement.TypeFace ? UserVideoElement.StyleFace : UserVideoElement.StyleScreen
     property bool interactive: true
     property bool enableNameLabel: true
+    // An item above all tiles in their common container where the name is drawn (see
+    // VideoNameLabel.textLayer); without one it stays in the tile.
+    property Item nameLabelLayer: null
     property bool enablePipMode: false
     property bool displayIndicatorFrame: false
     property real maxUserStateIconSize: DesignTokens.sizeIconXxxLarge
@@ -392,6 +395,7 @@ Item {
             limitToFirstName: root.enablePipMode
             showStatusIcons: root.styleTraits.statusIcons
             referenceHeight: root.height
+            textLayer: root.nameLabelLayer
             opacity: root.styleTraits.hideLabelOnHover && labelHover.hovered ? 0 : 1
 
             Item {

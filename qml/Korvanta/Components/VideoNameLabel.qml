@@ -9,6 +9,9 @@ import "qrc:/qt/qml/Korvanta/Components/StageArithmetic.js" as StageArithmetic
 // The participant's name along the bottom of a video, with status icons (break, VIP, muted here,
 // an interpreter not listened to) and a colour that tells who talks, who is on a break and who
 // is muted locally. Its size follows the height of the whole video (referenceHeight).
+// Given a text layer (an item above all the videos of a stage, in their common container), the
+// name is drawn there, on the place it has in the label: the scene graph then draws the names of
+// all tiles in one go instead of one name between each two label backgrounds.
 Item {
     id: root
 
@@ -28,6 +31,7 @@ Item {
     property bool showLabelBackground: true
     property bool showStatusIcons: true
     property real referenceHeight: 300
+    property Item textLayer: null
     readonly property alias labelBackground: background
     readonly property bool userIsOnBreak: root.user !== null && root.user.state === UserState.OnBreak
 
@@ -78,7 +82,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         width: Math.min(parent.width, statusIcons.anchors.leftMargin + (statusIcons.visible ? statusIcons.width : 0)
-                        + nameText.anchors.leftMargin
+                        + nameArea.anchors.leftMargin
                         + nameText.contentWidth + 2 * root.margin)
         radius: root.backgroundRadius
         color: root.backgroundColor
@@ -140,14 +144,54 @@ Item {
         }
     }
 
-    Text {
-        id: nameText
-        objectName: "videoNameLabelText"
+    // Where the name goes in the label.
+    Item {
+        id: nameArea
+        objectName: "videoNameLabelTextArea"
         anchors.left: statusIcons.visible && statusIcons.width > 0 ? statusIcons.right : parent.left
         anchors.leftMargin: root.showStatusIcons ? root.margin / 2 : root.margin
         anchors.right: parent.right
         anchors.rightMargin: root.margin
         anchors.verticalCenter: parent.verticalCenter
+        height: nameText.implicitHeight
+    }
+
+    // The name's place, visibility and opacity as seen from the text layer, or null while the
+    // name stays in the label: no layer, or one it cannot follow to (not in a container of the
+    // label, or a clipping, scaled or rotated item between them). Reads every item on the way, so
+    // that it follows their changes.
+    readonly property var textPlacement: {
+        const layer = root.textLayer
+        if (!layer || !layer.parent || layer.scale !== 1 || layer.rotation !== 0)
+            return null
+        const top = layer.parent
+        let x = 0
+        let y = 0
+        let opacity = 1
+        let item = nameArea
+        while (item && item !== top) {
+            if (item === layer || (item !== nameArea && item.clip) || item.scale !== 1 || item.rotation !== 0)
+                return null
+            x += item.x
+            y += item.y
+            opacity *= item.opacity
+            item = item.parent
+        }
+        if (!item)
+            return null
+        return { x: x - layer.x, y: y - layer.y, opacity: opacity / Math.max(layer.opacity, 1e-6),
+                 visible: nameArea.visible }
+    }
+
+    Text {
+        id: nameText
+        objectName: "videoNameLabelText"
+        parent: root.textPlacement ? root.textLayer : nameArea
+        x: root.textPlacement ? root.textPlacement.x : 0
+        y: root.textPlacement ? root.textPlacement.y : 0
+        width: nameArea.width
+        visible: root.textPlacement ? root.textPlacement.visible : true
+        opacity: root.textPlacement ? root.textPlacement.opacity : 1
         size: root.textSize
         color: DesignTokens.colorBaseWhite
         text: root.name

@@ -337,6 +337,41 @@ TestCase {
         tryCompare(video.activeElement, "user", layout.logic.speaker)
     }
 
+    // The thumbnails' names are drawn in the row's name layer, each on the place it has in its
+    // thumbnail's label.
+    function test_thumbNamesInLayer() {
+        const layout = makeLayout(4)
+        const row = item(layout, "stageLayoutSpeakerThumbRow")
+        const list = item(row, "speakerViewThumbList")
+        const names = item(row, "speakerViewThumbNameLabels")
+        const labels = function() {
+            const found = []
+            const thumbs = list.contentItem.children
+            for (let i = 0; i < thumbs.length; ++i) {
+                const thumb = thumbs[i]
+                if (thumb.objectName !== "speakerViewThumb" || !thumb.visible)
+                    continue
+                const loader = findChild(thumb, "userVideoNameLabel")
+                if (loader && loader.status === Loader.Ready)
+                    found.push(loader.item)
+            }
+            return found
+        }
+        tryVerify(() => labels().length > 0, 5000, "thumbnails with names")
+        for (const label of labels()) {
+            const text = findChild(label, "videoNameLabelText")
+            const area = findChild(label, "videoNameLabelTextArea")
+            verify(text.parent === names, text.text)
+            const at = text.mapToItem(null, 0, 0)
+            const expected = area.mapToItem(null, 0, 0)
+            fuzzyCompare(at.x, expected.x, 0.001)
+            fuzzyCompare(at.y, expected.y, 0.001)
+            compare(text.width, area.width)
+            verify(text.visible)
+            verify(text.text.startsWith("User "), text.text)
+        }
+    }
+
     // A new speaker fades in on the idle element while the previous one fades out; without the
     // cross-fade one element just changes its user.
     function test_crossfade_data() {

@@ -700,4 +700,117 @@ TestCase {
         for (const key of Object.keys(data.expected))
             compare(result[key], data.expected[key], key)
     }
+
+    // A tile in a holder of a stage whose names are drawn in a layer above the tiles.
+    Component {
+        id: layeredStageComponent
+        Item {
+            property alias holder: holder
+            property alias tile: layeredTile
+            property alias names: names
+            property alias aside: aside
+            property var user: null
+            width: 500
+            height: 400
+
+            Item {
+                id: holder
+                x: 30
+                y: 20
+                width: 400
+                height: 300
+
+                UserVideoElement {
+                    id: layeredTile
+                    anchors.fill: parent
+                    user: parent.parent.user
+                    nameLabelLayer: names
+                }
+            }
+
+            Item {
+                id: names
+                anchors.fill: parent
+                z: 1
+            }
+
+            Item {
+                id: aside
+            }
+        }
+    }
+
+    function layeredStage(name) {
+        const stage = createTemporaryObject(layeredStageComponent, testCase,
+                                            { user: participant({ id: "ada", name: name }) })
+        verify(stage)
+        const loader = findChild(stage.tile, "userVideoNameLabel")
+        tryCompare(loader, "status", Loader.Ready)
+        return { stage: stage, label: loader.item, text: findChild(loader.item, "videoNameLabelText"),
+                 area: findChild(loader.item, "videoNameLabelTextArea") }
+    }
+
+    function test_nameInLayer_data() {
+        return [
+            { tag: "at rest", change: function(s) {}, inLayer: true, opacity: 1, visible: true },
+            { tag: "holder moved", change: function(s) { s.holder.x = 47.5; s.holder.y = 3 },
+              inLayer: true, opacity: 1, visible: true },
+            { tag: "tile resized", change: function(s) { s.holder.width = 300; s.holder.height = 120 },
+              inLayer: true, opacity: 1, visible: true },
+            { tag: "holder faded", change: function(s) { s.holder.opacity = 0.5 },
+              inLayer: true, opacity: 0.5, visible: true },
+            { tag: "tile faded too", change: function(s) { s.holder.opacity = 0.5; s.tile.opacity = 0.4 },
+              inLayer: true, opacity: 0.2, visible: true },
+            { tag: "holder hidden", change: function(s) { s.holder.visible = false },
+              inLayer: true, opacity: 1, visible: false },
+            { tag: "holder clips", change: function(s) { s.holder.clip = true }, inLayer: false },
+            { tag: "holder scaled", change: function(s) { s.holder.scale = 2 }, inLayer: false },
+            { tag: "layer taken away", change: function(s) { s.tile.nameLabelLayer = null }, inLayer: false },
+            { tag: "layer inside the tile's holder", change: function(s) { s.names.parent = s.holder },
+              inLayer: true, opacity: 1, visible: true },
+            { tag: "layer outside the tile's containers", change: function(s) { s.names.parent = s.aside },
+              inLayer: false },
+        ]
+    }
+
+    // The name follows its place in the label, the label's fades and the tile's visibility; where
+    // the layer cannot show it as the label would, it stays in the label.
+    function test_nameInLayer(data) {
+        const scene = layeredStage("Ada Lovelace")
+        data.change(scene.stage)
+        if (!data.inLayer) {
+            tryVerify(function() { return scene.text.parent === scene.area })
+            compare(scene.text.x, 0)
+            compare(scene.text.y, 0)
+            compare(scene.text.width, scene.area.width)
+            verify(scene.text.visible)
+            return
+        }
+        verify(scene.text.parent === scene.stage.names)
+        const at = scene.text.mapToItem(null, 0, 0)
+        const expected = scene.area.mapToItem(null, 0, 0)
+        fuzzyCompare(at.x, expected.x, 0.001)
+        fuzzyCompare(at.y, expected.y, 0.001)
+        compare(scene.text.width, scene.area.width)
+        fuzzyCompare(scene.text.opacity, data.opacity, 0.001)
+        compare(scene.text.visible, data.visible)
+        compare(scene.text.text, "Ada Lovelace")
+    }
+
+    // Drawn from the layer the tile looks as with the name in its label; without the layer's
+    // names it does not.
+    function test_nameInLayerLooksTheSame() {
+        const scene = layeredStage("Grace Brewster Hopper")
+        verify(scene.text.parent === scene.stage.names)
+        waitForRendering(scene.stage)
+        const layered = grabImage(scene.stage)
+        scene.stage.names.visible = false
+        waitForRendering(scene.stage)
+        verify(!layered.equals(grabImage(scene.stage)), "the layer draws the name")
+        scene.stage.names.visible = true
+        scene.stage.tile.nameLabelLayer = null
+        tryVerify(function() { return scene.text.parent === scene.area })
+        waitForRendering(scene.stage)
+        verify(layered.equals(grabImage(scene.stage)), "the same pixels as in the label")
+    }
 }

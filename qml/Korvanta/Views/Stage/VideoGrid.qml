@@ -42,6 +42,15 @@ VideoAutoGrid {
             interactive: root.interactiveVideos
             radius: root.videoRadius
             user: model.user
+            nameLabelLayer: nameLabels
         }
+    }
+
+    // The tiles' names, drawn above all tiles.
+    Item {
+        id: nameLabels
+        objectName: "videoGridNameLabels"
+        anchors.fill: parent
+        z: 1
     }
 }

@@ -137,7 +137,16 @@ Item {
                 enableRadiusLayerMask: root.enableThumbVideoRadiusLayerMask
                 interactive: root.interactiveThumbs
                 user: thumb.assignedUser
+                nameLabelLayer: thumbNameLabels
             }
+        }
+
+        // The thumbnails' names, drawn above all thumbnails (which the view stacks at z 1), in
+        // the view's content so that they scroll and clip with them.
+        Item {
+            id: thumbNameLabels
+            objectName: "speakerViewThumbNameLabels"
+            z: 2
         }
     }
 

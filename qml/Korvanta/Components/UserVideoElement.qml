@@ -37,6 +37,24 @@ Item {
     // An item above all tiles in their common container where the name is drawn (see
     // VideoNameLabel.textLayer); without one it stays in the tile.
     property Item nameLabelLayer: null
+    // The layer is used when it is a sibling of the tile or of the tile's parent, with nothing
+    // between that clips, scales or rotates: there the name shows as it would in the label. The
+    // place is kept in plain sums, as the tiles move at every layout step.
+    readonly property int _nameLayerDepth: {
+        const layer = nameLabelLayer
+        if (!layer || !parent || layer.scale !== 1 || layer.rotation !== 0 || clip || scale !== 1 || rotation !== 0)
+            return 0
+        if (layer.parent === parent)
+            return 1
+        const holder = parent
+        return layer.parent === holder.parent && !holder.clip && holder.scale === 1 && holder.rotation === 0 ? 2 : 0
+    }
+    readonly property real _nameLayerX: _nameLayerDepth === 0 ? 0
+                                        : x + (_nameLayerDepth === 2 ? parent.x : 0) - nameLabelLayer.x + nameLabelLoader.x
+    readonly property real _nameLayerY: _nameLayerDepth === 0 ? 0
+                                        : y + (_nameLayerDepth === 2 ? parent.y : 0) - nameLabelLayer.y + nameLabelLoader.y
+    readonly property real _nameLayerOpacity: _nameLayerDepth === 0 ? 1
+        : opacity * (_nameLayerDepth === 2 ? parent.opacity : 1) / Math.max(nameLabelLayer.opacity, 1e-6)
     property bool enablePipMode: false
     property bool displayIndicatorFrame: false
     property real maxUserStateIconSize: DesignTokens.sizeIconXxxLarge
@@ -395,7 +413,10 @@ Item {
             limitToFirstName: root.enablePipMode
             showStatusIcons: root.styleTraits.statusIcons
             referenceHeight: root.height
-            textLayer: root.nameLabelLayer
+            textLayer: root._nameLayerDepth > 0 ? root.nameLabelLayer : null
+            textLayerX: root._nameLayerX
+            textLayerY: root._nameLayerY
+            textLayerOpacity: root._nameLayerOpacity
             opacity: root.styleTraits.hideLabelOnHover && labelHover.hovered ? 0 : 1
 
             Item {

@@ -31,7 +31,12 @@ Item {
     property bool showLabelBackground: true
     property bool showStatusIcons: true
     property real referenceHeight: 300
+    // Given by the one who places the label in its text layer: the label's place there and the
+    // opacity of the items between (the label's own fades come on top).
     property Item textLayer: null
+    property real textLayerX: 0
+    property real textLayerY: 0
+    property real textLayerOpacity: 1
     readonly property alias labelBackground: background
     readonly property bool userIsOnBreak: root.user !== null && root.user.state === UserState.OnBreak
 
@@ -156,42 +161,15 @@ Item {
         height: nameText.implicitHeight
     }
 
-    // The name's place, visibility and opacity as seen from the text layer, or null while the
-    // name stays in the label: no layer, or one it cannot follow to (not in a container of the
-    // label, or a clipping, scaled or rotated item between them). Reads every item on the way, so
-    // that it follows their changes.
-    readonly property var textPlacement: {
-        const layer = root.textLayer
-        if (!layer || !layer.parent || layer.scale !== 1 || layer.rotation !== 0)
-            return null
-        const top = layer.parent
-        let x = 0
-        let y = 0
-        let opacity = 1
-        let item = nameArea
-        while (item && item !== top) {
-            if (item === layer || (item !== nameArea && item.clip) || item.scale !== 1 || item.rotation !== 0)
-                return null
-            x += item.x
-            y += item.y
-            opacity *= item.opacity
-            item = item.parent
-        }
-        if (!item)
-            return null
-        return { x: x - layer.x, y: y - layer.y, opacity: opacity / Math.max(layer.opacity, 1e-6),
-                 visible: nameArea.visible }
-    }
-
     Text {
         id: nameText
         objectName: "videoNameLabelText"
-        parent: root.textPlacement ? root.textLayer : nameArea
-        x: root.textPlacement ? root.textPlacement.x : 0
-        y: root.textPlacement ? root.textPlacement.y : 0
+        parent: root.textLayer ? root.textLayer : nameArea
+        x: root.textLayer ? root.textLayerX + nameArea.x : 0
+        y: root.textLayer ? root.textLayerY + nameArea.y : 0
         width: nameArea.width
-        visible: root.textPlacement ? root.textPlacement.visible : true
-        opacity: root.textPlacement ? root.textPlacement.opacity : 1
+        visible: root.textLayer ? nameArea.visible : true
+        opacity: root.textLayer ? root.textLayerOpacity * root.opacity : 1
         size: root.textSize
         color: DesignTokens.colorBaseWhite
         text: root.name

@@ -146,6 +146,7 @@ Item {
         Item {
             id: thumbNameLabels
             objectName: "speakerViewThumbNameLabels"
+            parent: listView.contentItem
             z: 2
         }
     }

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QSettings>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
@@ -79,6 +80,23 @@ protected:
     {
         QQuickItem* row = client.item(rowName);
         return row ? row->property("item").value<QQuickItem*>() : nullptr;
+    }
+
+    // The full room item of a tree row, as a user gets it: the pointer comes over the row first
+    // (until then the row shows only its look). Null when the row is not there.
+    QQuickItem* hoveredTreeRowItem(const QString& rowName)
+    {
+        QQuickItem* row = client.item(rowName);
+        if (!row || !row->window())
+            return nullptr;
+        const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QTest::mouseMove(row->window(), centre.toPoint());
+        QQuickItem* full = nullptr;
+        client.waitFor([&] {
+            full = rowItem(rowName);
+            return full && full->objectName() == QStringLiteral("listItemPlatformRoom");
+        });
+        return full && full->objectName() == QStringLiteral("listItemPlatformRoom") ? full : nullptr;
     }
 
     bool rowShown(const QString& rowName)
@@ -219,6 +237,7 @@ TEST_F(DirectoryPanels, HomeInBothLayoutsKeepsTheTreeAndJoins)
     EXPECT_EQ(client.item(QStringLiteral("treeViewRow_hq-engineering")), nullptr);
 
     // Opening a department writes the expanded set into the settings.
+    ASSERT_NE(hoveredTreeRowItem(QStringLiteral("treeViewRow_headquarters")), nullptr);
     client.click(rowItem(QStringLiteral("treeViewRow_headquarters")));
     ASSERT_TRUE(client.waitFor([&] { return rowShown(QStringLiteral("treeViewRow_hq-engineering")); }));
     EXPECT_TRUE(client.waitFor([&] { return rowShown(QStringLiteral("treeViewRow_hq-reception")); }));
@@ -249,10 +268,9 @@ TEST_F(DirectoryPanels, HomeInBothLayoutsKeepsTheTreeAndJoins)
 
     // Join on a room's row enters it.
     QQuickItem* demoRoom = nullptr;
-    ASSERT_TRUE(client.waitFor([&] {
-        demoRoom = rowItem(QStringLiteral("treeViewRow_demo-room"));
-        return demoRoom != nullptr;
-    }));
+    ASSERT_TRUE(client.waitFor([&] { return rowItem(QStringLiteral("treeViewRow_demo-room")) != nullptr; }));
+    demoRoom = hoveredTreeRowItem(QStringLiteral("treeViewRow_demo-room"));
+    ASSERT_NE(demoRoom, nullptr);
     auto* join = demoRoom->property("joinButton").value<QQuickItem*>();
     ASSERT_NE(join, nullptr);
     ASSERT_TRUE(client.waitFor([&] { return join->isVisible() && join->isEnabled(); }));
@@ -337,6 +355,7 @@ TEST_F(DirectoryPanelsStored, TreeOpensAsTheLastRunLeftIt)
     // The department inside the open ones that was not open stays closed.
     EXPECT_EQ(client.item(QStringLiteral("treeViewRow_platform-room")), nullptr);
 
+    ASSERT_NE(hoveredTreeRowItem(QStringLiteral("treeViewRow_hq-engineering")), nullptr);
     client.click(rowItem(QStringLiteral("treeViewRow_hq-engineering")));
     ASSERT_TRUE(
         client.waitFor([&] { return client.item(QStringLiteral("treeViewRow_hq-platform")) == nullptr; }));
@@ -360,9 +379,11 @@ TEST_F(DirectoryPanelsStored, HeartAddsAndRemovesFavorites)
     // The room's more-options button on Home opens its details.
     QQuickItem* demoRoom = nullptr;
     ASSERT_TRUE(client.waitFor([&] {
-        demoRoom = rowItem(QStringLiteral("treeViewRow_demo-room"));
-        return demoRoom && demoRoom->isVisible();
+        QQuickItem* row = rowItem(QStringLiteral("treeViewRow_demo-room"));
+        return row && row->isVisible();
     }));
+    demoRoom = hoveredTreeRowItem(QStringLiteral("treeViewRow_demo-room"));
+    ASSERT_NE(demoRoom, nullptr);
     ASSERT_TRUE(client.clickWhenStill(
         demoRoom->property("moreOptionsButton").value<QQuickItem*>(), QStringLiteral("demo-room options")));
     ASSERT_TRUE(roomDetailsOpenFor(QStringLiteral("demo-room")));

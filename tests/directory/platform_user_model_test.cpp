@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,59 @@ TEST_F(PlatformUserModelTest, FlatModelHasOneRowPerPersonAndRoom)
 
     users.removeUsers({ "u1" });
     EXPECT_EQ(flatIds(flat), QStringList({ "u2@B" }));
+}
+
+// The rooms' counts kept by the flat model agree with a proxy filtered on each room through
+// arrivals, moves (same row count, other rooms), group changes and departures, and each change
+// is announced.
+TEST_F(PlatformUserModelTest, FlatModelCountsPeoplePerRoomLikeTheProxy)
+{
+    FlatPlatformUserProxyModel inA;
+    FlatPlatformUserProxyModel inB;
+    inA.setSourceModel(&flat);
+    inB.setSourceModel(&flat);
+    inA.setFilterRoomId("A");
+    inB.setFilterRoomId("B");
+    QSignalSpy changed(&flat, &FlatPlatformUserModel::roomUserCountsChanged);
+    const auto expectCounts = [&](int a, int b, const char* step) {
+        EXPECT_EQ(flat.userCountInRoom("A"), a) << step;
+        EXPECT_EQ(flat.userCountInRoom("B"), b) << step;
+        EXPECT_EQ(flat.userCountInRoom("A"), inA.size()) << step;
+        EXPECT_EQ(flat.userCountInRoom("B"), inB.size()) << step;
+        EXPECT_EQ(flat.userCountInRoom("unknown"), 0) << step;
+    };
+    expectCounts(0, 0, "empty");
+
+    users.updateUsers({ userRecord("u1", "Ann", { { "A", "a1", false }, { "B", nilId(), false } }),
+        userRecord("u2", "Bob", { { "A", "a2", false } }), userRecord("u3", "Cid") });
+    expectCounts(2, 1, "arrivals");
+    EXPECT_GE(changed.count(), 1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int a;
+        int b;
+    };
+    const Step steps[] = {
+        { "a move from A to B", [&] { users.updateUsers({ userRecord("u2", "Bob", { { "B", nilId(), false } }) }); }, 1, 2 },
+        { "a group change keeps the room's count", [&] {
+              users.updateUsers({ userRecord("u1", "Ann", { { "A", "a2", false }, { "B", nilId(), false } }) });
+          }, 1, 2 },
+        { "leaving one of two rooms", [&] { users.updateUsers({ userRecord("u1", "Ann", { { "B", nilId(), false } }) }); }, 0, 2 },
+        { "a departure", [&] { users.removeUsers({ "u1" }); }, 0, 1 },
+        { "the last one goes", [&] { users.removeUsers({ "u2" }); }, 0, 0 },
+    };
+    for (const Step& step : steps) {
+        const int revision = flat.roomUserCountsRevision();
+        const qsizetype before = changed.count();
+        step.change();
+        expectCounts(step.a, step.b, step.name);
+        if (std::string(step.name) != "a group change keeps the room's count") {
+            EXPECT_GT(flat.roomUserCountsRevision(), revision) << step.name;
+            EXPECT_GT(changed.count(), before) << step.name;
+        }
+    }
 }
 
 TEST_F(PlatformUserModelTest, FlatProxyForRoomsAndSearch)

@@ -1,5 +1,6 @@
 import QtQuick
 import qtvexo
+import Quintel as Q
 import Quintel.Utils
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
@@ -24,10 +25,16 @@ Column {
     // The flattened tree; an owner (or a test) may hand in another.
     property QtObject structureModel: typeof app !== "undefined" && app ? app.flatPlatformRoomStructureModel || null : null
     property QtObject platformManager: App.platformManager
+    property QtObject clientService: App.clientService
     readonly property alias rows: rows
     readonly property real rowHeight: DesignTokens.sizeHeightListItemSmall
+    // Where the mouse is not the way in, every row is the full one at once; elsewhere a row shows
+    // its look until the pointer comes over it, it is pressed, focused or its room's menu opens.
+    readonly property bool rowsAlwaysFull: !Q.Platform.primaryInputDeviceMouse
     readonly property bool loadNearViewOnly: typeof app !== "undefined" && app !== null && app.uiFeatureAccessManager
                                              ? app.uiFeatureAccessManager.optimizePlatformListItemLoading === true : false
+
+    readonly property var _joinLabelWidths: ({ join: joinMetrics.advanceWidth, locked: lockedMetrics.advanceWidth })
 
     // The flickable that scrolls the tree, and the part of the rows' area that lies in its view.
     property Item _flickable: null
@@ -39,8 +46,18 @@ Column {
         _updateWindow()
     }
 
+    // The row at this height of the rows' area turns into the full row.
+    function _makeRowFullAt(y) {
+        const row = rows.itemAtIndex(Math.floor(y / rowHeight))
+        if (row && !row.full)
+            row.makeFull()
+    }
+
     function _updateWindow() {
-        const total = rowArea.height
+        // The model's own count as well: while the tree is being made the list view has not
+        // counted its rows yet, and the rows in view are then made at once, before any frame.
+        const total = Math.max(rowArea.height, structureModel && typeof structureModel.rowCount === "function"
+                                               ? structureModel.rowCount() * rowHeight : 0)
         if (!_flickable) {
             _windowTop = 0
             _windowBottom = total
@@ -77,6 +94,50 @@ Column {
         onHeightChanged: root._updateWindow()
         onYChanged: root._updateWindow()
 
+        // The Join and locked labels in bold, as the rows' buttons measure them, once for all rows.
+        Q.Text {
+            id: joinLabelFont
+            visible: false
+            size: DesignTokens.sizeFontMedium
+        }
+
+        TextMetrics {
+            id: joinMetrics
+            text: I18n.dTr("app", "tr_join")
+            font.family: joinLabelFont.font.family
+            font.pixelSize: joinLabelFont.font.pixelSize
+            font.bold: true
+        }
+
+        TextMetrics {
+            id: lockedMetrics
+            text: I18n.dTr("app", "tr_locked")
+            font.family: joinLabelFont.font.family
+            font.pixelSize: joinLabelFont.font.pixelSize
+            font.bold: true
+        }
+
+        // One watcher for all rows: the row under the pointer, or under a press, becomes full.
+        HoverHandler {
+            enabled: !root.rowsAlwaysFull
+            onPointChanged: {
+                if (hovered)
+                    root._makeRowFullAt(point.position.y)
+            }
+            onHoveredChanged: {
+                if (hovered)
+                    root._makeRowFullAt(point.position.y)
+            }
+        }
+
+        TapHandler {
+            enabled: !root.rowsAlwaysFull
+            onPressedChanged: {
+                if (pressed)
+                    root._makeRowFullAt(point.position.y)
+            }
+        }
+
         ListView {
             id: rows
 
@@ -101,37 +162,51 @@ Column {
             onYChanged: syncPosition()
             onCountChanged: root._updateWindow()
 
-            delegate: Loader {
-                id: rowLoader
+            // The two faces of a row, made in the row's loader: its look at first, the full row once
+            // wanted.
+            Component {
+                id: previewRow
 
-                required property int index
-                required property var model
-                // The row's roles; `data` itself would shadow the item's children.
-                readonly property QtObject room: model.data
-                readonly property bool expanded: model.expanded
-                readonly property int depth: model.depth
+                ListItemPlatformRoomPreview {
+                    // The row's loader.
+                    readonly property Item treeRow: parent
 
-                objectName: "treeViewRow_" + (room ? room.id : "")
-                width: rows.width
-                height: root.rowHeight
-                sourceComponent: ListItemPlatformRoom {
+                    width: treeRow ? treeRow.width : 0
+                    room: treeRow ? treeRow.room : null
+                    platformManager: root.platformManager
+                    clientService: root.clientService
+                    denseLayout: root.denseLayout
+                    preferredHeight: root.rowHeight
+                    preferToShowControlsOnHover: root.preferToShowControlsOnHover
+                    expanded: !!treeRow && treeRow.expanded
+                    leftPadding: treeRow ? treeRow.rowLeftPadding : 0
+                    joinLabelWidths: root._joinLabelWidths
+                }
+            }
+
+            Component {
+                id: fullRow
+
+                ListItemPlatformRoom {
                     id: item
+
+                    readonly property Item treeRow: parent
 
                     function toggle() {
                         if (root.structureModel && item.room)
-                            root.structureModel.setExpandedForNode(item.room.id, !rowLoader.expanded)
+                            root.structureModel.setExpandedForNode(item.room.id, !(item.treeRow && item.treeRow.expanded))
                     }
 
-                    width: rowLoader.width
-                    room: rowLoader.room
+                    width: treeRow ? treeRow.width : 0
+                    room: treeRow ? treeRow.room : null
                     platformManager: root.platformManager
+                    clientService: root.clientService
                     denseLayout: root.denseLayout
                     preferredHeight: root.rowHeight
                     preferToShowControlsOnHover: root.preferToShowControlsOnHover
                     expandable: !!room && room.isDepartment
-                    expanded: rowLoader.expanded
-                    leftPadding: DesignTokens.sizeSpacingSmall + Math.max(0, rowLoader.depth - 1)
-                                 * (root.denseTreeLayout ? DesignTokens.sizeSpacingSmall : DesignTokens.sizeSpacingMedium)
+                    expanded: !!treeRow && treeRow.expanded
+                    leftPadding: treeRow ? treeRow.rowLeftPadding : 0
                     onToggleExpanded: toggle()
                     onClicked: {
                         if (item.room && item.room.isDepartment)
@@ -146,6 +221,40 @@ Column {
                         }
                     }
                 }
+            }
+
+            delegate: Loader {
+                id: rowLoader
+
+                required property int index
+                required property var model
+                // The row's roles; `data` itself would shadow the item's children.
+                readonly property QtObject room: model.data
+                readonly property bool expanded: model.expanded
+                readonly property int depth: model.depth
+                readonly property real rowLeftPadding: DesignTokens.sizeSpacingSmall + Math.max(0, depth - 1)
+                                                       * (root.denseTreeLayout ? DesignTokens.sizeSpacingSmall : DesignTokens.sizeSpacingMedium)
+                // The full row once wanted, and from then on; at first only its look.
+                property bool full: root.rowsAlwaysFull
+                readonly property bool previewWanted: !full && !!item && item.wanted === true
+
+                function makeFull() {
+                    if (full)
+                        return
+                    const focusMoves = !!item && item.activeFocus
+                    full = true
+                    if (focusMoves && item)
+                        Q.Utils.forceActiveFocusWithLastReason(item)
+                }
+
+                objectName: "treeViewRow_" + (room ? room.id : "")
+                width: rows.width
+                height: root.rowHeight
+                onPreviewWantedChanged: {
+                    if (previewWanted)
+                        makeFull()
+                }
+                sourceComponent: full ? fullRow : previewRow
             }
         }
     }

@@ -40,6 +40,7 @@ TestCase {
             property bool active: false
             property bool isOpen: false
             property var targetItem: null
+            property QtObject room: null
             property var opened: []
             function open(room, target) {
                 opened = opened.concat([room.id])
@@ -82,6 +83,26 @@ TestCase {
             id: permissions
             property bool roomAdmin: false
             property bool roomCreate: false
+        }
+    }
+
+    // The room service the tree's rows read: the current room, the connection, the joins asked for.
+    QtObject {
+        id: treeService
+        property string roomId: ""
+        property string subroomId: ""
+        property bool connected: false
+        property var joins: []
+        function joinRoom(roomId, subroomId) {
+            joins = joins.concat([subroomId === undefined ? [roomId] : [roomId, subroomId]])
+        }
+    }
+
+    Component {
+        id: rowsTreeComponent
+        TreeViewRoomListStructured {
+            platformManager: platformStandIn
+            clientService: treeService
         }
     }
 
@@ -173,10 +194,21 @@ TestCase {
         app.detailsRequests = []
         roomContext.opened = []
         roomContext.close()
+        roomContext.active = false
+        roomContext.room = null
+        treeService.roomId = ""
+        treeService.connected = false
+        treeService.joins = []
+        platformStandIn.flatUserModel = null
+        // The pointer rests away from every list.
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
     }
 
     function cleanup() {
         app.flatPlatformRoomStructureModel = null
+        Platform.forcedUIMode = Platform.UIMode.UIModeAutomatic
+        KorvantaDirectoryFeed.removeUsers(App.platformManager.userModel, ["p1", "p2"])
+        KorvantaDirectoryFeed.removeRooms(App.platformManager.roomModel, lookRooms.map(function (r) { return r.id }))
     }
 
     function feedRooms() {
@@ -225,6 +257,31 @@ TestCase {
             return false
         }, 5000, "row " + id + " loaded")
         return found
+    }
+
+    // The tree's row loader of a room, once it has its item.
+    function treeRow(rows, id) {
+        let found = null
+        tryVerify(function () {
+            for (let i = 0; i < rows.count; ++i) {
+                const row = rowAt(rows, i)
+                if (row && row.room && row.room.id === id && row.item) {
+                    found = row
+                    return true
+                }
+            }
+            return false
+        }, 5000, "tree row " + id + " loaded")
+        return found
+    }
+
+    // The full room item of a tree row, as a user gets it: the pointer comes over the row.
+    function hoveredTreeRow(rows, id) {
+        const row = treeRow(rows, id)
+        mouseMove(row, row.width / 2, row.height / 2)
+        tryVerify(function () { return row.item && row.item.objectName === "listItemPlatformRoom" }, 5000,
+                  "the full row of " + id)
+        return row.item
     }
 
     function createPushView() {
@@ -392,20 +449,20 @@ TestCase {
         feedRooms()
         const tree = useTree()
         const treeView = createTemporaryObject(treeViewComponent, testCase, { width: 400, platformManager: platformStandIn })
-        const sales = loadedRow(treeView.rows, "d1")
+        const sales = hoveredTreeRow(treeView.rows, "d1")
         verify(sales.expandable)
         verify(!sales.expanded)
         mouseClick(sales)
         compare(tree.expandedNodes, ["d1"])
-        const emea = loadedRow(treeView.rows, "d12")
+        const emea = hoveredTreeRow(treeView.rows, "d12")
         verify(emea.leftPadding > sales.leftPadding, "a nested department is indented")
         mouseClick(emea.expandButton)
         compare(tree.expandedNodes.slice().sort(), ["d1", "d12"])
         compare(rowIds(treeView.rows), ["d1", "r11", "d12", "r121", "d4", "r3"])
         // A static room's row leaves the tree as it is; a department's expand button closes it.
-        loadedRow(treeView.rows, "r3").clicked(null)
+        hoveredTreeRow(treeView.rows, "r3").clicked(null)
         compare(tree.expandedNodes.slice().sort(), ["d1", "d12"])
-        mouseClick(loadedRow(treeView.rows, "d1").expandButton)
+        mouseClick(hoveredTreeRow(treeView.rows, "d1").expandButton)
         compare(tree.expandedNodes, ["d12"])
         compare(rowIds(treeView.rows), ["d1", "d4", "r3"])
     }
@@ -571,5 +628,203 @@ TestCase {
         roomById("r3").favorite = false
         roomById("r11").favorite = false
         tryVerify(function () { return !home.favoritesSection.visible })
+    }
+
+    // A small directory for the tree's rows: departments open and closed, a nested one, empty,
+    // populated and locked rooms.
+    readonly property var lookRooms: [
+        { id: "d1", name: "Sales", type: "department", sortIndex: 1 },
+        { id: "r11", name: "Sales desk", parentId: "d1", sortIndex: 1 },
+        { id: "d12", name: "EMEA", type: "department", parentId: "d1", sortIndex: 2 },
+        { id: "r121", name: "EMEA desk", parentId: "d12" },
+        { id: "r3", name: "Lobby room", sortIndex: 3 },
+        { id: "r4", name: "Board room", joinable: false, sortIndex: 4 }
+    ]
+
+    function createRowsTree(width, dense, expanded) {
+        verify(KorvantaDirectoryFeed.updateRooms(platformStandIn.roomModel, lookRooms))
+        const model = useTree()
+        model.expandedNodes = expanded || []
+        const view = createTemporaryObject(rowsTreeComponent, testCase, { width: width || 400, denseLayout: dense === true })
+        verify(view)
+        return view
+    }
+
+    // The people's rooms must be known to the directory they are counted in.
+    function useDirectoryPeople() {
+        verify(KorvantaDirectoryFeed.updateRooms(App.platformManager.roomModel, lookRooms))
+        platformStandIn.flatUserModel = App.platformManager.flatUserModel
+    }
+
+    function feedPeople() {
+        useDirectoryPeople()
+        verify(KorvantaDirectoryFeed.updateUsers(App.platformManager.userModel, [
+            { id: "p1", name: "Pia", rooms: [{ roomId: "r3" }, { roomId: "r11" }] },
+            { id: "p2", name: "Paul", rooms: [{ roomId: "r3" }] }
+        ]))
+    }
+
+    // The first pixel where two grabs differ, or "" when they are the same.
+    function firstDifference(a, b) {
+        if (a.width !== b.width || a.height !== b.height)
+            return "sizes " + a.width + "x" + a.height + " and " + b.width + "x" + b.height
+        if (a.equals(b))
+            return ""
+        for (let y = 0; y < a.height; ++y) {
+            for (let x = 0; x < a.width; ++x) {
+                if (!Qt.colorEqual(a.pixel(x, y), b.pixel(x, y)))
+                    return "at " + x + "," + y + ": " + a.pixel(x, y) + " and " + b.pixel(x, y)
+            }
+        }
+        return "the grabs differ"
+    }
+
+    // A row first shows its look, drawn with a few plain items; the full row then made in its
+    // place must show the same pixels, and tell a screen reader the same, in every state a row
+    // has at rest.
+    function test_tree_row_preview_looks_like_the_full_row_data() {
+        return [
+            { tag: "department open", id: "d1", expanded: ["d1"], count: 0 },
+            { tag: "department closed", id: "d1", count: 0 },
+            { tag: "nested department, dense", id: "d12", expanded: ["d1"], dense: true, count: 0 },
+            { tag: "empty room", id: "r3", count: 0 },
+            { tag: "empty room, dense", id: "r3", dense: true, count: 0 },
+            { tag: "populated room", id: "r3", people: true, count: 2 },
+            { tag: "populated nested room, dense", id: "r11", expanded: ["d1"], people: true, dense: true, count: 1 },
+            { tag: "locked room", id: "r4", count: 0 },
+            { tag: "joined room", id: "r3", current: true, connected: true, count: 0 },
+            { tag: "current room, not connected", id: "r3", current: true, count: 0 },
+            { tag: "narrow tree, controls on hover only", id: "r3", width: 300, count: 0 },
+            { tag: "narrow tree, joined room", id: "r3", width: 300, current: true, connected: true, count: 0 },
+            { tag: "narrow tree, locked room", id: "r4", width: 300, people: true, count: 0 },
+            { tag: "narrow tree, department", id: "d1", width: 300, expanded: ["d1"], count: 0 }
+        ]
+    }
+
+    function test_tree_row_preview_looks_like_the_full_row(data) {
+        if (data.people)
+            feedPeople()
+        treeService.roomId = data.current ? data.id : ""
+        treeService.connected = data.connected === true
+        const view = createRowsTree(data.width, data.dense, data.expanded)
+        compare(view.denseTreeLayout, data.width !== undefined && data.width < 360)
+        const row = treeRow(view.rows, data.id)
+        const preview = row.item
+        compare(preview.objectName, "listItemPlatformRoomPreview")
+        compare(row.objectName, "treeViewRow_" + data.id)
+        tryCompare(preview, "userCount", data.count)
+        waitForRendering(view)
+        const previewImage = grabImage(preview)
+        const previewName = preview.Accessible.name
+        const previewRole = preview.Accessible.role
+
+        row.makeFull()
+        const full = row.item
+        compare(full.objectName, "listItemPlatformRoom")
+        verify(!full.isHovered)
+        // Its own proxy counts a moment after it exists.
+        tryVerify(function () { return full.flatPlatformUserProxyModel.sourceModel !== null || !data.people })
+        tryCompare(full.flatPlatformUserProxyModel, "size", data.count)
+        waitForRendering(view)
+        const fullImage = grabImage(full)
+        compare(firstDifference(previewImage, fullImage), "")
+        compare(previewName, full.Accessible.name)
+        compare(previewRole, full.Accessible.role)
+    }
+
+    // The full row is made once the row is wanted, and then stays: the pointer over it, a press,
+    // keyboard focus (which the full row takes over), the room's menu opened for it. The other
+    // rows stay light.
+    function test_tree_row_becomes_full_when_wanted_data() {
+        return [
+            { tag: "hover" },
+            { tag: "press" },
+            { tag: "focus" },
+            { tag: "room menu" }
+        ]
+    }
+
+    function test_tree_row_becomes_full_when_wanted(data) {
+        const view = createRowsTree()
+        const row = treeRow(view.rows, "r3")
+        const other = treeRow(view.rows, "r4")
+        compare(row.item.objectName, "listItemPlatformRoomPreview")
+        if (data.tag === "hover") {
+            mouseMove(row, row.width / 2, row.height / 2)
+        } else if (data.tag === "press") {
+            mousePress(row, 4, row.height / 2)
+            mouseRelease(row, 4, row.height / 2)
+        } else if (data.tag === "focus") {
+            verify(row.item.activeFocusOnTab)
+            row.item.forceActiveFocus(Qt.TabFocusReason)
+        } else {
+            roomContext.room = roomById("r3")
+            roomContext.active = true
+        }
+        tryCompare(row.item, "objectName", "listItemPlatformRoom")
+        const full = row.item
+        if (data.tag === "focus")
+            tryVerify(function () { return full.activeFocus }, 5000, "the full row takes the focus")
+        compare(other.item.objectName, "listItemPlatformRoomPreview", "another row stays light")
+
+        // Pointer gone, menu closed, focus elsewhere: the full row stays.
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        roomContext.active = false
+        view.forceActiveFocus()
+        wait(20)
+        compare(row.item, full)
+    }
+
+    // One move onto a row: the full row made under the resting pointer shows hovered without a
+    // further move, and Join on it joins.
+    function test_tree_full_row_under_the_resting_pointer() {
+        const view = createRowsTree(300)
+        const row = treeRow(view.rows, "r3")
+        compare(row.item.objectName, "listItemPlatformRoomPreview")
+        mouseMove(row, row.width / 2, row.height / 2)
+        tryCompare(row.item, "objectName", "listItemPlatformRoom")
+        const full = row.item
+        tryVerify(function () { return full.isHovered }, 2000, "hovered at once")
+        // The narrow tree shows the controls only on the hovered row.
+        tryVerify(function () { return full.joinButton.visible && full.joinButton.enabled })
+        mouseClick(full.joinButton)
+        compare(treeService.joins, [["r3"]])
+    }
+
+    // Where the mouse is not the way in every row is full at once.
+    function test_tree_rows_are_full_without_a_mouse() {
+        Platform.forcedUIMode = Platform.UIMode.UIModeTablet
+        verify(!Platform.primaryInputDeviceMouse)
+        const view = createRowsTree(400, false, ["d1"])
+        for (const id of ["d1", "r11", "r3", "r4"])
+            compare(treeRow(view.rows, id).item.objectName, "listItemPlatformRoom", id)
+    }
+
+    // The light row's count comes from the directory's count per room and follows people as
+    // they come, move and go; a populated room's name is bold.
+    function test_tree_row_preview_counts_people() {
+        useDirectoryPeople()
+        const view = createRowsTree()
+        const row = treeRow(view.rows, "r3")
+        const preview = row.item
+        compare(preview.userCount, 0)
+        verify(!preview.populated)
+        verify(preview.Accessible.name.endsWith(": 0"), preview.Accessible.name)
+        const steps = [
+            { people: [{ id: "p1", rooms: [{ roomId: "r3" }] }], count: 1 },
+            { people: [{ id: "p2", rooms: [{ roomId: "r3" }, { roomId: "r4" }] }], count: 2 },
+            { people: [{ id: "p1", rooms: [{ roomId: "r4" }] }], count: 1 },
+            { gone: ["p2"], count: 0 }
+        ]
+        for (const step of steps) {
+            if (step.gone)
+                KorvantaDirectoryFeed.removeUsers(App.platformManager.userModel, step.gone)
+            else
+                verify(KorvantaDirectoryFeed.updateUsers(App.platformManager.userModel, step.people))
+            tryCompare(preview, "userCount", step.count)
+            compare(preview.populated, step.count > 0)
+            verify(preview.Accessible.name.endsWith(": " + step.count), preview.Accessible.name)
+        }
+        compare(row.item, preview, "counting does not make the full row")
     }
 }

@@ -25,6 +25,12 @@ FlatPlatformUserModel::FlatPlatformUserModel(PlatformUserModel* userModel, QObje
 {
     connect(userModel, &PlatformUserModel::usersAdded, this, &FlatPlatformUserModel::addUsers);
     connect(userModel, &PlatformUserModel::usersRemoved, this, &FlatPlatformUserModel::removeUsers);
+    // The rooms' counts follow the rows: counted in as they arrive, out before they go.
+    connect(this, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex&, int first, int last) { countRows(first, last, 1); });
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { countRows(first, last, -1); });
+    connect(this, &QAbstractItemModel::modelReset, this, &FlatPlatformUserModel::recountRooms);
 }
 
 FlatPlatformUserModel::~FlatPlatformUserModel() = default;
@@ -135,6 +141,36 @@ void FlatPlatformUserModel::onItemDataChanged()
         return;
     }
     emitRowChanged(int(_items.items().indexOf(item)));
+}
+
+void FlatPlatformUserModel::countRows(int first, int last, int step)
+{
+    const QList<PlatformUserWithRoom*>& rows = _items.items();
+    bool changed = false;
+    for (int row = qMax(0, first); row <= last && row < rows.size(); ++row) {
+        const PlatformUserWithRoom* item = rows.at(row);
+        if (!item || !item->user() || !item->userRoom()) {
+            continue;
+        }
+        const QString roomId = item->userRoom()->roomId();
+        const int count = _roomUserCounts.value(roomId) + step;
+        if (count > 0) {
+            _roomUserCounts.insert(roomId, count);
+        } else {
+            _roomUserCounts.remove(roomId);
+        }
+        changed = true;
+    }
+    if (changed) {
+        ++_roomUserCountsRevision;
+        emit roomUserCountsChanged();
+    }
+}
+
+void FlatPlatformUserModel::recountRooms()
+{
+    _roomUserCounts.clear();
+    countRows(0, int(_items.items().size()) - 1, 1);
 }
 
 // --- FlatPlatformUserProxyModel ---

@@ -19,6 +19,9 @@ class PlatformUserModel;
 
 class FlatPlatformUserModel : public ItemModelBase {
     Q_OBJECT
+    // Counts up on every change of any room's number of people: a binding that reads it before
+    // userCountInRoom() is evaluated again when people come and go.
+    Q_PROPERTY(int roomUserCountsRevision READ roomUserCountsRevision NOTIFY roomUserCountsChanged)
 
 public:
     FlatPlatformUserModel(PlatformUserModel* userModel, QObject* parent);
@@ -28,6 +31,14 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     const QList<PlatformUserWithRoom*>& items() const { return _items.items(); }
+
+    // How many rows are in the room (its people, in any of its groups), from a count kept as rows
+    // come and go: the same number as a proxy filtered on the room alone, without one.
+    Q_INVOKABLE int userCountInRoom(const QString& roomId) const { return _roomUserCounts.value(roomId); }
+    int roomUserCountsRevision() const { return _roomUserCountsRevision; }
+
+signals:
+    void roomUserCountsChanged();
 
 private slots:
     void addUsers(QList<PlatformUser*> users);
@@ -39,8 +50,13 @@ private:
     bool addUserRooms(PlatformUser* user);
     bool pruneUserRooms(PlatformUser* user);
 
+    void countRows(int first, int last, int step);
+    void recountRooms();
+
     QMap<QString, QStringList> _userRoomIds;
     ModelItemList<PlatformUserWithRoom*> _items;
+    QHash<QString, int> _roomUserCounts;
+    int _roomUserCountsRevision = 0;
 };
 
 class FlatPlatformUserProxyModel : public SortFilterProxyModelWithSize {

@@ -273,9 +273,11 @@ Step sidebarStep(const SidebarPanel& entry)
         QStringLiteral("the sidebar slid in with the panel opened by %1, loaded").arg(button),
         [state, panel, row = QString::fromLatin1(entry.row)](TestClient& client) {
             // The company's rooms: the top level of the demo company's directory (two rooms and
-            // the department with rooms) has loaded.
+            // the department with rooms) has loaded; a tree row shows its look until it is hovered.
             const bool roomsLoaded = state != QLatin1String("rooms")
-                || screenshotwalk::restingItems(QStringLiteral("listItemPlatformRoom")) >= 3;
+                || screenshotwalk::restingItems(QStringLiteral("listItemPlatformRoom"))
+                        + screenshotwalk::restingItems(QStringLiteral("listItemPlatformRoomPreview"))
+                    >= 3;
             return sidebarAtRest(client, state, panel) && roomsLoaded
                 && (row.isEmpty() || screenshotwalk::restingItems(row) == 2);
         } };

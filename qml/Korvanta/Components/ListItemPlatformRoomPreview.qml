@@ -22,6 +22,9 @@ Item {
     property real leftPadding: DesignTokens.sizeSpacingSmall
     // The widths of the Join and locked labels in bold ({join, locked}): one measure for all rows.
     property var joinLabelWidths: null
+    // The controls' background gradients ({button, pill, accentPill, accentButton, disabledButton,
+    // flatButton}), shared by all rows; without them the plain colours show.
+    property var gradients: null
     // The application's services; the tree hands in the full row's.
     property QtObject clientService: App.clientService
     property QtObject platformManager: App.platformManager
@@ -101,9 +104,8 @@ Item {
             width: DesignTokens.sizeHeightButtonMedium
             height: width
             radius: DesignTokens.sizeRadiusButtonMedium
-            gradient: Q.GradientControlBackground {
-                color: DesignTokens.colorBackgroundButtonDefaultBase
-            }
+            gradient: root.gradients ? root.gradients.button : null
+            color: DesignTokens.colorBackgroundButtonDefaultBase
 
             Q.Icon {
                 anchors.centerIn: parent
@@ -155,10 +157,8 @@ Item {
             width: DesignTokens.sizeHeightButtonMedium
             height: width
             radius: DesignTokens.sizeRadiusButtonMedium
-            gradient: Q.GradientControlBackground {
-                color: root.populated ? DesignTokens.colorBackgroundButtonAccentBase : DesignTokens.colorBackgroundButtonDefaultBase
-                orientation: Gradient.Vertical
-            }
+            gradient: root.gradients ? (root.populated ? root.gradients.accentPill : root.gradients.pill) : null
+            color: root.populated ? DesignTokens.colorBackgroundButtonAccentBase : DesignTokens.colorBackgroundButtonDefaultBase
 
             Q.Text {
                 anchors.centerIn: parent
@@ -182,9 +182,8 @@ Item {
             height: DesignTokens.sizeHeightButtonMedium
             radius: DesignTokens.sizeRadiusButtonMedium
             visible: root.isJoined || root.controlsShown
-            gradient: Q.GradientControlBackground {
-                color: root.canJoin ? DesignTokens.colorBackgroundButtonAccentBase : DesignTokens.colorBackgroundButtonDisabledBase
-            }
+            gradient: root.gradients ? (root.canJoin ? root.gradients.accentButton : root.gradients.disabledButton) : null
+            color: root.canJoin ? DesignTokens.colorBackgroundButtonAccentBase : DesignTokens.colorBackgroundButtonDisabledBase
 
             Item {
                 id: joinLabel
@@ -220,9 +219,8 @@ Item {
                 visible: DesignTokens.sizeBorderButtonFlat > 0
                 border.color: DesignTokens.colorBorderButtonFlat
                 border.width: DesignTokens.sizeBorderButtonFlat
-                gradient: Q.GradientControlBackground {
-                    color: DesignTokens.colorBackgroundControlFlat
-                }
+                gradient: root.gradients ? root.gradients.flatButton : null
+                color: DesignTokens.colorBackgroundControlFlat
             }
 
             Q.Icon {

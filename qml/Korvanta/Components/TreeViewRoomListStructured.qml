@@ -36,6 +36,23 @@ Column {
 
     readonly property var _joinLabelWidths: ({ join: joinMetrics.advanceWidth, locked: lockedMetrics.advanceWidth })
 
+    // The gradients of the rows' looks, one of each for all rows.
+    readonly property var _rowGradients: ({
+        button: buttonGradient,
+        pill: pillGradient,
+        accentPill: accentPillGradient,
+        accentButton: accentButtonGradient,
+        disabledButton: disabledButtonGradient,
+        flatButton: flatButtonGradient
+    })
+
+    Q.GradientControlBackground { id: buttonGradient; color: DesignTokens.colorBackgroundButtonDefaultBase }
+    Q.GradientControlBackground { id: pillGradient; color: DesignTokens.colorBackgroundButtonDefaultBase; orientation: Gradient.Vertical }
+    Q.GradientControlBackground { id: accentPillGradient; color: DesignTokens.colorBackgroundButtonAccentBase; orientation: Gradient.Vertical }
+    Q.GradientControlBackground { id: accentButtonGradient; color: DesignTokens.colorBackgroundButtonAccentBase }
+    Q.GradientControlBackground { id: disabledButtonGradient; color: DesignTokens.colorBackgroundButtonDisabledBase }
+    Q.GradientControlBackground { id: flatButtonGradient; color: DesignTokens.colorBackgroundControlFlat }
+
     // The flickable that scrolls the tree, and the part of the rows' area that lies in its view.
     property Item _flickable: null
     property real _windowTop: 0
@@ -181,6 +198,7 @@ Column {
                     expanded: !!treeRow && treeRow.expanded
                     leftPadding: treeRow ? treeRow.rowLeftPadding : 0
                     joinLabelWidths: root._joinLabelWidths
+                    gradients: root._rowGradients
                 }
             }
 

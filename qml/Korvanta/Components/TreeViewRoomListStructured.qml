@@ -13,6 +13,10 @@ import "RoomMoreOptions.js" as RoomMoreOptions
 // near the flickable's view exist: a list view covers the part of the tree that is in view and
 // makes the rows there, and those within ten rows of it in the background. Without a surrounding
 // flickable, or when the feature access does not ask for lazy loading, every row is made.
+//
+// A row first shows only its look (ListItemPlatformRoomPreview, a few plain items drawn like the
+// full row at rest) and becomes the full row, for good, once it is wanted: the pointer over it, a
+// press, keyboard focus, or the room's menu opened for it. Without a mouse rows are full at once.
 Column {
     id: root
 

@@ -44,6 +44,36 @@ Item {
     readonly property real _padding: DesignTokens.sizeSpacingSmall
     readonly property real _contentMargin: DesignTokens.sizeSpacingSmall
 
+    // The texts' fonts, as the full row's texts have them; a list's rows share one set.
+    property Fonts fonts: null
+    readonly property Fonts _fonts: fonts || ownFonts.item
+
+    // The library text's font settings in the row's weights, for plain texts to take over.
+    component Fonts: Item {
+        readonly property alias normal: normalText
+        readonly property alias bold: boldText
+        visible: false
+
+        Q.Text {
+            id: normalText
+            accessible: false
+            size: DesignTokens.sizeFontMedium
+            weight: DesignTokens.weightFontNormal
+        }
+        Q.Text {
+            id: boldText
+            accessible: false
+            size: DesignTokens.sizeFontMedium
+            weight: DesignTokens.weightFontMedium
+        }
+    }
+
+    Loader {
+        id: ownFonts
+        active: !root.fonts
+        sourceComponent: Fonts {}
+    }
+
     objectName: host ? "listItemRoomUserPreview" : ""
     implicitHeight: Math.max(preferredHeight, Math.max(nameText.contentHeight,
                                                        cityText.visible ? cityText.contentHeight : 0) + 16)
@@ -106,65 +136,73 @@ Item {
         anchors.rightMargin: indicatorRow.implicitWidth > 0 ? root._contentMargin : root._padding
         height: parent.height
 
-        Q.Text {
+        Text {
             id: nameText
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: root._fonts.normal.anchors.verticalCenterOffset
             width: Math.min(implicitWidth, parent.width)
             elide: Text.ElideRight
-            accessible: false
+            textFormat: Text.PlainText
+            renderType: root._fonts.normal.renderType
+            renderTypeQuality: root._fonts.normal.renderTypeQuality
             color: DesignTokens.colorFontPrimary
-            size: DesignTokens.sizeFontMedium
-            weight: root.isTalking ? DesignTokens.weightFontMedium : DesignTokens.weightFontNormal
+            font: root.isTalking ? root._fonts.bold.font : root._fonts.normal.font
             text: root.name
         }
 
-        Q.Text {
+        Text {
             id: cityText
             anchors.left: nameText.right
             anchors.leftMargin: DesignTokens.sizeSpacingXSmall
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: root._fonts.normal.anchors.verticalCenterOffset
             elide: Text.ElideRight
             maximumLineCount: 1
             visible: text !== ""
-            accessible: false
+            textFormat: Text.PlainText
+            renderType: root._fonts.normal.renderType
+            renderTypeQuality: root._fonts.normal.renderTypeQuality
             color: DesignTokens.colorFontSecondary
-            size: DesignTokens.sizeFontMedium
-            weight: DesignTokens.weightFontNormal
+            font: root._fonts.normal.font
             text: root.city
         }
     }
 
-    Row {
+    // Made only for a person with icons to show: most people show none.
+    Loader {
         id: indicatorRow
         objectName: "listItemRoomUserIndicators"
         anchors.right: parent.right
         anchors.rightMargin: implicitWidth > 0 ? root._padding : 0
         anchors.verticalCenter: parent.verticalCenter
-        spacing: DesignTokens.sizeSpacingXxSmall
+        active: root.shownStateIcons.length > 0 || root.displayRaisedHandIndicator
+        sourceComponent: Row {
+            spacing: DesignTokens.sizeSpacingXxSmall
 
-        Repeater {
-            model: root.shownStateIcons
-            delegate: Icon {
-                required property string modelData
-                objectName: "listItemRoomUserIcon_" + modelData
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                source: RowState.iconSource(modelData, root.userState, UserState, Icons)
-                size: DesignTokens.sizeIconSmall
-                color: RowState.iconDanger(modelData) ? DesignTokens.colorFeedbackDangerBase
-                                                      : DesignTokens.colorIconSecondary
+            Repeater {
+                model: root.shownStateIcons
+                delegate: Icon {
+                    required property string modelData
+                    objectName: "listItemRoomUserIcon_" + modelData
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    source: RowState.iconSource(modelData, root.userState, UserState, Icons)
+                    size: DesignTokens.sizeIconSmall
+                    color: RowState.iconDanger(modelData) ? DesignTokens.colorFeedbackDangerBase
+                                                          : DesignTokens.colorIconSecondary
+                }
             }
-        }
 
-        Loader {
-            anchors.verticalCenter: parent.verticalCenter
-            active: root.displayRaisedHandIndicator
-            visible: active
-            sourceComponent: EmojiIcon {
-                objectName: "listItemRoomUserIcon_raisedHand"
-                emojiIcon: EmojiIcons.raiseHand
-                size: DesignTokens.sizeIconSmall
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                active: root.displayRaisedHandIndicator
+                visible: active
+                sourceComponent: EmojiIcon {
+                    objectName: "listItemRoomUserIcon_raisedHand"
+                    emojiIcon: EmojiIcons.raiseHand
+                    size: DesignTokens.sizeIconSmall
+                }
             }
         }
     }

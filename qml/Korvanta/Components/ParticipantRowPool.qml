@@ -109,12 +109,17 @@ Item {
         }
     }
 
+    ListItemRoomUserPreview.Fonts {
+        id: lightRowFonts
+    }
+
     Component {
         id: lightRowComponent
 
         ListItemRoomUserPreview {
             readonly property bool fullRow: false
 
+            fonts: lightRowFonts
             width: pool.rowWidth
             preferredHeight: pool.rowHeight
         }

@@ -353,7 +353,9 @@ TEST_F(SidebarModeration, ShortcutsAndMenuEntriesPromoteAndComeBack)
             if (!row)
                 return false;
             hover(row);
-            return (found = findUnder(row, objectName)) != nullptr;
+            // A light row gives way to the person's full row under the pointer.
+            row = findRow(graceId);
+            return row && (found = findUnder(row, objectName)) != nullptr;
         });
         return found;
     };

@@ -152,13 +152,16 @@ protected:
         return nullptr;
     }
 
-    // The person's row of the participant panel; null while it does not show.
+    // The person's row of the participant panel, the full or the light one the list shows until
+    // the row is used; null while it does not show.
     QQuickItem* findRow(const QString& userId)
     {
-        return findUnder(
-            client.window()->contentItem(), QStringLiteral("listItemRoomUser"), [&](QQuickItem* item) {
-                return item->property("userId").toString() == userId && item->height() > 0;
-            });
+        const auto isTheirs = [&](QQuickItem* item) {
+            return item->property("userId").toString() == userId && item->height() > 0;
+        };
+        QQuickItem* row = findUnder(client.window()->contentItem(), QStringLiteral("listItemRoomUser"), isTheirs);
+        return row ? row
+                   : findUnder(client.window()->contentItem(), QStringLiteral("listItemRoomUserPreview"), isTheirs);
     }
 
     // The person's row, once it shows.
@@ -350,7 +353,9 @@ TEST_F(SidebarModeration, ShortcutsAndMenuEntriesPromoteAndComeBack)
             if (!row)
                 return false;
             hover(row);
-            return (found = findUnder(row, objectName)) != nullptr;
+            // A light row gives way to the person's full row under the pointer.
+            row = findRow(graceId);
+            return row && (found = findUnder(row, objectName)) != nullptr;
         });
         return found;
     };

@@ -26,9 +26,19 @@ Column {
     readonly property QtObject _selfUser: App.userModel ? App.userModel.self : null
     readonly property bool isCurrentSubroom: !!_selfUser && subroomId !== "" && _selfUser.subroomId === subroomId
     readonly property bool allowedToJoin: !isCurrentSubroom
-    readonly property bool alwaysShowSecondaryControls: Q.Platform.primaryInputDeviceTouch
+    property bool alwaysShowSecondaryControls: Q.Platform.primaryInputDeviceTouch
     readonly property bool mayShowRaisedHands: !!_helpers && _helpers.localUserIsAllowedToDisplayRaisedHands() === true
     readonly property int userCount: users.size
+    // Without a mouse as the primary input the rows' controls show without hovering: every row is
+    // a full row from the start.
+    readonly property bool fullRowsOnly: alwaysShowSecondaryControls || !Q.Platform.primaryInputDeviceMouse
+    readonly property QtObject _userMenu: _main ? _main.dialogUserContext || null : null
+
+    function _wantRowAt(position) {
+        const host = userList.childAt(position.x, position.y)
+        if (host && host.item !== undefined && host.item && !host.item.fullRow)
+            host.want()
+    }
     // Expansion: allowed for a group with people in it or the own group, and then as preferred.
     property bool expansionPreferred: true
     readonly property bool expansionAllowed: userCount >= 1 || isCurrentSubroom
@@ -264,21 +274,65 @@ Column {
                 required property var model
                 readonly property QtObject user: model.user !== undefined ? model.user : null
                 readonly property bool listShown: userList.visible
-                // The person row, once loaded; it stays.
+                // The person row, once loaded; it stays. A light row stands in for the full row
+                // until the row is used; the full row then stays, too.
                 property Item item: null
+                property bool wanted: false
+                readonly property bool _menuOpenForUser: !!root._userMenu && root._userMenu.active === true
+                                                         && !!user && root._userMenu.user === user
+                readonly property bool needsFullRow: wanted || _menuOpenForUser || root.fullRowsOnly
+                                                     || (!!user && user.self === true)
                 width: parent ? parent.width : 0
                 height: root.itemHeight
                 onUserChanged: {
                     if (item)
                         item.user = user
                 }
+                onNeedsFullRowChanged: {
+                    if (needsFullRow && item && !item.fullRow)
+                        showFullRow()
+                }
+
+                // The row is used: the pointer came over it, a press, the keyboard focus.
+                function want() {
+                    wanted = true
+                }
+
+                function showFullRow() {
+                    const light = item
+                    const hadFocus = light.activeFocus
+                    item = root._rowPool.take(rowHost, true)
+                    root._rowPool.drop(light)
+                    // After the focus change that asked for the row has ended.
+                    if (hadFocus)
+                        Qt.callLater(focusRow)
+                }
+
+                function focusRow() {
+                    if (item)
+                        Q.Utils.forceActiveFocusWithLastReason(item)
+                }
 
                 // Rows load a little apart, so that a long list does not build in one frame.
                 Timer {
                     interval: MathHelper.getRndInteger(10, 400)
                     running: true
-                    onTriggered: rowHost.item = root._rowPool.take(rowHost)
+                    onTriggered: rowHost.item = root._rowPool.take(rowHost, rowHost.needsFullRow)
                 }
+            }
+        }
+
+        // One tracker for the group's rows rather than one per row: the row under the pointer
+        // or a press becomes a full row.
+        HoverHandler {
+            enabled: !root.fullRowsOnly
+            onPointChanged: root._wantRowAt(point.position)
+        }
+        TapHandler {
+            enabled: !root.fullRowsOnly
+            onPressedChanged: {
+                if (pressed)
+                    root._wantRowAt(point.position)
             }
         }
     }

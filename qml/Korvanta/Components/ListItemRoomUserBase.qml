@@ -4,6 +4,7 @@ import qtvexo 1.0
 import Korvanta.Assets.Icons
 import Korvanta.Style.Tokens
 import Korvanta.UIKit
+import "ParticipantRowState.js" as RowState
 
 // One person in a sidebar list: the name, the city, the person's state and permissions as small
 // icons, and, while hovered, the row's controls and the way into the user menu.
@@ -57,57 +58,33 @@ ListItemSingleLine {
     readonly property alias shortcutControls: shortcutRow
     readonly property bool canShowUserMenu: !!_helpers && !!user && _helpers.canShowUserContextDialog(user) === true
 
-    // Whether each state icon shows.
-    readonly property bool _speakerOffShown: (locallyMuted && !isInterpreter)
-                                             || (isInterpreter && !isSelfUser
-                                                 && (App.interpreterManager ? App.interpreterManager.activeInterpreter
-                                                                            : null) !== userId)
-    readonly property bool _microphoneOffShown: !!user && !audioAllowed
-    readonly property bool _cameraOffShown: !!user && !videoAllowed
-    readonly property bool _mediaShareShown: !!user && user.screensharing === true
-    readonly property bool _minimumBandwidthShown: videoAllowed && isConnected
-                                                   && userBandwidthMode === UserBandwidthMode.Minimum
-    readonly property bool _stateShown: !!user && !isConnected
-    readonly property bool _dialInShown: !!user && user.userSource === UserSource.DialIn
+    // Whether each state icon shows (shared with the light row that stands in for this row).
+    readonly property var _stateEnums: ({ UserState: UserState, UserBandwidthMode: UserBandwidthMode,
+                                          UserSource: UserSource })
+    readonly property bool _speakerOffShown: RowState.speakerOffShown(user, App.interpreterManager
+                                                                            ? App.interpreterManager.activeInterpreter
+                                                                            : null)
+    readonly property bool _microphoneOffShown: RowState.microphoneOffShown(user)
+    readonly property bool _cameraOffShown: RowState.cameraOffShown(user)
+    readonly property bool _mediaShareShown: RowState.mediaShareShown(user)
+    readonly property bool _minimumBandwidthShown: RowState.minimumBandwidthShown(user, _stateEnums)
+    readonly property bool _stateShown: RowState.stateShown(user, _stateEnums)
+    readonly property bool _dialInShown: RowState.dialInShown(user, _stateEnums)
 
     // The names of the shown state icons, in their order.
-    readonly property var shownStateIcons: {
-        const shown = []
-        if (_speakerOffShown)
-            shown.push("speakerOff")
-        if (_microphoneOffShown)
-            shown.push("microphoneOff")
-        if (_cameraOffShown)
-            shown.push("cameraOff")
-        if (_mediaShareShown)
-            shown.push("mediaShare")
-        if (_minimumBandwidthShown)
-            shown.push("minimumBandwidth")
-        if (isVip)
-            shown.push("vip")
-        if (_stateShown)
-            shown.push("state")
-        if (_dialInShown)
-            shown.push("dialIn")
-        return shown
-    }
+    readonly property var shownStateIcons: RowState.shownStateIcons({
+        speakerOff: _speakerOffShown,
+        microphoneOff: _microphoneOffShown,
+        cameraOff: _cameraOffShown,
+        mediaShare: _mediaShareShown,
+        minimumBandwidth: _minimumBandwidthShown,
+        vip: isVip,
+        state: _stateShown,
+        dialIn: _dialInShown
+    })
 
     function stateIcon(state) {
-        switch (state) {
-        case UserState.TimedOut:
-        case UserState.UserError:
-        case UserState.SystemError:
-            return Icons.iconWarning
-        case UserState.LeftRoom:
-        case UserState.Quit:
-        case UserState.Kicked:
-        case UserState.Unknown:
-            return Icons.iconExitToApp
-        case UserState.Updating:
-            return Icons.iconRefresh
-        default:
-            return Icons.iconCoffee
-        }
+        return RowState.stateIcon(state, UserState, Icons)
     }
 
     function handleMouseEvent(mouse) {
@@ -171,45 +148,50 @@ ListItemSingleLine {
             RowStateIcon {
                 name: "speakerOff"
                 shown: root._speakerOffShown
-                source: Icons.iconVolumeOff
-                danger: true
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "microphoneOff"
                 shown: root._microphoneOffShown
-                source: Icons.iconMicOff
-                danger: true
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "cameraOff"
                 shown: root._cameraOffShown
-                source: Icons.iconVideocamOff
-                danger: true
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "mediaShare"
                 shown: root._mediaShareShown
-                source: Icons.iconMediaShare
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "minimumBandwidth"
                 shown: root._minimumBandwidthShown
-                source: Icons.iconVideocamOff
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "vip"
                 shown: root.isVip
-                source: Icons.iconGrade
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "state"
                 shown: root._stateShown
-                source: root.stateIcon(root.userState)
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
             RowStateIcon {
                 name: "dialIn"
                 shown: root._dialInShown
-                source: Icons.iconPhone
+                source: RowState.iconSource(name, root.userState, UserState, Icons)
+                danger: RowState.iconDanger(name)
             }
 
             Loader {

@@ -19,20 +19,39 @@ Item {
     property var _free: []
 
     // A row for `host`, which provides `user` and `listShown`: the person's own row when it was
-    // given back (they moved to another group), else any free row, else a new one.
-    function take(host) {
-        let at = _free.length - 1
+    // given back (they moved to another group), else any free row of the kind asked for, else a
+    // new one. A light row (`full` false) stands in for the full row until the row is used; a
+    // person's full row is handed over also when a light one is asked for, as it stays.
+    function take(host, full) {
+        const wantFull = full !== false
+        let at = -1
+        let any = -1
         for (let i = 0; i < _free.length; ++i) {
-            if (_free[i].user === host.user) {
+            const free = _free[i]
+            if (free.user === host.user && (free.fullRow || !wantFull)) {
                 at = i
                 break
             }
+            if (free.fullRow === wantFull)
+                any = i
         }
-        const row = at >= 0 ? _free.splice(at, 1)[0] : rowComponent.createObject(pool)
+        if (at < 0)
+            at = any
+        const row = at >= 0 ? _free.splice(at, 1)[0]
+                            : (wantFull ? rowComponent : lightRowComponent).createObject(pool)
         row.parent = host
         row.user = host.user
         row.host = host
         return row
+    }
+
+    // Drops a light row whose host now shows the full row.
+    function drop(row) {
+        if (row) {
+            row.host = null
+            row.visible = false
+            row.destroy()
+        }
     }
 
     // A given-back row keeps its person until it is taken again: handing it over then changes only
@@ -70,6 +89,7 @@ Item {
 
         ListItemRoomUser {
             property Item host: null
+            readonly property bool fullRow: true
 
             // A parked row is nobody's row.
             objectName: host ? "listItemRoomUser" : ""
@@ -86,6 +106,22 @@ Item {
             }
             onHostChanged: focusIfSelf()
             onIsSelfUserChanged: focusIfSelf()
+        }
+    }
+
+    ListItemRoomUserPreview.Fonts {
+        id: lightRowFonts
+    }
+
+    Component {
+        id: lightRowComponent
+
+        ListItemRoomUserPreview {
+            readonly property bool fullRow: false
+
+            fonts: lightRowFonts
+            width: pool.rowWidth
+            preferredHeight: pool.rowHeight
         }
     }
 }

@@ -139,6 +139,13 @@ TestCase {
     }
 
     Component {
+        id: lightRowComponent
+        ListItemRoomUserPreview {
+            width: 360
+        }
+    }
+
+    Component {
         id: subroomComponent
         ListItemRoomSubroom {
             width: 360
@@ -185,12 +192,18 @@ TestCase {
     }
 
     function test_stateIcons(data) {
+        for (const component of [userRowComponent, lightRowComponent]) {
+            stateIconsOf(component, data)
+        }
+    }
+
+    function stateIconsOf(component, data) {
         KorvantaTestHelper.clearUsers(App.userModel)
         const fields = { id: "p1" }
         for (const key in data.fields)
             fields[key] = data.fields[key]
         const user = addUser(fields)
-        const row = createTemporaryObject(userRowComponent, holder, { user: user })
+        const row = createTemporaryObject(component, holder, { user: user })
         tryCompare(row, "shownStateIcons", data.icons)
         expectMadeStateIcons(row, data.icons)
         if (data.stateIcon) {
@@ -222,11 +235,18 @@ TestCase {
 
     // A person's icons come and go with the person's state, in their order with the raised hand
     // after the others, and none is left behind once none shows.
-    function test_stateIconsFollowChanges() {
+    function test_stateIconsFollowChanges_data() {
+        return [
+            { tag: "full row", component: userRowComponent },
+            { tag: "light row", component: lightRowComponent },
+        ]
+    }
+
+    function test_stateIconsFollowChanges(data) {
         KorvantaTestHelper.clearUsers(App.userModel)
         fakeHelpers.raisedHandsVisible = true
         const user = addUser({ id: "p1" })
-        const row = createTemporaryObject(userRowComponent, holder, { user: user })
+        const row = createTemporaryObject(data.component, holder, { user: user })
         expectMadeStateIcons(row, [])
         compare(findChild(row, "listItemRoomUserIcon_raisedHand"), null)
         addUser({ id: "p1", audioAllowed: false })
@@ -243,9 +263,10 @@ TestCase {
         addUser({ id: "p1" })
         tryCompare(row, "shownStateIcons", [])
         expectMadeStateIcons(row, [])
-        compare(findChild(row, "listItemRoomUserIcon_raisedHand"), null)
+        tryVerify(() => findChild(row, "listItemRoomUserIcon_raisedHand") === null, 3000, "the hand is gone")
         // The slot for the icons that other rows add stays.
-        verify(findChild(row, "listItemRoomUserExtraIndicators"))
+        if (data.component === userRowComponent)
+            verify(findChild(row, "listItemRoomUserExtraIndicators"))
     }
 
     function test_raisedHandIndicator_data() {
@@ -393,7 +414,7 @@ TestCase {
         verify(!row.expanded)
         verify(pill.visible)
         // The rows load after their delay and stay loaded.
-        tryVerify(function () { return findChild(row, "listItemRoomUser") !== null }, 3000)
+        tryVerify(function () { return personRows(row).length === 2 && personRows(row).every(Boolean) }, 3000)
         // Joining moves the own user into the group.
         verify(row.allowedToJoin)
         row.join()
@@ -675,6 +696,9 @@ TestCase {
             rowPool: pool })
         tryVerify(function () { return personRows(first).length === 3 && personRows(first).every(Boolean) }, 3000)
         compare(personNames(first), ["Ann", "Bob", "Cid"])
+        for (let i = 0; i < 3; ++i)
+            hoverRow(first, i)
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
 
         const [annRow, bobRow, cidRow] = personRows(first)
         addUser({ id: "c", name: "Cid", subroomId: "group-7", handState: UserHandState.Raised,
@@ -717,5 +741,208 @@ TestCase {
         const talkerDot = findChild(talkerRow, "listItemRoomUserTalkingDot")
         tryVerify(() => Qt.colorEqual(talkerDot.color, talking) && Qt.colorEqual(talkerDot.border.color, talking))
         App.userModel.setUserTalking("p1", false)
+    }
+
+    // Moves the pointer over the group's person row at `index` (in the rows' order), as a user
+    // does before using it, and waits for the full row.
+    function hoverRow(group, index) {
+        const row = personRows(group)[index]
+        mouseMove(row, row.width / 2, row.height / 2)
+        tryVerify(function () { return personRows(group)[index].fullRow === true }, 3000, "full row " + index)
+        return personRows(group)[index]
+    }
+
+    // A row framed on the panel's colour, so that a grab shows the row's own opacity, too.
+    Component {
+        id: framedRowComponent
+        Rectangle {
+            property Component rowComponent
+            property QtObject user
+            readonly property Item row: rowLoader.item
+            width: 360
+            height: rowLoader.height
+            color: DesignTokens.colorBackgroundPanelBase
+            Loader {
+                id: rowLoader
+                width: parent.width
+                sourceComponent: parent.rowComponent
+                onLoaded: item.user = Qt.binding(() => parent.user)
+            }
+        }
+    }
+
+    // The light row looks like the full row at rest, pixel for pixel, and tells assistive
+    // technology the same.
+    function test_lightRowLooksLikeTheFullRow_data() {
+        return [
+            { tag: "not talking", fields: {} },
+            { tag: "talking", fields: {}, talking: true },
+            { tag: "other group, dimmed", fields: { subroomId: "group-2" } },
+            { tag: "interpreter", fields: { interpreter: true } },
+            { tag: "city", fields: { city: "Hamburg" } },
+            { tag: "microphone and camera off", fields: { audioAllowed: false, videoAllowed: false } },
+            { tag: "sharing media, minimum bandwidth",
+              fields: { screenStream: true, bandwidthMode: UserBandwidthMode.Minimum } },
+            { tag: "VIP", fields: { vip: true } },
+            { tag: "on break", fields: { state: UserState.OnBreak } },
+            { tag: "timed out, VIP, no microphone", fields: { state: UserState.TimedOut, vip: true, audioAllowed: false } },
+            { tag: "dial-in", fields: { source: UserSource.DialIn } },
+            { tag: "raised hand", fields: { handState: UserHandState.Raised, handStateChangeTime: 3 } },
+            { tag: "long name, elided", fields: { name: "A very long name that does not fit into the row at all "
+                                                        + "however wide it is", city: "Somewhere" } },
+        ]
+    }
+
+    function test_lightRowLooksLikeTheFullRow(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeHelpers.raisedHandsVisible = true
+        addUser({ id: "me", self: true })
+        const fields = { id: "p1" }
+        for (const key in data.fields)
+            fields[key] = data.fields[key]
+        const user = addUser(fields)
+        App.userModel.setUserTalking("p1", data.talking === true)
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        const full = createTemporaryObject(framedRowComponent, holder, { rowComponent: userRowComponent, user: user })
+        const light = createTemporaryObject(framedRowComponent, holder, { rowComponent: lightRowComponent, user: user,
+                                                                          y: 100 })
+        compare(light.row.shownStateIcons, full.row.shownStateIcons)
+        compare(light.height, full.height)
+        compare(light.row.opacity, full.row.opacity)
+        compare(light.row.Accessible.role, full.row.Accessible.role)
+        compare(light.row.Accessible.name, full.row.Accessible.name)
+        compare(light.row.Accessible.description, full.row.Accessible.description)
+        const fullDot = findChild(full.row, "listItemRoomUserTalkingDot")
+        const lightDot = findChild(light.row, "listItemRoomUserTalkingDot")
+        tryVerify(() => Qt.colorEqual(fullDot.color, lightDot.color)
+                  && Qt.colorEqual(fullDot.border.color, lightDot.border.color))
+        let fullImage = null
+        let lightImage = null
+        // Both rows have laid out their icons and texts in the frame that is grabbed.
+        tryVerify(function () {
+            fullImage = grabImage(full)
+            lightImage = grabImage(light)
+            return fullImage.equals(lightImage)
+        }, 2000, "light and full row differ: " + differingPixels(fullImage, lightImage))
+        App.userModel.setUserTalking("p1", false)
+    }
+
+    function differingPixels(a, b) {
+        if (!a || !b)
+            return "not grabbed"
+        if (a.width !== b.width || a.height !== b.height)
+            return "sizes " + a.width + "x" + a.height + " and " + b.width + "x" + b.height
+        let count = 0
+        let first = ""
+        for (let y = 0; y < a.height; ++y) {
+            for (let x = 0; x < a.width; ++x) {
+                if (!Qt.colorEqual(a.pixel(x, y), b.pixel(x, y))) {
+                    if (count === 0)
+                        first = " first at " + x + "," + y + ": " + a.pixel(x, y) + " vs " + b.pixel(x, y)
+                    ++count
+                }
+            }
+        }
+        return count + " pixels" + first
+    }
+
+    // A group's rows start light; using one makes its full row, which stays when the use ends,
+    // while the other rows stay light. The own row and rows that show their controls without a
+    // pointer are full from the start.
+    function test_fullRowWhenUsed_data() {
+        return [
+            { tag: "pointer over the row", use: "hover" },
+            { tag: "press", use: "press" },
+            { tag: "keyboard focus", use: "focus" },
+            { tag: "the person's menu opened elsewhere", use: "menu" },
+            { tag: "own row", use: "self", fullAtStart: true },
+            { tag: "controls always shown", use: "always", fullAtStart: true, allFull: true },
+        ]
+    }
+
+    function test_fullRowWhenUsed(data) {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeUserMenu.active = false
+        fakeUserMenu.user = null
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        addUser({ id: "me", self: true, name: "Me", subroomId: data.use === "self" ? "group-5" : "lobby" })
+        const used = data.use === "self" ? App.userModel.getUserById("me")
+                                         : addUser({ id: "p1", name: "Ann", subroomId: "group-5" })
+        addUser({ id: "p2", name: "Zed", subroomId: "group-5" })
+        const pool = createTemporaryObject(rowPoolComponent, testCase)
+        const group = createTemporaryObject(subroomComponent, holder, {
+            subroom: createTemporaryObject(subroomObject, testCase, { id: "group-5", name: "G5" }),
+            rowPool: pool, alwaysShowSecondaryControls: data.use === "always" })
+        tryVerify(function () { return personRows(group).length === 2 && personRows(group).every(Boolean) }, 3000)
+        const usedRow = () => personRows(group).find(row => row.user === used)
+        const otherRow = () => personRows(group).find(row => row.user !== used)
+        compare(usedRow().fullRow, data.fullAtStart === true)
+        compare(usedRow().objectName, data.fullAtStart ? "listItemRoomUser" : "listItemRoomUserPreview")
+        const light = usedRow()
+        if (data.use === "hover") {
+            mouseMove(light, light.width / 2, light.height / 2)
+        } else if (data.use === "press") {
+            mousePress(light, light.width / 2, light.height / 2)
+            mouseRelease(light, light.width / 2, light.height / 2)
+        } else if (data.use === "focus") {
+            light.forceActiveFocus(Qt.TabFocusReason)
+        } else if (data.use === "menu") {
+            fakeUserMenu.user = used
+            fakeUserMenu.active = true
+        }
+        tryVerify(() => usedRow().fullRow === true, 3000)
+        const full = usedRow()
+        compare(full.objectName, "listItemRoomUser")
+        compare(full.user, used)
+        if (data.use === "focus" || data.use === "self")
+            tryVerify(() => full.activeFocus, 3000, "the full row has the focus")
+        if (data.use === "hover") {
+            // Made under the resting pointer, the full row is hovered and shows its controls.
+            tryVerify(() => full.pointerHovered, 3000, "hovered at once")
+            tryVerify(() => findChild(full, "buttonUserContextDialog") !== null, 3000)
+            verify(findChild(full, "listItemRoomUserControls").visible)
+        }
+        // The use ends; the row stays full.
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        fakeUserMenu.active = false
+        wait(50)
+        verify(usedRow() === full)
+        compare(otherRow().fullRow, data.allFull === true)
+        if (data.use === "focus")
+            verify(full.activeFocus)
+    }
+
+    // Updates reach a light row: the talking dot, the icons, and a move to another group, which
+    // hands the light row over as it hands over a full one.
+    function test_updatesReachLightRows() {
+        KorvantaTestHelper.clearUsers(App.userModel)
+        fakeHelpers.raisedHandsVisible = true
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        addUser({ id: "me", self: true, name: "Me", subroomId: "lobby" })
+        const user = addUser({ id: "p1", name: "Ann", subroomId: "group-5" })
+        const pool = createTemporaryObject(rowPoolComponent, testCase)
+        const first = createTemporaryObject(subroomComponent, holder, {
+            subroom: createTemporaryObject(subroomObject, testCase, { id: "group-5", name: "G5" }), rowPool: pool })
+        const second = createTemporaryObject(subroomComponent, holder, {
+            subroom: createTemporaryObject(subroomObject, testCase, { id: "group-6", name: "G6" }), rowPool: pool, y: 200 })
+        tryVerify(function () { return personRows(first).length === 1 && personRows(first)[0] !== null }, 3000)
+        const row = personRows(first)[0]
+        verify(!row.fullRow)
+        const dot = findChild(row, "listItemRoomUserTalkingDot")
+        App.userModel.setUserTalking("p1", true)
+        tryVerify(() => Qt.colorEqual(dot.color, DesignTokens.colorFeedbackInfoBase))
+        App.userModel.setUserTalking("p1", false)
+        tryVerify(() => Qt.colorEqual(dot.color, "transparent"))
+        addUser({ id: "p1", name: "Ann", subroomId: "group-5", audioAllowed: false, handState: UserHandState.Raised,
+                  handStateChangeTime: 4 })
+        expectMadeStateIcons(row, ["microphoneOff"])
+        tryVerify(() => findChild(row, "listItemRoomUserIcon_raisedHand") !== null)
+        addUser({ id: "p1", name: "Ann", subroomId: "group-6", audioAllowed: false })
+        tryVerify(function () { return personRows(second).length === 1 && personRows(second)[0] !== null }, 3000)
+        verify(personRows(second)[0] === row)
+        verify(!row.fullRow)
+        compare(row.objectName, "listItemRoomUserPreview")
+        compare(personRows(first).length, 0)
+        compare(row.shownStateIcons, ["microphoneOff"])
     }
 }

@@ -30,8 +30,10 @@ Column {
     readonly property string timeText: chatMsg && chatMsg.timestamp
                                        ? new Date(chatMsg.timestamp).toLocaleTimeString(Qt.locale(), Locale.ShortFormat) : ""
     readonly property alias bubble: bubble
+    // The selectable text edit of the body, null while the plain label shows the body.
+    property Item bodyEdit: null
     // The body as it shows now: the selectable text edit once made, else the plain label.
-    readonly property Item bodyText: bodyEditLoader.item ? bodyEditLoader.item : bodyLabel
+    readonly property Item bodyText: bodyEdit ? bodyEdit : bodyLabel
     readonly property real bubbleTopPadding: DesignTokens.sizeSpacingXSmall
     // The lines of the text as written: every line break of the text is one in the body.
     readonly property int writtenLineCount: chatMsg ? chatMsg.text.split("\n").length : 1
@@ -44,18 +46,30 @@ Column {
     // a press on it or the focus on it makes the selectable text edit, which then stays. A text
     // with markup has its text edit from the start (its links are live).
     property bool selectionWanted: false
+    readonly property bool bodyEditWanted: !plainBody || selectionWanted
+
+    // Makes the text edit when the body needs it and drops it when it no longer does.
+    function updateBodyEdit() {
+        if (bodyEditWanted && !bodyEdit) {
+            bodyEdit = bodyEditComponent.createObject(bubble)
+        } else if (!bodyEditWanted && bodyEdit) {
+            bodyEdit.destroy()
+            bodyEdit = null
+        }
+    }
 
     signal relativeCursorRectangleYChanged(real relativeCursorRectangleY)
 
     objectName: "listItemGroupChatMessage"
     topPadding: showHeader ? DesignTokens.sizeSpacingXSmall : DesignTokens.sizeSpacingXxSmall
-    opacity: 0
-    Component.onCompleted: opacity = 1
+    onBodyEditWantedChanged: updateBodyEdit()
+    Component.onCompleted: updateBodyEdit()
 
-    Behavior on opacity {
-        NumberAnimation {
-            duration: DesignTokens.timeDurationNormal
-        }
+    // A message fades in as it is made.
+    NumberAnimation on opacity {
+        from: 0
+        to: 1
+        duration: DesignTokens.timeDurationNormal
     }
 
     Component {
@@ -66,48 +80,44 @@ Column {
         }
     }
 
-    Item {
+    // The name and time are made for the messages that show them only.
+    Loader {
         id: header
 
         objectName: "listItemGroupChatMessageHeader"
         visible: root.showHeader
         width: root.width
         height: visible ? DesignTokens.sizeSpacingMedium : 0
+        active: root.showHeader
+        sourceComponent: Item {
+            Text {
+                id: nameText
 
-        // The name and time are made for the messages that show them only.
-        Loader {
-            anchors.fill: parent
-            active: root.showHeader
-            sourceComponent: Item {
-                Text {
-                    id: nameText
+                objectName: "listItemGroupChatMessageName"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, root.width - timeLabel.implicitWidth - DesignTokens.sizeSpacingSmall)
+                visible: !root.ownMessage
+                text: root.chatMsg ? root.chatMsg.fromDisplayName : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                LayoutMirroring.enabled: false
+                color: DesignTokens.colorFontSecondary
+                size: DesignTokens.sizeFontSmall * root.fontFactor
+                weight: DesignTokens.weightFontMedium
+            }
 
-                    objectName: "listItemGroupChatMessageName"
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, root.width - timeLabel.implicitWidth - DesignTokens.sizeSpacingSmall)
-                    visible: !root.ownMessage
-                    text: root.chatMsg ? root.chatMsg.fromDisplayName : ""
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignLeft
-                    LayoutMirroring.enabled: false
-                    color: DesignTokens.colorFontSecondary
-                    size: DesignTokens.sizeFontSmall * root.fontFactor
-                    weight: DesignTokens.weightFontMedium
-                }
+            Text {
+                id: timeLabel
 
-                Text {
-                    id: timeLabel
-
-                    objectName: "listItemGroupChatMessageTime"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.timeText
-                    textFormat: Text.PlainText
-                    color: DesignTokens.colorFontHint
-                    size: DesignTokens.sizeFontXSmall * root.fontFactor
-                }
+                objectName: "listItemGroupChatMessageTime"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.timeText
+                textFormat: Text.PlainText
+                color: DesignTokens.colorFontHint
+                size: DesignTokens.sizeFontXSmall * root.fontFactor
             }
         }
     }
@@ -176,7 +186,7 @@ Column {
             objectName: "listItemGroupChatMessageLabel"
             x: bubble.textPadding
             width: Math.max(0, bubble.maxWidth - 2 * bubble.textPadding)
-            visible: !bodyEditLoader.item
+            visible: !root.bodyEdit
             topPadding: root.bubbleTopPadding
             bottomPadding: DesignTokens.sizeSpacingXSmall
             textFormat: QQ.Text.PlainText
@@ -194,13 +204,6 @@ Column {
             QQ.Accessible.name: text
             QQ.Accessible.multiLine: lineCount > 1
             QQ.Accessible.ignored: !visible
-        }
-
-        Loader {
-            id: bodyEditLoader
-
-            active: !root.plainBody || root.selectionWanted
-            sourceComponent: bodyEditComponent
         }
 
         Component {

@@ -177,6 +177,95 @@ Item {
             compare(field.error.opacity, 0)
         }
 
+        // The help and error texts have no items until they get a text, then keep them; what
+        // is set before they exist (size, weight, margin, text at creation) reaches them.
+        function test_supplementaryTextsMadeWithTheirText_data() {
+            return [
+                { tag: "help later", part: "help", atCreation: false },
+                { tag: "error later", part: "error", atCreation: false },
+                { tag: "help at creation", part: "help", atCreation: true },
+                { tag: "error at creation", part: "error", atCreation: true },
+            ]
+        }
+
+        function test_supplementaryTextsMadeWithTheirText(data) {
+            var props = { displayError: true, supplementaryTextMargin: 4 }
+            if (data.atCreation)
+                props[data.part + ".text"] = "Shown"
+            var field = createTemporaryObject(fieldComponent, root, props)
+            var part = field[data.part]
+            var other = field[data.part === "help" ? "error" : "help"]
+            part.size = 11
+            part.weight = 700
+            part.anchors.leftMargin = 6
+            if (!data.atCreation) {
+                verify(part.item === null, "no item before a text")
+                compare(part.height, 0)
+                compare(field.height, 40)
+                part.text = "Shown"
+            }
+            verify(part.item !== null)
+            verify(other.item === null, "the other text is not made")
+            compare(part.item.text, "Shown")
+            compare(part.item.size, 11)
+            compare(part.item.weight, 700)
+            compare(part.item.anchors.leftMargin, 6)
+            verify(part.height > 0)
+            compare(part.height, part.item.height)
+            compare(part.opacity, 1)
+            verify(part.item.visible)
+            compare(field.height, 40 + part.height + 4)
+            var made = part.item
+            part.text = ""
+            verify(part.item === made, "kept once made")
+            compare(part.opacity, 0)
+            verify(!made.visible)
+            compare(field.height, 40)
+        }
+
+        // The frame follows the first of disabled, error, focus and hover that holds.
+        function test_frameFollowsTheFieldState() {
+            var field = createTemporaryObject(fieldComponent, root, {
+                colorBorderDisabled: "gray", colorError: "red", colorIcon: "black",
+                colorIconFocused: "blue", colorIconDisabled: "silver",
+                widthBorderUp: 1, widthBorderFocused: 2,
+                colorSupplementaryText: "black", colorSupplementaryTextDisabled: "gray"
+            })
+            field.colorBorder.up = "white"
+            field.colorBorder.focused = "green"
+            field.help.text = "Help"
+            verify(Qt.colorEqual(field.background.border.color, "white"))
+            compare(field.background.border.width, 1)
+            verify(Qt.colorEqual(field.leadingIcon.color, "black"))
+            field.displayFocus = true
+            verify(Qt.colorEqual(field.background.border.color, "green"))
+            compare(field.background.border.width, 2)
+            verify(Qt.colorEqual(field.leadingIcon.color, "blue"))
+            field.displayError = true
+            verify(Qt.colorEqual(field.background.border.color, "red"))
+            compare(field.background.border.width, 2)
+            field.enabled = false
+            verify(Qt.colorEqual(field.background.border.color, "gray"))
+            compare(field.background.border.width, 1)
+            verify(Qt.colorEqual(field.leadingIcon.color, "silver"))
+            verify(Qt.colorEqual(field.help.color, "gray"))
+            verify(Qt.colorEqual(field.help.item.color, "gray"))
+            verify(!field.cursorShapeArea.active)
+        }
+
+        // An error with a message takes its room even when the field's user binds the height.
+        function test_errorRoomOverABoundHeight() {
+            var field = createTemporaryObject(fieldComponent, root, { supplementaryTextMargin: 4 })
+            field.height = Qt.binding(function () { return 50 })
+            compare(field.height, 50)
+            field.error.text = "Wrong"
+            field.displayError = true
+            compare(field.height, field.targetHeightError)
+            compare(field.height, 40 + field.error.height + 4)
+            field.displayError = false
+            compare(field.height, 50)
+        }
+
         function test_textInputInteractKeys_data() {
             return [ { tag: "Return", key: Qt.Key_Return, count: 1 }, { tag: "Enter", key: Qt.Key_Enter, count: 1 },
                      { tag: "Space", key: Qt.Key_Space, count: 0 } ]

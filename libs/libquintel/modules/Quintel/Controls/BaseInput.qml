@@ -3,10 +3,32 @@ import QtQuick.Window
 import Quintel
 
 // The outlined field frame: leading icon, content slot, trailing items, help and error texts.
+// The help and error texts are what most fields never show: `help` and `error` hold what they
+// are to show, and their text items are made when they first get a text.
 BaseControl {
     id: control
 
+    // The anchors of a help or error text that a field sets.
+    component SupplementaryAnchors: QtObject {
+        property real leftMargin: 0
+    }
+
+    // A help or error text: set its text, size, weight and left margin; read its height, opacity
+    // and colour as shown. `item` is its text item, null until the text is first set, then kept.
+    component SupplementaryText: QtObject {
+        property string text: ""
+        property int size: 15
+        property int weight: 400
+        readonly property SupplementaryAnchors anchors: SupplementaryAnchors {}
+        property color color
+        property Item item: null
+        readonly property real height: item ? item.height : 0
+        readonly property real opacity: item ? item.opacity : 0
+    }
+
     readonly property bool __displayFocus: Window.active && displayFocus
+    // The error text replaces the help text while an enabled field shows an error with a message.
+    readonly property bool __errorTextShown: enabled && displayError && errorText.text !== ""
     property ColorAnimation animationBorderColor: null
     property NumberAnimation animationHeight: null
     property OpacityAnimator animatorErrorTextOpacity: null
@@ -25,8 +47,18 @@ BaseControl {
     property bool displayError: false
     property bool displayFocus: false
     readonly property bool displayHelp: helpText.text !== ""
-    readonly property alias error: errorText
-    readonly property alias help: helpText
+    readonly property SupplementaryText error: SupplementaryText {
+        id: errorText
+
+        color: control.colorSupplementaryText
+        onTextChanged: control.__makeSupplementaryText(errorText, errorTextComponent)
+    }
+    readonly property SupplementaryText help: SupplementaryText {
+        id: helpText
+
+        color: control.enabled ? control.colorSupplementaryText : control.colorSupplementaryTextDisabled
+        onTextChanged: control.__makeSupplementaryText(helpText, helpTextComponent)
+    }
     readonly property alias leadingIcon: leadingIcon
     property real spacing: 0
     property real spacingLeft: spacing
@@ -40,11 +72,22 @@ BaseControl {
     property real widthBorderFocused: 0
     property real widthBorderUp: 0
 
+    function __makeSupplementaryText(supplementary, component) {
+        if (supplementary.item || supplementary.text === "")
+            return
+        supplementary.item = component.createObject(control)
+    }
+
     height: displayHelp ? targetHeightHelp : targetHeight
     hoverEnabled: true
     implicitWidth: 280
     keyboardInteractionEnabled: false
     visualFocusIndicator.enabled: false
+    // Texts set while the field was made.
+    Component.onCompleted: {
+        __makeSupplementaryText(errorText, errorTextComponent)
+        __makeSupplementaryText(helpText, helpTextComponent)
+    }
 
     Behavior on height {
         enabled: control.animationHeight !== null
@@ -57,8 +100,14 @@ BaseControl {
             width: control.width
             height: control.targetHeight
             color: "transparent"
-            border.color: control.colorBorder.up
-            border.width: control.widthBorderUp
+            // Disabled, then error, focus and hover, in that order, decide the frame.
+            border.color: !control.enabled ? control.colorBorderDisabled
+                        : control.displayError ? control.colorError
+                        : control.__displayFocus ? control.colorBorder.focused
+                        : control.isHovered ? control.colorBorder.hover
+                        : control.colorBorder.up
+            border.width: control.enabled && (control.displayError || control.__displayFocus)
+                          ? control.widthBorderFocused : control.widthBorderUp
 
             Behavior on border.color {
                 enabled: control.animationBorderColor !== null
@@ -68,7 +117,7 @@ BaseControl {
             CursorShapeArea {
                 id: cursorArea
                 anchors.fill: parent
-                active: Platform.deviceDesktop
+                active: Platform.deviceDesktop && control.enabled
                 shape: Qt.PointingHandCursor
             }
 
@@ -77,7 +126,9 @@ BaseControl {
                 anchors.left: parent.left
                 anchors.leftMargin: control.spacingLeft
                 anchors.verticalCenter: parent.verticalCenter
-                color: control.colorIcon
+                color: !control.enabled ? control.colorIconDisabled
+                     : control.displayError || control.__displayFocus ? control.colorIconFocused
+                     : control.colorIcon
             }
 
             Item {
@@ -96,81 +147,69 @@ BaseControl {
                 anchors.verticalCenter: parent.verticalCenter
             }
         },
-        Text {
-            id: errorText
-            anchors.bottom: control.bottom
-            anchors.bottomMargin: anchors.verticalCenterOffset
-            anchors.left: control.left
-            anchors.right: control.right
-            color: control.colorSupplementaryText
-            wrapMode: Text.Wrap
-            opacity: 0
-            visible: opacity > 0 || (control.animatorErrorTextOpacity !== null && control.animatorErrorTextOpacity.running)
+        Component {
+            id: errorTextComponent
 
-            Behavior on opacity {
-                enabled: control.animatorErrorTextOpacity !== null
-                animation: control.animatorErrorTextOpacity
+            Text {
+                // Made hidden, then shown, so that it fades in as it did before it was made.
+                property bool made: false
+
+                anchors.bottom: control.bottom
+                anchors.bottomMargin: anchors.verticalCenterOffset
+                anchors.left: control.left
+                anchors.leftMargin: errorText.anchors.leftMargin
+                anchors.right: control.right
+                text: errorText.text
+                size: errorText.size
+                weight: errorText.weight
+                color: errorText.color
+                wrapMode: Text.Wrap
+                opacity: made && control.__errorTextShown ? 1 : 0
+                visible: opacity > 0 || (control.animatorErrorTextOpacity !== null && control.animatorErrorTextOpacity.running)
+                Component.onCompleted: made = true
+
+                Behavior on opacity {
+                    enabled: control.animatorErrorTextOpacity !== null
+                    animation: control.animatorErrorTextOpacity
+                }
             }
         },
-        Text {
-            id: helpText
-            anchors.bottom: control.bottom
-            anchors.left: control.left
-            anchors.right: control.right
-            color: control.colorSupplementaryText
-            wrapMode: Text.Wrap
-            opacity: text !== "" ? 1 : 0
-            visible: opacity > 0 || (control.animatorHelpTextOpacity !== null && control.animatorHelpTextOpacity.running)
+        Component {
+            id: helpTextComponent
 
-            Behavior on opacity {
-                enabled: control.animatorHelpTextOpacity !== null
-                animation: control.animatorHelpTextOpacity
+            Text {
+                property bool made: false
+
+                anchors.bottom: control.bottom
+                anchors.left: control.left
+                anchors.leftMargin: helpText.anchors.leftMargin
+                anchors.right: control.right
+                text: helpText.text
+                size: helpText.size
+                weight: helpText.weight
+                color: helpText.color
+                wrapMode: Text.Wrap
+                opacity: made && text !== "" && !control.__errorTextShown ? 1 : 0
+                visible: opacity > 0 || (control.animatorHelpTextOpacity !== null && control.animatorHelpTextOpacity.running)
+                Component.onCompleted: made = true
+
+                Behavior on opacity {
+                    enabled: control.animatorHelpTextOpacity !== null
+                    animation: control.animatorHelpTextOpacity
+                }
             }
         },
+        // The error text's room: a state, so that it holds over a height the field's user binds.
         Item {
             id: stateHolder
-            states: [
-                State {
-                    name: "disabled"
-                    when: !control.enabled
-                    PropertyChanges { target: cursorArea; active: false }
-                    PropertyChanges { target: leadingIcon; color: control.colorIconDisabled }
-                    PropertyChanges { target: frame; border.color: control.colorBorderDisabled }
-                    PropertyChanges { target: helpText; color: control.colorSupplementaryTextDisabled }
-                },
-                State {
-                    name: "error_with_message"
-                    extend: "error"
-                    when: control.displayError && errorText.text !== ""
-                    PropertyChanges { target: errorText; opacity: 1 }
-                    PropertyChanges { target: helpText; opacity: 0 }
-                    PropertyChanges {
-                        target: control
-                        height: errorText.text !== "" ? control.targetHeightError : control.targetHeight
-                    }
-                },
-                State {
-                    name: "error"
-                    extend: "focused"
-                    when: control.displayError
-                    PropertyChanges { target: frame; border.color: control.colorError }
-                },
-                State {
-                    name: "focused"
-                    when: control.__displayFocus
-                    PropertyChanges {
-                        target: frame
-                        border.color: control.colorBorder.focused
-                        border.width: control.widthBorderFocused
-                    }
-                    PropertyChanges { target: leadingIcon; color: control.colorIconFocused }
-                },
-                State {
-                    name: "hover"
-                    when: control.isHovered
-                    PropertyChanges { target: frame; border.color: control.colorBorder.hover }
+            states: State {
+                name: "error_with_message"
+                when: control.__errorTextShown
+                PropertyChanges {
+                    target: control
+                    height: control.targetHeightError
                 }
-            ]
+            }
         }
     ]
 }

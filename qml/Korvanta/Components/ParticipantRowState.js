@@ -52,26 +52,13 @@ function flags(user, activeInterpreter, enums) {
     }
 }
 
+// The state icons in the order a row shows them.
+const stateIconOrder = ["speakerOff", "microphoneOff", "cameraOff", "mediaShare", "minimumBandwidth", "vip", "state",
+                        "dialIn"]
+
 // The names of the shown state icons, in their order, from the row's flags.
 function shownStateIcons(flags) {
-    const shown = []
-    if (flags.speakerOff)
-        shown.push("speakerOff")
-    if (flags.microphoneOff)
-        shown.push("microphoneOff")
-    if (flags.cameraOff)
-        shown.push("cameraOff")
-    if (flags.mediaShare)
-        shown.push("mediaShare")
-    if (flags.minimumBandwidth)
-        shown.push("minimumBandwidth")
-    if (flags.vip)
-        shown.push("vip")
-    if (flags.state)
-        shown.push("state")
-    if (flags.dialIn)
-        shown.push("dialIn")
-    return shown
+    return stateIconOrder.filter(name => flags[name] === true)
 }
 
 // The icon for a person's state other than connected.

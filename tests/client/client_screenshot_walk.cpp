@@ -278,8 +278,11 @@ Step sidebarStep(const SidebarPanel& entry)
                 || screenshotwalk::restingItems(QStringLiteral("listItemPlatformRoom"))
                         + screenshotwalk::restingItems(QStringLiteral("listItemPlatformRoomPreview"))
                     >= 3;
-            return sidebarAtRest(client, state, panel) && roomsLoaded
-                && (row.isEmpty() || screenshotwalk::restingItems(row) == 2);
+            // A person's row, too, shows its look until it is used (ada's own row is full).
+            const int rows = row.isEmpty()
+                ? 0
+                : screenshotwalk::restingItems(row) + screenshotwalk::restingItems(row + QStringLiteral("Preview"));
+            return sidebarAtRest(client, state, panel) && roomsLoaded && (row.isEmpty() || rows == 2);
         } };
 }
 

@@ -658,7 +658,14 @@ TestCase {
         verify(!detector.isBlocked)
         tryVerify(() => detector.enabled, 10000)
         ignoreWarning(new RegExp("^main thread block; duration: \\d+ ms$"))
+        // The stall is logged at the detector's next check. On a busy machine a late check before
+        // may already count as a block, so wait for the stall's own report, not for the state.
+        let longest = 0
+        const record = late => { longest = Math.max(longest, late) }
+        detector.mainThreadBlocked.connect(record)
         busyWait(300)
+        tryVerify(() => longest >= detector.severityThresholdMs, 10000)
+        detector.mainThreadBlocked.disconnect(record)
         tryVerify(() => detector.isBlocked, 10000)
     }
 
